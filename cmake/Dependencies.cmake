@@ -1,0 +1,21 @@
+# The Debian libraries the game is built over (scripts/deps installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+set(OpenGL_GL_PREFERENCE LEGACY)
+find_package(OpenGL REQUIRED)
+
+pkg_check_modules(ARDV_SDL2     REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(ARDV_GTK      REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(ARDV_PNG      REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(ARDV_JPEG     REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(ARDV_OPENJP2  REQUIRED IMPORTED_TARGET libopenjp2)
+pkg_check_modules(ARDV_VORBIS   REQUIRED IMPORTED_TARGET vorbis ogg vorbisenc)
+pkg_check_modules(ARDV_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(ARDV_FTGL     REQUIRED IMPORTED_TARGET ftgl)
+pkg_check_modules(ARDV_CURL     REQUIRED IMPORTED_TARGET libcurl)
+
+foreach(_p sdl2 gtk png jpeg openjp2 vorbis freetype ftgl curl)
+  string(TOUPPER ${_p} _u)
+  add_library(ardv::${_p} ALIAS PkgConfig::ARDV_${_u})
+endforeach()

@@ -1,0 +1,22 @@
+# One static library per layer, made of every .cpp in its folders; a layer
+# without sources yet is an interface library that forwards its dependencies.
+add_library(ardv_all INTERFACE)
+
+function(ardv_layer name)
+  cmake_parse_arguments(L "" "" "DIRS;DEPS;LIBS" ${ARGN})
+  set(_srcs)
+  foreach(_d IN LISTS L_DIRS)
+    file(GLOB_RECURSE _s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${_d}/*.cpp ${CMAKE_SOURCE_DIR}/${_d}/*.c)
+    list(APPEND _srcs ${_s})
+  endforeach()
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${L_DEPS} ${L_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${L_DEPS} ${L_LIBS})
+  endif()
+  target_link_libraries(ardv_all INTERFACE ${name})
+endfunction()

@@ -1,0 +1,48 @@
+# One GoogleTest binary per layer from tests/<layer folder>/**/*_test.cpp.
+# Files named *_gl_test.cpp need a window or OpenGL: they go into a second
+# binary whose tests carry the CTest label "gl".
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(ardv_tests name lib dir)
+  file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
+  file(GLOB_RECURSE _support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_support.cpp)
+  set(_plain)
+  set(_gl)
+  foreach(_f IN LISTS _all)
+    if(_f MATCHES "_gl_test\\.cpp$")
+      list(APPEND _gl ${_f})
+    else()
+      list(APPEND _plain ${_f})
+    endif()
+  endforeach()
+  foreach(_kind plain gl)
+    set(_files ${_${_kind}})
+    if(NOT _files)
+      continue()
+    endif()
+    set(_target ${name})
+    if(_kind STREQUAL "gl")
+      set(_target ${name}_gl)
+    endif()
+    add_executable(${_target} ${_files} ${_support})
+    target_include_directories(${_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+    target_compile_definitions(${_target} PRIVATE
+      ARDV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+      ARDV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      ARDV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    target_link_libraries(${_target} PRIVATE ${lib} GTest::gtest GTest::gtest_main GTest::gmock)
+    if(_kind STREQUAL "gl")
+      gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS gl)
+    else()
+      gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST)
+    endif()
+  endforeach()
+endfunction()
+
+ardv_tests(base_tests      ardv_base      base)
+ardv_tests(devices_tests   ardv_devices   devices)
+ardv_tests(vex_tests       ardv_vex       vex)
+ardv_tests(framework_tests ardv_framework framework)
+ardv_tests(game_tests      ardv_game      game)
+ardv_tests(tools_tests     ardv_all       tools)
