@@ -90,7 +90,8 @@ TEST(CString, EmptyStringsShareTheNilBuffer) {
 TEST(CString, SelfAssignmentAndSharedEmpty) {
   CString a("text");
   const char* before = a;
-  a = a;
+  const CString& same = a;
+  a = same;
   EXPECT_EQ(static_cast<const char*>(a), before);
   EXPECT_EQ(Header(a)->nRefs, 1);
 
