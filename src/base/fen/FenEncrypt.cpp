@@ -140,8 +140,9 @@ bool EncodeArgsOk(const void* data, int64_t n, const void* out, int nOutSize, in
 
 bool IsLetter(char c) { return c >= 'a' && c <= 'z'; }
 
-// Shared body of the two check-byte decoders. Writes m - 1 restored bytes to out (room checked
-// by the caller through *pm) and answers whether the check byte agreed.
+// Shared body of the two check-byte decoders: restores letterCount / 2 bytes, writes all but the
+// last (the check byte) to out, whose room the caller has checked, and answers whether the
+// check byte agrees with them.
 bool DecodeWithCheck(const char* letters, int letterCount, BYTE* out) {
   const int m = letterCount / 2;
   BackwardChain chain;
