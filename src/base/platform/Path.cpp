@@ -18,11 +18,6 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
 std::string WithTrailingSlash(std::string path) {
   if (path.empty() || path.back() != '/') path += '/';
   return path;
@@ -92,8 +87,10 @@ bool Path_ListFolder(const std::string& folder, std::vector<PathEntry>& out) {
   out.clear();
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return false;
-  errno = 0;
-  while (dirent* d = readdir(dir)) {
+  for (;;) {
+    errno = 0;  // readdir reports its errors only through errno; the stat below may set it too
+    dirent* d = readdir(dir);
+    if (!d) break;
     const std::string name = d->d_name;
     if (name == "." || name == "..") continue;
     PathEntry entry;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "base/platform/TempFolder.h"
@@ -24,8 +25,9 @@ TEST(FileFind, WildcardFit) {
       {"AB", "ABC", false},
       {"anything", "*", true},
       {"TIPS.PCX", "T*.PCX", true},
-      {"TIPS.PCX", "*S.PCX", false},  // "*" stops at the first S, leaving ".PCX" against "S.PCX"
-      {"X.PCX", "*.*X", false},
+      {"TIPS.PCX", "*S.PCX", true},
+      {"BASS.PCX", "*S.PCX", false},  // "*" stops at the first S, leaving "S.PCX" against ".PCX"
+      {"README", "*.*X", false},      // only a final "*.*" fits a name that has run out
       {"", "*", true},
       {"", "", true},
       {"A", "", false},

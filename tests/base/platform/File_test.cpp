@@ -68,7 +68,9 @@ TEST(File, WriteModes) {
       EXPECT_FALSE(std::filesystem::exists(tmp / "f"));
       continue;
     }
-    if (c.seekToEnd) EXPECT_EQ(f.Seek(0, CFile::end), 6);
+    if (c.seekToEnd) {
+      EXPECT_EQ(f.Seek(0, CFile::end), 6);
+    }
     EXPECT_EQ(f.Write("XY", 2), 2u);
     f.Close();
     EXPECT_EQ(tmp.Read("f"), c.after) << std::hex << c.flags;

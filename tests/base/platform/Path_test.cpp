@@ -90,7 +90,9 @@ TEST_F(PathResolve, ForWriteKeepsAnExistingSpellingOrTheOneGiven) {
   for (const Case& c : cases) {
     std::string out;
     ASSERT_EQ(Path_ResolveForWrite(root, c.name, out), c.path != nullptr) << c.name;
-    if (c.path) EXPECT_EQ(out, root + "/" + c.path) << c.name;
+    if (c.path) {
+      EXPECT_EQ(out, root + "/" + c.path) << c.name;
+    }
   }
 }
 
@@ -176,7 +178,9 @@ TEST(Path, AppSupportFolderFromEnvironmentValues) {
   for (const Case& c : cases) {
     std::string out;
     ASSERT_EQ(Path_FindAppSupportFolder(c.xdg, c.home, out), c.folder != nullptr);
-    if (c.folder) EXPECT_EQ(out, c.folder);
+    if (c.folder) {
+      EXPECT_EQ(out, c.folder);
+    }
   }
 }
 
@@ -196,6 +200,7 @@ TEST(Path, UserDataFolderIsCreatedUnderXdgDataHome) {
 TEST(Path, BundleDataFolder) {
   TempFolder tmp;
   tmp.MakeFolder("env");
+  tmp.MakeFolder("inst/bin");
   tmp.MakeFolder("inst/share/ardenvale4");
   tmp.MakeFolder("build/data");
   struct Case {
@@ -214,7 +219,9 @@ TEST(Path, BundleDataFolder) {
     std::string out;
     ASSERT_EQ(Path_FindBundleDataFolder(c.env ? env.c_str() : nullptr, tmp / c.exe, out), c.folder != nullptr)
         << c.exe;
-    if (c.folder) EXPECT_EQ(out, tmp / c.folder);
+    if (c.folder) {
+      EXPECT_EQ(out, tmp / c.folder);
+    }
   }
   std::string out;
   EXPECT_FALSE(Path_FindBundleDataFolder(nullptr, "game", out));  // no folder to look beside
