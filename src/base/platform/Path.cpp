@@ -158,7 +158,9 @@ bool Path_ResolveForWrite(std::string_view folder, std::string_view name, std::s
   return true;
 }
 
-bool Path_MakeFolders(const std::string& path) {
+bool Path_MakeFolders(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
   if (path.empty()) return false;
   for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
     const std::string prefix = path.substr(0, pos);
@@ -219,7 +221,7 @@ bool Path_GetAppSupportFolder(std::string& out) {
   std::string folder;
   if (!Path_FindAppSupportFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), folder))
     return false;
-  if (!Path_MakeFolders(folder.substr(0, folder.size() - 1))) return false;
+  if (!Path_MakeFolders(folder)) return false;
   out = folder;
   return true;
 }

@@ -46,8 +46,8 @@ bool Path_Resolve(std::string_view folder, std::string_view name, std::string& o
 // "save.dat" rather than adding "SAVE.DAT" beside it), or the spelling given when none does.
 bool Path_ResolveForWrite(std::string_view folder, std::string_view name, std::string& out);
 
-// Creates the folder and every missing parent (mode 0700 for new ones). True when it exists as a
-// folder afterwards.
+// Creates the folder and every missing parent (mode 0700 for new ones); a trailing "/" is allowed.
+// True when it exists as a folder afterwards.
 bool Path_MakeFolders(const std::string& path);
 
 // The Application Support folder: $XDG_DATA_HOME when it is an absolute path, else

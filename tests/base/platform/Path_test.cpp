@@ -156,6 +156,8 @@ TEST(Path, MakeFolders) {
   EXPECT_TRUE(Path_MakeFolders(deep));
   EXPECT_TRUE(std::filesystem::is_directory(deep));
   EXPECT_TRUE(Path_MakeFolders(deep));  // already there
+  EXPECT_TRUE(Path_MakeFolders(tmp / "d/e/"));
+  EXPECT_TRUE(std::filesystem::is_directory(tmp / "d/e"));
   tmp.Put("file");
   EXPECT_FALSE(Path_MakeFolders(tmp / "file"));
   EXPECT_FALSE(Path_MakeFolders(tmp / "file/below"));
