@@ -1,0 +1,12 @@
+// Whole-file writes that a crash or a concurrent reader never sees half done: user data (preferences,
+// save games, award files) is written beside its target, flushed to disk and renamed over it.
+#pragma once
+
+#include <cstddef>
+
+// Replaces the file at path with size bytes of data: the bytes go to a new temporary file in the
+// same folder, which is flushed to disk and renamed over the path, and the folder is flushed so the
+// rename survives a crash. A reader sees the old content or the new, never a mix. An existing file's
+// permission bits are kept; a new file is readable by its owner only. False when any step fails;
+// the temporary file is then removed and the old file is left as it was.
+bool AtomicFile_Write(const char* path, const void* data, size_t size);
