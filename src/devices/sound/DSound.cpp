@@ -309,6 +309,7 @@ HRESULT macDirectSoundBuffer::Restore() { return DS_OK; }
 
 HRESULT macDirectSoundBuffer::Release() {
   if (m_pChannel) {
+    MixerLock lock(m_pMixer);
     Stop();
     m_pMixer->DisposeChannel(m_pChannel);
     m_pChannel = nullptr;

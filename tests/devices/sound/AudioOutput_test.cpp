@@ -1,5 +1,6 @@
-// Sounds played through a real SDL2 audio device, the "disk" driver, whose output file is
-// read back and checked for length and level.
+// Sounds played through real SDL2 audio devices: the "disk" driver, whose output file is
+// read back and checked for length and level, and the "dummy" driver, whose own thread
+// mixes while the game thread changes the channels.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,11 +36,18 @@ class DiskOutputTest : public ::testing::Test {
     m_Path = ::testing::TempDir() + "ardv_disk_audio_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
     std::remove(m_Path.c_str());
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver) m_OldDriver = driver;
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", m_Path.c_str(), 1);
   }
   void TearDown() override {
-    if (!m_Path.empty()) std::remove(m_Path.c_str());
+    if (m_Path.empty()) return;
+    std::remove(m_Path.c_str());
+    if (m_OldDriver)
+      setenv("SDL_AUDIODRIVER", m_OldDriver->c_str(), 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
   }
 
   // Plays the buffer to its end on the disk device and reads back what it wrote.
@@ -94,6 +104,7 @@ class DiskOutputTest : public ::testing::Test {
   }
 
   std::string m_Path;
+  std::optional<std::string> m_OldDriver;
 };
 
 WAVEFORMATEX Pcm16Format(WORD channels, DWORD rate) {
@@ -145,6 +156,87 @@ TEST_F(DiskOutputTest, DecodedOggPlaysItsLengthAtItsLevel) {
   for (size_t i = run.firstSound; i < run.firstSound + run.soundFrames; ++i) sum += double(run.left[i]) * run.left[i];
   const double rms = std::sqrt(sum / static_cast<double>(run.soundFrames));
   EXPECT_NEAR(rms, 0.25 * 32767 / std::sqrt(2.0), 0.05 * 5792);
+}
+
+TEST(AudioOutput, ChannelsChangeSafelyWhileTheDeviceMixes) {
+  if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "audio already started with another driver";
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::optional<std::string> oldDriver = old ? std::optional<std::string>(old) : std::nullopt;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  CSoundMixer mixer(44100, 64);
+  ASSERT_TRUE(mixer.OpenOutput());
+  {
+    MACDIRECTSOUND device(&mixer);
+    WAVEFORMATEX f = Pcm16Format(1, 8000);
+    std::vector<uint8_t> tick(2 * 40, 0x40);  // five milliseconds
+    DSBUFFERDESC desc{sizeof(DSBUFFERDESC), 0xC8, static_cast<DWORD>(tick.size()), 0, &f};
+    std::mt19937 rng(3);
+    std::vector<macDirectSoundBuffer*> masters, duplicates;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < until) {
+      switch (rng() % 6) {
+        case 0:
+          if (masters.size() < 8) {
+            macDirectSoundBuffer* b = nullptr;
+            ASSERT_EQ(device.CreateSoundBuffer(&desc, &b, nullptr), DS_OK);
+            masters.push_back(b);
+          }
+          break;
+        case 1:
+          if (!masters.empty() && duplicates.size() < 32) {
+            macDirectSoundBuffer* d = nullptr;
+            ASSERT_EQ(device.DuplicateSoundBuffer(masters[rng() % masters.size()], &d), DS_OK);
+            duplicates.push_back(d);
+          }
+          break;
+        case 2:
+        case 3: {
+          auto& list = rng() % 2 ? masters : duplicates;
+          if (list.empty()) break;
+          macDirectSoundBuffer* b = list[rng() % list.size()];
+          b->SetPan(static_cast<LONG>(rng() % 20001) - 10000);
+          b->SetVolume(-static_cast<LONG>(rng() % 10001));
+          b->Play(0, 0, rng() % 2 ? DSBPLAY_LOOPING : 0);
+          break;
+        }
+        case 4: {
+          auto& list = rng() % 2 ? masters : duplicates;
+          if (!list.empty()) list[rng() % list.size()]->Stop();
+          break;
+        }
+        case 5: {
+          // Either kind may go first: a duplicate keeps the shared samples alive.
+          auto& list = rng() % 2 ? masters : duplicates;
+          if (list.empty()) break;
+          const size_t i = rng() % list.size();
+          list[i]->Release();
+          list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+          break;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    // A sound that is not looped ends by itself on the device's thread.
+    macDirectSoundBuffer* last = nullptr;
+    ASSERT_EQ(device.CreateSoundBuffer(&desc, &last, nullptr), DS_OK);
+    last->Play(0, 0, 0);
+    DWORD status = DSBSTATUS_PLAYING;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((status & DSBSTATUS_PLAYING) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      last->GetStatus(&status);
+    }
+    EXPECT_EQ(status, 0u);
+    last->Release();
+    for (auto* b : duplicates) b->Release();
+    for (auto* b : masters) b->Release();
+  }
+  EXPECT_EQ(mixer.ChannelsInUse(), 0u);
+  mixer.CloseOutput();
+  if (oldDriver)
+    setenv("SDL_AUDIODRIVER", oldDriver->c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
