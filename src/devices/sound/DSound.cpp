@@ -277,7 +277,8 @@ HRESULT macDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPD
   void* p2 = nullptr;
   DWORD s1 = 0;
   DWORD s2 = 0;
-  const DWORD size = m_BufferSize;
+  // The sample memory's own size, which a duplicate shares though its buffer size is 0.
+  const DWORD size = m_Header.loopEnd;
   // Like a circular buffer: the tail from the offset, then what wraps round to the start.
   // Neither part reaches past the end, and together they never cover more than the buffer.
   if (data) {

@@ -219,6 +219,17 @@ TEST_F(DSoundTest, LockHandsOutAtMostTheBuffer) {
       EXPECT_EQ(static_cast<uint8_t*>(p2) - base, c.part2);
     EXPECT_EQ(s2, c.size2) << c.offset << "+" << c.bytes;
   }
+  // A duplicate hands out the memory it shares, no more.
+  macDirectSoundBuffer* dup = nullptr;
+  ASSERT_EQ(device.DuplicateSoundBuffer(b, &dup), DS_OK);
+  void* p1;
+  void* p2;
+  DWORD s1, s2;
+  dup->Lock(0, 1000, &p1, &s1, &p2, &s2, 0);
+  EXPECT_EQ(p1, base);
+  EXPECT_EQ(s1, 100u);
+  EXPECT_EQ(s2, 0u);
+  dup->Release();
   b->Release();
 }
 
