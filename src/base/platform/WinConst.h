@@ -1,6 +1,8 @@
 // Windows-style message numbers, message-box flags and results, by their Windows values.
 #pragma once
 
+#include <cstdint>
+
 #define WM_DESTROY 2
 #define WM_CLOSE 16
 #define WM_KEYDOWN 256
@@ -39,9 +41,9 @@
 #define MB_ICONMASK 0x000000F0
 
 // Platform statuses the Windows-style calls report.
-#define noErr 0
-#define fnfErr (-43)                 // no such file or folder
-#define eventNotHandledErr (-9874)   // a sent message that no handler took
+constexpr int32_t noErr = 0;
+constexpr int32_t fnfErr = -43;                // no such file or folder
+constexpr int32_t eventNotHandledErr = -9874;  // a sent message that no handler took
 
 // Room the classic _splitpath expects in each of its outputs.
 #define _MAX_PATH 260
