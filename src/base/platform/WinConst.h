@@ -1,6 +1,8 @@
 // Windows-style message numbers, message-box flags and results, by their Windows values.
 #pragma once
 
+#include <cstdint>
+
 #define WM_DESTROY 2
 #define WM_CLOSE 16
 #define WM_KEYDOWN 256
@@ -34,3 +36,43 @@
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
+
+#define MB_TYPEMASK 0x00000007
+#define MB_ICONMASK 0x000000F0
+
+// Platform statuses the Windows-style calls report.
+constexpr int32_t noErr = 0;
+constexpr int32_t fnfErr = -43;                // no such file or folder
+constexpr int32_t eventNotHandledErr = -9874;  // a sent message that no handler took
+
+// Room the classic _splitpath expects in each of its outputs.
+#define _MAX_PATH 260
+#define _MAX_DRIVE 256
+#define _MAX_DIR 256
+#define _MAX_FNAME 256
+#define _MAX_EXT 256
+
+// Windows virtual-key codes the key tables use.
+#define VK_TAB 0x09
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_INSERT 0x2D
+#define VK_DELETE 0x2E
+#define VK_NUMPAD0 0x60
+#define VK_NUMPAD9 0x69
+#define VK_F1 0x70
+#define VK_F12 0x7B
+#define VK_F15 0x7E
+// The forward-delete key of the regular-keys table (the ASCII delete character).
+#define VK_DEL_CHAR 0x7F

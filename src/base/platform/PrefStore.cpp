@@ -1,0 +1,312 @@
+// The preference file: a header line, one escaped "key=value" line per entry, and a
+// closing line with the entry count and a CRC-32, so a damaged file is recognised.
+#include "base/platform/PrefStore.h"
+
+#include "base/platform/XdgPaths.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const char kHeader[] = "ardenvale4 preferences 1\n";
+const char kTrailer[] = "end ";
+
+void Escape(const std::string& in, std::string* out) {
+  static const char kHex[] = "0123456789abcdef";
+  for (unsigned char c : in) {
+    if (c == '\\' || c == '=') {
+      out->push_back('\\');
+      out->push_back(static_cast<char>(c));
+    } else if (c < 0x20 || c == 0x7F) {
+      out->append("\\x");
+      out->push_back(kHex[c >> 4]);
+      out->push_back(kHex[c & 15]);
+    } else {
+      out->push_back(static_cast<char>(c));
+    }
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Unescapes up to an unescaped '=' (when stopAtEquals) or the end; false on a bad escape.
+bool Unescape(const std::string& line, size_t* pos, bool stopAtEquals, std::string* out) {
+  while (*pos < line.size()) {
+    const char c = line[*pos];
+    if (c == '=' && stopAtEquals) return true;
+    if (c != '\\') {
+      out->push_back(c);
+      ++*pos;
+      continue;
+    }
+    if (*pos + 1 >= line.size()) return false;
+    const char e = line[*pos + 1];
+    if (e == '\\' || e == '=') {
+      out->push_back(e);
+      *pos += 2;
+    } else if (e == 'x' && *pos + 3 < line.size() && HexDigit(line[*pos + 2]) >= 0 &&
+               HexDigit(line[*pos + 3]) >= 0) {
+      out->push_back(static_cast<char>(HexDigit(line[*pos + 2]) * 16 + HexDigit(line[*pos + 3])));
+      *pos += 4;
+    } else {
+      return false;
+    }
+  }
+  return !stopAtEquals;
+}
+
+uint32_t Crc(const std::string& text, size_t length) {
+  return static_cast<uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(length)));
+}
+
+bool ReadWhole(const std::string& path, std::string* text, std::string* error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) *error = "cannot read " + path;
+  return ok;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+// Holds an exclusive lock on the store's lock file, so two processes never interleave
+// their read-modify-write of the same store.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path) {
+    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd >= 0) flock(m_fd, LOCK_EX);
+  }
+  ~FileLock() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int m_fd = -1;
+};
+}  // namespace
+
+CPrefStore::CPrefStore(std::function<std::string()> pathProvider)
+    : m_pathProvider(std::move(pathProvider)) {}
+
+std::string CPrefStore::DefaultPath() {
+  const std::string config = Xdg_ConfigHome();
+  return config.empty() ? config : config + "/ardenvale4/preferences";
+}
+
+CPrefStore& CPrefStore::Application() {
+  static CPrefStore store(&CPrefStore::DefaultPath);
+  return store;
+}
+
+std::string CPrefStore::Serialize(const std::map<std::string, std::string>& values) {
+  std::string text = kHeader;
+  for (const auto& [key, value] : values) {
+    Escape(key, &text);
+    text.push_back('=');
+    Escape(value, &text);
+    text.push_back('\n');
+  }
+  char trailer[64];
+  std::snprintf(trailer, sizeof trailer, "%s%zu %08x\n", kTrailer, values.size(), Crc(text, text.size()));
+  return text + trailer;
+}
+
+bool CPrefStore::Parse(const std::string& text, std::map<std::string, std::string>* values,
+                       std::string* error) {
+  values->clear();
+  const size_t headerLen = std::strlen(kHeader);
+  if (text.compare(0, headerLen, kHeader) != 0) {
+    *error = "unknown or damaged header";
+    return false;
+  }
+  size_t pos = headerLen;
+  for (;;) {
+    const size_t eol = text.find('\n', pos);
+    if (eol == std::string::npos) {
+      *error = "file ends without its closing line (cut short?)";
+      return false;
+    }
+    const std::string line = text.substr(pos, eol - pos);
+    // Entry lines always hold an unescaped '='; the closing line never does.
+    if (line.compare(0, std::strlen(kTrailer), kTrailer) == 0 && line.find('=') == std::string::npos) {
+      size_t count = 0;
+      unsigned crc = 0;
+      char extra = 0;
+      if (std::sscanf(line.c_str() + std::strlen(kTrailer), "%zu %8x%c", &count, &crc, &extra) != 2 ||
+          eol + 1 != text.size()) {
+        *error = "damaged closing line";
+        return false;
+      }
+      if (count != values->size() || crc != Crc(text, pos)) {
+        *error = "entry count or checksum does not match";
+        return false;
+      }
+      return true;
+    }
+    size_t at = 0;
+    std::string key, value;
+    if (!Unescape(line, &at, true, &key) || (++at, !Unescape(line, &at, false, &value))) {
+      *error = "damaged entry line";
+      return false;
+    }
+    (*values)[key] = value;
+    pos = eol + 1;
+  }
+}
+
+CPrefStore::FileId CPrefStore::Identify(const std::string& path) {
+  FileId id;
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return id;
+  id.exists = true;
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  id.size = st.st_size;
+  id.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  id.ctimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  return id;
+}
+
+void CPrefStore::SetError(std::string error) {
+  if (!error.empty() && error != m_error)
+    std::fprintf(stderr, "preferences: %s\n", error.c_str());
+  m_error = std::move(error);
+}
+
+void CPrefStore::RefreshLocked() {
+  const std::string path = m_pathProvider();
+  const FileId id = Identify(path);
+  if (m_loaded && path == m_path && id == m_loadedId) return;
+  m_path = path;
+  m_loadedId = id;
+  m_loaded = true;
+  m_damaged = false;
+  m_values.clear();
+  if (!id.exists) return;
+  std::string text, error;
+  if (!ReadWhole(path, &text, &error) || !Parse(text, &m_values, &error)) {
+    m_values.clear();
+    m_damaged = true;
+    SetError(path + " is unreadable (" + error + "); starting from empty preferences, the file "
+             "is kept aside on the next change");
+  }
+}
+
+bool CPrefStore::WriteLocked() {
+  const std::string folder = FolderOf(m_path);
+  if (m_damaged) {
+    // Keep the unreadable file for the user instead of overwriting it.
+    std::string aside = m_path + ".damaged";
+    for (int n = 1; access(aside.c_str(), F_OK) == 0 && n < 1000; ++n)
+      aside = m_path + ".damaged." + std::to_string(n);
+    if (std::rename(m_path.c_str(), aside.c_str()) != 0) {
+      SetError("cannot keep the damaged " + m_path + " aside: " + std::strerror(errno));
+      return false;
+    }
+    m_damaged = false;
+  }
+  std::string tmp = m_path + ".XXXXXX";
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) {
+    SetError("cannot create a temporary file in " + folder + ": " + std::strerror(errno));
+    return false;
+  }
+  const bool written = WriteAll(fd, Serialize(m_values)) && fsync(fd) == 0;
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || std::rename(tmp.c_str(), m_path.c_str()) != 0) {
+    SetError("cannot write " + m_path + ": " + std::strerror(errno));
+    unlink(tmp.c_str());
+    return false;
+  }
+  SyncFolder(folder);
+  m_loadedId = Identify(m_path);
+  m_error.clear();
+  return true;
+}
+
+bool CPrefStore::Get(const std::string& key, std::string* value) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  RefreshLocked();
+  const auto it = m_values.find(key);
+  if (it == m_values.end()) return false;
+  if (value) *value = it->second;
+  return true;
+}
+
+bool CPrefStore::Set(const std::string& key, const std::string& value) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const std::string path = m_pathProvider();
+  if (path.empty()) {
+    RefreshLocked();
+    m_values[key] = value;
+    SetError("no home folder: preferences are kept in memory only");
+    return false;
+  }
+  const std::string folder = FolderOf(path);
+  if (!Xdg_MakeDirs(folder, 0700)) {
+    RefreshLocked();
+    m_values[key] = value;
+    SetError("cannot create " + folder + ": " + std::strerror(errno));
+    return false;
+  }
+  // Under the lock another process's write is either wholly before or wholly after ours.
+  FileLock fileLock(folder + "/.preferences.lock");
+  RefreshLocked();
+  m_values[key] = value;
+  return WriteLocked();
+}
+
+std::string CPrefStore::LastError() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_error;
+}
+
+std::string CPrefStore::Path() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_path;
+}

@@ -1,0 +1,62 @@
+// The application's preference store: one flat map of text keys to text values, kept in
+// one file and rewritten through a temporary file and an atomic rename on every change.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include <sys/types.h>
+
+class CPrefStore {
+ public:
+  // The store kept in the file the provider names (asked again on every call, so a
+  // changed $XDG_CONFIG_HOME takes effect at once).
+  explicit CPrefStore(std::function<std::string()> pathProvider);
+
+  // The game's store: $XDG_CONFIG_HOME/ardenvale4/preferences (~/.config by default).
+  static CPrefStore& Application();
+  static std::string DefaultPath();
+
+  // True and the value when the key is stored. Sees every earlier Set of this process
+  // and, once its file changed, the writes of other processes.
+  bool Get(const std::string& key, std::string* value);
+  // Stores the value and rewrites the file; true when it reached the disk. A failed
+  // write keeps the value for this process and records the reason in LastError.
+  bool Set(const std::string& key, const std::string& value);
+
+  // Why the last load or write failed (a damaged file, a folder that cannot be made);
+  // empty when it did not.
+  std::string LastError() const;
+  std::string Path() const;
+
+  // The file form of a map, and back. Parse answers false for a damaged text.
+  static std::string Serialize(const std::map<std::string, std::string>& values);
+  static bool Parse(const std::string& text, std::map<std::string, std::string>* values,
+                    std::string* error);
+
+ private:
+  struct FileId {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtimeNs = 0;
+    long long ctimeNs = 0;
+    bool operator==(const FileId&) const = default;
+  };
+  static FileId Identify(const std::string& path);
+  void RefreshLocked();
+  bool WriteLocked();  // m_values to m_path; the caller holds both locks
+  void SetError(std::string error);
+
+  std::function<std::string()> m_pathProvider;
+  mutable std::mutex m_mutex;
+  std::string m_path;
+  FileId m_loadedId;
+  bool m_loaded = false;
+  bool m_damaged = false;  // the file on disk could not be read: keep it aside before replacing
+  std::map<std::string, std::string> m_values;
+  std::string m_error;
+};
