@@ -150,7 +150,9 @@ TEST(FenLog, TwoThreadsNeverTearALine) {
     CFenLog first, second;
     ASSERT_TRUE(first.Init(path.c_str(), c.reopen, true));
     CFenLog& other = c.twoLogs ? second : first;
-    if (c.twoLogs) ASSERT_TRUE(second.Init(path.c_str(), c.reopen, true));
+    if (c.twoLogs) {
+      ASSERT_TRUE(second.Init(path.c_str(), c.reopen, true));
+    }
 
     const std::string fillA(c.length, 'a'), fillB(c.length, 'b');
     std::thread a([&] {
