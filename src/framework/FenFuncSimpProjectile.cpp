@@ -33,6 +33,8 @@ bool CFenFuncSimpProjectile::Init_g(int t0Ms, int xStart, int yStart, int xEnd, 
   f.dx = f.x1 - f.x0;
   f.holdBefore = holdBefore;
   f.holdAfter = holdAfter;
+  // An end above the apex could never be reached: the flight then peaks on the end.
+  if (f.y1 > f.y0 + f.apex) f.apex = f.y1 - f.y0;
   if (f.duration > 0) {
     const double T = f.duration;
     const double drop = std::fabs(f.y0 + f.apex - f.y1);
@@ -63,17 +65,18 @@ bool CFenFuncSimpProjectile::Init_T(int t0Ms, int xStart, int yStart, int xEnd, 
   Flight f;
   f.gravity = gravity / 1000000.0;
   f.apex = std::fabs(static_cast<double>(apexHeight));
-  const double k = 4 * (2 * f.apex + yStart - static_cast<double>(yEnd));
-  if (!(f.gravity > 0) || !(k > 0)) return false;
+  const double fall = f.apex + yStart - static_cast<double>(yEnd);
+  if (!(f.gravity > 0) || fall < 0) return false;
+  // Up to the apex and down to the end.
+  f.duration = std::sqrt(2 * f.apex / f.gravity) + std::sqrt(2 * fall / f.gravity);
+  if (!(f.duration > 0)) return false;
   f.x0 = xStart;
   f.y0 = yStart;
   f.x1 = xEnd;
   f.y1 = yEnd;
   f.t0 = convTime(t0Ms);
   f.dx = f.x1 - f.x0;
-  f.duration = std::sqrt(k / f.gravity);
-  const double v = yStart == yEnd ? f.duration : std::sqrt(8 * f.apex * f.duration * f.duration / k);
-  f.vy = f.gravity * v / 2;
+  f.vy = std::sqrt(2 * f.apex * f.gravity);
   f.vx = f.dx / f.duration;
   f.vxAbs = std::fabs(f.vx);
   f.holdBefore = holdBefore;

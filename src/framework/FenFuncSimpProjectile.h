@@ -11,14 +11,15 @@ class CFenFuncSimpProjectile : public CFenFuncBaseTXYInt {
 
   using CFenFuncBaseTXYInt::GetPos;
 
-  // By duration: the flight rises apexHeight (its sign ignored) above the start and lands on
-  // the end after durationMs. A duration of 0 or less is a jump: the start point before the
+  // By duration: the flight rises apexHeight (its sign ignored) above the start, or up to the
+  // end when that lies higher, and lands on the end after durationMs. A duration of 0 or less is a jump: the start point before the
   // start time, the end point from then on. xAtT0 shifts the flight in time so that it passes
   // that x at t0Ms (a vertical flight is not shifted).
   bool Init_g(int t0Ms, int xStart, int yStart, int xEnd, int yEnd, int durationMs, int apexHeight, int xAtT0,
               bool holdBefore, bool holdAfter);
-  // By gravity (in pixels per second squared times a million); false when the gravity is not
-  // positive or the apex leaves no time to fly.
+  // By gravity (in pixels per second squared times a million): the duration follows from the
+  // rise to the apex and the fall to the end. False when the gravity is not positive, the end
+  // lies above the apex or the flight takes no time.
   bool Init_T(int t0Ms, int xStart, int yStart, int xEnd, int yEnd, int gravity, int apexHeight, int xAtT0,
               bool holdBefore, bool holdAfter);
   // By launch angle (degrees) and speed: the start x follows from where the flight lands.

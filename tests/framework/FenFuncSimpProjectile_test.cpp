@@ -82,6 +82,13 @@ TEST(FenFuncSimpProjectile, UnevenEndsPeakAtTheApexAndLandOnTheEnd) {
   EXPECT_EQ(best, 100);
 }
 
+TEST(FenFuncSimpProjectile, EndAboveTheApexIsStillReached) {
+  // Asked to rise 50 but to land 100 up: the flight peaks on the end instead of missing it.
+  CFenFuncSimpProjectile arc;
+  ASSERT_TRUE(arc.Init_g(0, 0, 0, 100, 100, 1000, 50, 0, false, false));
+  ExpectPath(arc, {{0, 0, 0}, {500, 50, 75}, {1000, 100, 100}, {1500, 150, 75}});
+}
+
 TEST(FenFuncSimpProjectile, XAtT0ShiftsTheFlightInTime) {
   // The flight passes x 50 at t0, whichever way it goes.
   CFenFuncSimpProjectile right, left;
@@ -107,6 +114,32 @@ TEST(FenFuncSimpProjectile, ArcByGravityMatchesArcByDuration) {
   }
   EXPECT_FALSE(byGravity.AtEnd(1000));
   EXPECT_TRUE(byGravity.AtEnd(1001));
+}
+
+TEST(FenFuncSimpProjectile, ArcByGravityLandsOnUnevenEnds) {
+  // 200 px/s², up 100 (1 s) and down 400 (2 s): the same flight as by duration over 3 s.
+  const struct {
+    int yEnd, apex;
+  } cases[] = {{-300, 100}, {100, 100}, {-300, 0}};
+  for (const auto& c : cases) {
+    CFenFuncSimpProjectile byGravity, byDuration;
+    ASSERT_TRUE(byGravity.Init_T(0, 0, 0, 300, c.yEnd, 200000000, c.apex, 0, false, false)) << c.yEnd;
+    int duration = 0;
+    while (!byGravity.AtEnd(duration)) ++duration;
+    --duration;
+    int x = 0, y = 0;
+    byGravity.GetPos(duration, x, y);
+    EXPECT_NEAR(x, 300, 1) << c.yEnd;
+    EXPECT_NEAR(y, c.yEnd, 1) << c.yEnd;
+    ASSERT_TRUE(byDuration.Init_g(0, 0, 0, 300, c.yEnd, duration, c.apex, 0, false, false));
+    for (int t = 0; t <= duration; t += 50) {
+      int gx = 0, gy = 0, dx = 0, dy = 0;
+      byGravity.GetPos(t, gx, gy);
+      byDuration.GetPos(t, dx, dy);
+      EXPECT_NEAR(gx, dx, 1) << c.yEnd << " " << t;
+      EXPECT_NEAR(gy, dy, 1) << c.yEnd << " " << t;
+    }
+  }
 }
 
 TEST(FenFuncSimpProjectile, ArcByAngleLandsOnTheEnd) {
@@ -187,10 +220,12 @@ TEST(FenFuncSimpProjectile, NoRiseMeansTheStartIsTheApex) {
 TEST(FenFuncSimpProjectile, ImpossibleFlightsAreRefused) {
   CFenFuncSimpProjectile arc;
   ASSERT_TRUE(arc.Init_g(0, 0, 0, 100, 0, 1000, 50, 0, false, false));
-  // no gravity; gravity pointing up; a flat flight with no rise leaves no time
+  // no gravity; gravity pointing up; a flat flight with no rise leaves no time; the end above
+  // the apex
   EXPECT_FALSE(arc.Init_T(0, 0, 0, 100, 0, 0, 50, 0, false, false));
   EXPECT_FALSE(arc.Init_T(0, 0, 0, 100, 0, -400000000, 50, 0, false, false));
   EXPECT_FALSE(arc.Init_T(0, 0, 0, 100, 0, 400000000, 0, 0, false, false));
+  EXPECT_FALSE(arc.Init_T(0, 0, 0, 100, 51, 400000000, 50, 0, false, false));
   // no gravity; the end above the highest point (rise 12.5 at 45°, 100 px/s, 200 px/s²)
   EXPECT_FALSE(arc.Init(0, 0, 0, 100, 0, 45, 100, 0, false, false));
   EXPECT_FALSE(arc.Init(0, 0, 0, 100, 13, 45, 100, 200, false, false));
