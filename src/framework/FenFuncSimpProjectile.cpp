@@ -2,7 +2,6 @@
 #include "framework/FenFuncSimpProjectile.h"
 
 #include <cmath>
-#include <cstdlib>
 
 CFenFuncSimpProjectile::~CFenFuncSimpProjectile() {
   if (m_bInit) Term();
