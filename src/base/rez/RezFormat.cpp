@@ -151,6 +151,11 @@ bool CRezBlockGuard::Admit(DWORD pos, DWORD size, int depth, const char* dirName
                    Shown(dirName), static_cast<unsigned>(pos));
     return false;
   }
+  if (!m_bLengthKnown && size > kRezMaxBlockOfUnknownLength) {
+    report.Problem("ERROR - CRezBlockGuard::Admit() - block of directory %s at %u is too large (%u bytes); not read",
+                   Shown(dirName), static_cast<unsigned>(pos), static_cast<unsigned>(size));
+    return false;
+  }
   if (m_bLengthKnown && end > m_nLength) {
     report.Problem(
         "ERROR - CRezBlockGuard::Admit() - block of directory %s at %u, %u bytes, runs past the end of the "

@@ -17,6 +17,8 @@ constexpr DWORD kRezItemEntryFixed = 28;  // kind, position, size, time, id, typ
 // Directories nest far less deeply than this in any real archive; the limit keeps a
 // damaged tree from recursing without end.
 constexpr int kRezMaxDirDepth = 128;
+// A source that cannot tell its length gets no block larger than this.
+constexpr DWORD kRezMaxBlockOfUnknownLength = 64u << 20;
 
 inline DWORD RezLE_Get32(const BYTE* p) {
   return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |

@@ -379,3 +379,19 @@ TEST(RezFileMemory, ReadsInsideTheImageOnly) {
   EXPECT_TRUE(m.Close());
   EXPECT_FALSE(m.VerifyFileOpen());
 }
+
+TEST(RezFormat, SourceWithoutALengthGetsNoHugeBlock) {
+  struct NoLength : CRezFileMemory {
+    NoLength() : CRezFileMemory(nullptr) {}
+    bool GetLength(ULONGLONG&) override { return false; }
+  };
+  RezImage a;
+  a.SetRoot(168, 0xFFFFFFF0);
+  NoLength file;
+  ASSERT_TRUE(file.Open(a.bytes.data(), a.bytes.size()));
+  CRezHeader h;
+  CRezTreeDir root;
+  CRezReadReport report;
+  EXPECT_TRUE(RezArchive_ReadTree(file, true, h, root, report));
+  EXPECT_NE(Problems(report).find("too large"), std::string::npos) << Problems(report);
+}

@@ -241,3 +241,47 @@ TEST(RezPack, FailedWriteLeavesTheOldArchive) {
   EXPECT_FALSE(RezPack_WriteFile(scan, "", tmp.Path() + "/no/such/folder.rez", error));
   EXPECT_FALSE(RezPack_ScanFolder(tmp.Path() + "/none", scan, error));
 }
+
+namespace {
+
+// A memory image that counts the bytes handed out.
+struct CountingMemory : CRezFileMemory {
+  ULONGLONG bytesRead = 0;
+  CountingMemory() : CRezFileMemory(nullptr) {}
+  DWORD Read(DWORD position, DWORD offset, DWORD count, void* buffer) override {
+    const DWORD n = CRezFileMemory::Read(position, offset, count, buffer);
+    bytesRead += n;
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST(RezPack, ReadingTheTreeReadsOnlyTheDirectory) {
+  CRezPackDir root;
+  ULONGLONG blocks = 0;
+  for (int d = 0; d < 10; ++d) {
+    CRezPackDir dir;
+    dir.name = "DIR" + std::to_string(d);
+    blocks += 16 + dir.name.size() + 1;
+    for (int i = 0; i < 1000; ++i) {
+      dir.items.push_back({"ITEM" + std::to_string(i), kDAT, "", std::string(100, 'x'), 0});
+      blocks += 28 + dir.items.back().name.size() + 2;
+    }
+    root.dirs.push_back(std::move(dir));
+  }
+  std::vector<BYTE> image;
+  std::string error;
+  ASSERT_TRUE(RezPack_Build(root, "", image, error));
+  CountingMemory file;
+  ASSERT_TRUE(file.Open(image.data(), image.size()));
+  CRezHeader h;
+  CRezTreeDir tree;
+  CRezReadReport report;
+  ASSERT_TRUE(RezArchive_ReadTree(file, true, h, tree, report));
+  EXPECT_TRUE(report.bComplete);
+  EXPECT_EQ(tree.dirs.size(), 10u);
+  EXPECT_EQ(tree.dirs[9].items.size(), 1000u);
+  EXPECT_EQ(file.bytesRead, 168 + blocks);
+  EXPECT_EQ(image.size(), 168 + blocks + 10 * 1000 * 100);
+}
