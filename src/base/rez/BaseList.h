@@ -1,10 +1,11 @@
 // Intrusive doubly linked lists for the archive, sound and engine layers: plain and polymorphic items.
 #pragma once
 
-// A plain list element; its links are set when it is inserted and left alone otherwise.
+// A plain list element; its links are set when it is inserted. They start null so an
+// element that was never inserted reads as having no neighbours.
 class CBaseListItem {
  public:
-  CBaseListItem() {}
+  CBaseListItem() : m_pNext(nullptr), m_pPrev(nullptr) {}
   CBaseListItem* Next() const { return m_pNext; }
   CBaseListItem* Prev() const { return m_pPrev; }
 
@@ -39,7 +40,7 @@ class CBaseList {
 // A polymorphic list element: the same links behind a virtual table.
 class CVirtBaseListItem {
  public:
-  CVirtBaseListItem() {}
+  CVirtBaseListItem() : m_pNext(nullptr), m_pPrev(nullptr) {}
   virtual ~CVirtBaseListItem() {}
   virtual void VirtualFoo() = 0;
   CVirtBaseListItem* Next() const { return m_pNext; }

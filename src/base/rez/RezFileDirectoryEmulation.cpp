@@ -19,8 +19,8 @@ bool CRezFileDirectoryEmulation::Open(const char* path, bool readOnly, bool crea
 }
 
 bool CRezFileDirectoryEmulation::Close() {
-  while (CRezFileSingleFile* f = m_OpenFiles.GetFirst())
-    if (!f->ReallyClose()) break;
+  // ReallyClose moves a file to the closed list even when its stream reports an error.
+  while (CRezFileSingleFile* f = m_OpenFiles.GetFirst()) f->ReallyClose();
   return true;
 }
 

@@ -90,6 +90,8 @@ TEST(BaseList, InsertionOrders) {
 
 TEST(BaseList, DeleteKeepsEndsRight) {
   Node a('A'), b('B'), c('C');
+  EXPECT_EQ(a.Next(), nullptr);  // never inserted: no neighbours
+  EXPECT_EQ(a.Prev(), nullptr);
   CBaseList l;
   l.Insert(&a);
   l.Delete(&a);

@@ -78,6 +78,29 @@ TEST(RezFile, ReadsByPositionAndOffset) {
   EXPECT_EQ(f.Write(0, 0, 1, "x"), 0u);  // opened read-only
 }
 
+TEST(RezFile, RetriedShortReadStartsOverAtItsPosition) {
+  RezTempDir tmp;
+  const std::string path = tmp.Put("grow.rez", "0123");
+  // The answer to the failure makes the file long enough, as a slow disk might.
+  struct Grower : CRezDiskErrorSink {
+    std::string path;
+    int asked = 0;
+    bool DiskError() override {
+      FILE* f = std::fopen(path.c_str(), "ab");
+      std::fputs("45", f);
+      std::fclose(f);
+      return ++asked == 1;
+    }
+  } sink;
+  sink.path = path;
+  CRezFile f(&sink);
+  ASSERT_TRUE(f.Open(path.c_str(), true, false));
+  char buf[4];
+  ASSERT_EQ(f.Read(2, 0, 4, buf), 4u);
+  EXPECT_EQ(std::string(buf, 4), "2345");
+  EXPECT_EQ(sink.asked, 1);
+}
+
 TEST(RezFile, ReadsATreeFromDisk) {
   RezTempDir tmp;
   std::string image(168, '\0');
