@@ -2,7 +2,8 @@
 //
 // The tables are templates over their owner so they stand before the tree's
 // classes exist: a named owner answers GetName(), a typed owner GetType(). An owner
-// whose accessors are named otherwise specialises CRezHashKey before its link is used.
+// whose accessors are named otherwise declares a CRezHashKey specialisation before its
+// own class and defines the specialisation's function after it.
 #pragma once
 
 #include <cstring>

@@ -196,6 +196,27 @@ TEST(RezHash, TypeTableByCode) {
   EXPECT_EQ(t.Find(0x4F4747), nullptr);
 }
 
+// An owner whose name accessor is called otherwise specialises the key before it is defined.
+struct NamedOtherwise;
+template <>
+struct CRezHashKey<NamedOtherwise> {
+  static const char* Name(const NamedOtherwise& owner);
+};
+struct NamedOtherwise {
+  CRezNameHashLink<NamedOtherwise> link;
+  const char* GetDirName() const { return "GAME"; }
+};
+const char* CRezHashKey<NamedOtherwise>::Name(const NamedOtherwise& owner) { return owner.GetDirName(); }
+
+TEST(RezHash, OwnerWithItsOwnKeyAccessor) {
+  CRezNameHashTable<NamedOtherwise> t(5);
+  NamedOtherwise game;
+  game.link.SetRezDir(&game);
+  t.Insert(&game.link);
+  EXPECT_EQ(game.link.GetBin(), 4u);
+  EXPECT_EQ(t.Find("game", true), &game);
+}
+
 TEST(RezHash, TablesWithoutBins) {
   CBaseHash none;
   EXPECT_EQ(none.GetFirst(), nullptr);
