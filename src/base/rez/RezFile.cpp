@@ -1,0 +1,96 @@
+// Disk-file archive back-end over C streams; each failed step asks the manager whether to try again.
+#include "base/rez/RezFile.h"
+
+#include <sys/stat.h>
+
+CRezFile::~CRezFile() {
+  if (m_pFile) std::fclose(m_pFile);
+}
+
+bool CRezFile::Open(const char* path, bool readOnly, bool create) {
+  if (!path || (create && readOnly)) return false;
+  const char* mode = create ? "w+b" : readOnly ? "rb" : "r+b";
+  FILE* f;
+  while (!(f = std::fopen(path, mode)))
+    if (!AskDiskError()) return false;
+  if (m_pFile) std::fclose(m_pFile);
+  m_pFile = f;
+  m_bReadOnly = readOnly;
+  m_sPath = path;
+  m_nPos = -1;
+  return true;
+}
+
+bool CRezFile::SeekTo(ULONGLONG target) {
+  if (target > 0x7FFFFFFFFFFFFFFFull) return false;
+  while (fseeko(m_pFile, static_cast<off_t>(target), SEEK_SET) != 0) {
+    if (!AskDiskError()) {
+      m_nPos = -1;
+      return false;
+    }
+  }
+  m_nPos = static_cast<LONGLONG>(target);
+  return true;
+}
+
+DWORD CRezFile::Read(DWORD position, DWORD offset, DWORD count, void* buffer) {
+  if (count == 0 || !m_pFile || !buffer) return 0;
+  const ULONGLONG target = static_cast<ULONGLONG>(position) + offset;
+  for (;;) {
+    if (m_nPos != static_cast<LONGLONG>(target) && !SeekTo(target)) return 0;
+    if (std::fread(buffer, 1, count, m_pFile) == count) {
+      m_nPos = static_cast<LONGLONG>(target + count);
+      return count;
+    }
+    // A short read left the stream somewhere else: a retry seeks again.
+    m_nPos = -1;
+    std::clearerr(m_pFile);
+    if (!AskDiskError()) return 0;
+  }
+}
+
+DWORD CRezFile::Write(DWORD position, DWORD offset, DWORD count, const void* data) {
+  m_nPos = -1;
+  if (count == 0 || !m_pFile || !data || m_bReadOnly) return 0;
+  const ULONGLONG target = static_cast<ULONGLONG>(position) + offset;
+  for (;;) {
+    if (!SeekTo(target)) return 0;
+    m_nPos = -1;
+    if (std::fwrite(data, 1, count, m_pFile) == count) return count;
+    std::clearerr(m_pFile);
+    if (!AskDiskError()) return 0;
+  }
+}
+
+bool CRezFile::Close() {
+  if (!m_pFile) return false;
+  // fclose releases the stream even when it fails, so it is never tried twice.
+  const bool ok = std::fclose(m_pFile) == 0;
+  m_pFile = nullptr;
+  m_sPath.clear();
+  m_nPos = -1;
+  return ok;
+}
+
+bool CRezFile::Flush() {
+  m_nPos = -1;
+  if (!m_pFile) return false;
+  while (std::fflush(m_pFile) != 0)
+    if (!AskDiskError()) return false;
+  return true;
+}
+
+bool CRezFile::VerifyFileOpen() {
+  m_nPos = -1;
+  if (!m_pFile) return false;
+  if (ftello(m_pFile) >= 0) return true;
+  const std::string path = m_sPath;
+  return Open(path.c_str(), m_bReadOnly, false);
+}
+
+bool CRezFile::GetLength(ULONGLONG& length) {
+  struct stat st;
+  if (!m_pFile || fstat(fileno(m_pFile), &st) != 0 || st.st_size < 0) return false;
+  length = static_cast<ULONGLONG>(st.st_size);
+  return true;
+}

@@ -1,0 +1,33 @@
+// Disk-file archive back-end: a C stream that seeks only when a read does not continue the last one.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "base/rez/BaseRezFile.h"
+
+class CRezFile : public CBaseRezFile {
+ public:
+  explicit CRezFile(CRezDiskErrorSink* manager) : CBaseRezFile(manager) {}
+  ~CRezFile() override;
+
+  DWORD Read(DWORD position, DWORD offset, DWORD count, void* buffer) override;
+  DWORD Write(DWORD position, DWORD offset, DWORD count, const void* data) override;
+  // Creating together with read-only is refused. Opening again closes the earlier stream.
+  bool Open(const char* path, bool readOnly, bool create) override;
+  bool Close() override;
+  bool Flush() override;
+  bool VerifyFileOpen() override;
+  bool GetLength(ULONGLONG& length) override;
+
+  const char* GetPath() const { return m_sPath.c_str(); }
+  bool IsOpen() const { return m_pFile != nullptr; }
+
+ private:
+  bool SeekTo(ULONGLONG target);
+
+  FILE* m_pFile = nullptr;
+  std::string m_sPath;
+  bool m_bReadOnly = true;
+  LONGLONG m_nPos = -1;  // where the stream stands, -1 when not known
+};
