@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -342,11 +343,32 @@ void TextBody(GMarkupParseContext*, const gchar* text, gsize length, gpointer da
   if (s->inText) s->text.append(text, length);
 }
 
+// Reads the whole interface file through the parser; false, with a message on stderr,
+// when it cannot be read or is not well-formed. GtkBuilder alone would build the
+// windows of a cut-off file.
+bool ParseInterfaceFile(const std::string& file, const GMarkupParser& parser, void* data) {
+  gchar* contents = nullptr;
+  gsize length = 0;
+  GError* error = nullptr;
+  bool parsed = false;
+  if (g_file_get_contents(file.c_str(), &contents, &length, &error)) {
+    GMarkupParseContext* context = g_markup_parse_context_new(&parser, GMarkupParseFlags(0), data, nullptr);
+    parsed = g_markup_parse_context_parse(context, contents, gssize(length), &error) &&
+             g_markup_parse_context_end_parse(context, &error);
+    g_markup_parse_context_free(context);
+    g_free(contents);
+  }
+  if (!parsed) std::fprintf(stderr, "ERROR - interface file %s: %s\n", file.c_str(), error ? error->message : "unreadable");
+  if (error) g_error_free(error);
+  return parsed;
+}
+
 class CGtkDialogBackend : public CDialogBackend {
  public:
   std::unique_ptr<CDialogWindow> BuildWindow(const char* name) override {
     const std::string file = Dialog_FindInterfaceFile();
-    if (file.empty() || !StartGtk()) return nullptr;
+    const GMarkupParser wellFormed = {};
+    if (file.empty() || !ParseInterfaceFile(file, wellFormed, nullptr) || !StartGtk()) return nullptr;
     GtkBuilder* builder = gtk_builder_new();
     gchar* ids[] = {const_cast<gchar*>(name), nullptr};
     GError* error = nullptr;
@@ -363,17 +385,11 @@ class CGtkDialogBackend : public CDialogBackend {
 
   bool LoadText(const char* name, std::string& out) override {
     const std::string file = Dialog_FindInterfaceFile();
-    gchar* contents = nullptr;
-    gsize length = 0;
-    if (file.empty() || !g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return false;
-    GMarkupParser parser = {TextStart, TextEnd, TextBody, nullptr, nullptr};
+    if (file.empty()) return false;
+    const GMarkupParser parser = {TextStart, TextEnd, TextBody, nullptr, nullptr};
     TextSearch search;
     search.name = name;
-    GMarkupParseContext* context = g_markup_parse_context_new(&parser, GMarkupParseFlags(0), &search, nullptr);
-    const bool parsed = g_markup_parse_context_parse(context, contents, gssize(length), nullptr) &&
-                        g_markup_parse_context_end_parse(context, nullptr);
-    g_markup_parse_context_free(context);
-    g_free(contents);
+    const bool parsed = ParseInterfaceFile(file, parser, &search);
     if (!parsed || !search.found) return false;
     out = std::move(search.text);
     return true;
