@@ -250,6 +250,60 @@ TEST_F(DialogGtkTest, CheckBoxesRadiosAndTheCloseBox) {
   EXPECT_EQ(values, expected);
 }
 
+// Sends the window a pointer or key event as the display would.
+void SendEvent(GtkWidget* window, GdkEventType type, int x, int y, guint buttonOrKey, guint state) {
+  GdkWindow* gdkWindow = gtk_widget_get_window(window);
+  gint ox = 0, oy = 0;
+  gdk_window_get_origin(gdkWindow, &ox, &oy);
+  GdkEvent* event = gdk_event_new(type);
+  event->any.window = GDK_WINDOW(g_object_ref(gdkWindow));
+  if (type == GDK_MOTION_NOTIFY) {
+    event->motion.x = x, event->motion.y = y;
+    event->motion.x_root = ox + x, event->motion.y_root = oy + y;
+    event->motion.state = state;
+  } else if (type == GDK_KEY_PRESS) {
+    event->key.keyval = buttonOrKey;
+  } else {
+    event->button.x = x, event->button.y = y;
+    event->button.x_root = ox + x, event->button.y_root = oy + y;
+    event->button.button = buttonOrKey;
+    event->button.state = state;
+  }
+  gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_widget_event(window, event);
+  gdk_event_free(event);
+}
+
+TEST_F(DialogGtkTest, PointerMessagesAndEscape) {
+  struct Mouse {
+    UINT message;
+    WPARAM keys;
+    LPARAM position;
+    bool operator==(const Mouse&) const = default;
+  };
+  std::vector<Mouse> mouse;
+  g_Body = [&](HWND, UINT m, WPARAM w, LPARAM l) -> INT {
+    if (m >= kDialogMouseMove && m <= kDialogLButtonUp) mouse.push_back({m, w, l});
+    return 1;
+  };
+  Player player("WEB_CLICK_DIALOG");
+  player.Add([](GtkWidget* w) {
+    SendEvent(w, GDK_MOTION_NOTIFY, 10, 20, 0, GDK_SHIFT_MASK);
+    SendEvent(w, GDK_BUTTON_PRESS, 11, 21, 1, 0);
+    SendEvent(w, GDK_BUTTON_PRESS, 11, 21, 3, 0);  // not the left button
+    SendEvent(w, GDK_BUTTON_RELEASE, 12, 22, 1, GDK_BUTTON1_MASK | GDK_CONTROL_MASK);
+    SendEvent(w, GDK_KEY_PRESS, 0, 0, GDK_KEY_Escape, 0);
+  });
+  EXPECT_EQ(Run("WEB_CLICK_DIALOG", player), IDCANCEL);
+  const std::vector<Mouse> expected = {
+      {kDialogMouseMove, kDialogKeyShift, MAKELONG(10, 20)},
+      {kDialogLButtonDown, kDialogKeyLButton, MAKELONG(11, 21)},
+      {kDialogLButtonUp, kDialogKeyControl, MAKELONG(12, 22)},
+  };
+  EXPECT_EQ(mouse, expected);
+  EXPECT_EQ(g_Hits, (std::vector<Hit>{{IDCANCEL, kDialogPartButton}}));
+}
+
 TEST_F(DialogGtkTest, WindowsThatCannotBeBuilt) {
   const auto dir = std::filesystem::temp_directory_path() / ("dialog_gl_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
