@@ -137,6 +137,7 @@ class DialogGtkTest : public ::testing::Test {
     g_Hits.clear();
     g_Body = nullptr;
     g_pPlayer = nullptr;
+    g_nCalls = 0;
   }
   void TearDown() override {
     g_pPlayer = nullptr;
