@@ -17,10 +17,6 @@
 #include "base/platform/DialogBackend.h"
 #include "base/platform/WinConst.h"
 
-// GTK's font cache keeps what it allocates for the life of the process; the leak checker
-// is told so. Weak, so that another suppression list of this test program may take over.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 int g_nInstance = 0;
