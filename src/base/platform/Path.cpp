@@ -2,6 +2,7 @@
 #include "base/platform/Path.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,20 @@ bool ResolveParents(std::string_view folder, std::string_view name, std::string&
   }
   last = parts.back();
   return true;
+}
+
+// An XDG base folder: the variable's value when it is an absolute path (a relative one is invalid
+// and ignored), else the fallback inside the home folder.
+bool FindXdgFolder(const char* value, const char* home, const char* fallback, std::string& out) {
+  if (value && value[0] == '/') {
+    out = WithTrailingSlash(value);
+    return true;
+  }
+  if (home && home[0] == '/') {
+    out = WithTrailingSlash(Path_Join(home, fallback));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -170,17 +185,29 @@ bool Path_MakeFolders(const std::string& folder) {
   return IsFolder(path);
 }
 
-bool Path_FindAppSupportFolder(const char* xdgDataHome, const char* home, std::string& out) {
-  // A relative XDG_DATA_HOME is invalid and must be ignored.
-  if (xdgDataHome && xdgDataHome[0] == '/') {
-    out = WithTrailingSlash(xdgDataHome);
+bool Path_GetHomeFolder(std::string& out) {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') {
+    out = WithTrailingSlash(home);
     return true;
   }
-  if (home && home[0] == '/') {
-    out = WithTrailingSlash(Path_Join(home, ".local/share"));
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  char buf[4096];
+  if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/') {
+    out = WithTrailingSlash(found->pw_dir);
     return true;
   }
   return false;
+}
+
+bool Path_FindAppSupportFolder(const char* xdgDataHome, const char* home, std::string& out) {
+  return FindXdgFolder(xdgDataHome, home, ".local/share", out);
+}
+
+bool Path_FindConfigFolder(const char* xdgConfigHome, const char* home, std::string& out) {
+  return FindXdgFolder(xdgConfigHome, home, ".config", out);
 }
 
 bool Path_FindBundleDataFolder(const char* dataVariable, const std::string& executablePath,
@@ -218,12 +245,21 @@ bool Path_GetExecutablePath(std::string& out) {
 }
 
 bool Path_GetAppSupportFolder(std::string& out) {
-  std::string folder;
-  if (!Path_FindAppSupportFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), folder))
+  std::string home, folder;
+  if (!Path_GetHomeFolder(home)) home.clear();
+  if (!Path_FindAppSupportFolder(std::getenv("XDG_DATA_HOME"), home.empty() ? nullptr : home.c_str(),
+                                 folder))
     return false;
   if (!Path_MakeFolders(folder)) return false;
   out = folder;
   return true;
+}
+
+bool Path_GetConfigFolder(std::string& out) {
+  std::string home;
+  if (!Path_GetHomeFolder(home)) home.clear();
+  return Path_FindConfigFolder(std::getenv("XDG_CONFIG_HOME"), home.empty() ? nullptr : home.c_str(),
+                               out);
 }
 
 bool Path_GetUserDataFolder(std::string& out) {

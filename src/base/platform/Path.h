@@ -50,10 +50,18 @@ bool Path_ResolveForWrite(std::string_view folder, std::string_view name, std::s
 // True when it exists as a folder afterwards.
 bool Path_MakeFolders(const std::string& path);
 
+// The user's home folder: $HOME when it is an absolute path, else the password database's entry.
+// Ends with "/". False when neither is known.
+bool Path_GetHomeFolder(std::string& out);
+
 // The Application Support folder: $XDG_DATA_HOME when it is an absolute path, else
 // $HOME/.local/share; the arguments are those two values (null when unset). Ends with "/".
 // False when neither gives an absolute path.
 bool Path_FindAppSupportFolder(const char* xdgDataHome, const char* home, std::string& out);
+
+// The configuration folder, by the same rule: $XDG_CONFIG_HOME when it is an absolute path, else
+// $HOME/.config. Ends with "/". False when neither gives an absolute path.
+bool Path_FindConfigFolder(const char* xdgConfigHome, const char* home, std::string& out);
 
 // The bundle data folder: the data argument (the ARDENVALE4_DATA value) when it names a folder,
 // else "data/" beside the executable, else "../share/ardenvale4/" from the executable's folder.
@@ -64,8 +72,12 @@ bool Path_FindBundleDataFolder(const char* dataVariable, const std::string& exec
 // The running program's own path (through /proc/self/exe); false when it cannot be read.
 bool Path_GetExecutablePath(std::string& out);
 
-// Path_FindAppSupportFolder over this process's environment, with the folder created when missing.
+// Path_FindAppSupportFolder over this process's environment (home from Path_GetHomeFolder),
+// with the folder created when missing.
 bool Path_GetAppSupportFolder(std::string& out);
+
+// Path_FindConfigFolder over this process's environment; not created here (the first write does).
+bool Path_GetConfigFolder(std::string& out);
 
 // The game's user-data folder (kPathUserDataFolderName inside the Application Support folder),
 // created when missing; ends with "/".

@@ -2,7 +2,7 @@
 // closing line with the entry count and a CRC-32, so a damaged file is recognised.
 #include "base/platform/PrefStore.h"
 
-#include "base/platform/XdgPaths.h"
+#include "base/platform/Path.h"
 
 #include <zlib.h>
 
@@ -134,8 +134,8 @@ CPrefStore::CPrefStore(std::function<std::string()> pathProvider)
     : m_pathProvider(std::move(pathProvider)) {}
 
 std::string CPrefStore::DefaultPath() {
-  const std::string config = Xdg_ConfigHome();
-  return config.empty() ? config : config + "/ardenvale4/preferences";
+  std::string config;
+  return Path_GetConfigFolder(config) ? config + "ardenvale4/preferences" : std::string();
 }
 
 CPrefStore& CPrefStore::Application() {
@@ -288,7 +288,7 @@ bool CPrefStore::Set(const std::string& key, const std::string& value) {
     return false;
   }
   const std::string folder = FolderOf(path);
-  if (!Xdg_MakeDirs(folder, 0700)) {
+  if (!Path_MakeFolders(folder)) {
     RefreshLocked();
     m_values[key] = value;
     SetError("cannot create " + folder + ": " + std::strerror(errno));

@@ -1,8 +1,8 @@
 // Path splitting and the folders of the Windows-style interface, over POSIX.
 #include "base/platform/WinPath.h"
 
+#include "base/platform/Path.h"
 #include "base/platform/WinConst.h"
-#include "base/platform/XdgPaths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,32 +28,6 @@ bool CopyWhole(const std::string& text, LPSTR buffer, DWORD size) {
   if (!buffer || text.size() + 1 > size) return false;
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return true;
-}
-
-bool IsDir(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string ExecutableDir() {
-  char buf[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  std::string exe(buf, static_cast<size_t>(n));
-  const size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
-}
-
-std::string DataFolder() {
-  const char* env = std::getenv("ARDENVALE4_DATA");
-  if (env && env[0]) return IsDir(env) ? std::string(env) : std::string();
-  const std::string exeDir = ExecutableDir();
-  if (exeDir.empty()) return {};
-  for (const char* rel : {"/data", "/../share/ardenvale4"}) {
-    const std::string dir = exeDir + rel;
-    if (IsDir(dir)) return dir;
-  }
-  return {};
 }
 
 std::string WithSlash(std::string path) {
@@ -97,9 +71,8 @@ void _splitpath(LPCSTR path, LPSTR drive, LPSTR dir, LPSTR fname, LPSTR ext) {
 }
 
 BOOL GetResourcePath(LPCSTR name, LPSTR buffer, DWORD size) {
-  const std::string folder = DataFolder();
-  if (folder.empty()) return FALSE;
-  std::string path = WithSlash(folder);
+  std::string path;
+  if (!Path_GetBundleDataFolder(path)) return FALSE;
   if (name) {
     path += name;
     struct stat st;
@@ -164,7 +137,8 @@ DWORD GetTempPath(DWORD size, LPSTR buffer) {
 }
 
 DWORD GetAppSupportPath(LPSTR buffer, DWORD size) {
-  const std::string path = Xdg_DataHome();
-  if (path.empty() || !Xdg_MakeDirs(path, 0700)) return 0;
+  std::string path;
+  if (!Path_GetAppSupportFolder(path)) return 0;
+  if (path.size() > 1) path.pop_back();  // callers append "/" and a name themselves
   return CopyWhole(path, buffer, size) ? static_cast<DWORD>(path.size()) : 0;
 }

@@ -15,9 +15,8 @@ void _splitpath_s(LPCSTR path, LPSTR drive, size_t driveSize, LPSTR dir, size_t 
 void _splitpath(LPCSTR path, LPSTR drive, LPSTR dir, LPSTR fname, LPSTR ext);
 
 // The game's data folder followed by "/" (null name), or the full path of one entry of
-// it. The folder is $ARDENVALE4_DATA when set, else data/ beside the executable, else
-// ../share/ardenvale4/ from it. False when the folder or entry is missing or the path
-// does not fit in size bytes.
+// it. The folder is the one Path_GetBundleDataFolder finds. False when the folder or
+// entry is missing or the path does not fit in size bytes.
 BOOL GetResourcePath(LPCSTR name, LPSTR buffer, DWORD size);
 
 // A located file-system item: its full path.
@@ -41,6 +40,6 @@ DWORD GetFullPathName(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart);
 // The temporary folder ($TMPDIR when absolute, else /tmp) followed by "/"; 0 when it
 // does not fit.
 DWORD GetTempPath(DWORD size, LPSTR buffer);
-// The user's data folder ($XDG_DATA_HOME, else ~/.local/share), created when missing;
-// returns the path's length, 0 on failure.
+// The Application Support folder of Path_GetAppSupportFolder without its trailing "/",
+// created when missing; returns the path's length, 0 on failure.
 DWORD GetAppSupportPath(LPSTR buffer, DWORD size);

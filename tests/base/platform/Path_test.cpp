@@ -163,26 +163,49 @@ TEST(Path, MakeFolders) {
   EXPECT_FALSE(Path_MakeFolders(tmp / "file/below"));
 }
 
-TEST(Path, AppSupportFolderFromEnvironmentValues) {
+// Application Support and configuration folders follow one rule with different fallbacks.
+TEST(Path, XdgFoldersFromEnvironmentValues) {
   struct Case {
     const char* xdg;
     const char* home;
-    const char* folder;  // null when none can be found
+    const char* data;    // null when none can be found
+    const char* config;
   } cases[] = {
-      {"/x/data", "/home/u", "/x/data/"},
-      {"/x/data/", "/home/u", "/x/data/"},
-      {"relative", "/home/u", "/home/u/.local/share/"},  // a relative value is invalid and ignored
-      {"", "/home/u", "/home/u/.local/share/"},
-      {nullptr, "/home/u/", "/home/u/.local/share/"},
-      {nullptr, nullptr, nullptr},
-      {nullptr, "relative", nullptr},
+      {"/x/data", "/home/u", "/x/data/", "/x/data/"},
+      {"/x/data/", "/home/u", "/x/data/", "/x/data/"},
+      // a relative value is invalid and ignored
+      {"relative", "/home/u", "/home/u/.local/share/", "/home/u/.config/"},
+      {"", "/home/u", "/home/u/.local/share/", "/home/u/.config/"},
+      {nullptr, "/home/u/", "/home/u/.local/share/", "/home/u/.config/"},
+      {nullptr, nullptr, nullptr, nullptr},
+      {nullptr, "relative", nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    std::string out;
-    ASSERT_EQ(Path_FindAppSupportFolder(c.xdg, c.home, out), c.folder != nullptr);
-    if (c.folder) {
-      EXPECT_EQ(out, c.folder);
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    std::string data, config;
+    ASSERT_EQ(Path_FindAppSupportFolder(c.xdg, c.home, data), c.data != nullptr);
+    ASSERT_EQ(Path_FindConfigFolder(c.xdg, c.home, config), c.config != nullptr);
+    if (c.data) {
+      EXPECT_EQ(data, c.data);
+      EXPECT_EQ(config, c.config);
     }
+  }
+}
+
+TEST(Path, HomeFolderIsAbsoluteEvenWithoutHomeVariable) {
+  const char* old = getenv("HOME");
+  const std::string saved = old ? old : "";
+  unsetenv("HOME");
+  std::string fromDatabase;
+  const bool ok = Path_GetHomeFolder(fromDatabase);
+  setenv("HOME", "/some/home", 1);
+  std::string fromVariable;
+  EXPECT_TRUE(Path_GetHomeFolder(fromVariable));
+  if (old) setenv("HOME", saved.c_str(), 1); else unsetenv("HOME");
+  EXPECT_EQ(fromVariable, "/some/home/");
+  if (ok) {  // a user without a password-database entry has no home at all
+    EXPECT_EQ(fromDatabase.front(), '/');
+    EXPECT_EQ(fromDatabase.back(), '/');
   }
 }
 
@@ -213,6 +236,7 @@ TEST(Path, BundleDataFolder) {
       {"env", "build/game", "env/"},
       {"missing", "build/game", "build/data/"},  // an unusable variable falls back
       {"", "build/game", "build/data/"},
+      {"missing", "elsewhere/game", nullptr},  // nothing to fall back on either
       {nullptr, "inst/bin/game", "inst/bin/../share/ardenvale4/"},
       {nullptr, "elsewhere/game", nullptr},
   };

@@ -82,9 +82,7 @@ TEST_F(PathFolders, ResourcePathEndsInSlashAndFindsEntries) {
   const size_t need = (root / "data").string().size() + 2;  // path, "/" and terminator
   EXPECT_FALSE(GetResourcePath(nullptr, buf, static_cast<DWORD>(need - 1)));
   EXPECT_TRUE(GetResourcePath(nullptr, buf, static_cast<DWORD>(need)));
-
-  setenv("ARDENVALE4_DATA", (root / "nowhere").c_str(), 1);
-  EXPECT_FALSE(GetResourcePath(nullptr, buf, sizeof buf));
+  // Which folder is chosen when the variable names none is the bundle-folder rule's (Path_test).
 }
 
 TEST_F(PathFolders, FileSystemSpecs) {
