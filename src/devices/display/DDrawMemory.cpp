@@ -135,7 +135,7 @@ class MemoryBackend : public DDrawBackend {
           continue;
         }
         const float fa = frag[3];
-        float out[4];
+        float out[4] = {};
         for (int c = 0; c < 4; ++c) {
           const float dv = Unit(d, c);
           switch (func) {
