@@ -423,8 +423,9 @@ class GLBackend : public DDrawBackend {
     Letterbox(s.pictureWidth, s.pictureHeight, ww, wh, lx, ly, lw, lh);
     if (lw <= 0 || lh <= 0) return false;
     const bool inside = x >= lx && y >= ly && x < lx + lw && y < ly + lh;
-    x = std::clamp(int(int64_t(x - lx) * s.pictureWidth / lw), 0, s.pictureWidth - 1);
-    y = std::clamp(int(int64_t(y - ly) * s.pictureHeight / lh), 0, s.pictureHeight - 1);
+    // The picture pixel under the window pixel's centre.
+    x = std::clamp(int(int64_t(2 * (x - lx) + 1) * s.pictureWidth / (2 * int64_t(lw))), 0, s.pictureWidth - 1);
+    y = std::clamp(int(int64_t(2 * (y - ly) + 1) * s.pictureHeight / (2 * int64_t(lh))), 0, s.pictureHeight - 1);
     return inside;
   }
 };

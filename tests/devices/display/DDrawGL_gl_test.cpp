@@ -10,29 +10,28 @@
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/DDrawGL.h"
 #include "devices/display/DDrawTestUtil.h"
+#include "devices/display/WindowPixel.h"
 
 // SDL's video start-up keeps a D-Bus connection for the process's life; not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
-// The window's front buffer at a picture-space point of the drawable (top-left origin).
-uint32_t FrontPixel(SDL_Window* window, int x, int y) {
-  int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(window, &dw, &dh);
-  uint32_t v = 0;
-  glReadBuffer(GL_FRONT);
-  glReadPixels(x, dh - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &v);
-  glReadBuffer(GL_BACK);
-  return v;
+// Lets the X server map a new window before anything is shown in it.
+void WaitForMap() {
+  for (int i = 0; i < 10; ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+  }
 }
 
 class GLDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window = SDL_CreateWindow("test", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    window = SDL_CreateWindow("test", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
     ASSERT_NE(window, nullptr) << SDL_GetError();
+    WaitForMap();
     DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
     DDrawGL_SetWindow(window);
   }
@@ -178,15 +177,11 @@ TEST_F(GLDevice, ScreenshotOfATestPattern) {
     for (int x = 0; x < 1024; ++x) wrong += shot[size_t(y) * 1024 + x] != pattern(x, y);
   EXPECT_EQ(wrong, 0);
 
-  // And the window's front buffer after the swap: the same picture, one to one.
-  std::vector<uint32_t> front(1024 * 768);
-  glReadBuffer(GL_FRONT);
-  glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, front.data());
-  glReadBuffer(GL_BACK);
-  int frontWrong = 0;
-  for (int y = 0; y < 768; ++y)
-    for (int x = 0; x < 1024; ++x) frontWrong += (front[size_t(767 - y) * 1024 + x] & 0xFFFFFF) != (pattern(x, y) & 0xFFFFFF);
-  EXPECT_EQ(frontWrong, 0);
+  // And what the window shows, one to one (sampled: each read is a round trip).
+  int shownWrong = 0;
+  for (int y = 3; y < 768; y += 37)
+    for (int x = 5; x < 1024; x += 41) shownWrong += WindowPixel(window, x, y) != (pattern(x, y) | 0xFF000000);
+  EXPECT_EQ(shownWrong, 0);
 }
 
 TEST_F(GLDevice, PrimaryWithoutAWindowFails) {
@@ -203,41 +198,61 @@ TEST_F(GLDevice, PrimaryWithoutAWindowFails) {
   EXPECT_EQ(dd.CreateSurface(&huge, &s, nullptr), DDERR_OUTOFMEMORY);
 }
 
-TEST_F(GLDevice, FullScreenScalesAndLetterboxesThePicture) {
+TEST_F(GLDevice, FullScreenFlipsTheBackBufferAtTheModeSize) {
   DIRECTDRAW2 dd;
   ASSERT_EQ(dd.SetDisplayMode(1024, 768, 32, 0, 0), DD_OK);
-  for (int i = 0; i < 20; ++i) {
-    SDL_PumpEvents();
-    SDL_Delay(10);
-  }
   SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX);
   EXPECT_EQ(primary->Width(), 1024);
   EXPECT_EQ(primary->Height(), 768);
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(window, &ww, &wh);
-  // Every window point inside the picture maps back into 1024 x 768.
-  int x = ww - 1, y = wh / 2;
-  EXPECT_TRUE(DDraw_WindowToPicture(x, y));
-  EXPECT_EQ(x, 1023);
-  x = ww / 2;
-  y = wh / 2;
-  EXPECT_TRUE(DDraw_WindowToPicture(x, y));
-  EXPECT_NEAR(x, 512, 1);
-  EXPECT_NEAR(y, 384, 1);
   DIRECTDRAWSURFACE3* back = nullptr;
   DDSCAPS caps{DDSCAPS_BACKBUFFER};
   ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+  ASSERT_NE(back->Target(), nullptr);
   FillColour(back, nullptr, RGBA(0, 200, 0, 255));
+  const unsigned presents = DDraw_Stats().presents;
   EXPECT_EQ(primary->Flip(nullptr, 1), DD_OK);
+  EXPECT_EQ(DDraw_Stats().presents, presents + 1);
   EXPECT_EQ(Picture(dd, primary.get())[0], RGBA(0, 200, 0, 255));
-  EXPECT_EQ(FrontPixel(window, ww / 2, wh / 2), RGBA(0, 200, 0, 255));
-  if (int64_t(wh) * 1024 > int64_t(ww) * 768) {  // bars above and below
-    x = 0;
-    y = 0;
-    EXPECT_FALSE(DDraw_WindowToPicture(x, y));
-    EXPECT_EQ(FrontPixel(window, 0, 0), RGBA(0, 0, 0, 255));
-  }
   EXPECT_EQ(dd.RestoreDisplayMode(), DD_OK);
+}
+
+// A window of another shape than the picture (as full screen on a wide display): the
+// picture is scaled to fit, centred between black bars, and the mouse maps back.
+TEST_F(GLDevice, PictureIsScaledAndLetterboxedInTheWindow) {
+  SDL_Window* wide = SDL_CreateWindow("wide", 0, 0, 800, 700, SDL_WINDOW_OPENGL);
+  ASSERT_NE(wide, nullptr);
+  WaitForMap();
+  DDrawGL_SetWindow(wide);
+  {
+    DIRECTDRAW2 dd;
+    SurfaceHandle primary = MakeSurface(dd, 1024, 768, DDSCAPS_PRIMARYSURFACE);
+    SurfaceHandle page = MakeSurface(dd, 1024, 768, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
+    FillColour(page.get(), nullptr, RGBA(200, 0, 0, 255));
+    RECT corner{1016, 760, 1024, 768};
+    FillColour(page.get(), &corner, RGBA(0, 0, 200, 255));
+    primary->Blt(nullptr, page.get(), nullptr, DDBLT_WAIT, nullptr);
+    // 1024 x 768 at 800 / 1024 is 800 x 600, 50 rows of bar above and below.
+    EXPECT_EQ(WindowPixel(wide, 400, 10), RGBA(0, 0, 0, 255));
+    EXPECT_EQ(WindowPixel(wide, 400, 690), RGBA(0, 0, 0, 255));
+    EXPECT_EQ(WindowPixel(wide, 400, 51), RGBA(200, 0, 0, 255));
+    EXPECT_EQ(WindowPixel(wide, 799, 648), RGBA(0, 0, 200, 255));
+    struct Case {
+      int x, y;
+      bool inside;
+      int px, py;
+    } cases[] = {
+        {0, 50, true, 0, 0}, {799, 649, true, 1023, 767}, {400, 350, true, 512, 384}, {400, 10, false, 512, 0},
+    };
+    for (const Case& c : cases) {
+      int x = c.x, y = c.y;
+      EXPECT_EQ(DDraw_WindowToPicture(x, y), c.inside) << c.x << "," << c.y;
+      EXPECT_EQ(x, c.px) << c.x << "," << c.y;
+      EXPECT_EQ(y, c.py) << c.x << "," << c.y;
+    }
+  }
+  DDraw_PurgeReleased();
+  DDrawGL_SetWindow(window);
+  SDL_DestroyWindow(wide);
 }
 
 TEST_F(GLDevice, OutsideDrawingGoesIntoTheTarget) {
@@ -259,6 +274,36 @@ TEST_F(GLDevice, OutsideDrawingGoesIntoTheTarget) {
   const std::vector<uint32_t> pic = Picture(dd, rt.get());
   EXPECT_EQ(pic[0], RGBA(255, 0, 0, 255));
   EXPECT_EQ(pic[7], RGBA(0, 0, 0, 255));
+}
+
+// Ending the context (a new window) loses every OpenGL object; surfaces remake theirs.
+TEST_F(GLDevice, SurfacesOutliveTheContext) {
+  DIRECTDRAW2 dd;
+  SurfaceHandle sprite = MakeSurface(dd, 4, 4);
+  Paint(sprite.get(), [](int x, int) { return RGBA(x * 60, 0, 0, 255); });
+  {
+    SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+    SurfaceHandle rt = MakeSurface(dd, 4, 4, DDSCAPS_RENDERTARGET);
+    rt->BltFast(0, 0, sprite.get(), nullptr, DDBLTFAST_WAIT);
+    EXPECT_EQ(Picture(dd, rt.get())[3], RGBA(180, 0, 0, 255));
+  }
+  DDraw_PurgeReleased();
+  SDL_Window* other = SDL_CreateWindow("other", 0, 0, 640, 480, SDL_WINDOW_OPENGL);
+  ASSERT_NE(other, nullptr);
+  WaitForMap();
+  DDrawGL_SetWindow(other);
+  {
+    SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+    EXPECT_EQ(primary->Width(), 640);
+    SurfaceHandle rt = MakeSurface(dd, 4, 4, DDSCAPS_RENDERTARGET);
+    rt->BltFast(0, 0, sprite.get(), nullptr, DDBLTFAST_WAIT);  // the old texture is gone: made anew
+    EXPECT_EQ(Picture(dd, rt.get())[2], RGBA(120, 0, 0, 255));
+    primary->BltFast(0, 0, rt.get(), nullptr, DDBLTFAST_WAIT);
+    EXPECT_EQ(WindowPixel(other, 1, 0), RGBA(60, 0, 0, 255));
+  }
+  DDraw_PurgeReleased();
+  DDrawGL_SetWindow(window);
+  SDL_DestroyWindow(other);
 }
 
 }  // namespace
