@@ -18,7 +18,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace {
 
 // Lets the X server map a new window before anything is shown in it.
-void WaitForMap() {
+void WaitForMap(SDL_Window* window) {
+  EXPECT_TRUE(KeepWindowContents(window));
   for (int i = 0; i < 10; ++i) {
     SDL_PumpEvents();
     SDL_Delay(10);
@@ -31,7 +32,7 @@ class GLDevice : public ::testing::Test {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window = SDL_CreateWindow("test", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    WaitForMap();
+    WaitForMap(window);
     DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
     DDrawGL_SetWindow(window);
   }
@@ -221,7 +222,7 @@ TEST_F(GLDevice, FullScreenFlipsTheBackBufferAtTheModeSize) {
 TEST_F(GLDevice, PictureIsScaledAndLetterboxedInTheWindow) {
   SDL_Window* wide = SDL_CreateWindow("wide", 0, 0, 800, 700, SDL_WINDOW_OPENGL);
   ASSERT_NE(wide, nullptr);
-  WaitForMap();
+  WaitForMap(wide);
   DDrawGL_SetWindow(wide);
   {
     DIRECTDRAW2 dd;
@@ -290,7 +291,7 @@ TEST_F(GLDevice, SurfacesOutliveTheContext) {
   DDraw_PurgeReleased();
   SDL_Window* other = SDL_CreateWindow("other", 0, 0, 640, 480, SDL_WINDOW_OPENGL);
   ASSERT_NE(other, nullptr);
-  WaitForMap();
+  WaitForMap(other);
   DDrawGL_SetWindow(other);
   {
     SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);

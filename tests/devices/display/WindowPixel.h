@@ -10,3 +10,6 @@
 uint32_t WindowPixel(SDL_Window* window, int x, int y);
 // The window's size as the X server has it (a resize reaches it some time after SDL's).
 bool WindowServerSize(SDL_Window* window, int* width, int* height);
+// Gives the window storage of its own in the X server, so that its contents can be read
+// while other windows (of tests running beside this one) cover it.
+bool KeepWindowContents(SDL_Window* window);

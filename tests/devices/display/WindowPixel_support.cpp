@@ -46,3 +46,16 @@ bool WindowServerSize(SDL_Window* window, int* width, int* height) {
   *height = attributes.height;
   return true;
 }
+
+bool KeepWindowContents(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  static void* lib = dlopen("libXcomposite.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return false;
+  using Redirect = void (*)(Display*, Window, int);
+  auto redirect = reinterpret_cast<Redirect>(dlsym(lib, "XCompositeRedirectWindow"));
+  if (!redirect) return false;
+  redirect(info.info.x11.display, info.info.x11.window, 0 /* automatic */);
+  return true;
+}
