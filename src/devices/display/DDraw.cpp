@@ -271,8 +271,8 @@ void DDraw_PurgeReleased() {
 }
 
 DDrawStats& DDraw_Stats() {
-  static DDrawStats stats;
-  return stats;
+  static DDrawStats* stats = new DDrawStats;  // outlives every surface
+  return *stats;
 }
 
 namespace {

@@ -51,9 +51,10 @@ struct GLState {
   const GLSurfaceTarget* bound = nullptr;
 };
 
+// Never destroyed: surfaces freed during program exit may still reach it.
 GLState& State() {
-  static GLState state;
-  return state;
+  static GLState* state = new GLState;
+  return *state;
 }
 
 void EndContext() {

@@ -187,8 +187,8 @@ class MemoryBackend : public DDrawBackend {
 }  // namespace
 
 DDrawMemoryDisplay& DDrawMemory_Display() {
-  static DDrawMemoryDisplay display;
-  return display;
+  static DDrawMemoryDisplay* display = new DDrawMemoryDisplay;  // outlives every surface
+  return *display;
 }
 
 std::unique_ptr<DDrawBackend> DDrawMemory_CreateBackend() { return std::make_unique<MemoryBackend>(); }
