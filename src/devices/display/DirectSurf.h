@@ -1,6 +1,6 @@
 // The bitmap class every image, page and scratch buffer of the game is made of: one device
-// surface with its description. This file holds its creation and lifetime; drawing
-// operations build on it.
+// surface with its description, and the locks, device blits, colour keys, flips and pixel
+// uploads done on it (blending blits and image readers build on these).
 #pragma once
 
 #include <vector>
@@ -25,6 +25,69 @@ class CDirectSurf {
   virtual int GetType() { return 0; }
   virtual BOOL OnRestore();
   virtual BOOL Create(CDirectDrawMgr* mgr);
+  virtual BOOL ReCreate(bool leaveAlternate);
+  HRESULT Restore();
+
+  // Locking.
+  BYTE* LockBytes(LPRECT rect);
+  WORD* LockBytes16(LPRECT rect) { return reinterpret_cast<WORD*>(LockBytes(rect)); }
+  BYTE* SysMemCopy_LockBytes(LPRECT rect);
+  WORD* SysMemCopy_LockBytes16(LPRECT rect) { return reinterpret_cast<WORD*>(SysMemCopy_LockBytes(rect)); }
+  BYTE* Internal_LockBytes(DIRECTDRAWSURFACE3* surface, LPRECT rect);
+  HRESULT Unlock() { return Internal_Unlock(m_pSurface); }
+  HRESULT SysMemCopy_Unlock() { return m_pSysMemSurface ? Internal_Unlock(m_pSysMemSurface) : DD_OK; }
+  HRESULT Internal_Unlock(DIRECTDRAWSURFACE3* surface);
+
+  // Device blits; this surface is the destination. Writes go to the system-memory copy
+  // first when there is one and mirroring is on.
+  HRESULT Blt(LPRECT dstRect, CDirectSurf* src, LPRECT srcRect, DWORD flags, LPDDBLTFX fx);
+  HRESULT Blt(CDirectSurf* src);
+  HRESULT BltFast(int x, int y, CDirectSurf* src, LPRECT srcRect, DWORD flags);
+  HRESULT SysMemCopy_Blt(LPRECT dstRect, CDirectSurf* src, LPRECT srcRect, DWORD flags, LPDDBLTFX fx);
+  HRESULT SysMemCopy_Blt(CDirectSurf* src);
+  HRESULT SysMemCopy_BltFast(int x, int y, CDirectSurf* src, LPRECT srcRect, DWORD flags);
+  HRESULT Internal_Blt(LPRECT dstRect, CDirectSurf* src, LPRECT srcRect, DWORD flags, LPDDBLTFX fx);
+  HRESULT Internal_Blt(CDirectSurf* src);
+  HRESULT Internal_BltFast(int x, int y, CDirectSurf* src, LPRECT srcRect, DWORD flags);
+  HRESULT BltSysMemCopyToVid(LPRECT rect);
+  BOOL Fill(DWORD colour);
+  BOOL FillRect(LPRECT rect, DWORD colour);
+  void Clear(BOOL white);
+  void TileSurface(CDirectSurf* src, BOOL keyed);
+
+  // Colour keys, in the surface's own pixel format; 0xFFFFFFFF is no key.
+  HRESULT SetColorKey(DWORD flags, LPDDCOLORKEY key);
+  HRESULT SetColorKey(DWORD flags, DWORD key) { return SetColorKey(flags, key, key); }
+  HRESULT SetColorKey(DWORD flags, DWORD low, DWORD high);
+  HRESULT SetSrcColorKey(DWORD key);
+  HRESULT SetDestColorKey(DWORD key) { return SetColorKey(DDCKEY_DESTBLT, key); }
+
+  // Flipping and attached surfaces.
+  HRESULT Flip(CDirectSurf* target);
+  HRESULT WaitForFlip();
+  void EnumAttachedSurfaces();
+  CDirectSurf* GetAttachedSurface(int index);
+
+  // Pixels.
+  int GetIndex(int x, int y) const { return y * GetPitch() + x * int(m_nMemPixelWidth); }
+  int GetLineIndex(int row) const { return row * GetPitch(); }
+  BYTE GetPixel(int x, int y);
+  void SetPixel(int x, int y, BYTE value);
+  // Uploads raw rows from memory; order 2 means the source rows run bottom-up.
+  BOOL CopyPixels(const BYTE* source, int order);
+  void Invert();
+  static WORD RgbToWord(BYTE red, BYTE green, BYTE blue);
+  void SetSrcPitch(int pitch) { m_nSrcPitch = pitch; }
+  int GetSrcPitch() const { return m_nSrcPitch; }
+
+  BOOL SetPalette(class CDirectPal* palette, unsigned long);
+  HRESULT GetDC(DDrawPort*& port);
+  HRESULT ReleaseDC(DDrawPort* port);
+  void SetAndSaveForceSysMemCopyOff(BOOL value);
+  void RestoreForceSysMemCopyOff() { m_bForceSysMemCopyOff = m_bSavedForceSysMemCopyOff; }
+  HRESULT UpdateDescription();
+  BOOL IsLost();
+  void SetRestoreHandler(BOOL (*handler)(CDirectSurf*)) { m_pfnRestore = handler; }
 
   void CreateSysMemCopy();
   BOOL IsVideoMemory();
@@ -58,7 +121,14 @@ class CDirectSurf {
   static WORD s_wAlphaBlueLookup[33][1024];
 
  protected:
-  void AfterCreate();  // bookkeeping shared by Create and Init from a device surface
+  void AfterCreate();
+  bool Mirroring() const { return m_pSysMemSurface && !m_bForceSysMemCopyOff; }
+  // The device surface a blit reads from this surface when it is the source.
+  DIRECTDRAWSURFACE3* ReadSurface() const { return m_pSysMemSurface ? m_pSysMemSurface : m_pSurface; }
+  HRESULT DeviceBlt(DIRECTDRAWSURFACE3* dst, LPRECT dstRect, DIRECTDRAWSURFACE3* src, LPRECT srcRect,
+                    DWORD flags, LPDDBLTFX fx, bool report);
+  HRESULT DeviceBltFast(DIRECTDRAWSURFACE3* dst, int x, int y, DIRECTDRAWSURFACE3* src, LPRECT srcRect,
+                        DWORD flags, bool report);  // bookkeeping shared by Create and Init from a device surface
 
   POSITION m_posID = nullptr;
   DIRECTDRAWSURFACE3* m_pSurface = nullptr;
