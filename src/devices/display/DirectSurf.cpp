@@ -104,7 +104,8 @@ BOOL CDirectSurf::IsSystemMemory() {
 void CDirectSurf::CreateSysMemCopy() {
   m_pSysMemSurface = nullptr;
   if (!s_pDDrawMgr || !s_pDDrawMgr->GetKeepVidMemCopyInSysMem() || !IsVideoMemory()) return;
-  if (m_ddsd.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) return;
+  DDSCAPS caps{};
+  if (m_pSurface->GetCaps(&caps) != DD_OK || (caps.dwCaps & DDSCAPS_PRIMARYSURFACE)) return;  // not the screen
   DIRECTDRAW2* dd = s_pDDrawMgr->GetDirectDraw();
   if (!dd) return;
   std::memset(&m_ddsdSysMem, 0, sizeof(m_ddsdSysMem));

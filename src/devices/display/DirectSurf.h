@@ -80,6 +80,25 @@ class CDirectSurf {
   void SetSrcPitch(int pitch) { m_nSrcPitch = pitch; }
   int GetSrcPitch() const { return m_nSrcPitch; }
 
+  // Pixel-format conversion of decoded rows (8, 16 or 24 bits) into this surface's depth.
+  BOOL ConvertCopyPixels(const BYTE* rows, int sourceDepth, const PALETTEENTRY* palette, int order);
+  BOOL ConvertCopyPixels16To8(const BYTE* rows, const PALETTEENTRY* palette, int order);
+  BOOL ConvertCopyPixels24To8(const BYTE* rows, const PALETTEENTRY* palette, int order);
+  BOOL ConvertCopyPixels8To16(const BYTE* rows, const PALETTEENTRY* palette, int order);
+  BOOL ConvertCopyPixels24To16(const BYTE* rows, int order);
+  BOOL ConvertCopyPixels8To24(const BYTE* rows, const PALETTEENTRY* palette, int order);
+  BOOL ConvertCopyPixels16To24(const BYTE* rows, int order);
+  BOOL ConvertCopyPixels8To32(const BYTE* rows, const PALETTEENTRY* palette, int order);
+  BOOL ConvertCopyPixels24To32(const BYTE* rows, int order);
+  static void WordToRgb(WORD word, BYTE& red, BYTE& green, BYTE& blue);
+  static BYTE GetNearestColor(const PALETTEENTRY* palette, int red, int green, int blue);
+  static void NormalMemcpy(void* dst, const void* src, int count);
+  void OutputDebugInfo(BOOL detailed);
+  // The engine's source colour key (red << 24 | green << 16 | blue << 8, 0 for none), which
+  // gives key-coloured pixels alpha 0 when 24-bit rows become 32-bit pixels. The engine
+  // installs the function that reads it; without one there is no key.
+  static DWORD (*s_pfnGetSourceColorKey)();
+
   BOOL SetPalette(class CDirectPal* palette, unsigned long);
   HRESULT GetDC(DDrawPort*& port);
   HRESULT ReleaseDC(DDrawPort* port);
@@ -122,6 +141,8 @@ class CDirectSurf {
 
  protected:
   void AfterCreate();
+  template <class PixelFn>
+  BOOL ConvertRows(const BYTE* rows, size_t sourcePixelBytes, size_t sourceRowBytes, int order, PixelFn convert);
   bool Mirroring() const { return m_pSysMemSurface && !m_bForceSysMemCopyOff; }
   // The device surface a blit reads from this surface when it is the source.
   DIRECTDRAWSURFACE3* ReadSurface() const { return m_pSysMemSurface ? m_pSysMemSurface : m_pSurface; }
