@@ -429,12 +429,22 @@ void DIRECTDRAWSURFACE3::CopyMemory(const RECT& dst, DIRECTDRAWSURFACE3& src, co
       std::memmove(d, s, size_t(w) * 4);
       continue;
     }
-    for (int col = 0; col < w; ++col, s += 4, d += 4) {
-      const unsigned a = s[3];
-      if (keyed && LoadPixel(s) == key) continue;
-      if (a == 0) continue;
-      const int channels = keyed ? 3 : 4;  // a keyed copy keeps the destination's alpha
-      for (int c = 0; c < channels; ++c) d[c] = BYTE((d[c] * (256 - a) + s[c] * a) >> 8);
+    // Two channels per multiply: (d * (256 - a) + s * a) never leaves its 16-bit lane. The
+    // loop has no branches so that the compiler can run it on vectors.
+    const uint32_t keepAlphaMask = keyed ? 0xFF000000u : 0u;
+    const uint32_t blendAlphaMask = ~keepAlphaMask;
+    for (int col = 0; col < w; ++col) {
+      uint32_t sv, dv;
+      std::memcpy(&sv, s + size_t(col) * 4, 4);
+      std::memcpy(&dv, d + size_t(col) * 4, 4);
+      const uint32_t a = sv >> 24;
+      const uint32_t na = 256 - a;
+      const uint32_t rb = (((dv & 0x00FF00FF) * na + (sv & 0x00FF00FF) * a) >> 8) & 0x00FF00FF;
+      const uint32_t ag = (((dv >> 8) & 0x00FF00FF) * na + ((sv >> 8) & 0x00FF00FF) * a) & 0xFF00FF00;
+      const uint32_t blended = ((rb | ag) & blendAlphaMask) | (dv & keepAlphaMask);
+      const bool skip = a == 0 || (keyed && sv == key);
+      const uint32_t out = skip ? dv : blended;
+      std::memcpy(d + size_t(col) * 4, &out, 4);
     }
   }
 }
