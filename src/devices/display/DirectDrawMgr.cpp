@@ -369,6 +369,14 @@ COffscreenSurf* CDirectDrawMgr::AddOffscreenSurface(int width, int height, int d
   return MakeSurface<COffscreenSurf>([&](COffscreenSurf& s) { return s.Init(this, width, height, depth, caps, key); });
 }
 
+COffscreenSurf* CDirectDrawMgr::AddOffscreenSurface(LPDDSURFACEDESC desc) {
+  return MakeSurface<COffscreenSurf>([&](COffscreenSurf& s) { return s.CDirectSurf::Init(this, desc); });
+}
+
+COverlaySurf* CDirectDrawMgr::AddOverlaySurface(LPDDSURFACEDESC desc) {
+  return MakeSurface<COverlaySurf>([&](COverlaySurf& s) { return s.CDirectSurf::Init(this, desc); });
+}
+
 COffscreenSurf* CDirectDrawMgr::AddSystemMemorySurface(int width, int height, int depth, DWORD caps, DWORD key) {
   return AddOffscreenSurface(width, height, depth, caps | DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN, key);
 }

@@ -94,6 +94,8 @@ class CDirectDrawMgr {
   // Surfaces. Each factory makes, initialises and registers one, or returns null.
   CDirectSurf* AddCustomSurface(LPDDSURFACEDESC desc);
   COffscreenSurf* AddOffscreenSurface(int width, int height, int depth, DWORD caps, DWORD key);
+  COffscreenSurf* AddOffscreenSurface(LPDDSURFACEDESC desc);
+  COverlaySurf* AddOverlaySurface(LPDDSURFACEDESC desc);
   COffscreenSurf* AddSystemMemorySurface(int width, int height, int depth, DWORD caps, DWORD key);
   COverlaySurf* AddOverlaySurface(int width, int height, DWORD caps);
   CPrimarySurf* AddPrimarySurface(DWORD caps, DWORD descFlags, DWORD backBuffers);

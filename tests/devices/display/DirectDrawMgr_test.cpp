@@ -147,6 +147,22 @@ TEST_F(DisplayManager, SurfacesAreRegisteredAndEndWithTerm) {
   EXPECT_EQ(mgr.AddOffscreenSurface(40000, 8, 0, 0, 0xFFFFFFFF), nullptr) << "a failed surface is not registered";
   EXPECT_EQ(mgr.GetSurfaceCount(), 3);
 
+  struct Kind {
+    CDirectSurf* surface;
+    int type;
+  } kinds[] = {
+      {mgr.AddSystemMemorySurface(4, 4, 0, 0, 0xFFFFFFFF), 2},
+      {mgr.AddOverlaySurface(4, 4, 0), 3},
+      {mgr.AddZBufferSurface(4, 4, 0, 0, 0, 16), 4},
+      {mgr.AddCustomSurface(mgr.GetTempSurfaceDesc()), 0},  // no size: the window's
+  };
+  for (const Kind& k : kinds) {
+    ASSERT_NE(k.surface, nullptr) << k.type;
+    EXPECT_EQ(k.surface->GetType(), k.type);
+    mgr.RemoveSurface(k.surface);
+  }
+  EXPECT_EQ(mgr.GetSurfaceCount(), 3);
+
   mgr.RemoveSurface(nullptr);
   mgr.RemoveSurface(keyed);
   EXPECT_EQ(mgr.GetSurfaceCount(), 2);
