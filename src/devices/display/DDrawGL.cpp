@@ -1,0 +1,447 @@
+// The OpenGL back-end of the display device: one compatibility context on the SDL2 game
+// window; drawing targets (the screen included) are framebuffer objects with rectangle
+// textures, surfaces are mirrored into rectangle textures refreshed when dirty, and a
+// frame is shown by scaling the screen's framebuffer into the window, letterboxed.
+#include "devices/display/DDrawGL.h"
+
+#include <SDL.h>
+#define GL_GLEXT_PROTOTYPES 0
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "devices/display/DDrawBackend.h"
+
+namespace {
+
+struct GLFunctions {
+  PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+  PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+
+  bool Load() {
+    auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+    GenFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(get("glGenFramebuffers"));
+    DeleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(get("glDeleteFramebuffers"));
+    BindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(get("glBindFramebuffer"));
+    FramebufferTexture2D = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(get("glFramebufferTexture2D"));
+    CheckFramebufferStatus = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(get("glCheckFramebufferStatus"));
+    BlitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(get("glBlitFramebuffer"));
+    return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && FramebufferTexture2D &&
+           CheckFramebufferStatus && BlitFramebuffer;
+  }
+};
+
+struct GLState {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  unsigned generation = 1;   // bumped whenever the context ends
+  GLFunctions gl;
+  bool fullScreen = false;
+  int modeWidth = 0;
+  int modeHeight = 0;
+  int pictureWidth = 1024;   // size of the last primary, for mapping the mouse
+  int pictureHeight = 768;
+  GLuint scratchTexture = 0;
+  const GLSurfaceTarget* bound = nullptr;
+};
+
+// Never destroyed: surfaces freed during program exit may still reach it.
+GLState& State() {
+  static GLState* state = new GLState;
+  return *state;
+}
+
+void EndContext() {
+  GLState& s = State();
+  if (s.context) {
+    SDL_GL_MakeCurrent(s.window, s.context);
+    if (s.scratchTexture) glDeleteTextures(1, &s.scratchTexture);
+    SDL_GL_DeleteContext(s.context);
+  }
+  s.context = nullptr;
+  s.scratchTexture = 0;
+  s.bound = nullptr;
+  ++s.generation;
+}
+
+void SetTextureParameters() {
+  glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+bool EnsureContext() {
+  GLState& s = State();
+  if (s.context) {
+    SDL_GL_MakeCurrent(s.window, s.context);
+    return true;
+  }
+  if (!s.window) return false;
+  SDL_GLContext context = SDL_GL_CreateContext(s.window);
+  if (!context) return false;
+  if (SDL_GL_MakeCurrent(s.window, context) != 0 || !s.gl.Load()) {
+    SDL_GL_DeleteContext(context);
+    return false;
+  }
+  s.context = context;
+  s.bound = nullptr;
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_TEXTURE_RECTANGLE);
+  glShadeModel(GL_FLAT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  return true;
+}
+
+// Makes the target's framebuffer and texture in the current context; false when the
+// framebuffer cannot be completed.
+bool BuildTarget(GLSurfaceTarget& t) {
+  GLState& s = State();
+  t.generation = s.generation;
+  glGenTextures(1, &t.texture);
+  glBindTexture(GL_TEXTURE_RECTANGLE, t.texture);
+  SetTextureParameters();
+  glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(t.width, 1), std::max(t.height, 1), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, nullptr);
+  s.gl.GenFramebuffers(1, &t.framebuffer);
+  s.gl.BindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  s.gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, t.texture, 0);
+  const bool complete = s.gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    glViewport(0, 0, t.width, t.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  s.bound = nullptr;
+  if (!complete) {
+    s.gl.DeleteFramebuffers(1, &t.framebuffer);
+    glDeleteTextures(1, &t.texture);
+    t.framebuffer = t.texture = 0;
+  }
+  return complete;
+}
+
+// Binds a target for drawing: one unit per pixel, y downwards, origin top-left. A target
+// of an ended context gets new (black) objects.
+bool Bind(GLSurfaceTarget& t) {
+  GLState& s = State();
+  if (!EnsureContext()) return false;
+  if (t.generation != s.generation && !BuildTarget(t)) return false;
+  if (s.bound == &t) return true;
+  s.gl.BindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glViewport(0, 0, t.width, t.height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, t.width, t.height, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  s.bound = &t;
+  return true;
+}
+
+void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, float db) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(sl, st);
+  glVertex2f(dl, dt);
+  glTexCoord2f(sr, st);
+  glVertex2f(dr, dt);
+  glTexCoord2f(sr, sb);
+  glVertex2f(dr, db);
+  glTexCoord2f(sl, sb);
+  glVertex2f(dl, db);
+  glEnd();
+}
+
+// Where the picture lands in a drawable of dw x dh: scaled to fit, centred.
+void Letterbox(int pw, int ph, int dw, int dh, int& x, int& y, int& w, int& h) {
+  if (pw <= 0 || ph <= 0 || dw <= 0 || dh <= 0) {
+    x = y = 0;
+    w = dw;
+    h = dh;
+    return;
+  }
+  if (int64_t(dw) * ph <= int64_t(dh) * pw) {
+    w = dw;
+    h = int(int64_t(ph) * dw / pw);
+  } else {
+    h = dh;
+    w = int(int64_t(pw) * dh / ph);
+  }
+  x = (dw - w) / 2;
+  y = (dh - h) / 2;
+}
+
+class GLBackend : public DDrawBackend {
+ public:
+  void GetDesktopSize(LONG& width, LONG& height) override {
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+      width = mode.w;
+      height = mode.h;
+    } else {
+      width = 1024;
+      height = 768;
+    }
+  }
+  bool GetRefreshRate(LONG& hz) override {
+    SDL_DisplayMode mode;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetCurrentDisplayMode(0, &mode) != 0 || mode.refresh_rate == 0)
+      return false;
+    hz = mode.refresh_rate;
+    return true;
+  }
+  void EnumModes(std::vector<DDSURFACEDESC>& modes) override {
+    modes.clear();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+      DDSURFACEDESC desc{};
+      desc.dwWidth = DWORD(mode.w);
+      desc.dwHeight = DWORD(mode.h);
+      desc.dwRefreshRate = DWORD(mode.refresh_rate);
+      modes.push_back(desc);
+    }
+  }
+  bool EnterFullScreen(int width, int height) override {
+    GLState& s = State();
+    if (!s.window || SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    s.fullScreen = true;
+    s.modeWidth = width;
+    s.modeHeight = height;
+    return true;
+  }
+  bool LeaveFullScreen() override {
+    GLState& s = State();
+    s.fullScreen = false;
+    return s.window && SDL_SetWindowFullscreen(s.window, 0) == 0;
+  }
+  bool GetWindowSize(int& width, int& height) override {
+    GLState& s = State();
+    if (!s.window) return false;
+    if (s.fullScreen) {
+      width = s.modeWidth;
+      height = s.modeHeight;
+    } else {
+      SDL_GetWindowSize(s.window, &width, &height);
+    }
+    return true;
+  }
+
+  bool MakePrimary(GLSurfaceTarget& target) override {
+    if (!EnsureContext() || !BuildTarget(target)) return false;
+    State().pictureWidth = target.width;
+    State().pictureHeight = target.height;
+    Present(target);  // the window starts black
+    return true;
+  }
+  bool MakeRenderTarget(GLSurfaceTarget& target) override { return EnsureContext() && BuildTarget(target); }
+  void FreeTarget(GLSurfaceTarget& target) override {
+    GLState& s = State();
+    if (s.bound == &target) s.bound = nullptr;
+    if (target.generation == s.generation && s.context) {
+      SDL_GL_MakeCurrent(s.window, s.context);
+      if (target.framebuffer) s.gl.DeleteFramebuffers(1, &target.framebuffer);
+      if (target.texture) glDeleteTextures(1, &target.texture);
+    }
+    target.framebuffer = target.texture = 0;
+  }
+  void FreeTexture(DIRECTDRAWSURFACE3& surface) override {
+    GLState& s = State();
+    if (surface.m_texture && surface.m_textureGeneration == s.generation && s.context) {
+      SDL_GL_MakeCurrent(s.window, s.context);
+      glDeleteTextures(1, &surface.m_texture);
+    }
+    surface.m_texture = 0;
+  }
+
+  void Composite(GLSurfaceTarget& target, const BYTE* pixels) override {
+    GLState& s = State();
+    if (!Bind(target)) return;
+    if (!s.scratchTexture) glGenTextures(1, &s.scratchTexture);
+    glBindTexture(GL_TEXTURE_RECTANGLE, s.scratchTexture);
+    SetTextureParameters();
+    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+    const float w = float(target.width), h = float(target.height);
+    Quad(0, 0, w, h, 0, 0, w, h);
+  }
+
+  void Fill(GLSurfaceTarget& target, const RECT& rect, const float rgba[4], bool blend) override {
+    if (!Bind(target)) return;
+    if (blend) {
+      glEnable(GL_BLEND);
+      if (target.unlockBlendFunc) {
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      } else {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      }
+    } else {
+      glDisable(GL_BLEND);
+    }
+    glDisable(GL_TEXTURE_RECTANGLE);
+    glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
+    glBegin(GL_QUADS);
+    glVertex2f(float(rect.left), float(rect.top));
+    glVertex2f(float(rect.left), float(rect.bottom));
+    glVertex2f(float(rect.right), float(rect.bottom));
+    glVertex2f(float(rect.right), float(rect.top));
+    glEnd();
+    glEnable(GL_TEXTURE_RECTANGLE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+
+  void RefreshTexture(DIRECTDRAWSURFACE3& surface) override {
+    GLState& s = State();
+    if (!EnsureContext()) return;
+    if (surface.m_texture && surface.m_textureGeneration == s.generation) {
+      glBindTexture(GL_TEXTURE_RECTANGLE, surface.m_texture);
+      glTexSubImage2D(GL_TEXTURE_RECTANGLE, 0, 0, 0, surface.Width(), surface.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                      surface.Pixels());
+    } else {
+      glGenTextures(1, &surface.m_texture);
+      surface.m_textureGeneration = s.generation;
+      glBindTexture(GL_TEXTURE_RECTANGLE, surface.m_texture);
+      SetTextureParameters();
+      glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(surface.Width(), 1), std::max(surface.Height(), 1),
+                   0, GL_RGBA, GL_UNSIGNED_BYTE, surface.Width() && surface.Height() ? surface.Pixels() : nullptr);
+    }
+    ++DDraw_Stats().textureUploads;
+  }
+
+  void Draw(GLSurfaceTarget& dst, DIRECTDRAWSURFACE3& src, const RECT& sr, const RECT& dr, float alpha, bool blend,
+            DDrawBlend func) override {
+    GLState& s = State();
+    if (!Bind(dst)) return;
+    float st = float(sr.top), sb = float(sr.bottom);
+    if (GLSurfaceTarget* srcTarget = src.Target()) {
+      if (srcTarget->generation != s.generation && !BuildTarget(*srcTarget)) return;
+      if (s.bound != &dst) Bind(dst);
+      glBindTexture(GL_TEXTURE_RECTANGLE, srcTarget->texture);
+      // A framebuffer's texture has its first row at the bottom of the picture.
+      st = float(srcTarget->height - sr.top);
+      sb = float(srcTarget->height - sr.bottom);
+    } else {
+      if (!src.m_texture || src.m_textureGeneration != s.generation) RefreshTexture(src);
+      glBindTexture(GL_TEXTURE_RECTANGLE, src.m_texture);
+    }
+    glColor4f(1, 1, 1, alpha);
+    if (blend) {
+      glEnable(GL_BLEND);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    switch (func) {
+      case DDrawBlend::Over: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+      case DDrawBlend::Additive: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+      case DDrawBlend::Replace: glBlendFunc(GL_SRC_ALPHA, GL_ZERO); break;
+    }
+    Quad(float(sr.left), st, float(sr.right), sb, float(dr.left), float(dr.top), float(dr.right), float(dr.bottom));
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+
+  void Read(GLSurfaceTarget& target, int x, int y, int width, int height, BYTE* dst, int pitch) override {
+    if (!Bind(target) || width <= 0 || height <= 0) return;
+    std::vector<BYTE> rows(size_t(width) * size_t(height) * 4);
+    glReadPixels(x, target.height - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // OpenGL's rows run bottom-up; memory rows top-down.
+    for (int row = 0; row < height; ++row) {
+      const BYTE* s = rows.data() + size_t(height - 1 - row) * size_t(width) * 4;
+      std::copy(s, s + size_t(width) * 4, dst + size_t(row) * pitch);
+    }
+  }
+
+  void Present(GLSurfaceTarget& primary) override {
+    GLState& s = State();
+    if (!EnsureContext()) return;
+    if (primary.generation != s.generation && !BuildTarget(primary)) return;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(s.window, &dw, &dh);
+    int x, y, w, h;
+    Letterbox(primary.width, primary.height, dw, dh, x, y, w, h);
+    s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.bound = nullptr;
+    if (x != 0 || y != 0 || w != dw || h != dh) {
+      glViewport(0, 0, dw, dh);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, primary.framebuffer);
+    s.gl.BlitFramebuffer(0, 0, primary.width, primary.height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(s.window);
+  }
+
+  bool BeginOutsideDrawing(GLSurfaceTarget& target, unsigned& saved) override {
+    GLint previous = 0;
+    if (!EnsureContext()) return false;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    saved = unsigned(previous);
+    State().bound = nullptr;
+    return Bind(target);
+  }
+  void EndOutsideDrawing(unsigned saved) override {
+    GLState& s = State();
+    if (!EnsureContext()) return;
+    s.gl.BindFramebuffer(GL_FRAMEBUFFER, saved);
+    s.bound = nullptr;
+  }
+
+  void WarpMouse(int x, int y) override {
+    GLState& s = State();
+    if (!s.window) return;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    int lx, ly, lw, lh;
+    Letterbox(s.pictureWidth, s.pictureHeight, ww, wh, lx, ly, lw, lh);
+    SDL_WarpMouseInWindow(s.window, lx + x * lw / std::max(s.pictureWidth, 1), ly + y * lh / std::max(s.pictureHeight, 1));
+  }
+  void MouseDeltas(int& dx, int& dy) override { SDL_GetRelativeMouseState(&dx, &dy); }
+  bool WindowToPicture(int& x, int& y) override {
+    GLState& s = State();
+    if (!s.window) return true;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    int lx, ly, lw, lh;
+    Letterbox(s.pictureWidth, s.pictureHeight, ww, wh, lx, ly, lw, lh);
+    if (lw <= 0 || lh <= 0) return false;
+    const bool inside = x >= lx && y >= ly && x < lx + lw && y < ly + lh;
+    // The picture pixel under the window pixel's centre.
+    x = std::clamp(int(int64_t(2 * (x - lx) + 1) * s.pictureWidth / (2 * int64_t(lw))), 0, s.pictureWidth - 1);
+    y = std::clamp(int(int64_t(2 * (y - ly) + 1) * s.pictureHeight / (2 * int64_t(lh))), 0, s.pictureHeight - 1);
+    return inside;
+  }
+};
+
+}  // namespace
+
+void DDrawGL_SetWindow(SDL_Window* window) {
+  GLState& s = State();
+  if (s.window == window) return;
+  EndContext();
+  s.window = window;
+  s.fullScreen = false;
+}
+
+SDL_Window* DDrawGL_GetWindow() { return State().window; }
+bool DDrawGL_HasContext() { return State().context != nullptr; }
+
+std::unique_ptr<DDrawBackend> DDrawGL_CreateBackend() { return std::make_unique<GLBackend>(); }

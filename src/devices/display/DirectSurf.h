@@ -1,0 +1,175 @@
+// The bitmap class every image, page and scratch buffer of the game is made of: one device
+// surface with its description, and the locks, device blits, colour keys, flips and pixel
+// uploads done on it (blending blits and image readers build on these).
+#pragma once
+
+#include <vector>
+
+#include "devices/display/DDraw.h"
+
+class CDirectDrawMgr;
+typedef void* POSITION;
+
+class CDirectSurf {
+ public:
+  CDirectSurf();
+  virtual ~CDirectSurf();
+  CDirectSurf(const CDirectSurf&) = delete;
+  CDirectSurf& operator=(const CDirectSurf&) = delete;
+
+  virtual BOOL Init(CDirectDrawMgr* mgr, int width, int height, int depth, unsigned long caps);
+  virtual BOOL Init(CDirectDrawMgr* mgr, _DDSURFACEDESC* desc);
+  virtual BOOL Init(DIRECTDRAWSURFACE3* surface);
+  virtual void Term();
+  virtual BOOL IsValid();
+  virtual int GetType() { return 0; }
+  virtual BOOL OnRestore();
+  virtual BOOL Create(CDirectDrawMgr* mgr);
+  virtual BOOL ReCreate(bool leaveAlternate);
+  HRESULT Restore();
+
+  // Locking.
+  BYTE* LockBytes(LPRECT rect);
+  WORD* LockBytes16(LPRECT rect) { return reinterpret_cast<WORD*>(LockBytes(rect)); }
+  BYTE* SysMemCopy_LockBytes(LPRECT rect);
+  WORD* SysMemCopy_LockBytes16(LPRECT rect) { return reinterpret_cast<WORD*>(SysMemCopy_LockBytes(rect)); }
+  BYTE* Internal_LockBytes(DIRECTDRAWSURFACE3* surface, LPRECT rect);
+  HRESULT Unlock() { return Internal_Unlock(m_pSurface); }
+  HRESULT SysMemCopy_Unlock() { return m_pSysMemSurface ? Internal_Unlock(m_pSysMemSurface) : DD_OK; }
+  HRESULT Internal_Unlock(DIRECTDRAWSURFACE3* surface);
+
+  // Device blits; this surface is the destination. Writes go to the system-memory copy
+  // first when there is one and mirroring is on.
+  HRESULT Blt(LPRECT dstRect, CDirectSurf* src, LPRECT srcRect, DWORD flags, LPDDBLTFX fx);
+  HRESULT Blt(CDirectSurf* src);
+  HRESULT BltFast(int x, int y, CDirectSurf* src, LPRECT srcRect, DWORD flags);
+  HRESULT SysMemCopy_Blt(LPRECT dstRect, CDirectSurf* src, LPRECT srcRect, DWORD flags, LPDDBLTFX fx);
+  HRESULT SysMemCopy_Blt(CDirectSurf* src);
+  HRESULT SysMemCopy_BltFast(int x, int y, CDirectSurf* src, LPRECT srcRect, DWORD flags);
+  HRESULT Internal_Blt(LPRECT dstRect, CDirectSurf* src, LPRECT srcRect, DWORD flags, LPDDBLTFX fx);
+  HRESULT Internal_Blt(CDirectSurf* src);
+  HRESULT Internal_BltFast(int x, int y, CDirectSurf* src, LPRECT srcRect, DWORD flags);
+  HRESULT BltSysMemCopyToVid(LPRECT rect);
+  BOOL Fill(DWORD colour);
+  BOOL FillRect(LPRECT rect, DWORD colour);
+  void Clear(BOOL white);
+  void TileSurface(CDirectSurf* src, BOOL keyed);
+
+  // Colour keys, in the surface's own pixel format; 0xFFFFFFFF is no key.
+  HRESULT SetColorKey(DWORD flags, LPDDCOLORKEY key);
+  HRESULT SetColorKey(DWORD flags, DWORD key) { return SetColorKey(flags, key, key); }
+  HRESULT SetColorKey(DWORD flags, DWORD low, DWORD high);
+  HRESULT SetSrcColorKey(DWORD key);
+  HRESULT SetDestColorKey(DWORD key) { return SetColorKey(DDCKEY_DESTBLT, key); }
+
+  // Flipping and attached surfaces.
+  HRESULT Flip(CDirectSurf* target);
+  HRESULT WaitForFlip();
+  void EnumAttachedSurfaces();
+  CDirectSurf* GetAttachedSurface(int index);
+
+  // Pixels.
+  int GetIndex(int x, int y) const { return y * GetPitch() + x * int(m_nMemPixelWidth); }
+  int GetLineIndex(int row) const { return row * GetPitch(); }
+  BYTE GetPixel(int x, int y);
+  void SetPixel(int x, int y, BYTE value);
+  // Uploads raw rows from memory; order 2 means the source rows run bottom-up.
+  BOOL CopyPixels(const BYTE* source, int order);
+  void Invert();
+  static WORD RgbToWord(BYTE red, BYTE green, BYTE blue);
+  void SetSrcPitch(int pitch) { m_nSrcPitch = pitch; }
+  int GetSrcPitch() const { return m_nSrcPitch; }
+
+  // Pixel-format conversion of decoded rows (8, 16 or 24 bits) into this surface's depth.
+  BOOL ConvertCopyPixels(const BYTE* rows, int sourceDepth, const PALETTEENTRY* palette, int order);
+  BOOL ConvertCopyPixels16To8(const BYTE* rows, const PALETTEENTRY* palette, int order);
+  BOOL ConvertCopyPixels24To8(const BYTE* rows, const PALETTEENTRY* palette, int order);
+  BOOL ConvertCopyPixels8To16(const BYTE* rows, const PALETTEENTRY* palette, int order);
+  BOOL ConvertCopyPixels24To16(const BYTE* rows, int order);
+  BOOL ConvertCopyPixels8To24(const BYTE* rows, const PALETTEENTRY* palette, int order);
+  BOOL ConvertCopyPixels16To24(const BYTE* rows, int order);
+  BOOL ConvertCopyPixels8To32(const BYTE* rows, const PALETTEENTRY* palette, int order);
+  BOOL ConvertCopyPixels24To32(const BYTE* rows, int order);
+  static void WordToRgb(WORD word, BYTE& red, BYTE& green, BYTE& blue);
+  static BYTE GetNearestColor(const PALETTEENTRY* palette, int red, int green, int blue);
+  static void NormalMemcpy(void* dst, const void* src, int count);
+  void OutputDebugInfo(BOOL detailed);
+  // The engine's source colour key (red << 24 | green << 16 | blue << 8, 0 for none), which
+  // gives key-coloured pixels alpha 0 when 24-bit rows become 32-bit pixels. The engine
+  // installs the function that reads it; without one there is no key.
+  static DWORD (*s_pfnGetSourceColorKey)();
+
+  BOOL SetPalette(class CDirectPal* palette, unsigned long);
+  HRESULT GetDC(DDrawPort*& port);
+  HRESULT ReleaseDC(DDrawPort* port);
+  void SetAndSaveForceSysMemCopyOff(BOOL value);
+  void RestoreForceSysMemCopyOff() { m_bForceSysMemCopyOff = m_bSavedForceSysMemCopyOff; }
+  HRESULT UpdateDescription();
+  BOOL IsLost();
+  void SetRestoreHandler(BOOL (*handler)(CDirectSurf*)) { m_pfnRestore = handler; }
+
+  void CreateSysMemCopy();
+  BOOL IsVideoMemory();
+  BOOL IsSystemMemory();
+
+  POSITION GetID() const { return m_posID; }
+  void SetID(POSITION pos) { m_posID = pos; }
+  void SetFlag(DWORD bits) { m_dwFlags |= bits; }
+  DIRECTDRAWSURFACE3* GetSurface() const { return m_pSurface; }
+  DIRECTDRAWSURFACE3* SysMemCopy_GetSurface() const { return m_pSysMemSurface; }
+  _DDSURFACEDESC* GetDescription() { return &m_ddsd; }
+  int GetWidth() const { return int(m_ddsd.dwWidth); }
+  int GetHeight() const { return int(m_ddsd.dwHeight); }
+  int GetPitch() const { return int(m_ddsd.lPitch); }
+  int GetDepth() const { return m_nDepth; }
+  RECT GetRect() const { return m_rcSurface; }
+  int GetMemWidth() const { return m_nMemWidth; }
+  DWORD GetMemPixelWidth() const { return m_nMemPixelWidth; }
+  BYTE* GetAlphaMask() const { return m_pAlphaMask; }
+  BOOL IsTransparent() const { return m_bTransparent; }
+  DWORD GetSrcColorKey() const { return m_dwSrcColorKey; }
+
+  // Rebuilds the 16-bit blend tables from the channel shifts.
+  static void CalculateAlphaLookups();
+
+  static CDirectDrawMgr* s_pDDrawMgr;
+  static DWORD s_dwRedRightShift, s_dwGreenRightShift, s_dwBlueRightShift;
+  static DWORD s_dwRedLeftShift, s_dwGreenLeftShift, s_dwBlueLeftShift;
+  static WORD s_wAlphaRedLookup[33][1024];
+  static WORD s_wAlphaGreenLookup[33][1024];
+  static WORD s_wAlphaBlueLookup[33][1024];
+
+ protected:
+  void AfterCreate();
+  template <class PixelFn>
+  BOOL ConvertRows(const BYTE* rows, size_t sourcePixelBytes, size_t sourceRowBytes, int order, PixelFn convert);
+  bool Mirroring() const { return m_pSysMemSurface && !m_bForceSysMemCopyOff; }
+  // The device surface a blit reads from this surface when it is the source.
+  DIRECTDRAWSURFACE3* ReadSurface() const { return m_pSysMemSurface ? m_pSysMemSurface : m_pSurface; }
+  HRESULT DeviceBlt(DIRECTDRAWSURFACE3* dst, LPRECT dstRect, DIRECTDRAWSURFACE3* src, LPRECT srcRect,
+                    DWORD flags, LPDDBLTFX fx, bool report);
+  HRESULT DeviceBltFast(DIRECTDRAWSURFACE3* dst, int x, int y, DIRECTDRAWSURFACE3* src, LPRECT srcRect,
+                        DWORD flags, bool report);  // bookkeeping shared by Create and Init from a device surface
+
+  POSITION m_posID = nullptr;
+  DIRECTDRAWSURFACE3* m_pSurface = nullptr;
+  DIRECTDRAWSURFACE3* m_pOwnSurface = nullptr;
+  DIRECTDRAWSURFACE3* m_pSysMemSurface = nullptr;
+  DIRECTDRAWSURFACE3* m_pOwnSysMemSurface = nullptr;
+  BOOL m_bForceSysMemCopyOff = FALSE;
+  BOOL m_bSavedForceSysMemCopyOff = FALSE;
+  _DDSURFACEDESC m_ddsd{};
+  _DDSURFACEDESC m_ddsdSysMem{};
+  DWORD m_dwFlags = 0;
+  RECT m_rcSurface{};
+  std::vector<CDirectSurf*> m_collAttachs;
+  int m_nDepth = 0;
+  int m_nMemWidth = 0;
+  DWORD m_nMemPixelWidth = 0;
+  BOOL (*m_pfnRestore)(CDirectSurf*) = nullptr;
+  BOOL m_bTransparent = FALSE;
+  int m_nSrcPitch = 0;
+  DWORD m_dwSrcColorKey = 0;
+  BYTE* m_pAlphaMask = nullptr;
+  CDirectSurf* m_pAlternateSurf = nullptr;
+};

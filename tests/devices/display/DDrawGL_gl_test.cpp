@@ -1,0 +1,310 @@
+// The display device over OpenGL: the same drawing as the memory device, read back with
+// glReadPixels; presentation, a screenshot of a test pattern, full screen and failures.
+#include <SDL.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawBackend.h"
+#include "devices/display/DDrawGL.h"
+#include "devices/display/DDrawTestUtil.h"
+#include "devices/display/WindowPixel.h"
+
+// SDL's video start-up keeps a D-Bus connection for the process's life; not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+// Lets the X server map a new window before anything is shown in it.
+void WaitForMap(SDL_Window* window) {
+  EXPECT_TRUE(KeepWindowContents(window));
+  for (int i = 0; i < 10; ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+  }
+}
+
+class GLDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window = SDL_CreateWindow("test", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    WaitForMap(window);
+    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
+    DDrawGL_SetWindow(window);
+  }
+  void TearDown() override {
+    DDraw_PurgeReleased();
+    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
+    DDrawGL_SetWindow(nullptr);
+    if (window) SDL_DestroyWindow(window);
+    // SDL stays up: quitting it unloads the OpenGL driver, whose leak reports then name no module.
+  }
+  SDL_Window* window = nullptr;
+};
+
+uint32_t SpritePixel(int x, int y) { return RGBA(x * 16, 255 - y * 16, (x * y) & 0xFF, std::min(255, x * 17)); }
+
+struct Pictures {
+  std::vector<uint32_t> target;
+  std::vector<uint32_t> copy;
+  std::vector<uint32_t> screen;
+};
+
+// One run of every kind of drawing onto drawing targets, on whichever device is chosen.
+Pictures Draw(DDrawDeviceKind kind) {
+  DDraw_PurgeReleased();
+  DDraw_SetDeviceKind(kind);
+  DDrawMemory_Display() = DDrawMemoryDisplay{};
+  Pictures out;
+  DIRECTDRAW2 dd;
+  {
+    SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+    SurfaceHandle target = MakeSurface(dd, 64, 48, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
+    SurfaceHandle second = MakeSurface(dd, 64, 48, DDSCAPS_RENDERTARGET);
+    SurfaceHandle sprite = MakeSurface(dd, 16, 16);
+    SurfaceHandle keyed = MakeSurface(dd, 16, 16);
+    SurfaceHandle checker = MakeSurface(dd, 8, 8);
+    EXPECT_NE(target->Target(), nullptr);
+    Paint(sprite.get(), SpritePixel);
+    const uint32_t key = RGBA(255, 0, 255, 255);
+    Paint(keyed.get(), [&](int x, int y) { return (x + y) % 3 == 0 ? key : (x < 4 ? 0u : SpritePixel(x, y) | 0xFF000000); });
+    DDCOLORKEY ck{key, key};
+    keyed->SetColorKey(DDCKEY_SRCBLT, &ck);
+    Paint(checker.get(), [](int x, int y) { return (x + y) & 1 ? RGBA(255, 255, 0, 255) : RGBA(0, 64, 128, 255); });
+
+    FillColour(target.get(), nullptr, RGBA(20, 40, 160, 255));
+    RECT band{0, 40, 64, 48};
+    FillColour(target.get(), &band, RGBA(250, 10, 10, 255), DDBLT_ALPHACONST, 100);
+    target->BltFast(4, 4, sprite.get(), nullptr, DDBLTFAST_WAIT);
+    target->BltFast(24, 4, keyed.get(), nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY);
+    DDBLTFX fx{};
+    fx.dwSize = DDBLTFX_SIZE;
+    fx.dwAlphaSrcConst = 160;
+    RECT at{4, 24, 20, 40};
+    target->Blt(&at, sprite.get(), nullptr, DDBLT_ALPHACONST, &fx);
+    fx.dwAlphaSrcConst = 200;
+    RECT add{24, 24, 40, 40};
+    target->Blt(&add, sprite.get(), nullptr, DDBLT_ALPHACONST | DDBLT_ALPHASRC, &fx);
+    RECT replace{44, 4, 60, 20};
+    target->Blt(&replace, sprite.get(), nullptr, DDBLT_ALPHASRC, nullptr);
+    RECT stretched{44, 24, 60, 40};
+    target->Blt(&stretched, checker.get(), nullptr, 0, nullptr);
+    RECT overEdge{56, 30, 72, 46};  // hangs over the right edge: the target clips it
+    target->Blt(&overEdge, checker.get(), nullptr, 0, nullptr);
+
+    DDSURFACEDESC desc{};
+    RECT lockRect{30, 30, 34, 34};
+    target->Lock(&lockRect, &desc, 0, nullptr);
+    for (int i = 0; i < 4; ++i) {
+      BYTE* p = static_cast<BYTE*>(desc.lpSurface) + i * desc.lPitch + i * 4;
+      p[0] = 90;
+      p[1] = 20;
+      p[3] = 128;
+    }
+    target->Unlock(nullptr);
+    FillColour(target.get(), &lockRect, RGBA(0, 255, 0, 255), DDBLT_ALPHACONST, 64);  // with Unlock's blending
+
+    RECT part{8, 8, 40, 30};
+    RECT partTo{2, 3, 34, 25};
+    second->Blt(&partTo, target.get(), &part, 0, nullptr);
+    RECT onScreen{100, 100, 164, 148};
+    primary->Blt(&onScreen, target.get(), nullptr, DDBLT_WAIT, nullptr);
+
+    out.target = Picture(dd, target.get());
+    out.copy = Picture(dd, second.get());
+    SurfaceHandle shot = MakeSurface(dd, 64, 48);
+    ReadPixels(shot.get(), primary.get(), onScreen, RECT{0, 0, 64, 48});
+    out.screen = Picture(dd, shot.get());
+  }
+  DDraw_PurgeReleased();
+  return out;
+}
+
+void ExpectClose(const std::vector<uint32_t>& gl, const std::vector<uint32_t>& mem, const char* what) {
+  ASSERT_EQ(gl.size(), mem.size());
+  int mismatches = 0;
+  for (size_t i = 0; i < gl.size() && mismatches < 8; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      const int a = int(gl[i] >> (8 * c) & 0xFF), b = int(mem[i] >> (8 * c) & 0xFF);
+      if (std::abs(a - b) > 1) {
+        ADD_FAILURE() << what << " pixel " << i % 64 << "," << i / 64 << " channel " << c << ": OpenGL " << a
+                      << ", memory " << b;
+        ++mismatches;
+        break;
+      }
+    }
+  }
+}
+
+TEST_F(GLDevice, DrawsWhatTheMemoryDeviceDraws) {
+  const Pictures gl = Draw(DDrawDeviceKind::OpenGL);
+  const Pictures mem = Draw(DDrawDeviceKind::Memory);
+  ExpectClose(gl.target, mem.target, "target");
+  ExpectClose(gl.copy, mem.copy, "target to target");
+  ExpectClose(gl.screen, mem.screen, "screen");
+  // The drawing did something: the sprite's opaque corner is in place.
+  EXPECT_EQ(mem.target[(4 + 15) * 64 + 4 + 15], SpritePixel(15, 15));
+}
+
+// A full-screen test pattern: what the screen shows equals the pattern exactly.
+TEST_F(GLDevice, ScreenshotOfATestPattern) {
+  auto pattern = [](int x, int y) -> uint32_t {
+    if (y < 256) return RGBA(x & 0xFF, y, (x >> 2) & 0xFF, 255);  // gradients
+    if (y < 512) return ((x / 32 + y / 32) & 1) ? RGBA(255, 255, 255, 255) : RGBA(0, 0, 0, 255);  // checks
+    static const uint32_t bars[8] = {RGBA(255, 255, 255, 255), RGBA(255, 255, 0, 255), RGBA(0, 255, 255, 255),
+                                     RGBA(0, 255, 0, 255),     RGBA(255, 0, 255, 255), RGBA(255, 0, 0, 255),
+                                     RGBA(0, 0, 255, 255),     RGBA(0, 0, 0, 255)};
+    return bars[x / 128];
+  };
+  DIRECTDRAW2 dd;
+  SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+  ASSERT_EQ(primary->Width(), 1024);
+  ASSERT_EQ(primary->Height(), 768);
+  SurfaceHandle page = MakeSurface(dd, 1024, 768);
+  Paint(page.get(), pattern);
+  const unsigned presents = DDraw_Stats().presents;
+  ASSERT_EQ(primary->Blt(nullptr, page.get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  ASSERT_EQ(primary->Flip(nullptr, 1), DD_OK);
+  EXPECT_EQ(DDraw_Stats().presents, presents + 1);
+
+  // The screen's own picture, read with glReadPixels.
+  const std::vector<uint32_t> shot = Picture(dd, primary.get());
+  int wrong = 0;
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x) wrong += shot[size_t(y) * 1024 + x] != pattern(x, y);
+  EXPECT_EQ(wrong, 0);
+
+  // And what the window shows, one to one (sampled: each read is a round trip).
+  int shownWrong = 0;
+  for (int y = 3; y < 768; y += 37)
+    for (int x = 5; x < 1024; x += 41) shownWrong += WindowPixel(window, x, y) != (pattern(x, y) | 0xFF000000);
+  EXPECT_EQ(shownWrong, 0);
+}
+
+TEST_F(GLDevice, PrimaryWithoutAWindowFails) {
+  DDrawGL_SetWindow(nullptr);
+  DIRECTDRAW2 dd;
+  DDSURFACEDESC desc = SurfaceDesc(0, 0, DDSCAPS_PRIMARYSURFACE);
+  DIRECTDRAWSURFACE3* s = nullptr;
+  EXPECT_EQ(dd.CreateSurface(&desc, &s, nullptr), DDERR_GENERIC);
+  EXPECT_EQ(s, nullptr);
+  // Without a context a render target cannot be drawn: it works on in memory.
+  SurfaceHandle rt = MakeSurface(dd, 4, 4, DDSCAPS_RENDERTARGET);
+  EXPECT_EQ(rt->Target(), nullptr);
+  DDSURFACEDESC huge = SurfaceDesc(50000, 2, 0);
+  EXPECT_EQ(dd.CreateSurface(&huge, &s, nullptr), DDERR_OUTOFMEMORY);
+}
+
+TEST_F(GLDevice, FullScreenFlipsTheBackBufferAtTheModeSize) {
+  DIRECTDRAW2 dd;
+  ASSERT_EQ(dd.SetDisplayMode(1024, 768, 32, 0, 0), DD_OK);
+  SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX);
+  EXPECT_EQ(primary->Width(), 1024);
+  EXPECT_EQ(primary->Height(), 768);
+  DIRECTDRAWSURFACE3* back = nullptr;
+  DDSCAPS caps{DDSCAPS_BACKBUFFER};
+  ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+  ASSERT_NE(back->Target(), nullptr);
+  FillColour(back, nullptr, RGBA(0, 200, 0, 255));
+  const unsigned presents = DDraw_Stats().presents;
+  EXPECT_EQ(primary->Flip(nullptr, 1), DD_OK);
+  EXPECT_EQ(DDraw_Stats().presents, presents + 1);
+  EXPECT_EQ(Picture(dd, primary.get())[0], RGBA(0, 200, 0, 255));
+  EXPECT_EQ(dd.RestoreDisplayMode(), DD_OK);
+}
+
+// A window of another shape than the picture (as full screen on a wide display): the
+// picture is scaled to fit, centred between black bars, and the mouse maps back.
+TEST_F(GLDevice, PictureIsScaledAndLetterboxedInTheWindow) {
+  SDL_Window* wide = SDL_CreateWindow("wide", 0, 0, 800, 700, SDL_WINDOW_OPENGL);
+  ASSERT_NE(wide, nullptr);
+  WaitForMap(wide);
+  DDrawGL_SetWindow(wide);
+  {
+    DIRECTDRAW2 dd;
+    SurfaceHandle primary = MakeSurface(dd, 1024, 768, DDSCAPS_PRIMARYSURFACE);
+    SurfaceHandle page = MakeSurface(dd, 1024, 768, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
+    FillColour(page.get(), nullptr, RGBA(200, 0, 0, 255));
+    RECT corner{1016, 760, 1024, 768};
+    FillColour(page.get(), &corner, RGBA(0, 0, 200, 255));
+    primary->Blt(nullptr, page.get(), nullptr, DDBLT_WAIT, nullptr);
+    // 1024 x 768 at 800 / 1024 is 800 x 600, 50 rows of bar above and below.
+    EXPECT_EQ(WindowPixel(wide, 400, 10), RGBA(0, 0, 0, 255));
+    EXPECT_EQ(WindowPixel(wide, 400, 690), RGBA(0, 0, 0, 255));
+    EXPECT_EQ(WindowPixel(wide, 400, 51), RGBA(200, 0, 0, 255));
+    EXPECT_EQ(WindowPixel(wide, 799, 648), RGBA(0, 0, 200, 255));
+    struct Case {
+      int x, y;
+      bool inside;
+      int px, py;
+    } cases[] = {
+        {0, 50, true, 0, 0}, {799, 649, true, 1023, 767}, {400, 350, true, 512, 384}, {400, 10, false, 512, 0},
+    };
+    for (const Case& c : cases) {
+      int x = c.x, y = c.y;
+      EXPECT_EQ(DDraw_WindowToPicture(x, y), c.inside) << c.x << "," << c.y;
+      EXPECT_EQ(x, c.px) << c.x << "," << c.y;
+      EXPECT_EQ(y, c.py) << c.x << "," << c.y;
+    }
+  }
+  DDraw_PurgeReleased();
+  DDrawGL_SetWindow(window);
+  SDL_DestroyWindow(wide);
+}
+
+TEST_F(GLDevice, OutsideDrawingGoesIntoTheTarget) {
+  DIRECTDRAW2 dd;
+  SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+  SurfaceHandle rt = MakeSurface(dd, 8, 8, DDSCAPS_RENDERTARGET);
+  ASSERT_TRUE(rt->SetPBuffer());
+  glDisable(GL_BLEND);
+  glDisable(0x84F5);  // rectangle textures
+  glColor4f(1, 0, 0, 1);
+  glBegin(GL_QUADS);
+  glVertex2f(0, 0);
+  glVertex2f(4, 0);
+  glVertex2f(4, 8);
+  glVertex2f(0, 8);
+  glEnd();
+  glEnable(0x84F5);
+  rt->DonePBuffer();
+  const std::vector<uint32_t> pic = Picture(dd, rt.get());
+  EXPECT_EQ(pic[0], RGBA(255, 0, 0, 255));
+  EXPECT_EQ(pic[7], RGBA(0, 0, 0, 255));
+}
+
+// Ending the context (a new window) loses every OpenGL object; surfaces remake theirs.
+TEST_F(GLDevice, SurfacesOutliveTheContext) {
+  DIRECTDRAW2 dd;
+  SurfaceHandle sprite = MakeSurface(dd, 4, 4);
+  Paint(sprite.get(), [](int x, int) { return RGBA(x * 60, 0, 0, 255); });
+  {
+    SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+    SurfaceHandle rt = MakeSurface(dd, 4, 4, DDSCAPS_RENDERTARGET);
+    rt->BltFast(0, 0, sprite.get(), nullptr, DDBLTFAST_WAIT);
+    EXPECT_EQ(Picture(dd, rt.get())[3], RGBA(180, 0, 0, 255));
+  }
+  DDraw_PurgeReleased();
+  SDL_Window* other = SDL_CreateWindow("other", 0, 0, 640, 480, SDL_WINDOW_OPENGL);
+  ASSERT_NE(other, nullptr);
+  WaitForMap(other);
+  DDrawGL_SetWindow(other);
+  {
+    SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+    EXPECT_EQ(primary->Width(), 640);
+    SurfaceHandle rt = MakeSurface(dd, 4, 4, DDSCAPS_RENDERTARGET);
+    rt->BltFast(0, 0, sprite.get(), nullptr, DDBLTFAST_WAIT);  // the old texture is gone: made anew
+    EXPECT_EQ(Picture(dd, rt.get())[2], RGBA(120, 0, 0, 255));
+    primary->BltFast(0, 0, rt.get(), nullptr, DDBLTFAST_WAIT);
+    EXPECT_EQ(WindowPixel(other, 1, 0), RGBA(60, 0, 0, 255));
+  }
+  DDraw_PurgeReleased();
+  DDrawGL_SetWindow(window);
+  SDL_DestroyWindow(other);
+}
+
+}  // namespace

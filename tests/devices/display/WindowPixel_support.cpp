@@ -1,0 +1,61 @@
+// Reads what the X server shows in a window, for tests of presentation.
+#include "devices/display/WindowPixel.h"
+
+#include <GL/gl.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+// What the X server shows in the window at (x, y), as opaque RGBA; read with XGetImage
+// (libX11 is opened at run time, as SDL itself does).
+uint32_t WindowPixel(SDL_Window* window, int x, int y) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0xDEADBEEF;
+  static void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return 0xDEADBEEF;
+  using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
+  using Sync = int (*)(Display*, Bool);
+  auto getImage = reinterpret_cast<GetImage>(dlsym(lib, "XGetImage"));
+  auto sync = reinterpret_cast<Sync>(dlsym(lib, "XSync"));
+  glFinish();
+  sync(info.info.x11.display, False);
+  XImage* image = getImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, ~0UL, ZPixmap);
+  if (!image) return 0xDEADBEEF;
+  const unsigned long v = image->f.get_pixel(image, 0, 0);
+  image->f.destroy_image(image);
+  return uint32_t((v >> 16) & 0xFF) | uint32_t(v & 0xFF00) | uint32_t(v & 0xFF) << 16 | 0xFF000000u;
+}
+
+
+bool WindowServerSize(SDL_Window* window, int* width, int* height) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  static void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return false;
+  using GetAttributes = Status (*)(Display*, Window, XWindowAttributes*);
+  using Sync = int (*)(Display*, Bool);
+  auto getAttributes = reinterpret_cast<GetAttributes>(dlsym(lib, "XGetWindowAttributes"));
+  auto sync = reinterpret_cast<Sync>(dlsym(lib, "XSync"));
+  sync(info.info.x11.display, False);
+  XWindowAttributes attributes;
+  if (!getAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;
+  *width = attributes.width;
+  *height = attributes.height;
+  return true;
+}
+
+bool KeepWindowContents(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  static void* lib = dlopen("libXcomposite.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return false;
+  using Redirect = void (*)(Display*, Window, int);
+  auto redirect = reinterpret_cast<Redirect>(dlsym(lib, "XCompositeRedirectWindow"));
+  if (!redirect) return false;
+  redirect(info.info.x11.display, info.info.x11.window, 0 /* automatic */);
+  return true;
+}
