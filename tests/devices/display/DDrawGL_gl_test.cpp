@@ -12,8 +12,6 @@
 #include "devices/display/DDrawTestUtil.h"
 #include "devices/display/WindowPixel.h"
 
-// SDL's video start-up keeps a D-Bus connection for the process's life; not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
