@@ -106,6 +106,8 @@ bool ImageKit_DecodeJp2(CxImage& image, const BYTE* data, size_t length) {
   opj_dparameters_t params;
   opj_set_default_decoder_parameters(&params);
   if (!opj_setup_decoder(h.codec, &params)) return false;
+  // A cut-short codestream is damage, not a picture with its last part missing.
+  if (!opj_decoder_set_strict_mode(h.codec, OPJ_TRUE)) return false;
   if (!opj_read_header(h.stream, h.codec, &h.image) || h.image == nullptr) return false;
 
   // Check the declared size before OpenJPEG allocates anything for the pixels.
