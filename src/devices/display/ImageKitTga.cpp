@@ -79,6 +79,12 @@ bool ImageKit_DecodeTga(CxImage& image, const BYTE* data, size_t length) {
       break;
   }
 
+  // The pixel data must be able to cover the image before anything is allocated for it: plain data
+  // holds every pixel, and a run-length packet of 1 + pixelBytes bytes covers at most 128 pixels.
+  const size_t total = static_cast<size_t>(width) * height;
+  const size_t left = length - in.pos;
+  if (rle ? (total + 127) / 128 > left / (1 + pixelBytes) : total > left / pixelBytes) return false;
+
   const bool trueColour = baseType == 2;
   if (!image.Create(width, height, trueColour ? 24 : 8)) return false;
   if (trueColour && depth == 32 && !image.AlphaCreate()) return false;
@@ -102,7 +108,6 @@ bool ImageKit_DecodeTga(CxImage& image, const BYTE* data, size_t length) {
 
   const bool topDown = (descriptor & 0x20) != 0;
   const bool rightToLeft = (descriptor & 0x10) != 0;
-  const size_t total = static_cast<size_t>(width) * height;
 
   auto store = [&](size_t index, const BYTE* px) -> bool {
     const DWORD fileRow = static_cast<DWORD>(index / width);
@@ -128,8 +133,7 @@ bool ImageKit_DecodeTga(CxImage& image, const BYTE* data, size_t length) {
 
   if (!rle) {
     const BYTE* pixels = nullptr;
-    if (total > (length - in.pos) / pixelBytes) return false;
-    in.Take(total * pixelBytes, pixels);
+    if (!in.Take(total * pixelBytes, pixels)) return false;
     for (size_t i = 0; i < total; ++i) {
       if (!store(i, pixels + i * pixelBytes)) return false;
     }
