@@ -6,6 +6,7 @@
 #include "devices/display/ImageWriters.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -314,6 +315,28 @@ TEST(ImageKit, DamagedPngIsRefused) {
     c.edit(bad);
     EXPECT_FALSE(Decode(bad, CxImage::kFormatPng).IsValid()) << c.name;
   }
+
+  // Well-formed chunks whose deflate stream simply holds too few rows.
+  std::vector<BYTE> inflated(23 * (1 + 37 * 3));
+  uLongf size = inflated.size();
+  ASSERT_EQ(Z_OK, uncompress(inflated.data(), &size, good.data() + idat + 8, Be32(good, idat)));
+  ASSERT_EQ(inflated.size(), size);
+  const size_t iend = PngChunk(good, "IEND");
+  auto withRows = [&](uLong bytes) {
+    std::vector<BYTE> z(compressBound(bytes));
+    uLongf zSize = z.size();
+    EXPECT_EQ(Z_OK, compress(z.data(), &zSize, inflated.data(), bytes));
+    std::vector<BYTE> png(good.begin(), good.begin() + idat);
+    for (int i = 0; i < 4; ++i) png.push_back(static_cast<BYTE>(zSize >> (24 - 8 * i)));
+    png.insert(png.end(), {'I', 'D', 'A', 'T'});
+    png.insert(png.end(), z.begin(), z.begin() + zSize);
+    png.insert(png.end(), 4, 0);
+    FixPngCrc(png, idat);
+    png.insert(png.end(), good.begin() + iend, good.end());
+    return png;
+  };
+  EXPECT_TRUE(Decode(withRows(size), CxImage::kFormatPng).IsValid());
+  EXPECT_FALSE(Decode(withRows(size / 2), CxImage::kFormatPng).IsValid());
 }
 
 TEST(ImageKit, DamagedJpegAndJp2AreRefused) {
