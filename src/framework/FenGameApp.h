@@ -124,6 +124,7 @@ class CFenGameApp {
   // Ends after QuitEventLoop.
   void RunEventLoop();
   void QuitEventLoop() { m_bQuitLoop = true; }
+  CFenMainTimer& GetMainTimer() { return m_MainTimer; }
   // Hands one event to its receiver: a posted message to its handlers, anything else to the
   // game window; a quit request from the system becomes a close of the window.
   void DispatchEvent(const SDL_Event& event);
