@@ -123,7 +123,12 @@ int FenGameWnd_KeyChar(SDL_Keycode key, Uint16 modifiers) {
 
 bool FenGameWnd_MapToPicture(int winW, int winH, int picW, int picH, int& x, int& y) {
   if (winW <= 0 || winH <= 0 || picW <= 0 || picH <= 0) return true;
-  if (winW == picW && winH == picH) return x >= 0 && y >= 0 && x < picW && y < picH;
+  if (winW == picW && winH == picH) {
+    const bool inside = x >= 0 && y >= 0 && x < picW && y < picH;
+    x = std::clamp(x, 0, picW - 1);
+    y = std::clamp(y, 0, picH - 1);
+    return inside;
+  }
   // The picture's size and place in the window: scaled to the tighter side, centred.
   int64_t w, h;
   if (int64_t(winW) * picH <= int64_t(winH) * picW) {
