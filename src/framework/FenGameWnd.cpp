@@ -13,6 +13,7 @@
 #include <cstdint>
 
 CFenGameWnd* CFenGameWnd::s_pFenGameWnd = nullptr;
+HWND g_hWnd = nullptr;
 
 namespace {
 struct KeyCodeRow {
@@ -192,6 +193,8 @@ bool CFenGameWnd::Init(const CREATESTRUCT* create, CFenGameApp* app, bool show) 
   WinMessage_SetWindowHandler(GetHandle(), [](const WinEvent& e) {
     return s_pFenGameWnd && s_pFenGameWnd->WindowMessage(e);
   });
+  // Keys come as raw presses with their one-byte character; no input method takes part.
+  SDL_StopTextInput();
   if (show) SDL_RaiseWindow(m_pSdlWindow);
   return true;
 }

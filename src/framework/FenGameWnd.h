@@ -14,6 +14,10 @@
 struct WinEvent;
 class CFenGameMgr;
 
+// The game window every poster of messages and every control names; the program's start-up
+// copies CFenGameWnd::GetHandle into it.
+extern HWND g_hWnd;
+
 // Windows-style mouse flags.
 constexpr WORD kFenMouseLeft = 1;
 constexpr WORD kFenMouseRight = 2;

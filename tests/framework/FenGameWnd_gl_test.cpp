@@ -102,12 +102,25 @@ class CRecMgr : public CFenGameMgr {
     CFenGameMgr::OnUpdate();
     g_frameTimes.push_back(timeGetTime());
     states.CallCurState([](CFenGameState& s) { return s.OnUpdate(); });
+    if (sleepWithEventQueued) {
+      sleepWithEventQueued = false;
+      SDL_Event e{};
+      e.type = SDL_MOUSEBUTTONDOWN;
+      e.button.windowID = SDL_GetWindowID(GetGameWnd()->GetSdlWindow());
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      SDL_PushEvent(&e);
+      GetGameWnd()->PostMessage(WM_CLOSE, 0, 0);
+      Sleep(30);
+      Rec("frame end");
+    }
     if (closeAfter && g_frameTimes.size() == closeAfter) GetGameWnd()->PostMessage(WM_CLOSE, 0, 0);
     return true;
   }
   bool OnCommand(WORD n, DWORD id, LONG v) override { return Rec("MgrCmd", n, long(id), v), false; }
   CFenGameStateMgr states;
   size_t closeAfter = 0;
+  bool sleepWithEventQueued = false;
 };
 
 class CRecApp : public CFenGameApp {
@@ -462,6 +475,12 @@ TEST_F(FenGameWndGl, LoopRunsAnEmptyScreenAtMost40FramesASecond) {
   // The 25 ms ticks lie on a fixed grid: frame k never comes before k ticks have passed.
   for (size_t k = 1; k < g_frameTimes.size(); ++k)
     EXPECT_GE(DWORD(g_frameTimes[k] - g_frameTimes[0]), DWORD(25 * k) - 1) << k;
+}
+
+TEST_F(FenGameWndGl, SleepInsideAFrameRunsNoEventHandler) {
+  static_cast<CRecMgr*>(app.GetGameMgr())->sleepWithEventQueued = true;
+  EXPECT_TRUE(app.Run());
+  EXPECT_EQ((Calls{{"frame end"}, {"LDown", 1, 0, 0}, {"Close"}}), Only({"frame end", "LDown", "Close"}));
 }
 
 }  // namespace
