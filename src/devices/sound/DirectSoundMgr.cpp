@@ -85,6 +85,8 @@ CDirectSoundMgr::CDirectSoundMgr() { InitVolumePercentToDB(); }
 
 CDirectSoundMgr::~CDirectSoundMgr() {
   if (m_bInitialized) Term();
+  // A name stored while not initialized would otherwise outlive the manager.
+  delete[] m_pDeviceName;
 }
 
 BOOL CDirectSoundMgr::Init(HWND window, DWORD cooperativeLevel, DWORD primaryFlags, CSoundMixer* mixer) {
