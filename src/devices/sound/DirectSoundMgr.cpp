@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/fen/FenLog.h"
 #include "base/platform/Clock.h"
 #include "base/platform/MessageBox.h"
 #include "devices/sound/SoundMixer.h"
@@ -176,6 +177,9 @@ CDirectSoundBuffer* CDirectSoundMgr::CreateBuffer(const WAVEFORMATEX* format, DW
   const HRESULT hr = m_pDS->CreateSoundBuffer(&desc, &dsb, nullptr);
   if (hr != DS_OK) {
     ReportError(kSrc, __LINE__, hr);
+    if (g_Log.IsOpen())
+      g_Log.printf("WARNING - CDirectSoundMgr::CreateBuffer() - the device refused a buffer (%d)\n",
+                   static_cast<int>(hr));
     if (dsb) dsb->Release();
     return nullptr;
   }

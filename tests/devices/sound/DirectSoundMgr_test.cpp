@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/fen/FenLog.h"
 #include "base/platform/MessageBox.h"
 #include "devices/sound/SoundMixer.h"
 
@@ -360,8 +362,18 @@ TEST_F(BoundedSoundMgrTest, RunningOutOfChannelsIsReported) {
   EXPECT_EQ(InstanceCount(b), 2u);
   EXPECT_EQ(Pull(1).first[0], 2000);
 
-  // Every channel belongs to this sound now, so no other sound can be made.
+  // Every channel belongs to this sound now, so no other sound can be made. With the
+  // report switches off, as in the game, the log says so.
+  const std::string logPath = ::testing::TempDir() + "ardv_sound_channels.log";
+  std::remove(logPath.c_str());
+  ASSERT_TRUE(g_Log.Init(logPath.c_str(), false, true));
   EXPECT_EQ(Constant(1, 10), nullptr);
+  ASSERT_NE(g_Log.GetLastLine(), nullptr);
+  EXPECT_NE(std::string(g_Log.GetLastLine()).find("WARNING - CDirectSoundMgr::CreateBuffer()"), std::string::npos);
+  EXPECT_FALSE(b->PlayInst());
+  EXPECT_NE(std::string(g_Log.GetLastLine()).find("WARNING - CDirectSoundBuffer::CreateInst()"), std::string::npos);
+  g_Log.Term();
+  std::remove(logPath.c_str());
   Pull(200);
   EXPECT_TRUE(b->PlayInst());
   EXPECT_EQ(InstanceCount(b), 2u);
