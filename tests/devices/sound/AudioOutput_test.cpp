@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "devices/sound/DSound.h"
+#include "devices/sound/DirectSoundMgr.h"
 #include "devices/sound/FenOggVorbis.h"
 #include "devices/sound/OggEncode_support.h"
 #include "devices/sound/SoundMixer.h"
+#include "devices/sound/WaveBuild_support.h"
 
 namespace {
 
@@ -55,7 +57,6 @@ class DiskOutputTest : public ::testing::Test {
     CSoundMixer mixer(44100, 4);
     EXPECT_TRUE(mixer.OpenOutput());
     EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
-    DiskRun run;
     {
       MACDIRECTSOUND device(&mixer);
       WAVEFORMATEX f = format;
@@ -80,7 +81,12 @@ class DiskOutputTest : public ::testing::Test {
       b->Release();
     }
     mixer.CloseOutput();
+    return ReadBack();
+  }
 
+  // What the disk device wrote: interleaved stereo 16-bit frames.
+  DiskRun ReadBack() {
+    DiskRun run;
     std::ifstream in(m_Path, std::ios::binary);
     std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (size_t i = 0; i + 3 < raw.size(); i += 4) {
@@ -131,6 +137,42 @@ TEST_F(DiskOutputTest, ConstantSoundKeepsItsLengthAndLevel) {
   ASSERT_LT(middle, run.left.size());
   EXPECT_EQ(run.left[middle], 10000 * 230 / 256);
   EXPECT_EQ(run.right[middle], 10000 * 230 / 256);
+}
+
+TEST_F(DiskOutputTest, WaveLoadedByTheManagerPlaysItsLengthAtItsLevel) {
+  // A fifth of a second of 16-bit stereo at 11025 Hz, left and right at different levels,
+  // loaded from a WAV image and played at 50 percent (-10 dB: channel level 230).
+  std::vector<int16_t> frames;
+  for (int i = 0; i < 2205; ++i) {
+    frames.push_back(12000);
+    frames.push_back(-6000);
+  }
+  const std::vector<uint8_t> wav = WavePcm(2, 11025, 16, WaveSamples16(frames));
+  CSoundMixer mixer(44100, 4);
+  ASSERT_TRUE(mixer.OpenOutput());
+  ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+  {
+    CDirectSoundMgr mgr;
+    ASSERT_TRUE(mgr.Init(nullptr, 2, 0, &mixer));
+    CDirectSoundBuffer* b =
+        mgr.CreateBufferFromWaveData(wav.data(), static_cast<DWORD>(wav.size()), DSB_ENGINE_FLAGS, 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetDuration(), 200u);
+    b->PlayInst(50, 0, 0, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (b->IsPlaying() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(b->IsPlaying()) << "the sound never ended on the device";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  mixer.CloseOutput();
+  const DiskRun run = ReadBack();
+  // 2205 frames at 11025 Hz are 8820 at the device's 44100 Hz.
+  EXPECT_NEAR(static_cast<double>(run.soundFrames), 8820.0, 4.0);
+  const size_t middle = run.firstSound + run.soundFrames / 2;
+  ASSERT_LT(middle, run.left.size());
+  EXPECT_EQ(run.left[middle], 12000 * 230 / 256);
+  EXPECT_EQ(run.right[middle], (-6000 * 230) >> 8);  // the mixer scales by shifting
 }
 
 TEST_F(DiskOutputTest, DecodedOggPlaysItsLengthAtItsLevel) {
