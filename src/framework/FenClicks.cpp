@@ -86,6 +86,8 @@ void CFenClicks::Clear() {
 
 bool CFenClicks::Init(HINSTANCE stringTable, LPCSTR normalCursor, LPCSTR hoverCursor, LPCSTR pressedCursor) {
   m_hStringTable = stringTable;
+  // A dialog of an earlier showing has ended: its handle must not be used for new spots.
+  m_hDlg = nullptr;
   m_sNormalCursor = normalCursor ? normalCursor : kDialogCursorArrow;
   m_sHoverCursor = hoverCursor ? hoverCursor : "";
   m_sPressedCursor = pressedCursor ? pressedCursor : "";

@@ -51,7 +51,7 @@ class CFenClicks {
   void Clear();
   void Term() { Clear(); }
   // The string table addresses and error texts are loaded from, and the three cursors
-  // (dialog cursor names; null is the arrow). Forgets every spot.
+  // (dialog cursor names; null is the arrow). Forgets every spot and the dialog.
   bool Init(HINSTANCE stringTable, LPCSTR normalCursor, LPCSTR hoverCursor, LPCSTR pressedCursor);
 
   // False once 32 spots exist.

@@ -187,6 +187,18 @@ TEST_F(FenClicksTest, SpotsOverControlsTakeTheirBoundsAndText) {
   EXPECT_EQ(g_Opened, (std::vector<std::string>{"https://example.org/news"}));
 }
 
+TEST_F(FenClicksTest, ASecondShowingStartsFromInit) {
+  m_Clicks.AddSpot(1003);
+  Run();
+  m_Clicks.Init(nullptr, nullptr, "pointer", "grabbing");
+  // The first dialog has ended: the spot waits for the next one instead of failing.
+  ASSERT_TRUE(m_Clicks.AddSpot(1001, "http://example.org/again"));
+  EXPECT_FALSE(m_Clicks.GetSpot(0)->IsValid());
+  Run();
+  EXPECT_TRUE(g_bInitResult);
+  EXPECT_EQ(m_Clicks.GetSpot(0)->GetRect().bottom, 29);
+}
+
 TEST_F(FenClicksTest, AMissingControlStopsTheSetUpThere) {
   m_Clicks.AddSpot(1003);
   m_Clicks.AddSpot(9999, "http://example.org");
