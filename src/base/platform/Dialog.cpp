@@ -217,6 +217,21 @@ BOOL Dialog_SetTitle(HWND hDlg, LPCSTR text) {
   return TRUE;
 }
 
+BOOL Dialog_GetControlBounds(HWND hDlg, INT id, RECT* bounds) {
+  CDialogControl* c = Control(hDlg, id);
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  if (!c || !bounds || !c->GetBounds(left, top, right, bottom)) return FALSE;
+  *bounds = RECT{left, top, right, bottom};
+  return TRUE;
+}
+
+BOOL Dialog_SetCursor(HWND hDlg, LPCSTR cursorName) {
+  CDialogWindow* w = FindWindow(hDlg);
+  if (!w) return FALSE;
+  w->SetCursor(cursorName && *cursorName ? cursorName : kDialogCursorArrow);
+  return TRUE;
+}
+
 char* Utils_GetResourceText(HINSTANCE hInstance, LPCSTR name) {
   if (!hInstance || !name) return nullptr;
   std::string text;

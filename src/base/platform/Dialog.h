@@ -74,6 +74,18 @@ LONG GetDialogControlWithSig(HWND hDlg, DWORD signature, INT id, HWND* control);
 // Sets the title of a running dialog window (no effect on anything else).
 BOOL Dialog_SetTitle(HWND hDlg, LPCSTR text);
 
+// The control's bounds in the window coordinates of the mouse messages (right and bottom
+// one past the last pixel). FALSE, with the bounds untouched, for no such control or a
+// control not laid out yet.
+BOOL Dialog_GetControlBounds(HWND hDlg, INT id, RECT* bounds);
+
+// Cursors over a dialog window are named by the desktop's cursor names ("default",
+// "pointer", "grabbing", ...); null is the arrow.
+constexpr const char* kDialogCursorArrow = "default";
+// Shows the named cursor while the pointer is over the running dialog window; an unknown
+// name gives the arrow. FALSE for a window that is not a running dialog.
+BOOL Dialog_SetCursor(HWND hDlg, LPCSTR cursorName);
+
 // Text resources of the interface file (see content/ui/main.ui).
 // A new text (array new, 32 bytes larger than the resource, cleared), or null.
 char* Utils_GetResourceText(HINSTANCE hInstance, LPCSTR name);

@@ -29,6 +29,8 @@ class CDialogControl {
   virtual int16_t GetValue() = 0;
   virtual void SetValue(int16_t value) = 0;
   virtual void SetEnabled(bool enabled) = 0;
+  // Bounds in window coordinates (right and bottom exclusive); false when not known.
+  virtual bool GetBounds(int32_t& /*left*/, int32_t& /*top*/, int32_t& /*right*/, int32_t& /*bottom*/) { return false; }
 };
 
 class CDialogWindow {
@@ -40,6 +42,8 @@ class CDialogWindow {
   virtual CDialogControl* FindControl(uint32_t signature, int32_t id) = 0;
   virtual bool OwnsControl(const CDialogControl* control) const = 0;
   virtual void SetTitle(const char* utf8) = 0;
+  // The pointer's shape over the window, by cursor name (never null).
+  virtual void SetCursor(const char* /*name*/) {}
   // Shows the window with the focus and runs its modal loop until EndModal.
   virtual void RunModal() = 0;
   virtual void EndModal() = 0;

@@ -67,6 +67,7 @@ class CGtkControl : public CDialogControl {
   int16_t GetValue() override;
   void SetValue(int16_t value) override;
   void SetEnabled(bool enabled) override { gtk_widget_set_sensitive(m_pWidget, enabled); }
+  bool GetBounds(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) override;
 
   CGtkDialogWindow& Owner() { return m_Owner; }
   GtkWidget* Widget() const { return m_pWidget; }
@@ -121,6 +122,29 @@ class CGtkDialogWindow : public CDialogWindow {
     return false;
   }
   void SetTitle(const char* utf8) override { gtk_window_set_title(GTK_WINDOW(m_pWindow), ValidText(utf8).c_str()); }
+  void SetCursor(const char* name) override {
+    if (!gtk_widget_get_realized(m_pWindow)) gtk_widget_realize(m_pWindow);
+    GdkWindow* window = gtk_widget_get_window(m_pWindow);
+    if (!window) return;
+    GdkDisplay* display = gtk_widget_get_display(m_pWindow);
+    GdkCursor* cursor = gdk_cursor_new_from_name(display, name);
+    if (!cursor) cursor = gdk_cursor_new_from_name(display, kDialogCursorArrow);
+    gdk_window_set_cursor(window, cursor);  // null: the parent's, the arrow
+    if (cursor) g_object_unref(cursor);
+  }
+
+  // A window that was never shown has no layout: lay it out at its natural size, the
+  // size it will be shown at (the dialogs do not resize), so that controls have bounds
+  // while the dialog initialises.
+  void EnsureLayout() {
+    if (gtk_widget_get_mapped(m_pWindow) || m_bLaidOut) return;
+    m_bLaidOut = true;
+    GtkRequisition natural;
+    gtk_widget_get_preferred_size(m_pWindow, nullptr, &natural);
+    GtkAllocation allocation = {0, 0, natural.width, natural.height};
+    gtk_widget_size_allocate(m_pWindow, &allocation);
+  }
+  GtkWidget* Toplevel() const { return m_pWindow; }
 
   void RunModal() override {
     gtk_window_set_modal(GTK_WINDOW(m_pWindow), TRUE);
@@ -224,10 +248,24 @@ class CGtkDialogWindow : public CDialogWindow {
   CDialogEvents* m_pEvents = nullptr;
   GMainLoop* m_pLoop = nullptr;
   bool m_bConnected = false;
+  bool m_bLaidOut = false;
   int m_nQuiet = 0;
 
   friend class CGtkControl;
 };
+
+bool CGtkControl::GetBounds(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
+  m_Owner.EnsureLayout();
+  if (!gtk_widget_get_visible(m_pWidget)) return false;
+  if (!gtk_widget_get_realized(m_pWidget)) gtk_widget_realize(m_pWidget);  // coordinates need it
+  gint x = 0, y = 0;
+  if (!gtk_widget_translate_coordinates(m_pWidget, m_Owner.Toplevel(), 0, 0, &x, &y)) return false;
+  left = x;
+  top = y;
+  right = x + gtk_widget_get_allocated_width(m_pWidget);
+  bottom = y + gtk_widget_get_allocated_height(m_pWidget);
+  return true;
+}
 
 int32_t CGtkControl::GetText(std::string& out) {
   GtkWidget* w = m_pWidget;

@@ -29,6 +29,7 @@ class CDialogScriptBackend::Window : public CDialogWindow {
     return std::any_of(m_Controls.begin(), m_Controls.end(), [&](const auto& c) { return c.get() == control; });
   }
   void SetTitle(const char* utf8) override { m_Owner.m_Shown[m_nRecord].title = utf8; }
+  void SetCursor(const char* name) override { m_Owner.m_Shown[m_nRecord].cursors.push_back(name); }
   void RunModal() override {
     m_bEnded = false;
     m_Owner.m_Shown[m_nRecord].shown = true;
@@ -68,6 +69,11 @@ class CDialogScriptBackend::Window : public CDialogWindow {
     int16_t GetValue() override { return state.value; }
     void SetValue(int16_t value) override { state.value = value; }
     void SetEnabled(bool enabled) override { state.enabled = enabled; }
+    bool GetBounds(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) override {
+      if (!state.hasBounds) return false;
+      left = state.left, top = state.top, right = state.right, bottom = state.bottom;
+      return true;
+    }
     CDialogScriptBackend::Control state;
   };
 
@@ -127,7 +133,7 @@ void CDialogScriptBackend::Call(std::function<void(HWND)> step) {
 std::unique_ptr<CDialogWindow> CDialogScriptBackend::BuildWindow(const char* name) {
   auto it = m_Windows.find(name);
   if (it == m_Windows.end()) return nullptr;
-  m_Shown.push_back(Record{name, "", false, false, {}});
+  m_Shown.push_back(Record{name, "", false, false, {}, {}});
   return std::make_unique<Window>(*this, it->second, m_Shown.size() - 1);
 }
 

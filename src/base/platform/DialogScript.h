@@ -21,6 +21,9 @@ class CDialogScriptBackend : public CDialogBackend {
     std::string text;
     int16_t value = 0;
     bool enabled = true;
+    // Where the control lies in the window; a control without bounds has no layout yet.
+    bool hasBounds = false;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
   };
   struct Record {
     std::string name;
@@ -28,6 +31,7 @@ class CDialogScriptBackend : public CDialogBackend {
     bool shown = false;   // the modal loop ran
     bool ranDry = false;  // the script ended while the dialog was still open
     std::vector<Control> controls;  // as they stood when the window closed
+    std::vector<std::string> cursors;  // every cursor the program set over the window, in order
     const Control* Find(int32_t id) const;
   };
 

@@ -301,6 +301,39 @@ TEST_F(DialogGtkTest, PointerMessagesAndEscape) {
   EXPECT_EQ(g_Hits, (std::vector<Hit>{{IDCANCEL, kDialogPartButton}}));
 }
 
+TEST_F(DialogGtkTest, ControlBoundsMatchTheMouseCoordinates) {
+  RECT atInit = {}, shown = {};
+  bool initOk = false;
+  std::vector<LPARAM> moves;
+  g_Body = [&](HWND h, UINT m, WPARAM, LPARAM l) -> INT {
+    if (m == WM_INITDIALOG) initOk = Dialog_GetControlBounds(h, 1003, &atInit);  // before the window shows
+    if (m == kDialogMouseMove) {
+      moves.push_back(l);
+      EXPECT_TRUE(Dialog_GetControlBounds(h, 1003, &shown));
+      EXPECT_TRUE(Dialog_SetCursor(h, "pointer"));
+      EXPECT_TRUE(Dialog_SetCursor(h, "no-such-cursor-name"));
+    }
+    return 0;
+  };
+  Player player("WEB_CLICK_DIALOG");
+  player.Add([&](GtkWidget* w) {
+    SendEvent(w, GDK_MOTION_NOTIFY, (atInit.left + atInit.right) / 2, (atInit.top + atInit.bottom) / 2, 0, 0);
+    EXPECT_NE(gdk_window_get_cursor(gtk_widget_get_window(w)), nullptr);
+  });
+  player.Add([](GtkWidget* w) { gtk_window_close(GTK_WINDOW(w)); });
+  EXPECT_EQ(Run("WEB_CLICK_DIALOG", player), IDCANCEL);
+  ASSERT_TRUE(initOk);
+  EXPECT_LT(atInit.left, atInit.right);
+  EXPECT_LT(atInit.top, atInit.bottom);
+  EXPECT_GT(atInit.top, 0);  // the label stands below the first one
+  EXPECT_EQ(shown.left, atInit.left);
+  EXPECT_EQ(shown.top, atInit.top);
+  EXPECT_EQ(shown.right, atInit.right);
+  EXPECT_EQ(shown.bottom, atInit.bottom);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0], MAKELONG((atInit.left + atInit.right) / 2, (atInit.top + atInit.bottom) / 2));
+}
+
 TEST_F(DialogGtkTest, WindowsThatCannotBeBuilt) {
   const auto dir = std::filesystem::temp_directory_path() / ("dialog_gl_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

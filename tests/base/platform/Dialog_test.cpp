@@ -349,6 +349,36 @@ TEST_F(DialogTest, TitlesAndTextResources) {
   EXPECT_EQ(m_Backend.Shown().back().title, "Hello, dialog");
 }
 
+TEST_F(DialogTest, ControlBoundsAndCursors) {
+  CDialogScriptBackend::Control placed = Ctl(1001, "hello");
+  placed.hasBounds = true;
+  placed.left = 10, placed.top = 20, placed.right = 110, placed.bottom = 40;
+  m_Backend.DefineWindow("TEST", {placed, Ctl(1002), Ctl(1)});
+  HWND seen = nullptr;
+  RunWith([&](HWND h) {
+    seen = h;
+    RECT r = {-1, -1, -1, -1};
+    EXPECT_TRUE(Dialog_GetControlBounds(h, 1001, &r));
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.right, 110);
+    EXPECT_EQ(r.bottom, 40);
+    r = {-1, -1, -1, -1};
+    EXPECT_FALSE(Dialog_GetControlBounds(h, 1002, &r));  // not laid out
+    EXPECT_FALSE(Dialog_GetControlBounds(h, 9999, &r));  // no such control
+    EXPECT_EQ(r.left, -1);
+    EXPECT_FALSE(Dialog_GetControlBounds(h, 1001, nullptr));
+
+    EXPECT_TRUE(Dialog_SetCursor(h, "pointer"));
+    EXPECT_TRUE(Dialog_SetCursor(h, nullptr));
+    EXPECT_TRUE(Dialog_SetCursor(h, ""));
+  });
+  EXPECT_EQ(m_Backend.Shown().back().cursors, (std::vector<std::string>{"pointer", "default", "default"}));
+  RECT r;
+  EXPECT_FALSE(Dialog_GetControlBounds(seen, 1001, &r));  // the dialog has ended
+  EXPECT_FALSE(Dialog_SetCursor(seen, "pointer"));
+}
+
 TEST_F(DialogTest, ScriptThatRunsDryEndsTheLoop) {
   g_Body = [](HWND, UINT, WPARAM, LPARAM) { return 0; };
   m_Backend.Hit(IDOK);
