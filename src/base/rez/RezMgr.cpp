@@ -121,8 +121,11 @@ bool CRezItm::GetPath(char* buffer, DWORD size) const {
   std::vector<const CRezDir*> chain;
   for (const CRezDir* d = m_pDir; d && d->GetParentDir(); d = d->GetParentDir()) chain.push_back(d);
   std::string path;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) path += std::string("\\") + (*it)->GetDirName();
-  if (path.empty()) path = "\\";
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    path += '\\';
+    path += (*it)->GetDirName();
+  }
+  if (path.empty()) path.push_back('\\');
   if (path.size() + 1 > size) {
     buffer[0] = 0;
     return false;
@@ -526,7 +529,7 @@ void CRezMgr::SetHashTableBins(DWORD itemsByName, DWORD itemsById, DWORD subDire
 
 void CRezMgr::SetUserTitle(const char* title) {
   std::memset(m_szUserTitle, 0, sizeof m_szUserTitle);
-  if (title) std::strncpy(m_szUserTitle, title, kRezTitleSize);
+  if (title) std::memcpy(m_szUserTitle, title, strnlen(title, kRezTitleSize));
 }
 
 bool CRezMgr::IsDirectory(const char* path) const { return path && Path_IsFolder(path); }
