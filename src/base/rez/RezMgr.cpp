@@ -794,6 +794,7 @@ bool CRezMgr::Close(bool) {
   delete m_pRootDir;
   m_pRootDir = nullptr;
   m_Images.clear();
+  m_sPath.clear();
   m_bIsOpen = false;
   return result;
 }
@@ -860,7 +861,6 @@ bool CRezMgr::ScanFolder(CRezFileDirectoryEmulation* folderFile, CRezDir* dir, c
     item->m_dwSize = static_cast<DWORD>(st.st_size);
     item->m_dwFilePos = 0;
     dir->m_dwItemsSize += item->m_dwSize;
-    dir->m_dwItemsPos = 0;
   }
   return true;
 }

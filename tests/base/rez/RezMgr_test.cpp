@@ -71,7 +71,10 @@ TEST(RezMgr, OpensAFileAndFindsItemsByPath) {
   };
   for (const Case& c : items) EXPECT_EQ(Text(mgr.GetRezFromDosPath(c.path)), c.found ? c.found : "(none)") << c.path;
   EXPECT_EQ(Text(mgr.GetRezFromPath("INFO\\game", kFIF)), "game");
-  EXPECT_EQ(mgr.GetRezFromPath((std::string(1019, 'A') + "\\GAME").c_str(), kFIF), nullptr);  // 1024 characters
+  // Runs of separators count as one, so these reach INFO\GAME at any length below 1023.
+  const std::string longest = "INFO" + std::string(1014, '/') + "GAME";
+  EXPECT_EQ(Text(mgr.GetRezFromPath(longest.c_str(), kFIF)), "game");
+  EXPECT_EQ(mgr.GetRezFromPath(("/" + longest).c_str(), kFIF), nullptr);  // 1023 characters
 
   CRezDir* tips = mgr.GetDirFromPath("GAME__IMAGES//TIPS/");
   ASSERT_NE(tips, nullptr);
