@@ -173,6 +173,26 @@ bool Path_ResolveForWrite(std::string_view folder, std::string_view name, std::s
   return true;
 }
 
+bool Path_ResolveInside(std::string_view folder, std::string_view name, std::string& out) {
+  std::string path;
+  if (!Path_Resolve(folder, name, path)) return false;
+  char* realFolder = realpath(std::string(folder).c_str(), nullptr);
+  char* realItem = realpath(path.c_str(), nullptr);
+  bool inside = false;
+  if (realFolder && realItem) {
+    std::string prefix = realFolder;
+    if (prefix != "/") prefix += '/';
+    inside = std::string_view(realItem).substr(0, prefix.size()) == prefix;
+  }
+  std::free(realFolder);
+  std::free(realItem);
+  if (!inside) return false;
+  out = path;
+  return true;
+}
+
+bool Path_IsFolder(const std::string& path) { return !path.empty() && IsFolder(path); }
+
 bool Path_MakeFolders(const std::string& folder) {
   std::string path = folder;
   while (path.size() > 1 && path.back() == '/') path.pop_back();

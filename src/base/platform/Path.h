@@ -46,6 +46,13 @@ bool Path_Resolve(std::string_view folder, std::string_view name, std::string& o
 // "save.dat" rather than adding "SAVE.DAT" beside it), or the spelling given when none does.
 bool Path_ResolveForWrite(std::string_view folder, std::string_view name, std::string& out);
 
+// As Path_Resolve, and the item's real location (every symbolic link followed) must lie inside the
+// folder's real location, so a link cannot lead a name from data out of the folder.
+bool Path_ResolveInside(std::string_view folder, std::string_view name, std::string& out);
+
+// True when the path names an existing folder (a link to one counts).
+bool Path_IsFolder(const std::string& path);
+
 // Creates the folder and every missing parent (mode 0700 for new ones); a trailing "/" is allowed.
 // True when it exists as a folder afterwards.
 bool Path_MakeFolders(const std::string& path);

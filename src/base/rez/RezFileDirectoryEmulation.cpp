@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "base/rez/RezFolder.h"
+#include "base/platform/Path.h"
 
 CRezFileDirectoryEmulation::~CRezFileDirectoryEmulation() {
   while (CRezFileSingleFile* f = m_OpenFiles.GetFirst()) delete f;
@@ -11,7 +11,7 @@ CRezFileDirectoryEmulation::~CRezFileDirectoryEmulation() {
 }
 
 bool CRezFileDirectoryEmulation::Open(const char* path, bool readOnly, bool create) {
-  if (!path || !RezFolder_IsDirectory(path)) return false;
+  if (!path || !Path_IsFolder(path)) return false;
   m_bReadOnly = readOnly;
   m_bCreate = create;
   m_sFolder = path;
@@ -25,7 +25,10 @@ bool CRezFileDirectoryEmulation::Close() {
 }
 
 bool CRezFileDirectoryEmulation::FindFile(const char* name, std::string& path) const {
-  return !m_sFolder.empty() && RezFolder_Resolve(m_sFolder, name, path);
+  std::string found;
+  if (m_sFolder.empty() || !name || !Path_ResolveInside(m_sFolder, name, found) || Path_IsFolder(found)) return false;
+  path = found;
+  return true;
 }
 
 CRezFileSingleFile::CRezFileSingleFile(CRezDiskErrorSink* manager, const char* path,

@@ -35,7 +35,8 @@ class CRezFileDirectoryEmulation : public CBaseRezFile {
 
   const std::string& GetFolder() const { return m_sFolder; }
   DWORD GetNumOpenFiles() const { return m_dwNumOpen; }
-  // Resolves a name from data ("Talks\General.fif") to a file inside this folder.
+  // Resolves a name from data ("Talks\General.fif") to a file (never a folder) inside this
+  // folder, by the project's path rules; a link leading out of the folder is refused.
   bool FindFile(const char* name, std::string& path) const;
 
  private:

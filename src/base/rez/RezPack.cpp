@@ -11,7 +11,7 @@
 #include <set>
 #include <utility>
 
-#include "base/rez/RezFolder.h"
+#include "base/platform/Path.h"
 #include "base/rez/RezFormat.h"
 
 namespace {
@@ -49,18 +49,23 @@ bool ScanInto(const std::string& folder, const std::string& shown, CRezPackDir& 
     error = shown + ": folders nest too deeply";
     return false;
   }
-  std::vector<CRezFolderEntry> entries;
-  if (!RezFolder_List(folder, entries)) {
+  std::vector<PathEntry> entries;
+  if (!Path_ListFolder(folder, entries)) {
     error = shown + ": cannot list the folder";
     return false;
   }
   std::set<std::string> dirNames;
   std::set<std::pair<std::string, DWORD>> itemKeys;
-  for (const CRezFolderEntry& e : entries) {
+  for (const PathEntry& e : entries) {
     if (e.name[0] == '.') continue;
     const std::string where = shown.empty() ? e.name : shown + "/" + e.name;
-    const std::string path = RezFolder_Join(folder, e.name);
-    if (e.bDir) {
+    const std::string path = Path_Join(folder, e.name);
+    // Only real folders and regular files count: a link to a folder could make the scan loop.
+    struct stat st, lst;
+    if (stat(path.c_str(), &st) != 0 || lstat(path.c_str(), &lst) != 0) continue;
+    if (S_ISDIR(st.st_mode) && S_ISLNK(lst.st_mode)) continue;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+    if (S_ISDIR(st.st_mode)) {
       const std::string name = Upper(e.name);
       if (!CheckName(name, where, error)) return false;
       if (!dirNames.insert(name).second) {
@@ -84,7 +89,7 @@ bool ScanInto(const std::string& folder, const std::string& shown, CRezPackDir& 
     item.name = base;
     item.dwType = RezFormat_StrToType(ext.c_str());
     item.sourcePath = path;
-    item.size = e.size;
+    item.size = static_cast<ULONGLONG>(st.st_size);
     if (!itemKeys.insert({base, item.dwType}).second) {
       error = where + ": another file has the same name and extension once upper-cased";
       return false;
@@ -261,7 +266,7 @@ bool EmitData(Node& tree, const std::function<bool(const void*, size_t)>& sink, 
 
 bool RezPack_ScanFolder(const std::string& folder, CRezPackDir& root, std::string& error) {
   root = CRezPackDir();
-  if (!RezFolder_IsDirectory(folder)) {
+  if (!Path_IsFolder(folder)) {
     error = folder + ": not a folder";
     return false;
   }

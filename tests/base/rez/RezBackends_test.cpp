@@ -9,8 +9,8 @@
 
 #include "base/rez/RezFile.h"
 #include "base/rez/RezFileDirectoryEmulation.h"
-#include "base/rez/RezFolder.h"
 #include "base/rez/RezFormat.h"
+#include "base/rez/RezPack.h"
 #include "base/rez/RezTemp_support.h"
 
 namespace {
@@ -169,21 +169,18 @@ TEST(RezFolder, CreateNeedsWritableFolder) {
   EXPECT_EQ(sink.asked, 0);
 }
 
-TEST(RezFolder, ListingIsSortedAndSkipsLoops) {
+TEST(RezFolder, PackScanSkipsLinkedFoldersSoItCannotLoop) {
   RezTempDir tmp;
-  tmp.Put("b.txt", "bb");
-  tmp.Put("A.txt", "a");
-  tmp.Put("c/x", "");
-  ASSERT_EQ(symlink(tmp.Path().c_str(), (tmp.Path() + "/loop").c_str()), 0);
-  std::vector<CRezFolderEntry> entries;
-  ASSERT_TRUE(RezFolder_List(tmp.Path(), entries));
-  ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].name, "A.txt");
-  EXPECT_EQ(entries[1].name, "b.txt");
-  EXPECT_EQ(entries[1].size, 2u);
-  EXPECT_EQ(entries[2].name, "c");
-  EXPECT_TRUE(entries[2].bDir);
-  EXPECT_FALSE(RezFolder_List(tmp.Path() + "/none", entries));
+  tmp.Put("src/b.txt", "bb");
+  tmp.Put("src/c/x", "");
+  ASSERT_EQ(symlink((tmp.Path() + "/src").c_str(), (tmp.Path() + "/src/loop").c_str()), 0);
+  CRezPackDir root;
+  std::string error;
+  ASSERT_TRUE(RezPack_ScanFolder(tmp.Path() + "/src", root, error)) << error;
+  ASSERT_EQ(root.dirs.size(), 1u);
+  EXPECT_EQ(root.dirs[0].name, "C");
+  ASSERT_EQ(root.items.size(), 1u);
+  EXPECT_EQ(root.items[0].size, 2u);
 }
 
 TEST(RezFolder, NamesFromDataStayInsideTheFolder) {
@@ -210,11 +207,11 @@ TEST(RezFolder, NamesFromDataStayInsideTheFolder) {
       {"inner.fif", "inner.fif"},
       {"..\\beside.txt", nullptr},
       {"Talks\\..\\..\\beside.txt", nullptr},
-      {".\\same.txt", nullptr},
+      {".\\same.txt", "same.txt"},  // "." and doubled separators stay where they are
       {"\\etc\\passwd", nullptr},
       {"/etc/passwd", nullptr},
-      {"Talks\\", nullptr},
-      {"Talks\\\\General.fif", nullptr},
+      {"Talks\\", nullptr},  // a folder is no item file
+      {"Talks\\\\General.fif", "Talks/GENERAL.fif"},
       {"same.txt\\x", nullptr},
       {"link.txt", nullptr},  // a link out of the folder
       {"", nullptr},
@@ -231,5 +228,5 @@ TEST(RezFolder, NamesFromDataStayInsideTheFolder) {
     }
   }
   std::string out;
-  EXPECT_FALSE(RezFolder_Resolve(base, nullptr, out));
+  EXPECT_FALSE(folder.FindFile(nullptr, out));
 }

@@ -14,7 +14,6 @@
 
 #include "base/rez/RezFile.h"
 #include "base/rez/RezFileDirectoryEmulation.h"
-#include "base/rez/RezFolder.h"
 #include "base/rez/RezFormat.h"
 #include "base/rez/RezTemp_support.h"
 
