@@ -7,7 +7,6 @@
 #include "base/fen/FenStrnCopy.h"
 
 CFenInfo g_FenInfo;
-CFenRez* g_pFenRez = nullptr;
 char g_sFenMetaFile[kFenMetaFileSize] = {};
 bool g_bFenMetaFileOutsideRez = false;
 char g_sMetaSectionPrefix[kFenMetaSectionPrefixSize] = {};

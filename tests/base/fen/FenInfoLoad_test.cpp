@@ -14,8 +14,15 @@ namespace {
 
 class FenInfoGlobals : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
+  void SetUp() override {
+    m_pSavedRez = g_pFenRez;
+    Reset();
+  }
+  void TearDown() override {
+    Reset();
+    g_pFenRez = m_pSavedRez;
+  }
+  CFenRez* m_pSavedRez = nullptr;
   static void Reset() {
     g_FenInfo.Clear();
     g_pFenRez = nullptr;
