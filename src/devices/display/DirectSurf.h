@@ -99,6 +99,14 @@ class CDirectSurf {
   // installs the function that reads it; without one there is no key.
   static DWORD (*s_pfnGetSourceColorKey)();
 
+  // Software rasteriser on 16-bit pixels (RastUtil); this surface is the destination. A
+  // null source rectangle is the whole source.
+  BOOL Scale(CDirectSurf* src, LPRECT srcRect, int x, int y, float scale, BOOL keyed, WORD key);
+  BOOL Scale(CDirectSurf* src, LPRECT srcRect, LPRECT dstRect, BOOL keyed, WORD key);
+  BOOL Rotate(CDirectSurf* src, LPRECT srcRect, int x, int y, float angle, BOOL keyed, WORD key);
+  BOOL ScaleAndRotate(CDirectSurf* src, LPRECT srcRect, int x, int y, float angle, float scale, BOOL keyed, WORD key);
+  BOOL DrawLine(int x1, int y1, int x2, int y2, int width, WORD colour, LPRECT clip);
+
   BOOL SetPalette(class CDirectPal* palette, unsigned long);
   HRESULT GetDC(DDrawPort*& port);
   HRESULT ReleaseDC(DDrawPort* port);
