@@ -38,8 +38,9 @@ inline WORD TableBlend16(bool fiveSixFive, int level, WORD d, WORD s) {
 
 // Walks the rows of a blend in pieces of at most one row buffer. The destination is read
 // where it is (each pixel reads only its own place before writing it); the source goes
-// through the buffer when it shares memory with the destination, so that a piece reads the
-// pixels as they were before the piece was written.
+// through the buffer when it shares memory with the destination, and the pieces of a row
+// then run away from the source (right to left when it lies left of the destination), so
+// that every pixel is read as it was before the row was written.
 template <class RowFn>
 void ForEachPiece(BYTE* dstBits, int dstPitch, const RECT& d, const BYTE* srcBits, int srcPitch, const RECT& s,
                   int pixelBytes, BYTE* sourceLine, RowFn blendRow) {
@@ -49,7 +50,10 @@ void ForEachPiece(BYTE* dstBits, int dstPitch, const RECT& d, const BYTE* srcBit
   for (int y = 0; y < height; ++y) {
     BYTE* dRow = dstBits + ptrdiff_t(d.top + y) * dstPitch + ptrdiff_t(d.left) * pixelBytes;
     const BYTE* sRow = srcBits + ptrdiff_t(s.top + y) * srcPitch + ptrdiff_t(s.left) * pixelBytes;
-    for (int first = 0; first < width; first += chunk) {
+    const int pieces = width > 0 ? (width + chunk - 1) / chunk : 0;
+    const bool backwards = shared && sRow < dRow;
+    for (int i = 0; i < pieces; ++i) {
+      const int first = (backwards ? pieces - 1 - i : i) * chunk;
       const int count = std::min(chunk, width - first);
       const BYTE* sp = sRow + ptrdiff_t(first) * pixelBytes;
       if (shared) {
@@ -303,10 +307,11 @@ BOOL CDirectSurf::SetBrightness(int level, LPRECT rect) {
   // The tables hold levels 0 to 32: 100 (which would be 33) is full brightness like 97 to
   // 99, and a level below 0 is black.
   const int L = std::min(std::max(level, 0) * 33 / 100, 32);
+  // At full brightness there is nothing to darken (on 24 and 32 bits the fill's alpha would
+  // wrap to 0, which the device draws as opaque black; on 5-6-5 the tables would drop the
+  // green channel's lowest bit).
+  if (L == 32) return TRUE;
   if (m_nDepth == 24 || m_nDepth == 32) {
-    // At full brightness there is nothing to darken: the fill's alpha would wrap to 0,
-    // which the device draws as opaque black.
-    if (L == 32) return TRUE;
     if (!m_pSurface) return FALSE;
     DDBLTFX fx{};
     fx.dwSize = DDBLTFX_SIZE;
