@@ -91,6 +91,14 @@ TEST_F(AlphaMask, SixteenBitWeightsThroughTheTables) {
     EXPECT_EQ(dst->At(0, 0), c.expected) << std::hex << c.expected << std::dec << " mask " << int(c.mask) << " t "
                                          << c.t;
   }
+  // A stray top bit of a 5-5-5 pixel does not lead outside the tables.
+  UseRgb16(Rgb16::FiveFiveFive);
+  TestSurf* dst = Make(1, 1, 16, 0x8000);
+  TestSurf* src = Make(1, 1, 16, 0x8000 | W555(31, 31, 31));
+  src->GiveMask({128});
+  RECT r{0, 0, 1, 1};
+  ASSERT_TRUE(dst->BltAlphaMask(&r, src, &r, 0, nullptr));
+  EXPECT_EQ(dst->At(0, 0), W555(16, 16, 16));
 }
 
 // The mask is read from the source rectangle's own place, row by row of the source width.
