@@ -21,7 +21,7 @@ WORD CDirectSurf::s_wAlphaRedLookup[33][1024];
 WORD CDirectSurf::s_wAlphaGreenLookup[33][1024];
 WORD CDirectSurf::s_wAlphaBlueLookup[33][1024];
 
-CDirectSurf::CDirectSurf() = default;
+CDirectSurf::CDirectSurf() { SetLowFuncs(-2); }
 
 CDirectSurf::~CDirectSurf() { CDirectSurf::Term(); }
 

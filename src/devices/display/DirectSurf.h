@@ -3,11 +3,14 @@
 // uploads done on it (blending blits and image readers build on these).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "devices/display/DDraw.h"
 
 class CDirectDrawMgr;
+class CDirectSurfLowFuncs;
+class CDirectSurfReColor;
 typedef void* POSITION;
 
 class CDirectSurf {
@@ -140,6 +143,29 @@ class CDirectSurf {
   // Rebuilds the 16-bit blend tables from the channel shifts.
   static void CalculateAlphaLookups();
 
+  // Blending blits; this surface is the destination. t is a transparency: 0 draws the
+  // source fully, 255 not at all. The chain (may be null) recolours the source first.
+  BOOL BltAlpha(LPRECT dstRect, CDirectSurf* src, LPRECT srcRect, BYTE t, CDirectSurfReColor* chain);
+  BOOL BltAdd(LPRECT dstRect, CDirectSurf* src, LPRECT srcRect, CDirectSurfReColor* chain);
+  // Weights every source pixel by the source's alpha mask (and by t).
+  BOOL BltAlphaMask(LPRECT dstRect, CDirectSurf* src, LPRECT srcRect, BYTE t, CDirectSurfReColor* chain);
+  BOOL Internal_BltAlphaMask(LPRECT dstRect, DIRECTDRAWSURFACE3* dstSurface, CDirectSurf* src,
+                             DIRECTDRAWSURFACE3* srcSurface, LPRECT srcRect, BYTE t);
+  BOOL BltCopyAlphaMask(LPRECT dstRect, CDirectSurf* src, LPRECT srcRect);
+  // Darkens the rectangle (null: whole) to level 0 (black) .. 100 (unchanged).
+  BOOL SetBrightness(int level, LPRECT rect);
+  void CreateAlphaMask(BYTE value);
+  void FillAlphaMask(BYTE value);
+  BOOL CombineMask(BYTE*, int, BYTE*, int, int) { return TRUE; }
+  BOOL CreateAlternateSurface();
+  CDirectSurf* GetAlternateSurf() const { return m_pAlternateSurf; }
+  BOOL ReColor(CDirectSurfReColor* recolor);
+  // Chooses the alpha-mask blend loops once for the whole program (-2: keep the current set).
+  static void SetLowFuncs(int request);
+  static CDirectSurfLowFuncs* s_pLowFuncs;
+  static int32_t s_nCurForceInstructionSet;
+  static bool s_bUseMMXToVideoFor32Bit;
+
   static CDirectDrawMgr* s_pDDrawMgr;
   static DWORD s_dwRedRightShift, s_dwGreenRightShift, s_dwBlueRightShift;
   static DWORD s_dwRedLeftShift, s_dwGreenLeftShift, s_dwBlueLeftShift;
@@ -156,6 +182,9 @@ class CDirectSurf {
   DIRECTDRAWSURFACE3* ReadSurface() const { return m_pSysMemSurface ? m_pSysMemSurface : m_pSurface; }
   HRESULT DeviceBlt(DIRECTDRAWSURFACE3* dst, LPRECT dstRect, DIRECTDRAWSURFACE3* src, LPRECT srcRect,
                     DWORD flags, LPDDBLTFX fx, bool report);
+  // Runs the recolour chain from src and answers the surface to draw from.
+  CDirectSurf* ReColorChain(CDirectSurf* src, CDirectSurfReColor* chain);
+  DIRECTDRAWSURFACE3* WriteSurface() const { return Mirroring() ? m_pSysMemSurface : m_pSurface; }
   HRESULT DeviceBltFast(DIRECTDRAWSURFACE3* dst, int x, int y, DIRECTDRAWSURFACE3* src, LPRECT srcRect,
                         DWORD flags, bool report);  // bookkeeping shared by Create and Init from a device surface
 
