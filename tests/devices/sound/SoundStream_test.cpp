@@ -85,21 +85,33 @@ class SoundStreamTest : public ::testing::Test {
 };
 
 TEST_F(SoundStreamTest, PlaysTheWholeItemInOrderAcrossRefillsThenEnds) {
-  // Buffer sizes of whole frames and one that is not (taken down to whole frames).
-  for (DWORD bufferSize : {4096u, 3000u, 4097u}) {
-    SCOPED_TRACE(bufferSize);
-    const std::vector<int16_t> samples = Ramp(10000);
+  const struct {
+    size_t length;
+    DWORD bufferSize;
+    DWORD threshold;
+  } cases[] = {
+      {10000, 4096, 1024},
+      {10000, 3000, 1024},
+      {10000, 4097, 1024},  // not whole frames: taken down to them
+      {400, 4096, 256},     // ends in the first update after it started
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    SCOPED_TRACE(c.bufferSize);
+    const DWORD bufferSize = c.bufferSize;
+    const std::vector<int16_t> samples = Ramp(c.length);
     rez.Close();
     CRezItm* item = Mono16(samples);
     ASSERT_NE(item, nullptr);
-    CDirectSoundBufferStreamRez* b = mgr.CreatePlayDeleteStreamingBufferFromRez(item, bufferSize, 1024, DSB_ENGINE_FLAGS);
+    CDirectSoundBufferStreamRez* b =
+        mgr.CreatePlayDeleteStreamingBufferFromRez(item, bufferSize, c.threshold, DSB_ENGINE_FLAGS);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetStream().GetBufferSize(), bufferSize & ~1u);
-    EXPECT_EQ(b->GetDuration(), 1250u);  // 20000 bytes at 16000 a second
+    EXPECT_EQ(b->GetDuration(), c.length * 1000 / kRate);
 
-    const std::vector<int16_t> left = Run(13000);
-    EXPECT_EQ(std::vector<int16_t>(left.begin(), left.begin() + 10000), samples);
-    for (size_t i = 10000; i < left.size(); ++i) ASSERT_EQ(left[i], 0) << i;
+    const std::vector<int16_t> left = Run(c.length + 3000);
+    EXPECT_EQ(std::vector<int16_t>(left.begin(), left.begin() + c.length), samples);
+    for (size_t i = c.length; i < left.size(); ++i) ASSERT_EQ(left[i], 0) << i;
     // Ended, and destroyed as asked: its channel is free again.
     EXPECT_EQ(StreamCount(), 0u);
     EXPECT_EQ(mixer.ChannelsInUse(), 0u);
@@ -210,19 +222,35 @@ TEST_F(SoundStreamTest, StopSilencesAndRestartWhenDoneRewindsForTheNextPlay) {
 
 TEST_F(SoundStreamTest, AFadeThatStopsTheBufferStopsTheStream) {
   const std::vector<int16_t> samples = Ramp(20000);
-  CDirectSoundBufferStreamRez* b = mgr.CreateStreamingBufferFromRez(Mono16(samples), 4096, 1024, DSB_ENGINE_FLAGS, 0, 1);
-  ASSERT_NE(b, nullptr);
-  ASSERT_TRUE(b->Play());
-  Run(1000);
-  ASSERT_TRUE(b->SlidePan(0, 100, 100000, 0));
-  ASSERT_TRUE(b->FadeVolume(0, 100, 1));
-  g_now += 200;
-  mgr.UpdateEffects(g_now);
-  // Ended from outside, so destroyed when done, its fade gone with it.
-  Run(500);
-  EXPECT_EQ(StreamCount(), 0u);
-  EXPECT_EQ(mgr.GetEffectList().GetFirst(), nullptr);
-  EXPECT_EQ(mixer.ChannelsInUse(), 0u);
+  CRezItm* item = Mono16(samples);
+  for (BOOL destroyWhenDone : {1, 0}) {
+    SCOPED_TRACE(destroyWhenDone);
+    CDirectSoundBufferStreamRez* b =
+        mgr.CreateStreamingBufferFromRez(item, 4096, 1024, DSB_ENGINE_FLAGS, 0, destroyWhenDone);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->Play());
+    Run(1000);
+    ASSERT_TRUE(b->SlidePan(0, 100, 100000, 0));
+    ASSERT_TRUE(b->FadeVolume(0, 100, 1));
+    g_now += 200;
+    mgr.UpdateEffects(g_now);
+    if (destroyWhenDone) {
+      // Ended from outside, so destroyed when done, its running slide gone with it.
+      Run(500);
+      EXPECT_EQ(StreamCount(), 0u);
+      EXPECT_EQ(mgr.GetEffectList().GetFirst(), nullptr);
+      EXPECT_EQ(mixer.ChannelsInUse(), 0u);
+    } else {
+      // Kept: nothing more is read while it is silent, and it plays again when asked.
+      const DWORD readPos = b->GetStream().GetReadPos();
+      EXPECT_EQ(Run(3000), std::vector<int16_t>(3000, 0));
+      EXPECT_EQ(b->GetStream().GetReadPos(), readPos);
+      ASSERT_TRUE(b->Play());
+      EXPECT_TRUE(b->GetStream().IsPlaying());
+      mgr.DestroyBuffer(b);
+      EXPECT_EQ(mgr.GetEffectList().GetFirst(), nullptr);
+    }
+  }
 }
 
 TEST_F(SoundStreamTest, ANewItemPlaysFromItsStartWhenItsLayoutMatches) {
