@@ -51,7 +51,9 @@ BOOL CDirectSoundMgrStream::Init(CDirectSoundMgr* mgr, const WAVEFORMATEX* forma
   m_nSilenceByte = format->wBitsPerSample < 9 ? 128 : 0;
   m_bOwnsBuffer = false;
   if (buffer) {
-    if (buffer->GetBufferSize() < size) return 0;
+    // The device plays the given buffer's whole frames; the stream must follow all of them.
+    const DWORD bufferSize = buffer->GetBufferSize();
+    if (bufferSize - bufferSize % frame != size) return 0;
     m_pBuffer = buffer;
   } else {
     m_pBuffer = mgr->CreateBuffer(format, size, kOwnBufferFlags);
@@ -133,8 +135,8 @@ BOOL CDirectSoundMgrStream::FillBufferWithData(DWORD offset, DWORD bytes) {
   const auto pad = [this](LPVOID part, DWORD size, DWORD got) {
     if (got >= size) return;
     std::memset(static_cast<BYTE*>(part) + got, m_nSilenceByte, size - got);
-    m_dwSilenceWritten = static_cast<DWORD>(
-        std::min<uint64_t>(static_cast<uint64_t>(m_dwSilenceWritten) + (size - got), 0xFFFFFFFFu));
+    m_dwSilenceWritten =
+        static_cast<DWORD>(std::min<uint64_t>(static_cast<uint64_t>(m_dwSilenceWritten) + (size - got), 0xFFFFFFFFu));
   };
   pad(part1, size1, got1);
   pad(part2, size2, got2);
@@ -443,8 +445,7 @@ BOOL CDirectSoundMgrStreamRez::GetWaveInformationFromRez(CRezItm* item, WAVEFORM
 }
 
 CDirectSoundBufferStreamRez* CDirectSoundMgrStreamRez::CreateStreamingBufferFromRez(CRezItm* item, DWORD bufferSize,
-                                                                                    DWORD threshold,
-                                                                                    DWORD bufferFlags,
+                                                                                    DWORD threshold, DWORD bufferFlags,
                                                                                     BOOL restartWhenDone,
                                                                                     BOOL destroyWhenDone) {
   if (!IsInitialized() || !item) return nullptr;

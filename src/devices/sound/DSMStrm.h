@@ -27,11 +27,11 @@ class CDirectSoundMgrStream {
   virtual int Start() { return 1; }
   virtual void Finish() {}
 
-  // Sets up and fills the buffer: `buffer` when given (at least `size` bytes), else one the
+  // Sets up and fills the buffer: `buffer` when given (of `size` bytes), else one the
   // manager creates, which this stream then owns. The size is taken down to whole frames.
   // A start time of kNow means the manager's clock.
-  BOOL Init(CDirectSoundMgr* mgr, const WAVEFORMATEX* format, DWORD size, DWORD threshold,
-            CDirectSoundBuffer* buffer, DWORD startTime);
+  BOOL Init(CDirectSoundMgr* mgr, const WAVEFORMATEX* format, DWORD size, DWORD threshold, CDirectSoundBuffer* buffer,
+            DWORD startTime);
   // Stops, and destroys the buffer when asked and this stream created it.
   void Term(BOOL destroyBuffer);
   BOOL Play();
@@ -119,9 +119,7 @@ class CDirectSoundBufferStreamRez : public CDirectSoundBuffer {
                               BOOL destroyWhenDone);
   ~CDirectSoundBufferStreamRez() override;
 
-  CDirectSoundBufferStreamRez* Next() const {
-    return static_cast<CDirectSoundBufferStreamRez*>(CBaseListItem::Next());
-  }
+  CDirectSoundBufferStreamRez* Next() const { return static_cast<CDirectSoundBufferStreamRez*>(CBaseListItem::Next()); }
 
   BOOL Play() { return m_Stream.Play(); }
   // Whether the data starts over at its end. Turned on for a stream whose data already ran
@@ -155,9 +153,7 @@ class CBufStreamRezList {
  public:
   void Insert(CDirectSoundBufferStreamRez* buffer) { m_List.InsertFirst(buffer); }
   void Delete(CDirectSoundBufferStreamRez* buffer) { m_List.Delete(buffer); }
-  CDirectSoundBufferStreamRez* GetFirst() const {
-    return static_cast<CDirectSoundBufferStreamRez*>(m_List.GetFirst());
-  }
+  CDirectSoundBufferStreamRez* GetFirst() const { return static_cast<CDirectSoundBufferStreamRez*>(m_List.GetFirst()); }
 
  private:
   CBaseList m_List;
@@ -193,8 +189,8 @@ class CDirectSoundMgrStreamRez : public CDirectSoundMgr {
                                                             DWORD bufferFlags, BOOL restartWhenDone,
                                                             BOOL destroyWhenDone);
   // Plays at once and is destroyed once it has ended.
-  CDirectSoundBufferStreamRez* CreatePlayDeleteStreamingBufferFromRez(CRezItm* item, DWORD bufferSize,
-                                                                      DWORD threshold, DWORD bufferFlags);
+  CDirectSoundBufferStreamRez* CreatePlayDeleteStreamingBufferFromRez(CRezItm* item, DWORD bufferSize, DWORD threshold,
+                                                                      DWORD bufferFlags);
 
  private:
   CBufStreamRezList m_Streams;

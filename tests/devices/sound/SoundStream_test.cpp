@@ -1,8 +1,6 @@
 // Sound stream tests: WAV items of an in-memory archive streamed through a small circular
 // buffer and pulled through the mixer, checked sample by sample across refills, loops,
 // stops, restarts and damaged items.
-#include "devices/sound/DSMStrm.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "base/rez/RezMgr.h"
 #include "base/rez/RezPack.h"
+#include "devices/sound/DSMStrm.h"
 #include "devices/sound/SoundMixer.h"
 #include "devices/sound/WaveBuild_support.h"
 
@@ -72,6 +71,11 @@ class SoundStreamTest : public ::testing::Test {
     return left;
   }
 
+  // A stream of 4096 bytes refilled 1024 bytes at a time at least.
+  CDirectSoundBufferStreamRez* Stream(CRezItm* item, BOOL restartWhenDone = 0, BOOL destroyWhenDone = 0) {
+    return mgr.CreateStreamingBufferFromRez(item, 4096, 1024, DSB_ENGINE_FLAGS, restartWhenDone, destroyWhenDone);
+  }
+
   size_t StreamCount() {
     size_t n = 0;
     for (auto* b = mgr.GetStreamList().GetFirst(); b; b = b->Next()) ++n;
@@ -127,7 +131,7 @@ TEST_F(SoundStreamTest, PadsWithTheSilenceOfItsSampleSize) {
     SCOPED_TRACE(c.bits);
     rez.Close();
     OpenArchive({{"SHORT", WavePcm(1, kRate, c.bits, std::vector<uint8_t>(1000, 77))}});
-    CDirectSoundBufferStreamRez* b = mgr.CreateStreamingBufferFromRez(Item("SHORT"), 4096, 1024, DSB_ENGINE_FLAGS, 0, 0);
+    CDirectSoundBufferStreamRez* b = Stream(Item("SHORT"));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetStream().GetSilenceByte(), c.silence);
     EXPECT_EQ(b->GetStream().GetSilenceWritten(), 3096u);
@@ -149,7 +153,7 @@ TEST_F(SoundStreamTest, LoopingRepeatsTheWholeDataInOrder) {
     SCOPED_TRACE(length);
     rez.Close();
     const std::vector<int16_t> samples = Ramp(length);
-    CDirectSoundBufferStreamRez* b = mgr.CreateStreamingBufferFromRez(Mono16(samples), 4096, 1024, DSB_ENGINE_FLAGS, 0, 0);
+    CDirectSoundBufferStreamRez* b = Stream(Mono16(samples));
     ASSERT_NE(b, nullptr);
     // Looping asked for only at the play, after the first fill found the end of the data.
     b->Play(100, 0, 0, 1);
@@ -162,7 +166,7 @@ TEST_F(SoundStreamTest, LoopingRepeatsTheWholeDataInOrder) {
 
 TEST_F(SoundStreamTest, UpdatesRefillAtMostOncePerIntervalAndOnlyWhatWasPlayed) {
   const std::vector<int16_t> samples = Ramp(10000);
-  CDirectSoundBufferStreamRez* b = mgr.CreateStreamingBufferFromRez(Mono16(samples), 4096, 1024, DSB_ENGINE_FLAGS, 0, 0);
+  CDirectSoundBufferStreamRez* b = Stream(Mono16(samples));
   ASSERT_NE(b, nullptr);
   CDirectSoundMgrStreamForRez& s = b->GetStream();
   const DWORD start = s.GetDataStart();
@@ -196,7 +200,7 @@ TEST_F(SoundStreamTest, UpdatesRefillAtMostOncePerIntervalAndOnlyWhatWasPlayed) 
 
 TEST_F(SoundStreamTest, StopSilencesAndRestartWhenDoneRewindsForTheNextPlay) {
   const std::vector<int16_t> samples = Ramp(5000);
-  CDirectSoundBufferStreamRez* b = mgr.CreateStreamingBufferFromRez(Mono16(samples), 4096, 1024, DSB_ENGINE_FLAGS, 1, 0);
+  CDirectSoundBufferStreamRez* b = Stream(Mono16(samples), 1, 0);
   ASSERT_NE(b, nullptr);
   ASSERT_TRUE(b->Play());
   std::vector<int16_t> left = Run(1000);
@@ -225,8 +229,7 @@ TEST_F(SoundStreamTest, AFadeThatStopsTheBufferStopsTheStream) {
   CRezItm* item = Mono16(samples);
   for (BOOL destroyWhenDone : {1, 0}) {
     SCOPED_TRACE(destroyWhenDone);
-    CDirectSoundBufferStreamRez* b =
-        mgr.CreateStreamingBufferFromRez(item, 4096, 1024, DSB_ENGINE_FLAGS, 0, destroyWhenDone);
+    CDirectSoundBufferStreamRez* b = Stream(item, 0, destroyWhenDone);
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->Play());
     Run(1000);
@@ -261,7 +264,7 @@ TEST_F(SoundStreamTest, ANewItemPlaysFromItsStartWhenItsLayoutMatches) {
                {"TWO", WavePcm(1, kRate, 16, WaveSamples16(second))},
                {"EIGHT", WavePcm(1, kRate, 8, std::vector<uint8_t>(500, 1))},
                {"FAST", WavePcm(1, 2 * kRate, 16, WaveSamples16(second))}});
-  CDirectSoundBufferStreamRez* b = mgr.CreateStreamingBufferFromRez(Item("ONE"), 4096, 1024, DSB_ENGINE_FLAGS, 0, 0);
+  CDirectSoundBufferStreamRez* b = Stream(Item("ONE"));
   ASSERT_NE(b, nullptr);
   EXPECT_FALSE(b->SetNewRezItm(nullptr));
   EXPECT_FALSE(b->SetNewRezItm(Item("EIGHT")));
@@ -325,10 +328,10 @@ TEST_F(SoundStreamTest, DamagedOrShortItemsAreRefused) {
     DWORD start = 0;
     DWORD size = 0;
     EXPECT_FALSE(CDirectSoundMgrStreamRez::GetWaveInformationFromRez(item, &f, &start, &size));
-    EXPECT_EQ(mgr.CreateStreamingBufferFromRez(item, 4096, 1024, DSB_ENGINE_FLAGS, 0, 0), nullptr);
+    EXPECT_EQ(Stream(item), nullptr);
     EXPECT_EQ(mgr.CreatePlayDeleteStreamingBufferFromRez(item, 4096, 1024, DSB_ENGINE_FLAGS), nullptr);
   }
-  EXPECT_EQ(mgr.CreateStreamingBufferFromRez(nullptr, 4096, 1024, DSB_ENGINE_FLAGS, 0, 0), nullptr);
+  EXPECT_EQ(Stream(nullptr), nullptr);
   // A buffer too small for one frame.
   rez.Close();
   OpenArchive({{"STEREO", WavePcm(2, kRate, 16, data)}});
