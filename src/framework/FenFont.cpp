@@ -539,6 +539,8 @@ bool CFenFont::Draw(CxImage* image, DDrawPort* port, CDirectSurf* surf, const ui
   bool skip = false;
   int prevGlyph = -1;
   bool ok = true;
+  BYTE weights[256];
+  int weightsFor = -1;  // the opacity the weights were made for
   for (int i = 0; i >= 0 && i < length; ++i) {
     uint32_t ch = text[i];
     if (hook) {
@@ -585,9 +587,14 @@ bool CFenFont::Draw(CxImage* image, DDrawPort* port, CDirectSurf* surf, const ui
         ok = false;
         break;
       }
-      if (r->drawable && opacity != 0)
-        Blend(target, *r, int(FloorDiv64(offX)), inkHeight + inkTop - int(FloorDiv64(offY)), colour, opacity, flags,
+      if (r->drawable && opacity != 0) {
+        if (opacity != weightsFor) {
+          Weights(opacity, flags, weights);
+          weightsFor = opacity;
+        }
+        Blend(target, *r, int(FloorDiv64(offX)), inkHeight + inkTop - int(FloorDiv64(offY)), colour, weights,
               clipLeft, clipTop, clipRight, clipBottom);
+      }
     }
     penX += m.advance + charSpacing;
   }
@@ -595,10 +602,20 @@ bool CFenFont::Draw(CxImage* image, DDrawPort* port, CDirectSurf* surf, const ui
   return ok;
 }
 
+// The blend weight of every coverage value at one opacity: gamma of the scaled coverage, and
+// for monochrome drawing all or nothing.
+void CFenFont::Weights(BYTE opacity, unsigned flags, BYTE out[256]) const {
+  const BYTE full = Gamma(BYTE((opacity * 255u) >> 8));
+  for (unsigned p = 0; p < 256; ++p) {
+    const BYTE w = Gamma(BYTE((opacity * p) >> 8));
+    out[p] = (flags & FENFONT_MONOCHROME) ? (w >= 128 ? full : 0) : w;
+  }
+}
+
 // Blends one rendered glyph whose bitmap's left edge lies at originX + left and whose top row
 // lies at originY - top (top-down target rows).
-void CFenFont::Blend(Target& t, const Rendered& g, int originX, int originY, DWORD colour, BYTE opacity,
-                     unsigned flags, int clipLeft, int clipTop, int clipRight, int clipBottom) {
+void CFenFont::Blend(Target& t, const Rendered& g, int originX, int originY, DWORD colour, const BYTE* weights,
+                     int clipLeft, int clipTop, int clipRight, int clipBottom) {
   const unsigned red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
   const int x0 = originX + g.left, y0 = originY - g.top;
   const int minX = std::max({x0, clipLeft, 0}), maxX = int(std::min<long>({long(x0) + g.width - 1, clipRight,
@@ -606,74 +623,82 @@ void CFenFont::Blend(Target& t, const Rendered& g, int originX, int originY, DWO
   const int minY = std::max({y0, clipTop, 0}), maxY = int(std::min<long>({long(y0) + g.rows - 1, clipBottom,
                                                                             long(t.height) - 1}));
   if (minX > maxX || minY > maxY) return;
-  const bool mono = (flags & FENFONT_MONOCHROME) != 0;
 
-  BYTE* sysBits = nullptr;
-  int sysPitch = 0;
-  if (t.surf && t.surf->SysMemCopy_GetSurface()) {
-    sysBits = t.surf->SysMemCopy_LockBytes(nullptr);
-    sysPitch = t.surf->GetPitch();
-  }
-
-  for (int y = minY; y <= maxY; ++y) {
-    const BYTE* row = &g.coverage[size_t(y - y0) * size_t(g.width)];
-    for (int x = minX; x <= maxX; ++x) {
-      unsigned p = row[x - x0];
-      if (mono) p = Gamma(BYTE((opacity * p) >> 8)) >= 128 ? 255 : 0;
-      const unsigned a = Gamma(BYTE((opacity * p) >> 8));
-      if (a == 0) continue;
-      if (t.image) {
-        BYTE* px = t.image->GetBits(DWORD(t.height - 1 - y)) + size_t(x) * 3;  // blue, green, red
-        px[0] = BlendComponent(px[0], blue, a);
-        px[1] = BlendComponent(px[1], green, a);
-        px[2] = BlendComponent(px[2], red, a);
-      } else if (t.port) {
-        BYTE* px = t.port->pixels + size_t(y) * size_t(t.port->pitch) + size_t(x) * 4;  // alpha, red, green, blue
-        px[1] = BlendComponent(px[1], red, a);
-        px[2] = BlendComponent(px[2], green, a);
-        px[3] = BlendComponent(px[3], blue, a);
-      } else {
-        for (BYTE* base : {t.bits, sysBits}) {
-          if (!base) continue;
-          const bool primary = base == t.bits;
-          BYTE* at = base + size_t(y) * size_t(primary ? t.pitch : sysPitch);
-          if (t.depth == 32) {
-            uint32_t v;
-            std::memcpy(&v, at + size_t(x) * 4, 4);
-            auto field = [&](int shift, unsigned comp) {
-              const unsigned old = (v >> shift) & 0xFF;
-              v = (v & ~(0xFFu << shift)) | uint32_t(BlendComponent(old, comp, a)) << shift;
-            };
-            field(t.redShift, red);
-            field(t.greenShift, green);
-            field(t.blueShift, blue);
-            if (primary && t.orAlpha) v |= uint32_t(a) << 24;
-            std::memcpy(at + size_t(x) * 4, &v, 4);
-          } else if (t.depth == 24) {
-            BYTE* px = at + size_t(x) * 3;
-            const int rb = t.redShift / 8, gb = t.greenShift / 8, bb = 3 - rb - gb;
-            if (rb < 0 || rb > 2 || gb < 0 || gb > 2 || bb < 0 || bb > 2) continue;
-            px[rb] = BlendComponent(px[rb], red, a);
-            px[gb] = BlendComponent(px[gb], green, a);
-            px[bb] = BlendComponent(px[bb], blue, a);
-          } else if (t.depth == 16) {
-            uint16_t v;
-            std::memcpy(&v, at + size_t(x) * 2, 2);
-            const bool is555 = t.redShift == 10;
-            const unsigned gBits = is555 ? 5 : 6;
-            const unsigned gMask = (1u << gBits) - 1;
-            const unsigned r8 = ((v >> t.redShift) & 0x1F) << 3, g8 = ((v >> 5) & gMask) << (8 - gBits),
-                           b8 = (v & 0x1F) << 3;
-            const unsigned nr = BlendComponent(r8, red, a) >> 3, ng = BlendComponent(g8, green, a) >> (8 - gBits),
-                           nb = BlendComponent(b8, blue, a) >> 3;
-            v = uint16_t((v & ~((0x1Fu << t.redShift) | (gMask << 5) | 0x1Fu)) | nr << t.redShift | ng << 5 | nb);
-            std::memcpy(at + size_t(x) * 2, &v, 2);
-          }
-        }
+  auto blendRows = [&](auto&& pixel) {
+    for (int y = minY; y <= maxY; ++y) {
+      const BYTE* row = &g.coverage[size_t(y - y0) * size_t(g.width)];
+      for (int x = minX; x <= maxX; ++x) {
+        const unsigned a = weights[row[x - x0]];
+        if (a != 0) pixel(x, y, a);
       }
     }
+  };
+
+  if (t.image) {
+    blendRows([&](int x, int y, unsigned a) {
+      BYTE* px = t.image->GetBits(DWORD(t.height - 1 - y)) + size_t(x) * 3;  // blue, green, red
+      px[0] = BlendComponent(px[0], blue, a);
+      px[1] = BlendComponent(px[1], green, a);
+      px[2] = BlendComponent(px[2], red, a);
+    });
+    return;
   }
-  if (sysBits) t.surf->SysMemCopy_Unlock();
+  if (t.port) {
+    blendRows([&](int x, int y, unsigned a) {
+      BYTE* px = t.port->pixels + size_t(y) * size_t(t.port->pitch) + size_t(x) * 4;  // alpha, red, green, blue
+      px[1] = BlendComponent(px[1], red, a);
+      px[2] = BlendComponent(px[2], green, a);
+      px[3] = BlendComponent(px[3], blue, a);
+    });
+    return;
+  }
+
+  auto blendSurface = [&](BYTE* base, int pitch, bool orAlpha) {
+    if (t.depth == 32) {
+      const int rs = t.redShift, gs = t.greenShift, bs = t.blueShift;
+      const uint32_t keep = ~(0xFFu << rs | 0xFFu << gs | 0xFFu << bs);
+      blendRows([&](int x, int y, unsigned a) {
+        BYTE* at = base + size_t(y) * size_t(pitch) + size_t(x) * 4;
+        uint32_t v;
+        std::memcpy(&v, at, 4);
+        uint32_t out = (v & keep) | uint32_t(BlendComponent((v >> rs) & 0xFF, red, a)) << rs |
+                       uint32_t(BlendComponent((v >> gs) & 0xFF, green, a)) << gs |
+                       uint32_t(BlendComponent((v >> bs) & 0xFF, blue, a)) << bs;
+        if (orAlpha) out |= uint32_t(a) << 24;
+        std::memcpy(at, &out, 4);
+      });
+    } else if (t.depth == 24) {
+      const int rb = t.redShift / 8, gb = t.greenShift / 8, bb = 3 - rb - gb;
+      if (rb < 0 || rb > 2 || gb < 0 || gb > 2 || bb < 0 || bb > 2 || rb == gb) return;
+      blendRows([&](int x, int y, unsigned a) {
+        BYTE* px = base + size_t(y) * size_t(pitch) + size_t(x) * 3;
+        px[rb] = BlendComponent(px[rb], red, a);
+        px[gb] = BlendComponent(px[gb], green, a);
+        px[bb] = BlendComponent(px[bb], blue, a);
+      });
+    } else if (t.depth == 16) {
+      const int rs = t.redShift;
+      const unsigned gBits = rs == 10 ? 5 : 6, gMask = (1u << gBits) - 1;
+      blendRows([&](int x, int y, unsigned a) {
+        BYTE* at = base + size_t(y) * size_t(pitch) + size_t(x) * 2;
+        uint16_t v;
+        std::memcpy(&v, at, 2);
+        const unsigned r8 = ((v >> rs) & 0x1F) << 3, g8 = ((v >> 5) & gMask) << (8 - gBits), b8 = (v & 0x1F) << 3;
+        const unsigned nr = BlendComponent(r8, red, a) >> 3, ng = BlendComponent(g8, green, a) >> (8 - gBits),
+                       nb = BlendComponent(b8, blue, a) >> 3;
+        v = uint16_t((v & ~((0x1Fu << rs) | (gMask << 5) | 0x1Fu)) | nr << rs | ng << 5 | nb);
+        std::memcpy(at, &v, 2);
+      });
+    }
+  };
+  blendSurface(t.bits, t.pitch, t.orAlpha);
+  // A surface's system-memory copy gets each glyph as well.
+  if (t.surf->SysMemCopy_GetSurface()) {
+    if (BYTE* sys = t.surf->SysMemCopy_LockBytes(nullptr)) {
+      blendSurface(sys, t.pitch, false);
+      t.surf->SysMemCopy_Unlock();
+    }
+  }
 }
 
 bool CFenFont::GetGlyphMask(uint32_t ch, int charWidth, int charHeight, int& width, int& rows, int& left, int& top,

@@ -172,8 +172,9 @@ class CFenFont {
   bool DrawOpenGL(CDirectSurf* surf, const uint32_t* text, const char* utf8, int x, int y, int charHeight,
                   DWORD colour, BYTE opacity);
   struct Target;
-  void Blend(Target& target, const Rendered& glyph, int originX, int originY, DWORD colour, BYTE opacity,
-             unsigned flags, int clipLeft, int clipTop, int clipRight, int clipBottom);
+  void Weights(BYTE opacity, unsigned flags, BYTE out[256]) const;
+  void Blend(Target& target, const Rendered& glyph, int originX, int originY, DWORD colour, const BYTE* weights,
+             int clipLeft, int clipTop, int clipRight, int clipBottom);
 
   bool m_bLoaded = false;
   FT_Face m_pFace = nullptr;
