@@ -8,6 +8,7 @@
 
 #include <FTGL/ftgl.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -420,6 +421,12 @@ bool CFenFont::DrawOpenGL(CDirectSurf* surf, const uint32_t* text, const char* u
     m_nFTGLFaceSize = size;
     m_pFTGLFont->FaceSize(unsigned(std::max(size, 1)), 72);
   }
+  // The device's own state stays: its texturing would otherwise colour the pixmap's fragments.
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
+  glDisable(GL_TEXTURE_RECTANGLE);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   // One colour packing everywhere: red in the low byte.
   glColor4f((colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, ((colour >> 16) & 0xFF) / 255.0f,
             opacity / 255.0f);
@@ -440,6 +447,7 @@ bool CFenFont::DrawOpenGL(CDirectSurf* surf, const uint32_t* text, const char* u
     m_pFTGLFont->Render(buffer);
   }
   glPopMatrix();
+  glPopAttrib();
   device->DonePBuffer();
   return true;
 }
