@@ -39,14 +39,16 @@ inline long FloorDiv64(long v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); }
 // The fraction used to snap the pen by a mode value.
 inline int SnapFraction(int v) { return v >= 0 ? v % 64 : 63 - ((-v) % 64); }
 
-// The value that has the most equal values after it; ties keep the earliest.
-int Mode(const std::vector<int>& values) {
-  int best = values.empty() ? 0 : values[0];
+// The value that has the most equal values after it; ties keep the earliest. Only characters
+// that were measured vote (a skipped control character has no top or bottom).
+int Mode(const std::vector<int>& values, const std::vector<char>& measured) {
+  int best = 0;
   int bestCount = -1;
   for (size_t i = 0; i < values.size(); ++i) {
+    if (!measured[i]) continue;
     int count = 0;
     for (size_t j = i + 1; j < values.size(); ++j)
-      if (values[j] == values[i]) ++count;
+      if (measured[j] && values[j] == values[i]) ++count;
     if (count > bestCount) {
       bestCount = count;
       best = values[i];
@@ -286,9 +288,11 @@ bool CFenFont::GetBoundingRect(const uint32_t* text, int& left, int& top, int& r
   int prevGlyph = -1;
   const bool stats = topMode || bottomMode;
   std::vector<int> tops, bottoms;
+  std::vector<char> measured;
   if (stats) {
     tops.assign(size_t(length), 0);
     bottoms.assign(size_t(length), 0);
+    measured.assign(size_t(length), 0);
   }
   // The face-box correction skips a character that follows one without a glyph box.
   bool prevSpecial = false;
@@ -339,6 +343,7 @@ bool CFenFont::GetBoundingRect(const uint32_t* text, int& left, int& top, int& r
         if (stats && i >= 0 && i < length) {
           tops[size_t(i)] = t + hook->m_nTopAdjust;
           bottoms[size_t(i)] = b + hook->m_nBottomAdjust;
+          measured[size_t(i)] = 1;
         }
         continue;
       }
@@ -372,13 +377,14 @@ bool CFenFont::GetBoundingRect(const uint32_t* text, int& left, int& top, int& r
     if (stats) {
       tops[size_t(i)] = int(gt64);
       bottoms[size_t(i)] = int(gb64);
+      measured[size_t(i)] = 1;
     }
     penX += m.advance + charSpacing;
     prevGlyph = int(glyphIndex);
     prevSpecial = false;
   }
-  if (topMode) *topMode = Mode(tops);
-  if (bottomMode) *bottomMode = Mode(bottoms);
+  if (topMode) *topMode = Mode(tops, measured);
+  if (bottomMode) *bottomMode = Mode(bottoms, measured);
   if (hook) {
     hook->m_pTopArray = nullptr;
     hook->m_pBottomArray = nullptr;

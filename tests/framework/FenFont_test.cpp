@@ -231,6 +231,21 @@ TEST_F(FontTest, GoldenGlyphsOnASurface) {
   }
 }
 
+TEST_F(FontTest, SnappingIgnoresControlCharacters) {
+  // Only measured glyphs vote for the most common bottom: the line breaks after g do not.
+  for (unsigned snap : {unsigned(FENFONT_SNAP_BOTTOM), unsigned(FENFONT_SNAP_TOP)}) {
+    CDirectSurf* plain = MakeSurf(40, 40);
+    CDirectSurf* broken = MakeSurf(40, 40);
+    ASSERT_TRUE(DrawOn(plain, "g", 4, 4, kWhite, 255, FENFONT_NO_FACE_BOX | snap));
+    ASSERT_TRUE(DrawOn(broken, "g\n\n", 4, 4, kWhite, 255, FENFONT_NO_FACE_BOX | snap));
+    EXPECT_EQ(Pixels(plain), Pixels(broken)) << snap;
+    // The pen moved by the fraction, so the picture differs from the unsnapped one.
+    CDirectSurf* unsnapped = MakeSurf(40, 40);
+    ASSERT_TRUE(DrawOn(unsnapped, "g", 4, 4, kWhite, 255, FENFONT_NO_FACE_BOX));
+    EXPECT_NE(Pixels(plain), Pixels(unsnapped)) << snap;
+  }
+}
+
 TEST_F(FontTest, SmallMonochromeGlyphAsABitmap) {
   CDirectSurf* s = MakeSurf(8, 12);
   ASSERT_TRUE(DrawOn(s, "k", 1, 0, kWhite, 255, FENFONT_NO_FACE_BOX | FENFONT_HINTED | FENFONT_MONOCHROME, 10 * 64));
