@@ -322,6 +322,28 @@ TEST_F(FontTest, RedStaysRedOnEveryTarget) {
     }
 }
 
+TEST_F(FontTest, DrawingTargetsGetTheWeightAsAlpha) {
+  // Without OpenGL a drawing target is written through its pixels, which are composited over its
+  // picture by their alpha: the text must come out over the blue picture, not replace it.
+  CDirectSurf* s = mgr.AddOffscreenSurface(40, 28, 0, DDSCAPS_RENDERTARGET, 0xFFFFFFFF);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(s->GetSurface()->Target(), nullptr);
+  FillColour(s->GetSurface(), nullptr, RGBA(0, 0, 255, 255));
+  ASSERT_TRUE(DrawOn(s, "H", 3, 2, kRed));
+  const std::vector<uint32_t> picture = Picture(*mgr.GetDirectDraw(), s->GetSurface());
+  CDirectSurf* plain = MakeSurf(40, 28, RGBA(0, 0, 255, 255));
+  ASSERT_TRUE(DrawOn(plain, "H", 3, 2, kRed));
+  const std::vector<uint32_t> expected = Pixels(plain);
+  int reddish = 0;
+  for (size_t i = 0; i < picture.size(); ++i) {
+    const uint32_t p = picture[i], q = expected[i];
+    EXPECT_NEAR(int(p & 0xFF), int(q & 0xFF), 2) << i;
+    EXPECT_NEAR(int((p >> 16) & 0xFF), int((q >> 16) & 0xFF), 2) << i;
+    reddish += (p & 0xFF) > 200;
+  }
+  EXPECT_GT(reddish, 10);
+}
+
 TEST_F(FontTest, ClippingKeepsToTheRectangleAndTheTarget) {
   // Text hanging over every edge of a small surface; the sanitizers watch the writes.
   CDirectSurf* s = MakeSurf(12, 10);
