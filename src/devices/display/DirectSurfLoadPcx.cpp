@@ -76,11 +76,12 @@ bool ParsePcx(const BYTE* data, DWORD length, PcxLayout& out) {
   out.coded = data + kPcxHeader;
   out.codedLength = length - kPcxHeader;
   if (out.depth == 8) {
-    // The colours close the file; the coded lines end before them.
-    if (length < kPcxHeader + kPcxPalette) return false;
+    // The colours close the file after a marker byte; the coded lines end before both, so a
+    // file cut short runs out of lines instead of lending them to the palette.
+    if (length < kPcxHeader + 1 + kPcxPalette) return false;
     const BYTE* rgb = data + length - kPcxPalette;
     for (int i = 0; i < 256; ++i) out.palette[i] = PALETTEENTRY{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
-    out.codedLength -= kPcxPalette;
+    out.codedLength -= 1 + kPcxPalette;
   }
   return true;
 }
