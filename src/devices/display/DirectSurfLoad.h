@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "devices/display/DDraw.h"
@@ -68,6 +69,11 @@ void DirectSurf_RemoveCustomImageFormat();
 // Largest picture any reader makes a surface for (the imaging kit's limits), so that no
 // header can ask for an allocation it was not checked for.
 bool DirectSurfLoad_SizeAllowed(long long width, long long height);
+// Whether length bytes of run-length code could hold that many values at all (a run of two
+// bytes gives at most 63), so a small damaged file never gets a large buffer made for it.
+inline bool DirectSurfLoad_RunLengthCanFill(size_t length, uint64_t values) {
+  return values * 2 <= uint64_t(length) * 63;
+}
 // Largest file a file form reads into memory.
 constexpr DWORD kDirectSurfLoadMaxFile = 256u << 20;
 // Reads a whole file; false when it cannot be opened, is empty or too large, or reads short.

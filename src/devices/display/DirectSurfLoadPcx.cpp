@@ -83,7 +83,7 @@ bool ParsePcx(const BYTE* data, DWORD length, PcxLayout& out) {
     for (int i = 0; i < 256; ++i) out.palette[i] = PALETTEENTRY{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
     out.codedLength -= 1 + kPcxPalette;
   }
-  return true;
+  return DirectSurfLoad_RunLengthCanFill(out.codedLength, uint64_t(EvenWidth(out.width)) * (out.depth / 8) * out.height);
 }
 
 BOOL ReadPcx(CDirectSurf& surf, CDirectDrawMgr* mgr, const BYTE* data, DWORD length, bool create,

@@ -41,6 +41,7 @@ BOOL ReadPid(CDirectSurf& surf, CDirectDrawMgr* mgr, const BYTE* data, DWORD len
     palette = mgr->GetConversionColors();
     if (converting && !palette) return FALSE;
   }
+  if (!DirectSurfLoad_RunLengthCanFill(codedLength, uint64_t(width) * height)) return FALSE;
   if (create && !surf.Init(mgr, int(width), int(height), 0, caps)) return FALSE;
 
   if (!converting) {

@@ -441,3 +441,47 @@ TEST_F(SurfaceLoad, BmpWriterPadsItsRowsAndReadsBack) {
   EXPECT_FALSE(std::filesystem::exists(folder / "out32.bmp"));
   EXPECT_FALSE(std::filesystem::exists(folder / "out.pcx"));
 }
+
+TEST_F(SurfaceLoad, AtAnEightBitDisplayIndexedPicturesAreCopiedAsTheyAre) {
+  CDirectDrawMgr indexed;
+  ASSERT_TRUE(indexed.Init(nullptr, nullptr, 64, 48, 8, DDSCL_NORMAL));
+  ASSERT_EQ(indexed.GetDepth(), 8);
+  // Index bytes land at the start of each row of the (32-bit) device memory.
+  auto indicesOf = [](CDirectSurf* s) {
+    std::vector<BYTE> out;
+    for (int y = 0; y < s->GetHeight(); ++y) {
+      const BYTE* row = s->GetSurface()->Pixels() + y * s->GetPitch();
+      out.insert(out.end(), row, row + s->GetWidth());
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::vector<BYTE> data;
+    int type;
+    const ImageIndexed& picture;
+  } cases[] = {
+      {"8-bit BMP", ImageWrite_Bmp8(Indexed(), false), kBmp, Indexed()},
+      {"8-bit BMP, top-down", ImageWrite_Bmp8(Indexed(), true), kBmp, Indexed()},
+      {"8-bit PCX", ImageWrite_Pcx8(Indexed(), {.runsCrossLines = true}), kPcx, Indexed()},
+      {"PID without a palette", ImageWrite_Pid(PidPicture(), 0), kPid, PidPicture()},
+  };
+  for (const auto& c : cases) {
+    COffscreenSurf* s = indexed.AddOffscreenSurface(c.data.data(), c.type, DWORD(c.data.size()), 0, kNoKey);
+    ASSERT_NE(s, nullptr) << c.name;
+    EXPECT_EQ(indicesOf(s), c.picture.indices) << c.name;
+  }
+  // A true-colour picture needs the manager's colours to be brought down to 8 bits.
+  const std::vector<BYTE> bmp24 = ImageWrite_Bmp24(Picture(), false);
+  const std::vector<BYTE> pcx24 = ImageWrite_Pcx24(Picture(), {});
+  for (const auto* data : {&bmp24, &pcx24}) {
+    const int type = data == &bmp24 ? kBmp : kPcx;
+    EXPECT_EQ(indexed.AddOffscreenSurface(data->data(), type, DWORD(data->size()), 0, kNoKey), nullptr) << type;
+  }
+  PALETTEENTRY grey[256];
+  for (int i = 0; i < 256; ++i) grey[i] = PALETTEENTRY{BYTE(i), BYTE(i), BYTE(i), 0};
+  ASSERT_TRUE(indexed.SetConversionColors(grey, 0));
+  EXPECT_NE(indexed.AddOffscreenSurface(bmp24.data(), kBmp, DWORD(bmp24.size()), 0, kNoKey), nullptr);
+  EXPECT_NE(indexed.AddOffscreenSurface(pcx24.data(), kPcx, DWORD(pcx24.size()), 0, kNoKey), nullptr);
+  indexed.Term(TRUE);
+}
