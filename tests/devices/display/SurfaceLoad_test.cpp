@@ -485,3 +485,37 @@ TEST_F(SurfaceLoad, AtAnEightBitDisplayIndexedPicturesAreCopiedAsTheyAre) {
   EXPECT_NE(indexed.AddOffscreenSurface(pcx24.data(), kPcx, DWORD(pcx24.size()), 0, kNoKey), nullptr);
   indexed.Term(TRUE);
 }
+
+TEST_F(SurfaceLoad, SourceColourKeyTakesTheFormOfTheViewDepth) {
+  PALETTEENTRY palette[256] = {};
+  palette[9] = PALETTEENTRY{255, 0, 255, 0};
+  palette[12] = PALETTEENTRY{255, 0, 255, 0};
+  DWORD* shifts[6] = {&CDirectSurf::s_dwRedRightShift, &CDirectSurf::s_dwGreenRightShift,
+                      &CDirectSurf::s_dwBlueRightShift, &CDirectSurf::s_dwRedLeftShift,
+                      &CDirectSurf::s_dwGreenLeftShift, &CDirectSurf::s_dwBlueLeftShift};
+  const DWORD fiveSixFive[6] = {3, 2, 3, 11, 5, 0};
+  DWORD saved[6];
+  for (int i = 0; i < 6; ++i) saved[i] = *shifts[i], *shifts[i] = fiveSixFive[i];
+  const struct {
+    int depth;
+    const PALETTEENTRY* palette;
+    DWORD key;
+  } cases[] = {
+      {32, nullptr, 0xFF00FF00},
+      {24, nullptr, 0xFF00FF00},
+      {16, nullptr, 0xF81F},
+      {8, palette, 9},  // the first entry of that colour
+      {8, nullptr, 0x1234},   // no palette: unchanged
+      {0, palette, 0x1234},   // no such depth: unchanged
+      {15, palette, 0x1234},
+  };
+  for (const auto& c : cases) {
+    DirectSurf_SetSourceColorKey(0x1234);
+    DirectSurf_SetSourceColorKeyForBitDepth(255, 0, 255, c.depth, c.palette);
+    EXPECT_EQ(DirectSurf_GetSourceColorKey(), c.key) << c.depth;
+  }
+  DirectSurf_SetSourceColorKey(0x1234);
+  DirectSurf_SetSourceColorKeyForBitDepth(1, 2, 3, 8, palette);
+  EXPECT_EQ(DirectSurf_GetSourceColorKey(), 0x1234u) << "a colour the palette lacks";
+  for (int i = 0; i < 6; ++i) *shifts[i] = saved[i];
+}
