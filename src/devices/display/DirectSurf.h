@@ -122,9 +122,10 @@ class CDirectSurf {
   BOOL LoadPid(CDirectDrawMgr* mgr, const char* path, DWORD key);
   // Named platform resources do not exist here: always false.
   BOOL InitRes(CDirectDrawMgr* mgr, const char* name, unsigned long caps);
-  // The run-length lines of PCX and PID data (length bytes): straight into this surface, or into
-  // a buffer of rows of exactly width pixels (3 * width bytes, red, green, blue, for 24 bits).
-  // False when the data ends before the picture is full.
+  // The run-length lines of PCX and PID data (length bytes), each holding the width made even:
+  // straight into this surface, or into a buffer that ends up with rows of exactly width pixels
+  // (3 * width bytes, red, green, blue, for 24 bits) and must hold (width + 1) * rows bytes (three
+  // times that for 24 bits) while it decodes. False when the data ends before the picture is full.
   BOOL UnpackPcxData8(const BYTE* data, size_t length);
   BOOL UnpackPcxData24(const BYTE* data, size_t length);
   static BOOL UnpackPcxData8(BYTE* dst, const BYTE* data, size_t length, int width, int rows);
