@@ -323,6 +323,7 @@ TEST_F(SurfaceLoad, FilesAreReadByTheirExtension) {
     folder.Put(name, bmpText);
   folder.Put("sprite.pid", pidText);
   folder.Put("empty.bmp", "");
+  folder.MakeFolder("folder.bmp");
 
   for (const char* name : {"upper.BMP", "lower.bmp"}) {
     COffscreenSurf* s = mgr.AddOffscreenSurface((folder / name).c_str(), 0, kNoKey);
@@ -330,7 +331,8 @@ TEST_F(SurfaceLoad, FilesAreReadByTheirExtension) {
     EXPECT_EQ(Pixels(s), Expected(Picture(), true)) << name;
     EXPECT_FALSE(s->IsTransparent());
   }
-  for (const char* name : {"nodot", "image.gif", "image.bmp.bak", "dir.bmp/inner", "empty.bmp", "missing.bmp"})
+  for (const char* name :
+       {"nodot", "image.gif", "image.bmp.bak", "dir.bmp/inner", "empty.bmp", "missing.bmp", "folder.bmp"})
     EXPECT_EQ(mgr.AddOffscreenSurface((folder / name).c_str(), 0, kNoKey), nullptr) << name;
 
   // The key follows the reader, except for PID, whose reader applies it only when the file asks.
