@@ -373,6 +373,35 @@ COffscreenSurf* CDirectDrawMgr::AddOffscreenSurface(LPDDSURFACEDESC desc) {
   return MakeSurface<COffscreenSurf>([&](COffscreenSurf& s) { return s.CDirectSurf::Init(this, desc); });
 }
 
+COffscreenSurf* CDirectDrawMgr::AddOffscreenSurface(const BYTE* data, int type, DWORD length, DWORD caps, DWORD key) {
+  return MakeSurface<COffscreenSurf>([&](COffscreenSurf& s) { return s.Init(this, data, type, length, caps, key); });
+}
+
+COffscreenSurf* CDirectDrawMgr::AddOffscreenSurface(const char* path, DWORD caps, DWORD key) {
+  return MakeSurface<COffscreenSurf>([&](COffscreenSurf& s) { return s.Init(this, path, caps, key); });
+}
+
+COffscreenSurf* CDirectDrawMgr::AddSystemMemorySurface(const char* path, DWORD caps, DWORD key) {
+  return AddOffscreenSurface(path, caps | DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN, key);
+}
+
+int CDirectDrawMgr::AddOffscreenSurfaces(COffscreenSurf** out, int first, int count, const char* prefix,
+                                         const char* extension, DWORD caps, DWORD key) {
+  if (!out || !prefix) return 0;
+  int made = 0;
+  for (int n = first; made < count; ++n) {
+    std::string name = prefix + std::to_string(n);
+    if (extension && *extension) {
+      if (*extension != '.') name += '.';
+      name += extension;
+    }
+    COffscreenSurf* surface = AddOffscreenSurface(name.c_str(), caps, key);
+    if (!surface) break;
+    out[made++] = surface;
+  }
+  return made;
+}
+
 COverlaySurf* CDirectDrawMgr::AddOverlaySurface(LPDDSURFACEDESC desc) {
   return MakeSurface<COverlaySurf>([&](COverlaySurf& s) { return s.CDirectSurf::Init(this, desc); });
 }

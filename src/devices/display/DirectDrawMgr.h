@@ -95,6 +95,14 @@ class CDirectDrawMgr {
   CDirectSurf* AddCustomSurface(LPDDSURFACEDESC desc);
   COffscreenSurf* AddOffscreenSurface(int width, int height, int depth, DWORD caps, DWORD key);
   COffscreenSurf* AddOffscreenSurface(LPDDSURFACEDESC desc);
+  // Decoded from image data by type code, or read from an image file chosen by its extension.
+  COffscreenSurf* AddOffscreenSurface(const BYTE* data, int type, DWORD length, DWORD caps, DWORD key);
+  COffscreenSurf* AddOffscreenSurface(const char* path, DWORD caps, DWORD key);
+  COffscreenSurf* AddSystemMemorySurface(const char* path, DWORD caps, DWORD key);
+  // Loads prefix + n (+ "." + extension) for n = first .. first + count - 1 into out[0..], stopping
+  // at the first failure; the number made.
+  int AddOffscreenSurfaces(COffscreenSurf** out, int first, int count, const char* prefix, const char* extension,
+                           DWORD caps, DWORD key);
   COverlaySurf* AddOverlaySurface(LPDDSURFACEDESC desc);
   COffscreenSurf* AddSystemMemorySurface(int width, int height, int depth, DWORD caps, DWORD key);
   COverlaySurf* AddOverlaySurface(int width, int height, DWORD caps);

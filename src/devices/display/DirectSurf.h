@@ -9,8 +9,10 @@
 #include "devices/display/DDraw.h"
 
 class CDirectDrawMgr;
+class CDirectPal;
 class CDirectSurfLowFuncs;
 class CDirectSurfReColor;
+class CxImage;
 typedef void* POSITION;
 
 class CDirectSurf {
@@ -110,7 +112,73 @@ class CDirectSurf {
   BOOL ScaleAndRotate(CDirectSurf* src, LPRECT srcRect, int x, int y, float angle, float scale, BOOL keyed, WORD key);
   BOOL DrawLine(int x1, int y1, int x2, int y2, int width, WORD colour, LPRECT clip);
 
-  BOOL SetPalette(class CDirectPal* palette, unsigned long);
+  // Image readers (DirectSurfLoad*.cpp). Init... makes this surface at the image's size and fills
+  // it; Load... refills a surface of the same size. Every reader checks what it reads against the
+  // data's length and answers damaged or unsupported data with false. Type codes: 1 BMP, 2 PCX,
+  // 3 run-length image (no reader), 4 PID, 5 JPEG, 6 PNG, 7 JPEG 2000, 8 Targa, 9 the registered
+  // custom format, 10 a kit image passed in place of the data.
+  BOOL Load(CDirectDrawMgr* mgr, const BYTE* data, int type, DWORD length, DWORD key);
+  BOOL Load(CDirectDrawMgr* mgr, const char* path, DWORD key);
+  BOOL InitBmp(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps);
+  BOOL InitBmp(CDirectDrawMgr* mgr, const char* path, unsigned long caps);
+  BOOL LoadBmp(CDirectDrawMgr* mgr, const BYTE* data, DWORD length);
+  BOOL LoadBmp(CDirectDrawMgr* mgr, const char* path);
+  BOOL InitPcx(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps);
+  BOOL InitPcx(CDirectDrawMgr* mgr, const char* path, unsigned long caps);
+  BOOL LoadPcx(CDirectDrawMgr* mgr, const BYTE* data, DWORD length);
+  BOOL LoadPcx(CDirectDrawMgr* mgr, const char* path);
+  BOOL InitPid(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, DWORD key);
+  BOOL InitPid(CDirectDrawMgr* mgr, const char* path, unsigned long caps, DWORD key);
+  BOOL LoadPid(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, DWORD key);
+  BOOL LoadPid(CDirectDrawMgr* mgr, const char* path, DWORD key);
+  // Named platform resources do not exist here: always false.
+  BOOL InitRes(CDirectDrawMgr* mgr, const char* name, unsigned long caps);
+  // The run-length lines of PCX and PID data (length bytes), each holding the width made even:
+  // straight into this surface, or into a buffer that ends up with rows of exactly width pixels
+  // (3 * width bytes, red, green, blue, for 24 bits) and must hold (width + 1) * rows bytes (three
+  // times that for 24 bits) while it decodes. False when the data ends before the picture is full.
+  BOOL UnpackPcxData8(const BYTE* data, size_t length);
+  BOOL UnpackPcxData24(const BYTE* data, size_t length);
+  static BOOL UnpackPcxData8(BYTE* dst, const BYTE* data, size_t length, int width, int rows);
+  static BOOL UnpackPcxData24(BYTE* dst, const BYTE* data, size_t length, int width, int rows);
+  // depth is the depth the image is compared with to decide on conversion; 0 or less: the display's.
+  BOOL InitPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, int depth);
+  BOOL InitPng(CDirectDrawMgr* mgr, const char* path, unsigned long caps, int depth);
+  BOOL LoadPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, int depth);
+  BOOL LoadPng(CDirectDrawMgr* mgr, const char* path, int depth);
+  BOOL InitJpg(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, int depth);
+  BOOL InitJpg(CDirectDrawMgr* mgr, const char* path, unsigned long caps, int depth);
+  BOOL LoadJpg(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, int depth);
+  BOOL LoadJpg(CDirectDrawMgr* mgr, const char* path, int depth);
+  BOOL InitJp2(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps);
+  BOOL InitJp2(CDirectDrawMgr* mgr, const char* path, unsigned long caps);
+  BOOL LoadJp2(CDirectDrawMgr* mgr, const BYTE* data, DWORD length);
+  BOOL LoadJp2(CDirectDrawMgr* mgr, const char* path);
+  BOOL InitTga(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps);
+  BOOL InitTga(CDirectDrawMgr* mgr, const char* path, unsigned long caps);
+  BOOL LoadTga(CDirectDrawMgr* mgr, const BYTE* data, DWORD length);
+  BOOL LoadTga(CDirectDrawMgr* mgr, const char* path);
+  BOOL InitCustom(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps);
+  BOOL InitCustom(CDirectDrawMgr* mgr, const char* path, unsigned long caps);
+  BOOL LoadCustom(CDirectDrawMgr* mgr, const BYTE* data, DWORD length);
+  BOOL LoadCustom(CDirectDrawMgr* mgr, const char* path);
+  // A picture the imaging kit already holds; the length is not used.
+  BOOL InitCxImage(CDirectDrawMgr* mgr, const CxImage* image, DWORD length, unsigned long caps);
+  BOOL LoadCxImage(CDirectDrawMgr* mgr, const CxImage* image, DWORD length);
+  // A kit picture of any depth, caps 0 and no alpha.
+  BOOL Init(CDirectDrawMgr* mgr, const CxImage& image);
+  // Where a kit picture's alpha plane goes: nowhere, into each pixel's alpha byte (32-bit
+  // surfaces), or into the surface's alpha mask, top row first.
+  enum class KitAlpha { None, IntoPixels, IntoMask };
+
+  // Writes this surface as a BMP file (type 1 only); 8-, 16- and 24-bit surfaces, not 32.
+  BOOL Save(const char* path, int type, CDirectPal* palette, BOOL append);
+  BOOL SaveBmp(const char* path, CDirectPal* palette, BOOL append);
+  BOOL SaveBmp8(const char* path, CDirectPal* palette, BOOL append);
+  BOOL SaveBmp16(const char* path, BOOL append);
+  BOOL SaveBmp24(const char* path, BOOL append);
+
+  BOOL SetPalette(CDirectPal* palette, unsigned long);
   HRESULT GetDC(DDrawPort*& port);
   HRESULT ReleaseDC(DDrawPort* port);
   void SetAndSaveForceSysMemCopyOff(BOOL value);
@@ -177,6 +245,13 @@ class CDirectSurf {
   void AfterCreate();
   template <class PixelFn>
   BOOL ConvertRows(const BYTE* rows, size_t sourcePixelBytes, size_t sourceRowBytes, int order, PixelFn convert);
+  // The kit path shared by the PNG, JPEG, JPEG 2000, Targa, custom and kit-object readers; an
+  // 8-bit picture is converted with the kit's palette only when kitPalette is set.
+  BOOL FromKitImage(CDirectDrawMgr* mgr, const CxImage& image, bool create, unsigned long caps, int depth,
+                    KitAlpha alpha, bool kitPalette);
+  void KitAlphaIntoPixels(const CxImage& image);
+  void KitAlphaIntoMask(const CxImage& image);
+  BOOL WriteBmp(const char* path, int bits, const PALETTEENTRY* palette, BOOL append);
   bool Mirroring() const { return m_pSysMemSurface && !m_bForceSysMemCopyOff; }
   // The device surface a blit reads from this surface when it is the source.
   DIRECTDRAWSURFACE3* ReadSurface() const { return m_pSysMemSurface ? m_pSysMemSurface : m_pSurface; }

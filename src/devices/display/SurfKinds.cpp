@@ -1,7 +1,12 @@
 // The surface kinds' descriptions and the screen's pixel-format shifts.
 #include "devices/display/SurfKinds.h"
 
+#include <strings.h>
+
 #include <cstring>
+
+#include "devices/display/DirectSurfLoad.h"
+#include "devices/display/ImageKit.h"
 
 void DDrawMgr_MaskShifts(DWORD mask, DWORD& rightShift, DWORD& leftShift) {
   int count = 0, lowest = -1;
@@ -24,6 +29,51 @@ BOOL COffscreenSurf::Init(CDirectDrawMgr* mgr, int width, int height, int depth,
     DDCOLORKEY ck{DWORD(key), DWORD(key)};
     m_pSurface->SetColorKey(DDCKEY_SRCBLT, &ck);
   }
+  return TRUE;
+}
+
+BOOL COffscreenSurf::Init(CDirectDrawMgr* mgr, const BYTE* data, int type, unsigned long length, unsigned long caps,
+                          unsigned long key) {
+  if (length == 0) return FALSE;
+  caps |= DDSCAPS_OFFSCREENPLAIN;
+  const DWORD n = DWORD(length);
+  BOOL ok = FALSE;
+  switch (type) {
+    case 1: ok = InitBmp(mgr, data, n, caps); break;
+    case 2: ok = InitPcx(mgr, data, n, caps); break;
+    case 4: ok = InitPid(mgr, data, n, caps, DWORD(key)); break;
+    case 5: ok = InitJpg(mgr, data, n, caps, 0); break;
+    case 6: ok = InitPng(mgr, data, n, caps, 0); break;
+    case 7: ok = InitJp2(mgr, data, n, caps); break;
+    case 8: ok = InitTga(mgr, data, n, caps); break;
+    case 9: ok = InitCustom(mgr, data, n, caps); break;
+    case 10: ok = InitCxImage(mgr, reinterpret_cast<const CxImage*>(data), n, caps); break;
+    default: return FALSE;
+  }
+  if (!ok) return FALSE;
+  if (key != 0xFFFFFFFFul && type != 4) SetSrcColorKey(DWORD(key));
+  return TRUE;
+}
+
+BOOL COffscreenSurf::Init(CDirectDrawMgr* mgr, const char* path, unsigned long caps, unsigned long key) {
+  if (!path) return FALSE;
+  caps |= DDSCAPS_OFFSCREENPLAIN;
+  const char* dot = std::strrchr(path, '.');
+  const char* extension = dot ? dot : "";
+  auto is = [extension](const char* known) { return *known && strcasecmp(extension, known) == 0; };
+  const bool pid = is(".PID");
+  BOOL ok = FALSE;
+  if (is(".BMP")) ok = InitBmp(mgr, path, caps);
+  else if (is(".PCX")) ok = InitPcx(mgr, path, caps);
+  else if (pid) ok = InitPid(mgr, path, caps, DWORD(key));
+  else if (is(".PNG")) ok = InitPng(mgr, path, caps, 0);
+  else if (is(".JPG")) ok = InitJpg(mgr, path, caps, 0);
+  else if (is(".JP2")) ok = InitJp2(mgr, path, caps);
+  else if (is(".TGA")) ok = InitTga(mgr, path, caps);
+  else if (is(g_sCustomImageExtension)) ok = InitCustom(mgr, path, caps);
+  else ok = InitRes(mgr, path, caps);
+  if (!ok) return FALSE;
+  if (key != 0xFFFFFFFFul && !pid) SetSrcColorKey(DWORD(key));
   return TRUE;
 }
 

@@ -10,6 +10,12 @@ class COffscreenSurf : public CDirectSurf {
   int GetType() override { return 2; }
   // A blank surface; a key of 0xFFFFFFFF leaves it without a source colour key.
   virtual BOOL Init(CDirectDrawMgr* mgr, int width, int height, int depth, unsigned long caps, unsigned long key);
+  // An image file, its reader chosen by the extension (case ignored); the key is applied after
+  // the reader unless it is 0xFFFFFFFF or the file is a PID, whose reader applies it itself.
+  virtual BOOL Init(CDirectDrawMgr* mgr, const char* path, unsigned long caps, unsigned long key);
+  // Encoded image data by type code (see CDirectSurf::Load), with the same key rule.
+  virtual BOOL Init(CDirectDrawMgr* mgr, const BYTE* data, int type, unsigned long length, unsigned long caps,
+                    unsigned long key);
 };
 
 class CPrimarySurf : public CDirectSurf {
