@@ -8,16 +8,15 @@
 
 void CDot::Draw(CVirtPage* work) {
   if (!work) return;
-  bool inside;
+  // The page bounds every dot, also when a clip rectangle reaches beyond it.
+  bool inside = m_nX >= 0 && m_nX < work->GetWidth() && m_nY >= 0 && m_nY < work->GetHeight();
   if (HasClipRect())
-    inside = m_rcClip.left <= m_nX && m_nX <= m_rcClip.right && m_rcClip.top <= m_nY && m_nY <= m_rcClip.bottom;
-  else
-    inside = m_nX >= 0 && m_nX < work->GetWidth() && m_nY >= 0 && m_nY < work->GetHeight();
+    inside = inside && m_rcClip.left <= m_nX && m_nX <= m_rcClip.right && m_rcClip.top <= m_nY &&
+             m_nY <= m_rcClip.bottom;
   if (!inside) {
     m_location.m_nState = -1;
     return;
   }
-  // The page refuses points outside itself, also when a clip rectangle reaches beyond it.
   work->SetPixel(m_nX, m_nY, m_byPixel);
   m_location.m_point = CPoint(m_nX, m_nY);
   m_location.m_size = CSize(1, 1);
