@@ -157,3 +157,36 @@ HRESULT CViewPage::Display(CVirtPage* page, const POINT& point, const SIZE& size
   RECT rect = {point.x, point.y, point.x + size.cx, point.y + size.cy};
   return m_pSurface->Blt(&rect, page->GetSurface(), &rect, DDBLT_WAIT, nullptr);
 }
+
+BOOL CVirtPage::SetResolution(int width, int height, int depth) {
+  if (width == m_nWidth && height == m_nHeight && depth == m_nDepth) return 1;
+  CDirectDrawMgr* dd = m_pVex ? m_pVex->GetDirectDrawMgr() : nullptr;
+  if (!dd) return 0;
+  const bool sysMem = m_pSurface && m_pSurface->IsSystemMemory();
+  if (m_pSurface && m_bOwnSurface) dd->RemoveSurface(m_pSurface);
+  m_pSurface = nullptr;
+  if (m_dwID == 1) {
+    CPageMgr* pages = m_pVex->GetPageMgr();
+    CViewPage* view = pages ? pages->GetViewPage() : nullptr;
+    m_pSurface = view ? dd->GetAttachedSurface(view->GetSurface(), 4) : nullptr;
+  } else if (sysMem) {
+    m_pSurface = dd->AddSystemMemorySurface(width, height, depth, 0, 0xFFFFFFFF);
+  } else {
+    m_pSurface = dd->AddOffscreenSurface(width, height, depth, 0, 0xFFFFFFFF);
+  }
+  m_bOwnSurface = TRUE;
+  if (!m_pSurface) return 0;
+  return CPage::SetResolution(width, height, depth);
+}
+
+BOOL CViewPage::SetResolution(int width, int height, int depth) {
+  if (width == m_nWidth && height == m_nHeight && depth == m_nDepth) return 1;
+  CDirectDrawMgr* dd = m_pVex ? m_pVex->GetDirectDrawMgr() : nullptr;
+  if (!dd) return 0;
+  if (m_pSurface) dd->RemoveSurface(m_pSurface);
+  m_pSurface = nullptr;
+  if (dd->SetDisplayMode(DWORD(width), DWORD(height), DWORD(depth), 0, 0) != 0) return 0;
+  m_pSurface = dd->AddPrimaryFlippingSurface(m_pVex->IsFlagSet(VEXF_TWOBACKBUFFERS) ? 2 : 1);
+  if (!m_pSurface || !m_pSurface->IsValid()) return 0;
+  return CPage::SetResolution(width, height, depth);
+}

@@ -47,6 +47,7 @@ class CVirtPage : public CPage {
   virtual BOOL Init(int width, int height, int depth, DWORD pageFlags);
   // Wraps a surface someone else made.
   virtual BOOL Init(CDirectSurf* surface);
+  BOOL SetResolution(int width, int height, int depth) override;
 
   CDirectSurf* GetSurface() const { return m_pSurface; }
   HRESULT Copy(CVirtPage* other);
@@ -74,6 +75,7 @@ class CViewPage : public CPage {
   void Term() override { CPage::Term(); }
   // Starts the display; records 3001, 3002 or 33001-33005 on failure.
   BOOL Init(int width, int height, int depth) override;
+  BOOL SetResolution(int width, int height, int depth) override;
 
   CDirectSurf* GetSurface() const { return m_pSurface; }
   HRESULT Update();

@@ -69,3 +69,24 @@ BOOL CPageMgr::Restore() {
   if (m_pBackPage && !m_pBackPage->Restore()) return 0;
   return 1;
 }
+
+BOOL CPageMgr::SetWindowed() {
+  CDirectDrawMgr* dd = m_pVex ? m_pVex->GetDirectDrawMgr() : nullptr;
+  if (!m_pViewPage || !dd) return 0;
+  const int width = m_pViewPage->GetWidth();
+  const int height = m_pViewPage->GetHeight();
+  const int depth = m_pViewPage->GetDepth();
+  Term();
+  dd->Term(TRUE);
+  return Init(width, height, depth, 0);
+}
+
+BOOL CPageMgr::SetResolution(int width, int height, int depth) {
+  if (!m_pViewPage || !m_pWorkPage) return 0;
+  if (m_pViewPage->GetWidth() == width && m_pViewPage->GetHeight() == height && m_pViewPage->GetDepth() == depth)
+    return 1;
+  if (!m_pViewPage->SetResolution(width, height, depth)) return 0;
+  if (!m_pWorkPage->SetResolution(width, height, depth)) return 0;
+  if (ExistBackPage() && !m_pBackPage->SetResolution(width, height, depth)) return 0;
+  return 1;
+}

@@ -26,6 +26,11 @@ class CPageMgr : public CVexObj {
   BOOL CopyBackPageToWorkPage();
   BOOL ExistBackPage() const { return m_pBackPage && m_pBackPage->IsValid(); }
   BOOL Restore();
+  // Rebuilds the display and every page at the view page's size for the mode that the
+  // engine's windowed flag now asks for.
+  BOOL SetWindowed();
+  BOOL SetFullScreen() { return SetWindowed(); }
+  BOOL SetResolution(int width, int height, int depth);
 
  protected:
   CViewPage* m_pViewPage = nullptr;

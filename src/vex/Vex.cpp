@@ -190,6 +190,51 @@ void CVex::EraseObjects() {
 
 HRESULT CVex::FullSwap() { return m_pPageMgr ? m_pPageMgr->FullSwap() : DDERR_GENERIC; }
 
+BOOL CVex::SetWindowed() {
+  if (IsSecondary() || !m_pPageMgr) return 0;
+  if (IsWindowed()) return 1;
+  const int noDraw = m_bNoDraw;
+  m_bNoDraw = 1;
+  m_dwFlags |= VEXF_WINDOWED;
+  BOOL result = 0;
+  if (m_pPageMgr->SetWindowed()) {
+    m_FullDraw.SetWindowed();
+    m_pPageMgr->DisplayClearPage(0);
+    result = 1;
+  }
+  m_bNoDraw = noDraw;
+  return result;
+}
+
+BOOL CVex::SetFullScreen() {
+  if (IsSecondary() || !m_pPageMgr || !m_pDirectDrawMgr) return 0;
+  if (IsFullScreen()) return 1;
+  const int noDraw = m_bNoDraw;
+  m_bNoDraw = 1;
+  m_FullDraw.UpdateWindowPosition();
+  m_dwFlags &= ~VEXF_WINDOWED;
+  CViewPage* view = m_pPageMgr->GetViewPage();
+  const int width = view ? view->GetWidth() : 0;
+  const int height = view ? view->GetHeight() : 0;
+  m_pPageMgr->Term();
+  m_pDirectDrawMgr->Term(TRUE);
+  BOOL result = 0;
+  if (m_pPageMgr->Init(width, height, m_nColorDepth, 0)) {
+    m_FullDraw.SetFullScreen();
+    result = 1;
+  }
+  m_bNoDraw = noDraw;
+  return result;
+}
+
+BOOL CVex::SetResolution(int width, int height, int bitsPerPixel) {
+  if (IsSecondary() || !m_pPageMgr) return 0;
+  CViewPage* view = m_pPageMgr->GetViewPage();
+  if (view && view->GetWidth() == width && view->GetHeight() == height) return 1;
+  if (!m_pPageMgr->SetResolution(width, height, bitsPerPixel)) return 0;
+  return m_pWorldMgr ? m_pWorldMgr->SetResolution(width, height) : 1;
+}
+
 void CVex::SetRestorationHandler(int (*handler)()) { CDirectDrawMgr::RegisterRestoreSurfacesHandler(handler); }
 
 int CVex::ShutdownDirectSound() {

@@ -94,6 +94,12 @@ class CVex : public CObject {
   void ClearNoDraw() { m_bNoDraw = 0; }
   int IsNoDraw() const { return m_bNoDraw; }
 
+  // Screen mode; a secondary engine refuses all of these.
+  BOOL SetWindowed();
+  BOOL SetFullScreen();
+  BOOL ToggleScreen() { return IsWindowed() ? SetFullScreen() : SetWindowed(); }
+  BOOL SetResolution(int width, int height, int bitsPerPixel);
+
   // Devices.
   void SetRestorationHandler(int (*handler)());
   int ShutdownDirectSound();

@@ -152,4 +152,26 @@ TEST_F(Engine, AFrameDrawsSpritesOnTheWorkPageAndRestoresItFromTheBackPage) {
   EXPECT_EQ(PagePixel(work, 10, 10) & 0xFF, 0u) << "the back page was copied over the frame";
 }
 
+TEST_F(Engine, ScreenModeSwitchesRebuildThePagesAndSecondariesRefuse) {
+  ASSERT_TRUE(Start());
+  CVex overlay;
+  ASSERT_TRUE(overlay.InitAsSecondary(&vex));
+  EXPECT_EQ(overlay.ToggleScreen(), 0);
+  EXPECT_EQ(overlay.SetWindowed(), 0);
+  EXPECT_EQ(overlay.SetResolution(32, 32, 32), 0);
+  overlay.Term();
+
+  EXPECT_EQ(vex.SetWindowed(), 1) << "already windowed";
+  ASSERT_EQ(vex.ToggleScreen(), 1);
+  EXPECT_TRUE(vex.IsFullScreen());
+  EXPECT_TRUE(DDrawMemory_Display().fullScreen);
+  EXPECT_TRUE(vex.IsValid());
+  EXPECT_TRUE(vex.IsDrawOK()) << "the no-draw switch is put back";
+  EXPECT_EQ(vex.GetPageMgr()->GetWorkPage()->GetWidth(), kWidth);
+  ASSERT_EQ(vex.ToggleScreen(), 1);
+  EXPECT_TRUE(vex.IsWindowed());
+  EXPECT_FALSE(DDrawMemory_Display().fullScreen);
+  EXPECT_EQ(vex.SetResolution(kWidth, kHeight, 16), 1) << "the same size needs no change";
+}
+
 }  // namespace
