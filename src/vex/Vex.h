@@ -143,3 +143,6 @@ class CVex : public CObject {
 
   static SOUNDDEVICEFACTORY s_pfnSoundDeviceFactory;
 };
+
+// The game's one primary engine, defined with the game manager.
+extern CVex g_Vex;
