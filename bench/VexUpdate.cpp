@@ -1,7 +1,8 @@
-// Cost of one engine update (every behaviour in Z order, then the re-sorts) and of one whole
-// engine frame (update, stamps, sprites, present) with 300 and 1,000 sprites on the memory
-// display device; "of_tick" is the share of the 25 ms frame tick that one call takes.
+// Cost of one engine update (every behaviour in Z order, then the re-sorts) with 300 and
+// 1,000 sprites; "pct_of_tick" is the share of the 25 ms frame tick that one update takes.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "devices/display/DDraw.h"
 #include "vex/DynamicMgr.h"
@@ -42,30 +43,15 @@ struct Engine {
   }
 };
 
-void Report(benchmark::State& state) {
-  state.counters["of_tick"] =
-      benchmark::Counter(kTickSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void BM_EngineUpdate(benchmark::State& state) {
   Engine engine(int(state.range(0)));
   if (!engine.vex.IsValidFast()) return state.SkipWithError("engine did not start");
+  const auto begin = std::chrono::steady_clock::now();
   for (auto _ : state) engine.vex.UpdateObjects(1);
-  Report(state);
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+  if (state.iterations() > 0)
+    state.counters["pct_of_tick"] = 100.0 * spent.count() / double(state.iterations()) / kTickSeconds;
 }
 BENCHMARK(BM_EngineUpdate)->Arg(300)->Arg(1000);
-
-void BM_EngineFrame(benchmark::State& state) {
-  Engine engine(int(state.range(0)));
-  if (!engine.vex.IsValidFast()) return state.SkipWithError("engine did not start");
-  for (auto _ : state) {
-    engine.vex.UpdateObjects(1);
-    engine.vex.DrawFixedObjects();
-    engine.vex.DrawDynamicObjects();
-    engine.vex.FullSwap();
-  }
-  Report(state);
-}
-BENCHMARK(BM_EngineFrame)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
