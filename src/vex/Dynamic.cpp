@@ -1,7 +1,11 @@
 // Dynamic objects: taking over a registered behaviour, Z changes, notices and collisions.
 #include "vex/Dynamic.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "vex/Archiver.h"
+#include "vex/CustomSprite.h"
 #include "vex/LogicMgr.h"
 #include "vex/Vex.h"
 
@@ -136,4 +140,28 @@ int CDynamic::Archive(CArchiver* archiver, int phase, DWORD value, intptr_t cont
     default: break;
   }
   return m_pLogic->Archive(archiver, phase, value, context);
+}
+
+int CDynamic::ArchiveObjectHeader(CArchiver* archiver, DWORD) {
+  if (!archiver || !m_pLogic) return 0;
+  if (m_pLogic->GetState() == 0) UpdateLogic();
+  BYTE record[160] = {};
+  auto put = [&](int offset, DWORD v) {
+    for (int i = 0; i < 4; ++i) record[offset + i] = BYTE(v >> (8 * i));
+  };
+  put(0, m_dwID);
+  put(4, m_dwBrand);
+  put(8, DWORD(GetType()));
+  if (GetType() == VEXTYPE_CUSTOMSPRITE) put(12, static_cast<CCustomSprite*>(this)->GetCustomValue());
+  if (m_pLogic->GetUserClass()) put(16, m_pLogic->GetUserClass()->GetClassID());
+  CLogicMgr* logics = m_pVex ? m_pVex->GetLogicMgr() : nullptr;
+  if (logics) {
+    const CString name = logics->GetLogicName(m_pLogic);
+    // A name must fit its field with its terminator.
+    std::memcpy(record + 20, static_cast<const char*>(name), std::min<size_t>(size_t(name.GetLength()), 127));
+  }
+  put(148, DWORD(m_nX));
+  put(152, DWORD(m_nY));
+  put(156, DWORD(m_nZ));
+  return archiver->Write(record, sizeof(record)) == sizeof(record) ? 1 : 0;
 }

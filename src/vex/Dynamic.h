@@ -28,6 +28,10 @@ class CDynamic : public CVisual {
   // The object's part of an engine save file; the behaviour's record follows its own.
   virtual int Archive(CArchiver* archiver, int phase, DWORD value, intptr_t context);
 
+  // Writes the 160-byte object header of an engine save file; a behaviour still in state 0
+  // is run once first so that it can set itself up.
+  int ArchiveObjectHeader(CArchiver* archiver, DWORD archiveFlags);
+
   CLogic* GetLogic() const { return m_pLogic; }
   DWORD GetBrand() const { return m_dwBrand; }
   int GetZ() const { return m_nZ; }

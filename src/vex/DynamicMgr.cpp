@@ -514,25 +514,7 @@ int CDynamicMgr::WriteObjectHeaders(CArchiver* archiver, DWORD) {
   if (!archiver) return 0;
   int ok = 1;
   ForEachSaved([&](CDynamic* object) {
-    BYTE record[kHeaderSize] = {};
-    auto put = [&](int offset, DWORD v) {
-      for (int i = 0; i < 4; ++i) record[offset + i] = BYTE(v >> (8 * i));
-    };
-    put(0, object->GetID());
-    put(4, object->GetBrand());
-    put(8, DWORD(object->GetType()));
-    if (object->GetType() == VEXTYPE_CUSTOMSPRITE) put(12, static_cast<CCustomSprite*>(object)->GetCustomValue());
-    CLogic* logic = object->GetLogic();
-    if (logic && logic->GetUserClass()) put(16, logic->GetUserClass()->GetClassID());
-    CLogicMgr* logics = m_pVex ? m_pVex->GetLogicMgr() : nullptr;
-    if (logics && logic) {
-      const CString name = logics->GetLogicName(logic);
-      std::strncpy(reinterpret_cast<char*>(record + 20), name, 127);
-    }
-    put(148, DWORD(object->GetX()));
-    put(152, DWORD(object->GetY()));
-    put(156, DWORD(object->GetZ()));
-    if (archiver->Write(record, kHeaderSize) != kHeaderSize) ok = 0;
+    ok = object->ArchiveObjectHeader(archiver, 0);
     return ok != 0;
   });
   return ok;

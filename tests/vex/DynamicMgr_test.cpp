@@ -272,10 +272,12 @@ TEST_F(ObjectList, HeadersWrittenAreReadBack) {
   ASSERT_TRUE(Start());
   CSprite* sprite = Objects()->AddSprite(6, 11, -12, 13, "Script", 0);
   Objects()->AddSprite(7, 0, 0, 0, "Script", OBJF_NOTSAVED);
+  Script::byId[6] = [](CDynamic* o) { o->GetLogic()->SetState(5); };
   EXPECT_EQ(Objects()->GetNumDynamicsToSave(), 1);
   MemArchiver out(false);
   ASSERT_EQ(Objects()->WriteObjectHeaders(&out, 0), 1);
   ASSERT_EQ(out.bytes.size(), 160u);
+  EXPECT_EQ(Script::calls, (std::vector<std::pair<DWORD, DWORD>>{{6, 0}})) << "a fresh behaviour sets itself up first";
   const DWORD brand = sprite->GetBrand();
   Objects()->RemoveAll();
   out.Rewind(true);
