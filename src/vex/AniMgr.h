@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/platform/MFCMaps.h"
+#include "base/platform/MFCString.h"
 #include "vex/VexObj.h"
 
 class CAni;
@@ -17,6 +18,16 @@ class CAniMgr : public CVexObj {
   CAni* GetAni(const char* name) const {
     void* found = nullptr;
     return name && m_mapAnis.Lookup(name, found) ? static_cast<CAni*>(found) : nullptr;
+  }
+  // The name the program is registered under; empty when none.
+  CString GetAniName(const CAni* ani) const {
+    for (POSITION pos = m_mapAnis.GetStartPosition(); pos;) {
+      CString key;
+      void* value = nullptr;
+      m_mapAnis.GetNextAssoc(pos, key, value);
+      if (value == ani) return key;
+    }
+    return CString();
   }
 
  protected:

@@ -7,6 +7,7 @@
 
 class CSprite;
 class CAni;
+class CArchiver;
 
 class CAniProg : public CVexObj {
  public:
@@ -27,12 +28,22 @@ class CAniProg : public CVexObj {
   // One step with the elapsed time; the current user value, -1 without a program.
   int Update(DWORD elapsed);
 
+  // The interpreter's block of an engine save file (phases 4 and 7; others succeed).
+  int Archive(CArchiver* archiver, int phase);
+  static constexpr DWORD kBlockSize = 160;
+
   CSprite* GetSprite() const { return m_pSprite; }
   CAni* GetAni() const { return m_pAni; }
 
  protected:
   CSprite* m_pSprite = nullptr;
   CAni* m_pAni = nullptr;
+  int m_nCommand = 0;
+  int m_nStep = 0;
+  int m_nTimeMode = 1;
   BOOL m_bFinished = FALSE;
+  int m_nOneShot = 0;
   int m_nUserValue = 0;
+  int m_nPrevUserValue = 0;
+  float m_fFactor = 1.0f;
 };

@@ -28,6 +28,13 @@ class CDynamic : public CVisual {
   // The object's part of an engine save file; the behaviour's record follows its own.
   virtual int Archive(CArchiver* archiver, int phase, DWORD value, intptr_t context);
 
+  // The object's own blocks of an engine save file.
+  int PreSave(CArchiver* archiver);
+  int Save(CArchiver* archiver);
+  int Load(CArchiver* archiver);
+  int PostLoad(CArchiver* archiver);
+  static constexpr DWORD kBlockSize = 804;
+
   // Writes the 160-byte object header of an engine save file; a behaviour still in state 0
   // is run once first so that it can set itself up.
   int ArchiveObjectHeader(CArchiver* archiver, DWORD archiveFlags);
@@ -132,6 +139,7 @@ class CDynamic : public CVisual {
   int m_nWorld[4] = {};
   int m_nDamage = 0;
   int m_nHitPoints = 0;
+  int m_nWorld2[2] = {};
   RECT m_rcMove = {VEX_NOPOS, 0, 0, 0};
   RECT m_rcHit = {VEX_NOPOS, 0, 0, 0};
   RECT m_rcAttack = {VEX_NOPOS, 0, 0, 0};

@@ -2,6 +2,8 @@
 #include "vex/Sprite.h"
 
 #include "vex/AniMgr.h"
+#include "vex/Archiver.h"
+#include "vex/BlockIO.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
@@ -196,4 +198,40 @@ void CSprite::SwapSafe(CViewPage* view, CVirtPage* work, CVirtPage*) {
   if (!view) return;
   ShowChanged(m_location, m_eraseLocation,
               [&](const POINT& p, const SIZE& s) { view->DisplaySafe(work, p, s); });
+}
+
+int CSprite::Archive(CArchiver* archiver, int phase, DWORD value, intptr_t context) {
+  if (!archiver || !m_AniProg.Archive(archiver, phase)) return 0;
+  if (phase == ARCHIVE_SAVE && !Save(archiver)) return 0;
+  if (phase == ARCHIVE_LOAD && !Load(archiver)) return 0;
+  return CDynamic::Archive(archiver, phase, value, context);
+}
+
+int CSprite::Save(CArchiver* archiver) {
+  if (!archiver) return 0;
+  BlockIO b(kSpriteBlockSize);
+  b.PutInt(0, m_nReserved);
+  b.PutInt(4, m_nImage);
+  b.PutInt(8, m_pImage ? 1 : 0);
+  if (m_pImageSet) b.PutText(12, 128, m_pImageSet->GetName());
+  CSoundMgr* sounds = m_pVex ? m_pVex->GetSoundMgr() : nullptr;
+  if (m_pSound && sounds) b.PutText(140, 128, sounds->GetSoundName(m_pSound));
+  return archiver->Write(b.Data(), b.Size()) == b.Size() ? 1 : 0;
+}
+
+int CSprite::Load(CArchiver* archiver) {
+  if (!archiver) return 0;
+  BlockIO b(kSpriteBlockSize);
+  if (archiver->Read(b.Data(), b.Size()) != b.Size()) return 0;
+  m_nReserved = b.GetInt(0);
+  m_nImage = b.GetInt(4);
+  char name[128];
+  b.GetText(12, 128, name);
+  CImageMgr* images = m_pVex ? m_pVex->GetImageMgr() : nullptr;
+  m_pImageSet = images && name[0] ? images->GetImageSet(name) : nullptr;
+  if (m_pImageSet && b.GetInt(8) == 1) m_pImage = m_pImageSet->GetImage(m_nImage);
+  b.GetText(140, 128, name);
+  CSoundMgr* sounds = m_pVex ? m_pVex->GetSoundMgr() : nullptr;
+  m_pSound = sounds && name[0] ? sounds->GetSound(name) : nullptr;
+  return 1;
 }

@@ -23,6 +23,11 @@ class CSprite : public CDynamic {
   void Erase(CVirtPage* work, CVirtPage* back) override;
   void Swap(CViewPage* view, CVirtPage* work, CVirtPage* back) override;
   void SwapSafe(CViewPage* view, CVirtPage* work, CVirtPage* back) override;
+  int Archive(CArchiver* archiver, int phase, DWORD value, intptr_t context) override;
+  // The sprite's block of an engine save file.
+  int Save(CArchiver* archiver);
+  int Load(CArchiver* archiver);
+  static constexpr DWORD kSpriteBlockSize = 268;
 
   void SetImage(DWORD n);
   void SetImage(CImageSet* set, DWORD n);

@@ -22,6 +22,18 @@ class CAniMgr;
 class CArchiver;
 class CRezItm;
 
+// The 288-byte header of an engine save file.
+struct VexArchiveHdr_struct {
+  DWORD dwVersion = 0;
+  DWORD dwMonth = 0;
+  DWORD dwDay = 0;
+  DWORD dwYear = 0;
+  char szDescription[256] = {};
+  DWORD dwNumObjects = 0;
+  DWORD dwBrand = 0;
+};
+constexpr DWORD VEX_ARCHIVE_HEADER_SIZE = 288;
+
 class CVex : public CObject {
  public:
   typedef int (*APPARCHIVEFUNC)(CVex*, CArchiver*, int phase, DWORD value, intptr_t context);
@@ -109,6 +121,11 @@ class CVex : public CObject {
   void SetLoadProgressFunc(LOADPROGRESSFUNC func) { m_pfnLoadProgress = func; }
   int UpdateLoadProgressFunc(CRezItm* item);
   CRezItm* GetLoadProgressItem() const { return m_pLoadProgressItem; }
+
+  // Engine save files: 1 on success, 0 at the first failing step.
+  int Save(APPARCHIVEFUNC func, const char* path, const char* description, DWORD archiveFlags);
+  int Load(APPARCHIVEFUNC func, const char* path, DWORD archiveFlags);
+  int LoadHeader(const char* path, VexArchiveHdr_struct* header, void* extra, DWORD extraSize, DWORD unused);
 
   int DeactivateObjects();
   int CallAppArchive(CArchiver* archiver, int phase, DWORD value, intptr_t context);

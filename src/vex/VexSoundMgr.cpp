@@ -51,3 +51,13 @@ void CSoundMgr::Term() {
     m_pDevice = nullptr;
   }
 }
+
+CString CSoundMgr::GetSoundName(const CSound* sound) const {
+  for (POSITION pos = m_mapSounds.GetStartPosition(); pos;) {
+    CString key;
+    void* value = nullptr;
+    m_mapSounds.GetNextAssoc(pos, key, value);
+    if (value == sound) return key;
+  }
+  return CString();
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/platform/MFCMaps.h"
+#include "base/platform/MFCString.h"
 #include "vex/VexObj.h"
 
 class CSound;
@@ -21,6 +22,8 @@ class CSoundMgr : public CVexObj {
   virtual BOOL Init(int acceptNoDevice);
 
   CSound* GetSound(const char* name) const;
+  // The name the sound is registered under; empty when none.
+  CString GetSoundName(const CSound* sound) const;
   int GetNumSounds() const { return m_mapSounds.GetCount(); }
   BOOL StopAll();
   void RemoveAllSounds();
