@@ -13,6 +13,7 @@ class CAniProg : public CVexObj {
  public:
   CAniProg(CVex* vex, DWORD id, DWORD flags) : CVexObj(vex, id, flags) {}
 
+  using CVexObj::Init;
   // Binds the interpreter to its sprite.
   BOOL Init(CSprite* sprite) {
     m_pSprite = sprite;

@@ -159,7 +159,7 @@ void CDynamicMgr::Unlist(CDynamic* object) {
 void CDynamicMgr::UpdateZOrder(CDynamic* object) {
   if (!object) return;
   object->ClearFlag(OBJF_RESORT);
-  if (object->IsFlagSet(OBJF_NOTLISTED)) return;
+  if (!object->GetPos()) return;
   Unlist(object);
   Insert(object, FALSE);
 }
@@ -179,11 +179,14 @@ void CDynamicMgr::Notice29(CDynamic* object) {
 }
 
 void CDynamicMgr::Destroy(CDynamic* object) {
-  if (!object->IsFlagSet(OBJF_NOTLISTED)) {
-    Unlist(object);
+  // The list position, not the flag word, tells whether the object is listed: its flags may
+  // have changed since it was inserted (a loaded record brings its own).
+  Unlist(object);
+  void* entry = nullptr;
+  if (m_mapActive.Lookup(BrandKey(object->GetBrand()), entry) && entry == object)
     m_mapActive.RemoveKey(BrandKey(object->GetBrand()));
+  if (m_mapWorld.Lookup(BrandKey(object->GetBrand()), entry) && entry == object)
     m_mapWorld.RemoveKey(BrandKey(object->GetBrand()));
-  }
   Forget(object);
   delete object;
 }

@@ -1,7 +1,9 @@
 // Behaviour delays, the per-object copy of a registered behaviour and its save record.
 #include "vex/Logic.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "vex/Archiver.h"
 #include "vex/Dynamic.h"
@@ -127,14 +129,14 @@ int CLogic::Load(CArchiver* archiver) {
   ok = ok && archiver->ReadDword(brand) && archiver->ReadDword(size);
   if (!ok) return 0;
   // The block is read into a buffer of its own first, so a short file leaves the
-  // behaviour as it was.
-  BYTE* block = nullptr;
-  if (size) {
-    block = new BYTE[size];
-    if (archiver->Read(block, size) != size) {
-      delete[] block;
-      return 0;
-    }
+  // behaviour as it was; it grows as the bytes arrive, so a damaged size cannot ask for
+  // more memory than the file holds.
+  std::vector<BYTE> block;
+  for (DWORD done = 0; done < size;) {
+    const DWORD chunk = std::min<DWORD>(size - done, 65536);
+    block.resize(size_t(done) + chunk);
+    if (archiver->Read(block.data() + done, chunk) != chunk) return 0;
+    done += chunk;
   }
   m_dwState = state;
   m_dwTimeDelay = timeDelay;
@@ -142,8 +144,7 @@ int CLogic::Load(CArchiver* archiver) {
   for (int i = 0; i < kNumSlots; ++i) SetSlot(i, slots[i]);
   m_dwRelatedBrand = brand;
   ReleaseUserBlock();
-  m_pUserBlock = block;
-  m_dwUserBlockSize = size;
+  if (size) std::memcpy(AllocUserBlock(size), block.data(), size);
   return 1;
 }
 

@@ -159,6 +159,16 @@ TEST_F(ObjectList, AnObjectMarkedThenDestroyedBeforeTheWalkEndsIsRemovedOnce) {
   EXPECT_EQ(Order(), (Ids{2}));
 }
 
+TEST_F(ObjectList, AnObjectFlaggedUnlistedAfterInsertionStillLeavesTheList) {
+  ASSERT_TRUE(Start());
+  CSprite* sprite = Objects()->AddSprite(1, 0, 0, 0, "Script", 0);
+  Objects()->AddSprite(2, 0, 0, 0, "Script", 0);
+  sprite->SetFlag(OBJF_NOTLISTED | OBJF_REMOVE);
+  Step();
+  EXPECT_EQ(Order(), (Ids{2}));
+  vex.DrawDynamicObjects();
+}
+
 TEST_F(ObjectList, CursorsMoveOnWhenTheirObjectIsRemoved) {
   ASSERT_TRUE(Start());
   for (DWORD id : {1u, 2u, 3u}) Objects()->AddSprite(id, 0, 0, int(id), "Script", 0);

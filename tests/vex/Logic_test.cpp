@@ -164,6 +164,11 @@ TEST_F(LogicTest, SaveRecordRoundTripsAndAShortRecordChangesNothing) {
   EXPECT_EQ(untouched.Archive(&cut, ARCHIVE_LOAD, 0, 0), 0);
   EXPECT_EQ(untouched.GetState(), 3u);
   EXPECT_EQ(untouched.GetUserBlock(), nullptr);
+  MemArchiver huge(true);
+  huge.bytes.assign(out.bytes.begin(), out.bytes.begin() + 340);
+  for (int i = 0; i < 4; ++i) huge.bytes[336 + size_t(i)] = 0xFF;  // a damaged block size
+  EXPECT_EQ(untouched.Archive(&huge, ARCHIVE_LOAD, 0, 0), 0);
+  EXPECT_EQ(untouched.GetState(), 3u);
   EXPECT_EQ(logic.Archive(nullptr, ARCHIVE_SAVE, 0, 0), 0);
 }
 
