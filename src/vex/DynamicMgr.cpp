@@ -159,7 +159,9 @@ void CDynamicMgr::Unlist(CDynamic* object) {
 void CDynamicMgr::UpdateZOrder(CDynamic* object) {
   if (!object) return;
   object->ClearFlag(OBJF_RESORT);
-  if (!object->GetPos()) return;
+  // An object that became unlisted after its insertion keeps its place: re-inserting it
+  // would drop it from the list, where nothing would ever destroy it.
+  if (!object->GetPos() || object->IsFlagSet(OBJF_NOTLISTED)) return;
   Unlist(object);
   Insert(object, FALSE);
 }

@@ -163,7 +163,10 @@ TEST_F(ObjectList, AnObjectFlaggedUnlistedAfterInsertionStillLeavesTheList) {
   ASSERT_TRUE(Start());
   CSprite* sprite = Objects()->AddSprite(1, 0, 0, 0, "Script", 0);
   Objects()->AddSprite(2, 0, 0, 0, "Script", 0);
-  sprite->SetFlag(OBJF_NOTLISTED | OBJF_REMOVE);
+  sprite->SetFlag(OBJF_NOTLISTED | OBJF_RESORT);
+  Step();
+  EXPECT_EQ(Order(), (Ids{1, 2})) << "a re-sort does not drop it from the list";
+  sprite->SetFlag(OBJF_REMOVE);
   Step();
   EXPECT_EQ(Order(), (Ids{2}));
   vex.DrawDynamicObjects();
