@@ -230,6 +230,29 @@ TEST_F(ObjectList, LookupsFindNothingWhileTheEngineIsNotStarted) {
   EXPECT_EQ(Objects()->GetWorldDynamicFromBrand(sprite->GetBrand()), sprite) << "the maps answer anyway";
 }
 
+TEST_F(ObjectList, HitsPairObjectsThatAgreeOnCoordinates) {
+  ASSERT_TRUE(Start());
+  CSprite* target = Objects()->AddSprite(1, 10, 10, 0, "Other", 0);
+  CSprite* actor = Objects()->AddSprite(2, 14, 10, 0, "Other", 0);
+  target->GetHitRect() = {-2, -2, 2, 2};
+  actor->GetAttackRect() = {-2, -2, 2, 2};  // edges touch at x = 12
+  target->SetHitTypeFlags(0x4);
+  actor->SetHitType(0x4);
+  ASSERT_EQ(target->SetHitLogic("Script"), 1);
+  Objects()->DetectHits();
+  EXPECT_EQ(Script::CallsOf(1), 1) << "touching edges hit";
+  actor->SetFlag(OBJF_WORLDCOORDS);
+  Objects()->DetectHits();
+  EXPECT_EQ(Script::CallsOf(1), 1) << "world and screen objects never meet";
+  actor->ClearFlag(OBJF_WORLDCOORDS);
+  target->SetFlag(OBJF_HITPOINTS);
+  target->SetHitPoints(5);
+  actor->SetDamage(5);
+  Objects()->DetectHits();
+  EXPECT_EQ(target->GetLogic()->GetState(), LOGIC_STATE_KILLED);
+  EXPECT_EQ(Script::CallsOf(1), 1) << "hit-point mode calls nothing at once";
+}
+
 // An object header record as an engine save file holds it.
 std::vector<BYTE> Header(DWORD id, DWORD brand, DWORD type, const char* name, int z) {
   std::vector<BYTE> r(160, 0);
