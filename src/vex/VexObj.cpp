@@ -1,0 +1,11 @@
+// The shared engine clock and the end of every engine object.
+#include "vex/VexObj.h"
+
+DWORD CVexObj::s_timeCur = 0;
+DWORD CVexObj::s_timeDelta = 0;
+
+CVexObj::~CVexObj() {
+  m_dwID = 0xFFFFFFFF;
+  m_dwObjFlags = 0;
+  m_pVex = nullptr;
+}
