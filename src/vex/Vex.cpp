@@ -3,7 +3,7 @@
 
 #include "vex/VexDevices.h"
 #include "vex/AniMgr.h"
-#include "vex/DirectSoundMgrStreamRez.h"
+#include "devices/sound/DSMStrm.h"
 #include "vex/DynamicMgr.h"
 #include "vex/FixedMgr.h"
 #include "vex/ImageMgr.h"
@@ -243,7 +243,9 @@ int CVex::ShutdownDirectSound() {
     m_pSoundMgr->StopAll();
     m_pSoundMgr->RemoveAllSounds();
   }
-  return m_pDirectSoundMgr ? m_pDirectSoundMgr->Term() : 0;
+  if (!m_pDirectSoundMgr) return 0;
+  m_pDirectSoundMgr->Term();
+  return 1;
 }
 
 int CVex::RestartDirectSound() {

@@ -1,7 +1,7 @@
 // The named-sound registry's life with the engine's sound device.
 #include "vex/VexSoundMgr.h"
 
-#include "vex/DirectSoundMgrStreamRez.h"
+#include "devices/sound/DSMStrm.h"
 #include "vex/Vex.h"
 #include "vex/VexSound.h"
 
@@ -31,7 +31,11 @@ CSound* CSoundMgr::GetSound(const char* name) const {
   return static_cast<CSound*>(found);
 }
 
-BOOL CSoundMgr::StopAll() { return m_pDevice ? m_pDevice->StopAll() : 0; }
+BOOL CSoundMgr::StopAll() {
+  if (!m_pDevice) return 0;
+  m_pDevice->StopAll();
+  return m_pDevice->IsInitialized();
+}
 
 void CSoundMgr::RemoveAllSounds() {
   POSITION pos = m_mapSounds.GetStartPosition();

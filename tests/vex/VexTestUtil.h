@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "devices/sound/SoundMixer.h"
-#include "vex/DirectSoundMgrStreamRez.h"
+#include "devices/sound/DSMStrm.h"
 #include "vex/Dynamic.h"
 #include "vex/DynamicMgr.h"
 #include "vex/LogicMgr.h"
@@ -22,7 +22,7 @@ class TestSoundDevice : public CDirectSoundMgrStreamRez {
  public:
   static inline bool refuse = false;
   ~TestSoundDevice() override { CDirectSoundMgr::Term(); }
-  BOOL Init(HWND window, DWORD level, DWORD flags) override {
+  BOOL Init(HWND window, DWORD level, DWORD flags, CSoundMixer* = nullptr) override {
     if (refuse) return 0;
     return CDirectSoundMgr::Init(window, level, flags, &m_Mixer);
   }

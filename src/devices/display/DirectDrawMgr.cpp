@@ -88,34 +88,6 @@ const ErrorText kErrors[] = {
 
 }  // namespace
 
-// ---- the pointer list ----
-
-POSITION DDrawPtrList::AddTail(void* item) {
-  Node* node = new Node{m_tail, nullptr, item};
-  (m_tail ? m_tail->next : m_head) = node;
-  m_tail = node;
-  ++m_count;
-  return node;
-}
-
-void DDrawPtrList::RemoveAt(POSITION pos) {
-  Node* node = static_cast<Node*>(pos);
-  (node->prev ? node->prev->next : m_head) = node->next;
-  (node->next ? node->next->prev : m_tail) = node->prev;
-  delete node;
-  --m_count;
-}
-
-void DDrawPtrList::RemoveAll() {
-  while (m_head) RemoveAt(m_head);
-}
-
-void* DDrawPtrList::GetNext(POSITION& pos) const {
-  Node* node = static_cast<Node*>(pos);
-  pos = node->next;
-  return node->item;
-}
-
 // ---- statics ----
 
 DIRECTDRAW2* CDirectDrawMgr::s_pDD = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/platform/MFCLists.h"
 #include "devices/display/DDraw.h"
 
 class CDirectSurf;
@@ -15,32 +16,6 @@ class COffscreenSurf;
 class CPrimarySurf;
 class COverlaySurf;
 class CZBufferSurf;
-typedef void* POSITION;
-
-// A list of pointers whose positions stay valid until their own element is removed.
-class DDrawPtrList {
- public:
-  DDrawPtrList() = default;
-  ~DDrawPtrList() { RemoveAll(); }
-  DDrawPtrList(const DDrawPtrList&) = delete;
-  DDrawPtrList& operator=(const DDrawPtrList&) = delete;
-  POSITION AddTail(void* item);
-  void RemoveAt(POSITION pos);
-  void RemoveAll();
-  POSITION GetHeadPosition() const { return m_head; }
-  void* GetNext(POSITION& pos) const;
-  int GetCount() const { return m_count; }
-
- private:
-  struct Node {
-    Node* prev;
-    Node* next;
-    void* item;
-  };
-  Node* m_head = nullptr;
-  Node* m_tail = nullptr;
-  int m_count = 0;
-};
 
 class CDirectDrawMgr {
  public:
@@ -163,8 +138,8 @@ class CDirectDrawMgr {
   DIRECTDRAW2* m_pNewDD = nullptr;
   DDCAPS m_ddcapsDriver{};
   DDCAPS m_ddcapsEmulation{};
-  DDrawPtrList m_collSurfaces;
-  DDrawPtrList m_collPalettes;
+  CPtrList m_collSurfaces;
+  CPtrList m_collPalettes;
   std::vector<DDSURFACEDESC*> m_collModes;
   DDSURFACEDESC m_ddsdTemp{};
   DWORD m_dwBankSwitched = 0;

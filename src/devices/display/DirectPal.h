@@ -4,13 +4,13 @@
 // colours; the colour arithmetic still runs on the palette's own copy.
 #pragma once
 
+#include "base/platform/Plex.h"
 #include <memory>
 
 #include "devices/display/DDraw.h"
 
 class CDirectDrawMgr;
 struct tagRGBQUAD;  // four bytes each: blue, green, red, reserved
-typedef void* POSITION;
 
 class CDirectPal {
  public:

@@ -3,6 +3,7 @@
 // uploads done on it (blending blits and image readers build on these).
 #pragma once
 
+#include "base/platform/Plex.h"
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +14,6 @@ class CDirectPal;
 class CDirectSurfLowFuncs;
 class CDirectSurfReColor;
 class CxImage;
-typedef void* POSITION;
 
 class CDirectSurf {
  public:

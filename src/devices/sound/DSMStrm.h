@@ -165,7 +165,8 @@ class CDirectSoundMgrStreamRez : public CDirectSoundMgr {
   CDirectSoundMgrStreamRez() = default;
   ~CDirectSoundMgrStreamRez() override;
 
-  BOOL Init(HWND window, DWORD cooperativeLevel, DWORD primaryFlags, CSoundMixer* mixer = nullptr) {
+  // Virtual so that tests can hand the engine a device that refuses to start.
+  virtual BOOL Init(HWND window, DWORD cooperativeLevel, DWORD primaryFlags, CSoundMixer* mixer = nullptr) {
     return CDirectSoundMgr::Init(window, cooperativeLevel, primaryFlags, mixer);
   }
   void Term();
