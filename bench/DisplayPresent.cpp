@@ -131,7 +131,8 @@ void BM_BareGLPresent(benchmark::State& state) {
   glDisable(GL_BLEND);
   unsigned frame = 0;
   for (auto _ : state) {
-    pixels[(++frame * 4) % (kWidth * 4)] = BYTE(frame);
+    ++frame;
+    pixels[(frame * 4) % (kWidth * 4)] = BYTE(frame);
     glTexSubImage2D(0x84F5, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "base/fen/FenStrnCopy.h"
 #include "base/platform/BrowseWeb.h"
 #include "base/platform/Dialog.h"
 #include "base/platform/MessageBox.h"
@@ -15,8 +16,7 @@ CFenClicks g_FenClicks;
 namespace {
 
 void CopyURL(char (&out)[kFenClickSpotMaxURL + 1], LPCSTR url) {
-  std::strncpy(out, url ? url : "", kFenClickSpotMaxURL);
-  out[kFenClickSpotMaxURL] = '\0';
+  fen_strncpy(out, url ? url : "", sizeof out);
 }
 
 bool HasPrefix(const char* text, const char* prefix) { return strncasecmp(text, prefix, std::strlen(prefix)) == 0; }

@@ -92,12 +92,24 @@ TEST_F(TextDrawTest, PlacesTextByFormat) {
     const RECT ink = InkBox(s);
     ASSERT_LE(ink.left, ink.right);
     const int leftGap = ink.left, rightGap = 119 - ink.right, topGap = ink.top, bottomGap = 59 - ink.bottom;
-    if (r.horizontal < 0) EXPECT_LE(leftGap, 2) << r.format;
-    if (r.horizontal > 0) EXPECT_LE(rightGap, 2) << r.format;
-    if (r.horizontal == 0) EXPECT_NEAR(leftGap, rightGap, 2) << r.format;
-    if (r.vertical < 0) EXPECT_LE(topGap, 2) << r.format;
-    if (r.vertical > 0) EXPECT_LE(bottomGap, 2) << r.format;
-    if (r.vertical == 0) EXPECT_NEAR(topGap, bottomGap, 2) << r.format;
+    if (r.horizontal < 0) {
+      EXPECT_LE(leftGap, 2) << r.format;
+    }
+    if (r.horizontal > 0) {
+      EXPECT_LE(rightGap, 2) << r.format;
+    }
+    if (r.horizontal == 0) {
+      EXPECT_NEAR(leftGap, rightGap, 2) << r.format;
+    }
+    if (r.vertical < 0) {
+      EXPECT_LE(topGap, 2) << r.format;
+    }
+    if (r.vertical > 0) {
+      EXPECT_LE(bottomGap, 2) << r.format;
+    }
+    if (r.vertical == 0) {
+      EXPECT_NEAR(topGap, bottomGap, 2) << r.format;
+    }
   }
 }
 

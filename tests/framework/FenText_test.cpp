@@ -274,12 +274,24 @@ TEST_F(LayoutTest, AlignsTheBlockInTheRectangle) {
     for (auto& r : rows) {
       const RECT box = Rect(s, L, T, R, B, r.flags);
       const std::string what = std::string(s) + " flags " + std::to_string(r.flags);
-      if (r.horizontal < 0) EXPECT_EQ(box.left, L) << what;
-      if (r.horizontal > 0) EXPECT_EQ(box.right, R) << what;
-      if (r.horizontal == 0) EXPECT_NEAR(box.left - L, R - box.right, 1) << what;
-      if (r.vertical < 0) EXPECT_EQ(box.top, T) << what;
-      if (r.vertical > 0) EXPECT_EQ(box.bottom, B) << what;
-      if (r.vertical == 0) EXPECT_NEAR(box.top - T, B - box.bottom, 1) << what;
+      if (r.horizontal < 0) {
+        EXPECT_EQ(box.left, L) << what;
+      }
+      if (r.horizontal > 0) {
+        EXPECT_EQ(box.right, R) << what;
+      }
+      if (r.horizontal == 0) {
+        EXPECT_NEAR(box.left - L, R - box.right, 1) << what;
+      }
+      if (r.vertical < 0) {
+        EXPECT_EQ(box.top, T) << what;
+      }
+      if (r.vertical > 0) {
+        EXPECT_EQ(box.bottom, B) << what;
+      }
+      if (r.vertical == 0) {
+        EXPECT_NEAR(box.top - T, B - box.bottom, 1) << what;
+      }
     }
   }
   // A reversed rectangle is put in order first.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/fen/FenStrnCopy.h"
 #include "base/platform/File.h"
 #include "devices/display/DirectDrawMgr.h"
 #include "devices/display/DirectSurf.h"
@@ -60,7 +61,7 @@ BOOL DirectSurf_AddCustomImageFormat(CDirectSurfCustomImageDecoderBase* decoder)
   if (!decoder) return FALSE;
   g_pCustomImageDecoder = decoder;
   std::memset(g_sCustomImageExtension, 0, sizeof(g_sCustomImageExtension));
-  std::strncpy(g_sCustomImageExtension, decoder->GetExtension(), 4);
+  fen_strncpy(g_sCustomImageExtension, decoder->GetExtension(), 5);  // at most 4 characters
   g_nCustomImageType = decoder->GetType();
   return TRUE;
 }
