@@ -2,6 +2,7 @@
 // pictures, and a picture's content as text or as a checksum.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>

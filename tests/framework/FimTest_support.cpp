@@ -1,6 +1,7 @@
 // Helpers of the image-script tests: archives in memory, encoded pictures, pixel text and checksums.
 #include "framework/FimTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -43,8 +44,12 @@ FimTestArchive::FimTestArchive(const std::vector<std::pair<std::string, std::str
   CRezPackDir root;
   for (const auto& f : files) AddFile(root, f.first, f.second);
   std::string error;
-  if (RezPack_Build(root, "", m_Image, error) && m_Mgr->OpenFromMemory(m_Image.data(), m_Image.size()))
+  const bool built = RezPack_Build(root, "", m_Image, error);
+  EXPECT_TRUE(built) << error;
+  if (built) {
+    EXPECT_TRUE(m_Mgr->OpenFromMemory(m_Image.data(), m_Image.size()));
     m_Rez.Init(m_Mgr.get());
+  }
 }
 
 std::string FimTestPng(const ImageRgba& image, bool alpha) {
