@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "base/fen/FenList.h"
 #include "devices/display/ImageKit.h"
@@ -75,6 +76,20 @@ bool FenComputeMaskFromColor(CxImage& image, int mulR, int mulG, int mulB, int a
                              int xmin, int ymin, int xmax, int ymax);
 
 struct FimRunChain;
+
+// How the text commands shrink a font until its text fits the rectangle: sizes and borders in 64ths
+// of a pixel.
+struct FimFitToRect {
+  int increment = 64;  // below 1 counts as 64, so the shrinking always ends
+  int minFontSize = 64;
+  int topBorder = 0, bottomBorder = 0, leftBorder = 0, rightBorder = 0;
+};
+// Lays the text out into a copy of the rectangle; false when the layout fails.
+using FimMeasureText = std::function<bool(int sizeX, int sizeY, int& xmin, int& ymin, int& xmax, int& ymax)>;
+// Shrinks sizeX and sizeY (each only while above 0, never below the minimum) until the measured text
+// lies inside the rectangle less the borders, the minimum is reached, or nothing changes any more.
+void FimFitFontToRect(const FimFitToRect& fit, int xmin, int ymin, int xmax, int ymax, int& sizeX, int& sizeY,
+                      const FimMeasureText& measure);
 
 // The state of one script run and its commands. Reader operations take the command line and a
 // position that they advance; each answers false, leaving its destination alone, when its operand is

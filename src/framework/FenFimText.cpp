@@ -1,10 +1,29 @@
-// Image-script text commands and the archive image that a text may be replaced by. Drawing text needs
-// the text registry's layout, which is not part of this library yet: until it is, the four text
-// commands read nothing and fail, as they do for a run without a text registry.
+// Image-script text commands, the font fitting they share and the archive image that a text may be
+// replaced by. Drawing text needs the text registry's layout, which is not part of this library yet:
+// until it is, the four text commands read nothing and fail, as they do for a run without a text
+// registry.
 #include <algorithm>
 
 #include "framework/FenFim.h"
 #include "framework/FenFimInternal.h"
+
+void FimFitFontToRect(const FimFitToRect& fit, int xmin, int ymin, int xmax, int ymax, int& sizeX, int& sizeY,
+                      const FimMeasureText& measure) {
+  const int increment = fit.increment < 1 ? 64 : fit.increment;
+  for (;;) {
+    int mxmin = xmin, mymin = ymin, mxmax = xmax, mymax = ymax;
+    if (!measure(sizeX, sizeY, mxmin, mymin, mxmax, mymax)) return;
+    if (mxmin >= xmin + fit.leftBorder / 64 && mymin >= ymin + fit.topBorder / 64 &&
+        mxmax <= xmax - fit.rightBorder / 64 && mymax <= ymax - fit.bottomBorder / 64)
+      return;
+    const int oldX = sizeX, oldY = sizeY;
+    if (sizeX > 0) sizeX = std::max(sizeX - increment, fit.minFontSize);
+    if (sizeY > 0) sizeY = std::max(sizeY - increment, fit.minFontSize);
+    if (fit.minFontSize >= sizeX && fit.minFontSize >= sizeY) return;
+    // A minimum below 0 lets a size stop at 0 or below; a step that changes nothing would go on forever.
+    if (sizeX == oldX && sizeY == oldY) return;
+  }
+}
 
 bool CFimProcessor::CmdText(const char*, int, CxImage&, CFenText*, CFenRez*, int*, int*, int*, int*) {
   return false;
