@@ -2,6 +2,7 @@
 // turns, recolouring, resampling, moving, masks, light and gamma.
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 #include "framework/FenFim.h"
@@ -237,7 +238,12 @@ bool CFimProcessor::CmdTranslate(const char* line, int pos, CxImage& image) {
   const bool fillColor = GetRGB(line, pos, fr, fg, fb);
   int fillAlphaValue = 0;
   const bool fillAlpha = GetInt(line, pos, fillAlphaValue);
-  const CxImage copy = image;
+  CxImage copy;
+  try {
+    copy = image;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   const bool mask = FimUsableMask(image);
   const RGBQUAD fill = FimRgb(fr, fg, fb);
   auto wrap = [](int64_t v, int64_t size) { return v >= size ? v - size : v < 0 ? v + size : v; };
@@ -274,7 +280,12 @@ bool CFimProcessor::CmdRotate(const char* line, int pos, CxImage& image) {
   GetBool(line, pos, rightAngles);
   GetBool(line, pos, keepSize);
   const RGBQUAD fill = FimRgb(r, g, b);
-  CxImage turned = image;
+  CxImage turned;
+  try {
+    turned = image;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   if (!turned.Rotate2(static_cast<float>(angle) / 1000.0f, interp, overflow, &fill, rightAngles, keepSize)) return false;
   if (FimWidth(turned) > g_nFimMaxCanvasSide || FimHeight(turned) > g_nFimMaxCanvasSide) return false;
   image = std::move(turned);
