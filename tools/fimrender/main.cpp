@@ -130,6 +130,8 @@ int main(int argc, char** argv) {
   CFolderRez folderRez(slash == std::string::npos ? "." : script.substr(0, slash == 0 ? 1 : slash));
   CFenRez* rez = &folderRez;
   if (!archive.empty()) {
+    // A bare name would mean an entry of the game's data folder; the tool means the file here.
+    if (archive.find('/') == std::string::npos) archive = "./" + archive;
     if (!rezMgr.Open(archive.c_str(), true, false)) {
       std::fprintf(stderr, "fimrender: cannot open the archive %s\n", archive.c_str());
       return 1;
