@@ -29,11 +29,11 @@ class FimDraw : public testing::Test {
             {"IMG/BROKEN.PNG", "not a picture"},
             {"IMG/EMPTY.PNG", ""},
             {"IMG/ODD.BMP", "BM"},
-            {"S/INNER.FIM", "FIM 1.0\nstartsize 2 2\nfill 7 8 9\ndraw IMG/P.PNG 1 1\n"},
-            {"S/BAD.FIM", "FIM 1.0\nfill 1 1 1\n"},
-            {"S/SELF.FIM", "FIM 1.0\nstartsize 2 1\nfill 5 5 5\nfill 6 6 6 1 0 1 0\ndraw s:self.fim 1 0\n"},
-            {"S/PING.FIM", "FIM 1.0\nstartsize 1 1\nfill 1 0 0\ndraw S/PONG.FIM 0 0\nlight 10\n"},
-            {"S/PONG.FIM", "FIM 1.0\nstartsize 1 1\nfill 2 0 0\ndraw S/PING.FIM 0 0\nlight 10\n"},
+            {"SCR/INNER.FIM", "FIM 1.0\nstartsize 2 2\nfill 7 8 9\ndraw IMG/P.PNG 1 1\n"},
+            {"SCR/BAD.FIM", "FIM 1.0\nfill 1 1 1\n"},
+            {"SCR/SELF.FIM", "FIM 1.0\nstartsize 2 1\nfill 5 5 5\nfill 6 6 6 1 0 1 0\ndraw scr:self.fim 1 0\n"},
+            {"SCR/PING.FIM", "FIM 1.0\nstartsize 1 1\nfill 1 0 0\ndraw SCR/PONG.FIM 0 0\nlight 10\n"},
+            {"SCR/PONG.FIM", "FIM 1.0\nstartsize 1 1\nfill 2 0 0\ndraw SCR/PING.FIM 0 0\nlight 10\n"},
         }) {
     g_bUsePNGAlphaMasksInFims = true;
   }
@@ -87,7 +87,7 @@ TEST_F(FimDraw, StartImageCopiesColoursAndUsableMask) {
 
   struct Bad {
     const char* name;
-  } bad[] = {{"IMG/NONE.PNG"}, {"IMG/BROKEN.PNG"}, {"IMG/EMPTY.PNG"}, {"IMG/ODD.BMP"}, {"S/BAD.FIM"}, {""}};
+  } bad[] = {{"IMG/NONE.PNG"}, {"IMG/BROKEN.PNG"}, {"IMG/EMPTY.PNG"}, {"IMG/ODD.BMP"}, {"SCR/BAD.FIM"}, {""}};
   for (const Bad& b : bad) {
     CxImage failed;
     EXPECT_EQ(Run(std::string("startimage \"") + b.name + "\"\n", failed), FIM_ERR_STARTIMAGE) << b.name;
@@ -172,7 +172,7 @@ TEST_F(FimDraw, DrawTransAndAltMask) {
   EXPECT_EQ(FimTestPixel(image, 0, 0), "9,0,9/100");
   EXPECT_EQ(FimTestPixel(image, 1, 0), "0,0,0/100");
   EXPECT_FALSE(Call("drawtrans", "IMG/KEY.PNG 0 0 0 0", image));  // key colour missing
-  EXPECT_FALSE(Call("drawtrans", "S/INNER.FIM 0 0 0 0 0", image));  // no scripts here
+  EXPECT_FALSE(Call("drawtrans", "SCR/INNER.FIM 0 0 0 0 0", image));  // no scripts here
   // An item the kit cannot read draws nothing and still succeeds.
   EXPECT_TRUE(Call("drawtrans", "IMG/BROKEN.PNG 0 0 0 0 0", image));
 
@@ -205,22 +205,22 @@ TEST_F(FimDraw, NamesQuotedAndOtherExtensions) {
 
 TEST_F(FimDraw, NestedScriptsAndTheirLimits) {
   CxImage image;
-  EXPECT_EQ(Run("startsize 3 3\ndraw S/INNER.FIM 1 0\n", image), 2);
+  EXPECT_EQ(Run("startsize 3 3\ndraw SCR/INNER.FIM 1 0\n", image), 2);
   EXPECT_EQ(FimTestPixel(image, 1, 0), "7,8,9");
   EXPECT_EQ(FimTestPixel(image, 2, 1), "0,90,5");
-  EXPECT_EQ(Images(), "S/INNER.FIM IMG/P.PNG");  // the nested run shares the record
+  EXPECT_EQ(Images(), "SCR/INNER.FIM IMG/P.PNG");  // the nested run shares the record
 
   // A nested script that fails makes the loading command fail; the run goes on.
   image = CxImage();
-  EXPECT_EQ(Run("startsize 1 1\ndraw S/BAD.FIM 0 0\nfill 3 3 3\n", image), 3);
+  EXPECT_EQ(Run("startsize 1 1\ndraw SCR/BAD.FIM 0 0\nfill 3 3 3\n", image), 3);
   EXPECT_EQ(FimTestPixel(image, 0, 0), "3,3,3");
 
   // A script cannot load itself, directly or through another.
   image = CxImage();
-  EXPECT_EQ(Run("startimage S/SELF.FIM\n", image), 1);
+  EXPECT_EQ(Run("startimage SCR/SELF.FIM\n", image), 1);
   EXPECT_EQ(FimTestPixel(image, 1, 0), "6,6,6");  // a nested copy would have put 5 here
   image = CxImage();
-  EXPECT_EQ(Run("startimage S/PING.FIM\n", image), 1);
+  EXPECT_EQ(Run("startimage SCR/PING.FIM\n", image), 1);
   EXPECT_EQ(FimTestPixel(image, 0, 0), "22,20,20");  // PING lit PONG once, PONG could not draw PING
 }
 
@@ -229,11 +229,11 @@ TEST(FimNesting, DepthIsLimited) {
   // deepest picture that arrives is the one of level 8.
   std::vector<std::pair<std::string, std::string>> files;
   for (int i = 0; i < 10; ++i)
-    files.push_back({"S/L" + std::to_string(i) + ".FIM", "FIM 1.0\nstartsize 1 1\nfill " + std::to_string(i) +
-                                                          " 0 0\ndraw S/L" + std::to_string(i + 1) + ".FIM 0 0\n"});
+    files.push_back({"SCR/L" + std::to_string(i) + ".FIM", "FIM 1.0\nstartsize 1 1\nfill " + std::to_string(i) +
+                                                          " 0 0\ndraw SCR/L" + std::to_string(i + 1) + ".FIM 0 0\n"});
   FimTestArchive archive(files);
   CxImage image;
-  EXPECT_EQ(FimTestRun("FIM 1.0\nstartimage S/L1.FIM\n", image, archive.Rez()), 1);
+  EXPECT_EQ(FimTestRun("FIM 1.0\nstartimage SCR/L1.FIM\n", image, archive.Rez()), 1);
   EXPECT_EQ(FimTestPixel(image, 0, 0), "8,0,0");
   ASSERT_EQ(kFimMaxNestingDepth, 8);
 }
@@ -259,7 +259,7 @@ TEST_F(FimDraw, ImageInsteadOfText) {
   CxImage image = Canvas(4, 4, false);
   CFimProcessor processor(8, 24, nullptr, nullptr, 0);
   EXPECT_FALSE(processor.DrawImageInsteadOfText(image, "IMG/NONE.PNG", 0, 0, 3, 3, 0, m_Archive.Rez(), 0, 0));
-  EXPECT_FALSE(processor.DrawImageInsteadOfText(image, "S/INNER.FIM", 0, 0, 3, 3, 0, m_Archive.Rez(), 0, 0));
+  EXPECT_FALSE(processor.DrawImageInsteadOfText(image, "SCR/INNER.FIM", 0, 0, 3, 3, 0, m_Archive.Rez(), 0, 0));
   EXPECT_FALSE(processor.DrawImageInsteadOfText(image, "IMG/P.PNG", 0, 0, 3, 3, 0, nullptr, 0, 0));
   EXPECT_TRUE(processor.DrawImageInsteadOfText(image, "IMG/BROKEN.PNG", 0, 0, 3, 3, 0, m_Archive.Rez(), 0, 0));
 }
