@@ -7,6 +7,25 @@
 #include <cstddef>
 #include <vector>
 
+// One colour as the pixel accessors hand it over: blue, green, red and a spare byte.
+struct tagRGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+typedef tagRGBQUAD RGBQUAD;
+
+// How resampling and rotation compute a pixel from the source (the method numbers are fixed).
+enum class CxInterp : int {
+  Nearest = 1, Bilinear, BSpline, Bicubic, Bicubic2, Lanczos, Box, Hermite,
+  Hamming, Sinc, Blackman, Bessel, Gaussian, Quadratic, Mitchell, CatmullRom
+};
+// What a sample from outside the picture reads (the numbers are fixed): the given colour (opaque),
+// the background (the given colour too, as the kit keeps none), the given colour fully transparent,
+// wrapped around, the nearest edge pixel, or the picture mirrored at its edge.
+enum class CxOverflow : int { Color = 1, Background, Transparent, Wrap, Repeat, Mirror };
+
 // One entry of an 8-bit image's palette, in the byte order the surface readers expect.
 struct CxImagePalEntry {
   BYTE blue;
@@ -69,6 +88,33 @@ class CxImage {
 
   // True when a width and height are within the limits above.
   static bool SizeAllowed(DWORD width, DWORD height);
+
+  // Pixel access and whole-image transforms (ImageKitOps.cpp). Coordinates as everywhere in the kit:
+  // y = 0 is the bottom row. Transforms move the alpha plane with the colours and answer false, with
+  // the image unchanged, when they cannot be done.
+  bool IsInside(long x, long y) const;
+  // Black (spare byte 0) outside the image; an 8-bit image answers its palette entry.
+  RGBQUAD GetPixelColor(long x, long y) const;
+  // Nothing outside the image; an 8-bit image takes the nearest palette entry.
+  void SetPixelColor(long x, long y, RGBQUAD color);
+  bool Flip();        // upside down
+  bool Mirror();      // left to right
+  bool RotateLeft();  // a quarter turn anticlockwise; width and height change places
+  bool RotateRight(); // a quarter turn clockwise
+  bool Rotate180();
+  // Scales to width x height (8-bit images become 24-bit). Shrinking averages the covered area
+  // unless noAveraging; false for a size below 1 or beyond the limits.
+  bool Resample2(long width, long height, CxInterp interp, CxOverflow overflow, bool noAveraging);
+  // Turns the picture clockwise by angle degrees about its centre. keepSize keeps width and height
+  // (corners are cut off), otherwise the image grows to hold the turned picture; pixels that come
+  // from outside read the overflow method (Transparent gives the image an alpha plane); exact
+  // quarter turns take the lossless path when rightAngleShortcut allows it. fill may be null (black).
+  bool Rotate2(float angle, CxInterp interp, CxOverflow overflow, const RGBQUAD* fill,
+               bool rightAngleShortcut, bool keepSize);
+  // Brightness -255..255 added to every channel, then contrast -100..100 in percent about the middle.
+  bool Light(long brightness, long contrast = 0);
+  // Gamma 0.1..5: channel = 255 * (channel / 255) ^ (1 / gamma); above 1 lightens.
+  bool Gamma(float gamma);
 
  private:
   DWORD m_width = 0;
