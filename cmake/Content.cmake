@@ -2,6 +2,25 @@
 # and packed by rezpack into data/ARDENVALE4.rez; content/startup.fif is copied loose beside it.
 # Included, it defines the target `content`; run with -P, it does the staging step.
 
+# The archive's fonts are the system's DejaVu files (Debian package fonts-dejavu-core), copied
+# unchanged into the staging folder's FONTS at build time rather than kept in the repository.
+set(_ardv_font_dir /usr/share/fonts/truetype/dejavu)
+set(_ardv_fonts DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSerif.ttf DejaVuSerif-Bold.ttf DejaVuSansMono.ttf)
+
+function(_ardv_check_fonts)
+  set(_missing)
+  foreach(_f IN LISTS _ardv_fonts)
+    if(NOT EXISTS ${_ardv_font_dir}/${_f})
+      list(APPEND _missing ${_f})
+    endif()
+  endforeach()
+  if(_missing)
+    list(JOIN _missing ", " _missing)
+    message(FATAL_ERROR "The sample content needs the DejaVu fonts of the Debian package fonts-dejavu-core; "
+                        "missing from ${_ardv_font_dir}: ${_missing}. Install them with scripts/deps.")
+  endif()
+endfunction()
+
 if(CMAKE_SCRIPT_MODE_FILE)
   # Script mode: mirror SRC into STAGE (made afresh) with every name in upper case; names
   # starting with "." are left out, as the packer leaves them out.
@@ -20,8 +39,17 @@ if(CMAKE_SCRIPT_MODE_FILE)
       file(COPY_FILE ${SRC}/${_rel} ${STAGE}/${_upper})
     endif()
   endforeach()
+  _ardv_check_fonts()
+  file(MAKE_DIRECTORY ${STAGE}/FONTS)
+  foreach(_f IN LISTS _ardv_fonts)
+    string(TOUPPER ${_f} _upper)
+    file(COPY_FILE ${_ardv_font_dir}/${_f} ${STAGE}/FONTS/${_upper})
+  endforeach()
   return()
 endif()
+
+_ardv_check_fonts()
+list(TRANSFORM _ardv_fonts PREPEND ${_ardv_font_dir}/ OUTPUT_VARIABLE _ardv_font_files)
 
 file(GLOB_RECURSE _ardv_content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/archive/*)
 set(_ardv_stage ${CMAKE_BINARY_DIR}/content/stage)
@@ -33,7 +61,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_ardv_data}
   COMMAND rezpack ${_ardv_stage} ${_ardv_data}/ARDENVALE4.rez
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/startup.fif ${_ardv_data}/startup.fif
-  DEPENDS rezpack ${_ardv_content_files} ${CMAKE_SOURCE_DIR}/content/startup.fif ${CMAKE_SOURCE_DIR}/cmake/Content.cmake
+  DEPENDS rezpack ${_ardv_content_files} ${_ardv_font_files} ${CMAKE_SOURCE_DIR}/content/startup.fif
+          ${CMAKE_SOURCE_DIR}/cmake/Content.cmake
   COMMENT "Packing the sample content into data/ARDENVALE4.rez"
   VERBATIM)
 add_custom_target(content ALL DEPENDS ${_ardv_data}/ARDENVALE4.rez ${_ardv_data}/startup.fif)
