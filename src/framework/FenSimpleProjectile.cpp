@@ -16,7 +16,7 @@ int Trunc(double v) {
 
 }  // namespace
 
-bool CFenSimpleProjectile::SetUp(DWORD tMs, int xStart, int yStart, int xEnd, int yEnd, int apexHeight) {
+void CFenSimpleProjectile::SetUp(DWORD tMs, int xStart, int yStart, int xEnd, int yEnd, int apexHeight) {
   m_bInit = false;
   m_dTime = convTime(tMs);
   m_dXStart = xStart;
@@ -25,7 +25,6 @@ bool CFenSimpleProjectile::SetUp(DWORD tMs, int xStart, int yStart, int xEnd, in
   m_dYEnd = yEnd;
   m_dXRange = double(xEnd) - xStart;
   m_dH = apexHeight;
-  return true;
 }
 
 bool CFenSimpleProjectile::Finish(double m) {

@@ -36,8 +36,8 @@ class CFenSimpleProjectile {
   int GetDirection() const { return int(m_dDir); }
 
  private:
-  // Stores the points and the time; false when the two forms' flight cannot be solved.
-  bool SetUp(DWORD tMs, int xStart, int yStart, int xEnd, int yEnd, int apexHeight);
+  // Stores the points, the time and the apex; clears initialised.
+  void SetUp(DWORD tMs, int xStart, int yStart, int xEnd, int yEnd, int apexHeight);
   // Moves the launch so that the arc passes xAtT at the given time, and marks it ready.
   bool Finish(double m);
 
