@@ -1,5 +1,5 @@
-// CMessageBoxDrawFenFontVex32: blits, box texts, display updates and the class-wide scratch
-// surfaces of message boxes.
+// CMessageBoxDrawFenFontVex32: blits, box texts, darkening, display updates and the class-wide
+// scratch surfaces of message boxes; and its view of a running engine.
 #include "framework/FenTextBox.h"
 
 #include <algorithm>
@@ -9,10 +9,89 @@
 #include "devices/display/DirectSurf.h"
 #include "devices/display/SurfKinds.h"
 #include "framework/FenTextDraw.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
+#include "vex/ImageSet.h"
+#include "vex/PageMgr.h"
+#include "vex/Vex.h"
+
+// ---- the engine's pages, display manager and image sets ----
+
+namespace {
+
+CPageMgr* Pages(CVex* vex) { return vex ? vex->GetPageMgr() : nullptr; }
+
+}  // namespace
+
+bool CFenTextBoxVexEngine::IsReady() { return m_pVex && m_pVex->IsValid() && m_pVex->GetPageMgr(); }
+
+CDirectSurf* CFenTextBoxVexEngine::GetBackPageSurf() {
+  CPageMgr* pages = Pages(m_pVex);
+  return pages && pages->GetBackPage() ? pages->GetBackPage()->GetSurface() : nullptr;
+}
+
+CDirectSurf* CFenTextBoxVexEngine::GetWorkPageSurf() {
+  CPageMgr* pages = Pages(m_pVex);
+  return pages && pages->GetWorkPage() ? pages->GetWorkPage()->GetSurface() : nullptr;
+}
+
+CDirectSurf* CFenTextBoxVexEngine::GetViewPageSurf() {
+  CPageMgr* pages = Pages(m_pVex);
+  return pages && pages->GetViewPage() ? pages->GetViewPage()->GetSurface() : nullptr;
+}
+
+CDirectDrawMgr* CFenTextBoxVexEngine::GetDisplayMgr() { return m_pVex ? m_pVex->GetDirectDrawMgr() : nullptr; }
+
+bool CFenTextBoxVexEngine::IsFullScreen() { return m_pVex && m_pVex->IsFullScreen(); }
+
+void CFenTextBoxVexEngine::CopyBackPageToWorkPage() {
+  if (CPageMgr* pages = Pages(m_pVex)) pages->CopyBackPageToWorkPage();
+}
+
+void CFenTextBoxVexEngine::UpdateViewPage() {
+  CPageMgr* pages = Pages(m_pVex);
+  if (pages && pages->GetViewPage()) pages->GetViewPage()->Update();
+}
+
+// Taken as the engine's frames take it; the engine's 0 (no key) becomes the surfaces' none.
+DWORD CFenTextBoxVexEngine::GetSourceColorKey() {
+  const DWORD key = CImageMgr::GetSourceColorKey();
+  return key ? key : 0xFFFFFFFF;
+}
+
+CImageSet* CFenTextBoxVexEngine::FindImageSet(const char* name) {
+  CImageMgr* images = m_pVex ? m_pVex->GetImageMgr() : nullptr;
+  return images && name ? images->GetImageSet(name) : nullptr;
+}
+
+CDirectSurf* CFenTextBoxVexEngine::GetFrameSurf(CImageSet* set, int frame) {
+  CImage* image = set ? set->GetImage(frame) : nullptr;
+  return image ? image->GetSurface() : nullptr;
+}
+
+void CFenTextBoxVexEngine::BltAlpha(CDirectSurf* dst, RECT* dstRect, CDirectSurf* src, RECT* srcRect,
+                                    BYTE transparency) {
+  if (dst && src) dst->BltAlpha(dstRect, src, srcRect, transparency, nullptr);
+}
+
+bool CFenTextBoxVexEngine::BltCopyAlphaMask(CDirectSurf* dst, RECT* dstRect, CDirectSurf* src, RECT* srcRect) {
+  return dst && src && dst->BltCopyAlphaMask(dstRect, src, srcRect);
+}
+
+// ---- the drawer ----
 
 CDirectSurf* CMessageBoxDrawFenFontVex32::m_pScratchSurf = nullptr;
 CDirectSurf* CMessageBoxDrawFenFontVex32::m_pScratchSurfOld = nullptr;
 CDirectSurf* CMessageBoxDrawFenFontVex32::m_pBackPageCopy = nullptr;
+
+bool CMessageBoxDrawFenFontVex32::Init(CVex* engine, bool blitWithTransparency, bool fades, bool copyBackPage) {
+  if (!engine) {
+    m_bInitialized = false;
+    return false;
+  }
+  m_VexEngine.SetVex(engine);
+  return Init(static_cast<CFenTextBoxEngine*>(&m_VexEngine), blitWithTransparency, fades, copyBackPage);
+}
 
 bool CMessageBoxDrawFenFontVex32::Init(CFenTextBoxEngine* engine, bool blitWithTransparency, bool fades,
                                        bool copyBackPage) {
@@ -131,6 +210,16 @@ bool CMessageBoxDrawFenFontVex32::DrawColorShadowText(CDirectSurf* surf, const c
                  shadowOpacity, colour, shadow);
 }
 
+bool CMessageBoxDrawFenFontVex32::Darken(CDirectSurf* surf, int level) {
+  if (!m_bInitialized || !surf) return false;
+  return surf->SetBrightness(level, nullptr) != 0;
+}
+
+bool CMessageBoxDrawFenFontVex32::DarkenRect(CDirectSurf* surf, RECT* rect, int level) {
+  if (!m_bInitialized || !surf || !rect) return false;
+  return surf->SetBrightness(level, rect) != 0;
+}
+
 void CMessageBoxDrawFenFontVex32::SetSrcRect(const RECT* rect) {
   if (rect) m_rcSrc = *rect;
   m_pSrcRect = rect ? &m_rcSrc : nullptr;
@@ -202,12 +291,36 @@ bool CMessageBoxDrawFenFontVex32::UpdateDisplay(bool force) {
   return true;
 }
 
+bool CMessageBoxDrawFenFontVex32::OnRePaint(bool flag, CVex* engine) {
+  CFenTextBoxVexEngine view(engine);
+  return OnRePaint(flag, engine ? static_cast<CFenTextBoxEngine*>(&view) : nullptr);
+}
+
 bool CMessageBoxDrawFenFontVex32::OnRePaint(bool /*flag*/, CFenTextBoxEngine* engine) {
   if (!m_bInitialized) return false;
   if (engine && m_bCopyBackPage && m_pBackPageCopy && m_pScratchSurf) {
     if (CDirectSurf* back = engine->GetBackPageSurf()) m_pScratchSurf->Blt(back);
   }
   return true;
+}
+
+// The class-wide surfaces use the engine only during the call: a view of it made on the spot
+// serves.
+void CMessageBoxDrawFenFontVex32::InitStatics(CVex* engine) {
+  if (!engine) return;
+  CFenTextBoxVexEngine view(engine);
+  InitStatics(static_cast<CFenTextBoxEngine*>(&view));
+}
+
+void CMessageBoxDrawFenFontVex32::TermStatics(CVex* engine) {
+  if (!engine) return;
+  CFenTextBoxVexEngine view(engine);
+  TermStatics(static_cast<CFenTextBoxEngine*>(&view));
+}
+
+void CMessageBoxDrawFenFontVex32::OnScreenChangeStatics(CVex* engine) {
+  CFenTextBoxVexEngine view(engine);
+  OnScreenChangeStatics(engine ? static_cast<CFenTextBoxEngine*>(&view) : nullptr);
 }
 
 void CMessageBoxDrawFenFontVex32::InitStatics(CFenTextBoxEngine* engine) {
@@ -219,14 +332,15 @@ void CMessageBoxDrawFenFontVex32::InitStatics(CFenTextBoxEngine* engine) {
   const DWORD key = engine->GetSourceColorKey();
   m_pScratchSurf = mgr->AddSystemMemorySurface(w, h, 32, 1, 0xFFFFFFFF);
   if (!m_pScratchSurf) return;
-  m_pScratchSurf->SetSrcColorKey(key);
+  // Setting "none" as a key would key the value 0xFFFFFFFF (opaque white) instead.
+  if (key != 0xFFFFFFFF) m_pScratchSurf->SetSrcColorKey(key);
   m_pScratchSurfOld = mgr->AddSystemMemorySurface(w, h, 32, 1, 0xFFFFFFFF);
   if (!m_pScratchSurfOld) {
     mgr->RemoveSurface(m_pScratchSurf);
     m_pScratchSurf = nullptr;
     return;
   }
-  m_pScratchSurfOld->SetSrcColorKey(key);
+  if (key != 0xFFFFFFFF) m_pScratchSurfOld->SetSrcColorKey(key);
   m_pBackPageCopy = mgr->AddSystemMemorySurface(w, h, 32, 1, 0xFFFFFFFF);
   if (!m_pBackPageCopy) {
     mgr->RemoveSurface(m_pScratchSurf);

@@ -1,7 +1,7 @@
 // CMessageBoxDrawFenFontVex32: the drawer of message boxes and the screens built like them. It
 // blits surfaces and image frames onto the engine's back page or a chosen surface, draws box
-// texts through CFenDrawTextFenFontDirSurf and shows what was drawn; three class-wide scratch
-// surfaces serve faded boxes.
+// texts through CFenDrawTextFenFontDirSurf, darkens surfaces and shows what was drawn; three
+// class-wide scratch surfaces serve faded boxes.
 #pragma once
 
 #include "base/platform/WinTypes.h"
@@ -10,6 +10,7 @@ class CDirectSurf;
 class CDirectDrawMgr;
 class CFenText;
 class CImageSet;
+class CVex;
 
 // What the box drawer needs of the engine root and its page, display and image managers.
 // The engine answers it; tests answer it with plain surfaces.
@@ -37,6 +38,31 @@ class CFenTextBoxEngine {
   virtual bool BltCopyAlphaMask(CDirectSurf* dst, RECT* dstRect, CDirectSurf* src, RECT* srcRect) = 0;
 };
 
+// The box drawer's view of a running engine: its pages, display manager and image sets.
+class CFenTextBoxVexEngine : public CFenTextBoxEngine {
+ public:
+  explicit CFenTextBoxVexEngine(CVex* vex = nullptr) : m_pVex(vex) {}
+  void SetVex(CVex* vex) { m_pVex = vex; }
+  CVex* GetVex() const { return m_pVex; }
+
+  bool IsReady() override;
+  CDirectSurf* GetBackPageSurf() override;
+  CDirectSurf* GetWorkPageSurf() override;
+  CDirectSurf* GetViewPageSurf() override;
+  CDirectDrawMgr* GetDisplayMgr() override;
+  bool IsFullScreen() override;
+  void CopyBackPageToWorkPage() override;
+  void UpdateViewPage() override;
+  DWORD GetSourceColorKey() override;
+  CImageSet* FindImageSet(const char* name) override;
+  CDirectSurf* GetFrameSurf(CImageSet* set, int frame) override;
+  void BltAlpha(CDirectSurf* dst, RECT* dstRect, CDirectSurf* src, RECT* srcRect, BYTE transparency) override;
+  bool BltCopyAlphaMask(CDirectSurf* dst, RECT* dstRect, CDirectSurf* src, RECT* srcRect) override;
+
+ private:
+  CVex* m_pVex;
+};
+
 class CMessageBoxDrawFenFontVex32 {
  public:
   // The font a box text uses when the caller names none.
@@ -47,6 +73,9 @@ class CMessageBoxDrawFenFontVex32 {
   CMessageBoxDrawFenFontVex32(const CMessageBoxDrawFenFontVex32&) = delete;
   CMessageBoxDrawFenFontVex32& operator=(const CMessageBoxDrawFenFontVex32&) = delete;
 
+  // Over the engine's pages; false for a null engine or one without valid pages.
+  bool Init(CVex* engine, bool blitWithTransparency, bool fades, bool copyBackPage);
+  // Over any other provider of pages (tests, tools).
   bool Init(CFenTextBoxEngine* engine, bool blitWithTransparency, bool fades, bool copyBackPage);
   void Term() {}
   bool IsInitialized() const { return m_bInitialized; }
@@ -68,6 +97,12 @@ class CMessageBoxDrawFenFontVex32 {
                            BYTE opacity, BYTE shadowOpacity, int r, int g, int b, int shadowR, int shadowG,
                            int shadowB);
 
+  // Darkens the whole surface or the rectangle to level 0 (black) .. 100 (unchanged). False
+  // when not initialised, for a null argument, or when the surface refuses (a level above
+  // 100, a rectangle outside it, an 8-bit surface).
+  bool Darken(CDirectSurf* surf, int level);
+  bool DarkenRect(CDirectSurf* surf, RECT* rect, int level);
+
   void SetBlitWithTransparency(bool on) { m_bBlitWithTransparency = on; }
   void SetAlpha(bool use, BYTE alpha) {
     m_bUseAlpha = use;
@@ -81,11 +116,15 @@ class CMessageBoxDrawFenFontVex32 {
   void SetNeedToUpdateDisplay(bool need, const RECT& rect);
   bool GetNeedToUpdateDisplay() const { return m_bNeedsUpdate; }
   bool UpdateDisplay(bool force);
+  bool OnRePaint(bool flag, CVex* engine);
   bool OnRePaint(bool flag, CFenTextBoxEngine* engine);
 
+  static void InitStatics(CVex* engine);
   static void InitStatics(CFenTextBoxEngine* engine);
+  static void TermStatics(CVex* engine);
   static void TermStatics(CFenTextBoxEngine* engine);
   static void RestoreStatics();
+  static void OnScreenChangeStatics(CVex* engine);
   static void OnScreenChangeStatics(CFenTextBoxEngine* engine);
   static CDirectSurf* GetScratchSurf() { return m_pScratchSurf; }
   static CDirectSurf* GetScratchSurfOld() { return m_pScratchSurfOld; }
@@ -108,6 +147,8 @@ class CMessageBoxDrawFenFontVex32 {
   CDirectSurf* m_pDestSurf = nullptr;
   BYTE m_nAlpha = 0;
   CFenTextBoxEngine* m_pEngine = nullptr;
+  // What m_pEngine points at when the drawer was made ready over an engine.
+  CFenTextBoxVexEngine m_VexEngine;
   bool m_bFlipping = true;
   bool m_bUpdateRectSet = false;
   RECT m_rcUpdate{};

@@ -86,7 +86,7 @@ class BoxTest : public MemoryDisplayTest {
 
 TEST_F(BoxTest, InitNeedsAReadyEngine) {
   CMessageBoxDrawFenFontVex32 box;
-  EXPECT_FALSE(box.Init(nullptr, true, false, true));
+  EXPECT_FALSE(box.Init(static_cast<CFenTextBoxEngine*>(nullptr), true, false, true));
   engine.ready = false;
   EXPECT_FALSE(box.Init(&engine, true, false, true));
   EXPECT_FALSE(box.Draw(0, 0, engine.work, false)) << "a failed Init leaves it unusable";
