@@ -306,6 +306,9 @@ TEST_F(FimTextCommands, SectionOverridesWhatTheScriptGave) {
          a.shadowColour = 255 * 65536, a.shadowOpacity = 90, a.lineSpacing = 25;
          a.flags = FENTEXT_LEFT | FENTEXT_BOTTOM | FENTEXT_MONOCHROME, a.spacing = -32;
        })},
+      // A shadow colour from the script keeps the default shadow opacity.
+      {"", "0 0 159 47 Arial 1024 1024 255 255 255 85 2 1 0 255 0",
+       args([](DrawArgs& a) { a.shadowX = 2, a.shadowY = 1, a.shadowColour = 255 * 256; })},
       // The section's words override the script's.
       {"horiz_center=centre\n", "0 0 159 47 Arial 1024 1024 255 255 255 85 0 0 0 0 0 127 0 LEFT", DrawArgs{}},
   };
