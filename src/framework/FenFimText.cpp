@@ -55,8 +55,17 @@ struct FimTextLayout {
 // Rectangles from scripts and info files may hold any int; the layout adds and halves them, so
 // they are kept well inside the int range.
 constexpr int64_t kFimTextCoordLimit = 1 << 24;
-int ClampCoord(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, -kFimTextCoordLimit, kFimTextCoordLimit));
+int ClampCoord(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -kFimTextCoordLimit, kFimTextCoordLimit)); }
+
+// Offsets in pixels and sizes in 64ths from scripts and info files, kept to what a layout can add
+// up without overflowing (65,536 pixels).
+constexpr int kFimTextOffsetLimit = 1 << 16;
+constexpr int kFimTextSizeLimit = kFimTextOffsetLimit * 64;
+void ClampLayout(FimTextLayout& t) {
+  for (int* offset : {&t.shadowX, &t.shadowY, &t.lineSpacing})
+    *offset = std::clamp(*offset, -kFimTextOffsetLimit, kFimTextOffsetLimit);
+  for (int* size : {&t.sizeX, &t.sizeY, &t.spacingAdjust})
+    *size = std::clamp(*size, -kFimTextSizeLimit, kFimTextSizeLimit);
 }
 
 bool SameWord(const char* a, const char* b) {
@@ -133,8 +142,8 @@ bool DrawLayout(CFenText* registry, CxImage* image, bool byId, const char* what,
   const DWORD shadow = PackColour(t.shadowRed, t.shadowGreen, t.shadowBlue);
   if (image) {
     if (byId)
-      return registry->DrawByID(image, what, xmin, ymin, xmax, ymax, t.font, sizeX, sizeY, colour, t.opacity,
-                                t.shadowX, t.shadowY, shadow, t.shadowOpacity, t.lineSpacing, flags, t.spacingAdjust);
+      return registry->DrawByID(image, what, xmin, ymin, xmax, ymax, t.font, sizeX, sizeY, colour, t.opacity, t.shadowX,
+                                t.shadowY, shadow, t.shadowOpacity, t.lineSpacing, flags, t.spacingAdjust);
     return registry->Draw(image, what, xmin, ymin, xmax, ymax, t.font, sizeX, sizeY, colour, t.opacity, t.shadowX,
                           t.shadowY, shadow, t.shadowOpacity, t.lineSpacing, flags, t.spacingAdjust);
   }
@@ -149,9 +158,8 @@ bool DrawLayout(CFenText* registry, CxImage* image, bool byId, const char* what,
 }  // namespace
 
 // The body of "text" and "textraw" (byId false): the first word is a text id or the text itself.
-static bool RunTextCommand(CFimProcessor& run, bool byId, const char* line, int pos, CxImage& image,
-                           CFenText* registry, CFenRez* rez, const int* rxmin, const int* rymin, const int* rxmax,
-                           const int* rymax) {
+static bool RunTextCommand(CFimProcessor& run, bool byId, const char* line, int pos, CxImage& image, CFenText* registry,
+                           CFenRez* rez, const int* rxmin, const int* rymin, const int* rxmax, const int* rymax) {
   if (!registry || FimWidth(image) <= 0 || FimHeight(image) <= 0) return false;
   char what[CFimProcessor::kWordSize];
   if (!CFimProcessor::GetWord(line, pos, what, sizeof what)) return false;
@@ -205,21 +213,21 @@ static bool RunTextCommand(CFimProcessor& run, bool byId, const char* line, int 
       }
     }
   }
+  ClampLayout(t);
   const unsigned flags = LayoutFlags(t);
 
   if (section) {
     if (const char* replacement = section->GetVal("image", nullptr))
-      return run.DrawImageInsteadOfText(image, replacement, t.xmin, t.ymin, t.xmax, t.ymax, flags, rez,
-                                        t.imageAdjustX, t.imageAdjustY);
+      return run.DrawImageInsteadOfText(image, replacement, t.xmin, t.ymin, t.xmax, t.ymax, flags, rez, t.imageAdjustX,
+                                        t.imageAdjustY);
   }
 
   int sizeX = t.sizeX, sizeY = t.sizeY;
   if (t.fit) {
-    FimFitFontToRect(t.fitting, t.xmin, t.ymin, t.xmax, t.ymax, sizeX, sizeY,
-                     [&](int sx, int sy, int& l, int& tp, int& r, int& b) {
-                       return DrawLayout(registry, nullptr, byId, what, t, sx, sy, l, tp, r, b,
-                                         flags | FENTEXT_RETURN_RECT);
-                     });
+    FimFitFontToRect(
+        t.fitting, t.xmin, t.ymin, t.xmax, t.ymax, sizeX, sizeY, [&](int sx, int sy, int& l, int& tp, int& r, int& b) {
+          return DrawLayout(registry, nullptr, byId, what, t, sx, sy, l, tp, r, b, flags | FENTEXT_RETURN_RECT);
+        });
   }
   int xmin = t.xmin, ymin = t.ymin, xmax = t.xmax, ymax = t.ymax;
   const bool drawn = DrawLayout(registry, &image, byId, what, t, sizeX, sizeY, xmin, ymin, xmax, ymax, flags);
@@ -254,12 +262,18 @@ bool CFimProcessor::DrawImageInsteadOfText(CxImage& image, const char* name, int
   if (!LoadSubImage(rez, name, false, false, sub, decoded)) return false;
   const long w = FimWidth(sub), h = FimHeight(sub);
   long x, y;
-  if (flags & 0x0004) x = xmin;
-  else if (flags & 0x0008) x = xmax - w;
-  else x = xmin + (static_cast<long>(xmax) - xmin) / 2 - w / 2;
-  if (flags & 0x0001) y = ymin;
-  else if (flags & 0x0002) y = ymax - h;
-  else y = ymin + (static_cast<long>(ymax) - ymin) / 2 - h / 2;
+  if (flags & 0x0004)
+    x = xmin;
+  else if (flags & 0x0008)
+    x = xmax - w;
+  else
+    x = xmin + (static_cast<long>(xmax) - xmin) / 2 - w / 2;
+  if (flags & 0x0001)
+    y = ymin;
+  else if (flags & 0x0002)
+    y = ymax - h;
+  else
+    y = ymin + (static_cast<long>(ymax) - ymin) / 2 - h / 2;
   x += adjustX;
   y += adjustY;
   // Anchored at its bottom row, like the drawing commands: a block cut by the canvas's bottom edge

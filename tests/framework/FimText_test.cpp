@@ -419,4 +419,24 @@ TEST_F(FimTextCommands, BordersKeepTheTextInside) {
   EXPECT_LE(ink.right, 190);
 }
 
+// Offsets, sizes and rectangles at the ends of the int range from a script or a [text] section: the
+// commands still run, and no layout sum overflows (the sanitizer watches).
+TEST_F(FimTextCommands, ExtremeNumbersAreDrawnSafely) {
+  Configure(
+      "[text_defaults]\nscale_font_to_fit_rect_enabled=true\n"
+      "[text]\nid=FAR\nval=Far\nxmin_abs=2147483647\nxmin_rel=2147483647\nxmax_rel=-2147483647\n"
+      "font_size_x=2147483647\nscale_font_to_fit_rect_increment=1\n");
+  for (const char* command : {
+           "textallimgraw Hi 2147483647 -2147483647 Arial 2147483647 2147483647 255 255 255 255 0 0 0 0 0 127 0 x x "
+           "false\n",
+           "textraw Hi 0 0 99 39 Arial 50000000 50000000\n",
+           "textraw Hi 0 0 99 39 Arial -5 -2147483647 255 255 255 255 2147483647 2147483647\n",
+           "text FAR 0 0 99 39 Arial 1536 1536\n",
+       }) {
+    int result = 0;
+    Run(100, 40, command, &result);
+    EXPECT_EQ(result, 2) << command;
+  }
+}
+
 }  // namespace
