@@ -2,7 +2,6 @@
 // replacement image) or a text written in the script, drawn onto the canvas through the text registry,
 // the font fitting they share and the archive image that a text may be replaced by.
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
 #include "base/fen/FenInfo.h"
