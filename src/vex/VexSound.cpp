@@ -27,15 +27,20 @@ void CSound::Term() {
   m_dwTypeFlags = 0;
 }
 
+// A second Init replaces the buffer rather than losing the first one.
+BOOL CSound::Adopt(CDirectSoundBuffer* buffer) {
+  if (!buffer) return 0;
+  CDirectSoundMgr* device = Device();
+  if (m_pBuffer && device) device->DestroyBuffer(m_pBuffer);
+  m_pBuffer = buffer;
+  return 1;
+}
+
 BOOL CSound::Init(const unsigned char* data, DWORD size) {
   CDirectSoundMgr* device = Device();
   if (!device || !data) return 0;
-  // A second Init replaces the buffer rather than losing the first one.
   CDirectSoundBuffer* buffer = device->CreateBufferFromWaveData(data, size, SOUND_BUFFER_CAPS, 0);
-  if (!buffer) return 0;
-  Term();
-  m_pBuffer = buffer;
-  return 1;
+  return Adopt(buffer);
 }
 
 BOOL CSound::Init(const unsigned char* data, DWORD size, CSoundDecoderBase* decoder) {
@@ -51,20 +56,14 @@ BOOL CSound::Init(const unsigned char* data, DWORD size, CSoundDecoderBase* deco
   if (!device || !format || !pcm || pcmSize > 0xFFFFFFFFul) return 0;
   CDirectSoundBuffer* buffer =
       device->CreateBufferFromSplitWaveData(format, pcm, static_cast<DWORD>(pcmSize), SOUND_BUFFER_CAPS, 0);
-  if (!buffer) return 0;
-  Term();
-  m_pBuffer = buffer;
-  return 1;
+  return Adopt(buffer);
 }
 
 BOOL CSound::Init(const char* path) {
   CDirectSoundMgr* device = Device();
   if (!device || !path) return 0;
   CDirectSoundBuffer* buffer = device->CreateBufferFromWaveFile(path, SOUND_BUFFER_CAPS, 0);
-  if (!buffer) return 0;
-  Term();
-  m_pBuffer = buffer;
-  return 1;
+  return Adopt(buffer);
 }
 
 BOOL CSound::Init(CRezItm* item) {
@@ -89,10 +88,7 @@ BOOL CSound::Init(const WAVEFORMATEX* format, DWORD size, DWORD caps) {
   CDirectSoundMgr* device = Device();
   if (!device || !format) return 0;
   CDirectSoundBuffer* buffer = device->CreateBuffer(format, size, caps);
-  if (!buffer) return 0;
-  Term();
-  m_pBuffer = buffer;
-  return 1;
+  return Adopt(buffer);
 }
 
 DWORD CSound::GetBufferSize() const { return m_pBuffer ? m_pBuffer->GetBufferSize() : 0; }

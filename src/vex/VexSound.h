@@ -92,6 +92,7 @@ class CSound : public CVexObj {
 
  protected:
   CDirectSoundMgr* Device() const;
+  BOOL Adopt(CDirectSoundBuffer* buffer);
 
   CDirectSoundBuffer* m_pBuffer = nullptr;
   DWORD m_dwLastStart = 0;

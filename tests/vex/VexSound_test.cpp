@@ -410,6 +410,16 @@ TEST_F(SoundTest, DirectionalPlayPansByDistanceFromTheCentre) {
   EXPECT_EQ(Playing(sound), 0);
 }
 
+TEST_F(SoundTest, DirectionalPlayOnAPageTooNarrowToPanPlaysNothing) {
+  ASSERT_TRUE(Begin(VEXF_WINDOWED, 2, 8));  // a default pan range of 2 / 3 = 0
+  CSound* sound = Add("GAME_TICK");
+  ASSERT_NE(sound, nullptr);
+  EXPECT_FALSE(sound->PlayDirectional(10, 5, 0, 0));
+  EXPECT_EQ(Playing(sound), 0);
+  sound->PlayDirectional(10, 5, 0, 4);
+  EXPECT_EQ(Playing(sound), 1);
+}
+
 TEST_F(SoundTest, TypeGroupsStopAndSetVolumeOfTheirSounds) {
   ASSERT_TRUE(Begin());
   CSound* music = Add("GAME_MUSIC", 4000);
