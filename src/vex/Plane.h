@@ -15,4 +15,9 @@ class CPlane : public CVexObj {
   virtual int DeactivateObjects() { return 0; }
   virtual void RemoveObjects() {}
   virtual int Archive(CArchiver*, int, DWORD, intptr_t) { return 0; }
+  // The plane's horizontal position in the world (where directional sounds are heard from).
+  int GetPositionX() const { return m_nPositionX; }
+
+ protected:
+  int m_nPositionX = 0;
 };
