@@ -15,9 +15,6 @@
 #include "vex/VexSound.h"
 #include "vex/VexSoundMgr.h"
 
-// The game's primary engine; the game manager defines it in the game itself.
-CVex g_Vex;
-
 namespace {
 
 class MixerSoundDevice : public CDirectSoundMgrStreamRez {
