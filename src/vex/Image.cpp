@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/rez/RezMgr.h"
 #include "devices/display/DirectSurfLoad.h"
@@ -368,7 +369,13 @@ void CImage::Draw(CVisual* visual, CVirtPage* page) {
       DDBLTFX& fx = CImageMgr::s_ddBltFx;
       fx.dwSize = DDBLTFX_SIZE;
       fx.dwDDFX = (mirror ? 2u : 0u) | (flip ? 4u : 0u);
-      dst->Blt(&dstRect, m_pSurface, &src, DDBLT_KEYSRC | DDBLT_DDFX, &fx);
+      // The display device does not read the effect word; it draws a source rectangle whose
+      // edges are handed over reversed as the mirror image, so that is how the mirror is asked
+      // for (and the effect flag stays off, so no device could mirror twice).
+      RECT reversed = src;
+      if (mirror) std::swap(reversed.left, reversed.right);
+      if (flip) std::swap(reversed.top, reversed.bottom);
+      dst->Blt(&dstRect, m_pSurface, &reversed, DDBLT_KEYSRC, &fx);
     } else if (custom) {
       DDBLTFX fx;
       static_assert(sizeof(fx) == DDBLTFX_SIZE, "the visual keeps a whole effects record");

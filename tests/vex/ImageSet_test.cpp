@@ -44,7 +44,6 @@ class ImageSetTest : public ImageTest {
     return names;
   }
 
-  TestArchive archive;
   int loaded = 0;
 };
 

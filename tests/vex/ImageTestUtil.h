@@ -120,4 +120,5 @@ class ImageTest : public VexTest {
   CRezDir* Dir(const char* path) { return rez.GetDirFromPath(path); }
 
   CRezMgr rez;
+  TestArchive archive;
 };
