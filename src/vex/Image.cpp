@@ -369,13 +369,7 @@ void CImage::Draw(CVisual* visual, CVirtPage* page) {
       DDBLTFX& fx = CImageMgr::s_ddBltFx;
       fx.dwSize = DDBLTFX_SIZE;
       fx.dwDDFX = (mirror ? 2u : 0u) | (flip ? 4u : 0u);
-      // The display device does not read the effect word; it draws a source rectangle whose
-      // edges are handed over reversed as the mirror image, so that is how the mirror is asked
-      // for (and the effect flag stays off, so no device could mirror twice).
-      RECT reversed = src;
-      if (mirror) std::swap(reversed.left, reversed.right);
-      if (flip) std::swap(reversed.top, reversed.bottom);
-      dst->Blt(&dstRect, m_pSurface, &reversed, DDBLT_KEYSRC, &fx);
+      DrawMirroredSurface(dst, dstRect, src, mirror, flip, fx);
     } else if (custom) {
       DDBLTFX fx;
       static_assert(sizeof(fx) == DDBLTFX_SIZE, "the visual keeps a whole effects record");
@@ -399,6 +393,37 @@ void CImage::Draw(CVisual* visual, CVirtPage* page) {
   loc.m_rect = CRect(clip);
   loc.m_size = CSize(w, h);
   loc.m_nState = 0;
+}
+
+void CImage::DrawMirroredSurface(CDirectSurf* dst, RECT dstRect, const RECT& src, bool mirror, bool flip,
+                                 DDBLTFX& fx) {
+  // The display device does not read the effect word. A drawn page (and the screen's back
+  // buffer) draws a source rectangle handed over with reversed edges as its mirror image, so
+  // that is how the mirror is asked for, with the effect flag off so no device mirrors twice.
+  // A page in plain memory, or one that keeps a system-memory copy, copies reversed rectangles
+  // not at all: there the picture goes over in strips one column or row wide.
+  DIRECTDRAWSURFACE3* device = dst->GetSurface();
+  const bool drawn = device && (device->Target() || (device->Caps() & DDSCAPS_BACKBUFFER));
+  if (drawn && !dst->SysMemCopy_GetSurface()) {
+    RECT reversed = src;
+    if (mirror) std::swap(reversed.left, reversed.right);
+    if (flip) std::swap(reversed.top, reversed.bottom);
+    dst->Blt(&dstRect, m_pSurface, &reversed, DDBLT_KEYSRC, &fx);
+    return;
+  }
+  const int w = src.right - src.left, h = src.bottom - src.top;
+  const DWORD keyed = DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY;
+  const int columns = mirror ? w : 1, rows = flip ? h : 1;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      RECT piece;
+      piece.left = mirror ? src.right - 1 - c : src.left;
+      piece.right = mirror ? piece.left + 1 : src.right;
+      piece.top = flip ? src.bottom - 1 - r : src.top;
+      piece.bottom = flip ? piece.top + 1 : src.bottom;
+      dst->BltFast(dstRect.left + (mirror ? c : 0), dstRect.top + (flip ? r : 0), m_pSurface, &piece, keyed);
+    }
+  }
 }
 
 void CImage::Draw(CVirtPage* page, int x, int y, DWORD drawFlags) {

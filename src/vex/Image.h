@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "base/platform/WinTypes.h"
+#include "devices/display/DDrawTypes.h"
 #include "vex/VexObj.h"
 
 class CDirectSurf;
@@ -111,6 +112,8 @@ class CImage : public CVexObj {
   // The surface from data, after the run-length case was ruled out.
   BOOL InitSurface(const unsigned char* data, int type, int size, int key, int sysMem);
   void TakeSurfaceSize();
+  // The mirrored, flipped or both copy of the source rectangle (unmirrored coordinates).
+  void DrawMirroredSurface(CDirectSurf* dst, RECT dstRect, const RECT& src, bool mirror, bool flip, DDBLTFX& fx);
 
   int m_nWidth = 0;
   int m_nHeight = 0;

@@ -20,6 +20,15 @@ constexpr uint32_t kBack = RGBA(0x10, 0x10, 0x10, 0xFF);
 // Pixel (x, y) of the pattern: red 0x40 + 0x20 x, green 0x40 + 0x40 y, so every pixel differs.
 uint32_t Pattern(int x, int y) { return RGBA(0x40 + 0x20 * x, 0x40 + 0x40 * y, 0x80, 0xFF); }
 
+// Whether two pictures agree to one step per colour channel.
+bool Near(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF)) > 1) return false;
+  return true;
+}
+
 std::vector<LONG> RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // A visual whose recolour chain a test can set.
@@ -172,12 +181,8 @@ TEST_F(FrameTest, CopyNeedsFramesOfOneSize) {
   EXPECT_EQ(PagePixel(Work(), 0, 0), kBack) << "the target is left as it was";
   EXPECT_TRUE(b->Copy(a));
   DrawAt(b, 1, 1, 0);
-  const std::vector<uint32_t> copied = Block(0, 0, 3, 2), pattern = Expected(3, 2, false, false);
-  for (size_t i = 0; i < copied.size(); ++i)
-    for (int shift : {0, 8, 16}) {
-      // The device's whole-surface copy rounds each opaque channel down by at most one.
-      EXPECT_NEAR(int(copied[i] >> shift & 0xFF), int(pattern[i] >> shift & 0xFF), 1) << i;
-    }
+  // Copies between memory surfaces round each channel down by at most one.
+  EXPECT_TRUE(Near(Block(0, 0, 3, 2), Expected(3, 2, false, false)));
 }
 
 TEST_F(FrameTest, RestoringAndReCreating) {
@@ -232,6 +237,30 @@ TEST_F(FrameTest, MirrorsAndFlipsLandWhereTheyShould) {
   ASSERT_EQ(DrawAt(frame, 30, kHeight, DRAWF_FLIP), 0);
   EXPECT_EQ(Block(29, kHeight - 1, 3, 1), (std::vector<uint32_t>{Pattern(0, 1), Pattern(1, 1), Pattern(2, 1)}));
   EXPECT_EQ(DrawAt(frame, -5, 10, DRAWF_MIRROR), -1) << "wholly off the page";
+}
+
+TEST_F(FrameTest, MirrorsReachPagesInPlainMemoryToo) {
+  CImage* frame = FromPng("P", 1, MakePicture(3, 2, Pattern));
+  ASSERT_NE(frame, nullptr);
+  CDirectSurf* memory = vex.GetDirectDrawMgr()->AddOffscreenSurface(8, 4, 0, 0, 0xFFFFFFFF);
+  ASSERT_NE(memory, nullptr);
+  ASSERT_EQ(memory->GetSurface()->Target(), nullptr) << "a page that is not drawn by the device";
+  CVirtPage page(&vex, 5, 0);
+  ASSERT_TRUE(page.Init(memory));
+  for (DWORD flags : {DRAWF_MIRROR, DRAWF_FLIP, DRAWF_MIRROR | DRAWF_FLIP}) {
+    page.Fill(kBack);
+    visual->SetDrawFlags(flags);
+    visual->SetX(1);
+    visual->SetY(1);
+    frame->Draw(visual.get(), &page);
+    std::vector<uint32_t> block;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) block.push_back(PixelAt(memory->GetSurface(), x, y));
+    // Copies between memory surfaces round each channel down by at most one.
+    EXPECT_TRUE(Near(block, Expected(3, 2, flags & DRAWF_MIRROR, flags & DRAWF_FLIP))) << flags;
+    EXPECT_EQ(PixelAt(memory->GetSurface(), 3, 0), kBack);
+  }
+  vex.GetDirectDrawMgr()->RemoveSurface(memory);
 }
 
 TEST_F(FrameTest, ClipRectanglesAndTheHotSpot) {
