@@ -84,6 +84,16 @@ TEST_F(ImageSetTest, AFolderTreeBecomesNamedSets) {
   EXPECT_EQ(mixed->GetNumValidImages(), 2) << "nothing replaced or duplicated";
 }
 
+TEST_F(ImageSetTest, ARootFolderLoadsWithoutAPrefix) {
+  ASSERT_TRUE(archive.Open(rez));
+  EXPECT_EQ(Images()->AddImageSets(&rez, "game"), 4) << "the folder name ignores case";
+  for (const char* name : {"IMAGES", "IMAGES_BUTTONS_OK", "IMAGES_MIXED", "IMAGES_LATER"})
+    EXPECT_TRUE(Images()->ExistImageSet(name)) << name;
+  EXPECT_FALSE(Images()->ExistImageSet("GAME"));
+  EXPECT_EQ(Images()->AddImageSets(&rez, "NONE"), 0);
+  EXPECT_EQ(Images()->AddImageSets(static_cast<CRezMgr*>(nullptr), "GAME"), 0);
+}
+
 TEST_F(ImageSetTest, EngineFlagsChangeWhatLoads) {
   struct Row {
     const char* what;
