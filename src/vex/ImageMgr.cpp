@@ -1,14 +1,30 @@
-// The image-set registry.
+// The image-set registry: sets from archive folder trees, on-demand frames, restoring and
+// re-creating after display changes, removal by name and prefix, the colour key and decoder.
 #include "vex/ImageMgr.h"
 
 #include <cstring>
+#include <vector>
 
+#include "base/rez/RezMgr.h"
+#include "devices/display/DirectSurfLoad.h"
 #include "vex/Image.h"
 #include "vex/ImageSet.h"
+#include "vex/Page.h"
+#include "vex/PageMgr.h"
+#include "vex/Vex.h"
 
 DWORD CImageMgr::s_dwSrcColorKey = 0;
 BOOL CImageMgr::s_bSysMemWanted = FALSE;
 DDBLTFX CImageMgr::s_ddBltFx{};
+
+namespace {
+
+std::string SetNameOf(const std::string& prefix, const char* separator, const char* folder) {
+  if (prefix.empty()) return folder ? folder : "";
+  return prefix + (separator ? separator : "") + (folder ? folder : "");
+}
+
+}  // namespace
 
 CImageMgr::~CImageMgr() { CImageMgr::Term(); }
 
@@ -21,7 +37,7 @@ BOOL CImageMgr::Init() {
 void CImageMgr::Term() {
   RemoveImageSets();
   s_bSysMemWanted = FALSE;
-  s_dwSrcColorKey = 0;
+  SetSourceColorKey(0);
   CVexObj::Term();
 }
 
@@ -36,6 +52,19 @@ CImage* CImageMgr::GetImage(const char* name, int n) const {
   return set ? set->GetImage(n) : nullptr;
 }
 
+int CImageMgr::ExistPrefix(const char* prefix) const {
+  if (!prefix) return 0;
+  const size_t length = std::strlen(prefix);
+  POSITION pos = m_mapSets.GetStartPosition();
+  while (pos) {
+    CString key;
+    CObject* value = nullptr;
+    m_mapSets.GetNextAssoc(pos, key, value);
+    if (std::strncmp(key, prefix, length) == 0) return 1;
+  }
+  return 0;
+}
+
 CImageSet* CImageMgr::GetOrMakeSet(const char* name) {
   if (!name) return nullptr;
   if (CImageSet* set = GetImageSet(name)) return set;
@@ -48,14 +77,123 @@ CImageSet* CImageMgr::GetOrMakeSet(const char* name) {
   return set;
 }
 
-CImage* CImageMgr::AddImage(int width, int height, const char* setName, int n, int key) {
+// ---- adding frames ----
+
+CImage* CImageMgr::AddImage(const char* path, CImageSet* set, int n, int key) {
+  return set ? set->AddImage(path, n, key) : nullptr;
+}
+
+CImage* CImageMgr::AddImage(const char* path, const char* setName, int n, int key) {
+  return AddImage(path, GetOrMakeSet(setName), n, key);
+}
+
+CImage* CImageMgr::AddImage(CRezItm* item, CImageSet* set, int n, int key) {
+  return set ? set->AddImage(item, n, key) : nullptr;
+}
+
+CImage* CImageMgr::AddImage(CRezItm* item, const char* setName, int n, int key) {
+  return AddImage(item, GetOrMakeSet(setName), n, key);
+}
+
+CImage* CImageMgr::AddImage(const unsigned char* data, int type, CImageSet* set, int n, int size) {
+  return set ? set->AddImage(data, type, n, size) : nullptr;
+}
+
+CImage* CImageMgr::AddImage(const unsigned char* data, int type, const char* setName, int n, int size) {
+  return AddImage(data, type, GetOrMakeSet(setName), n, size);
+}
+
+CImage* CImageMgr::AddImageWithDataSize(const unsigned char* data, int type, int size, const char* setName, int n,
+                                        int key) {
   CImageSet* set = GetOrMakeSet(setName);
+  return set ? set->AddImageWithDataSize(data, type, size, n, key, 0) : nullptr;
+}
+
+CImage* CImageMgr::AddImage(int width, int height, CImageSet* set, int n, int key) {
   return set ? set->AddImage(width, height, n, key) : nullptr;
 }
 
+CImage* CImageMgr::AddImage(int width, int height, const char* setName, int n, int key) {
+  return AddImage(width, height, GetOrMakeSet(setName), n, key);
+}
+
+// ---- folder trees ----
+
+int CImageMgr::AddImageSet(CRezDir* dir, const char* name) {
+  if (!dir || !name) return 0;
+  CImageSet* set = GetOrMakeSet(name);
+  if (!set) return 0;
+  const int added = set->AddImages(dir);
+  if (set->GetNumImages() == 0 && !set->HasDelayLoadImages()) Remove(set);
+  return added;
+}
+
+int CImageMgr::AddImageSets(CRezDir* dir, const char* prefix, const char* separator) {
+  if (!dir) return 0;
+  const std::string base = prefix ? prefix : "";
+  int count = 0;
+  for (CRezDir* sub = dir->GetFirstSubDir(); sub; sub = dir->GetNextSubDir(sub))
+    count += AddImageSets(sub, SetNameOf(base, separator, sub->GetName()).c_str(), separator);
+  if (!base.empty()) {
+    CImageSet* set = GetOrMakeSet(base.c_str());
+    if (!set) return 0;
+    set->AddImages(dir);
+    if (set->GetNumImages() == 0 && !set->HasDelayLoadImages())
+      Remove(set);
+    else
+      ++count;
+    if (m_pVex) m_pVex->UpdateLoadProgressFunc(nullptr);
+  }
+  return count;
+}
+
+int CImageMgr::AddImageSets(CRezMgr* rez, const char* name) {
+  CRezDir* root = rez ? rez->GetRootDir() : nullptr;
+  CRezDir* dir = root && name ? root->GetDir(name) : nullptr;
+  return dir ? AddImageSets(dir, "", "_") : 0;
+}
+
+CImage* CImageMgr::LoadImage(const char* setName, int n, CRezMgr* rez, const char* path) {
+  if (!setName || !rez || !path) return nullptr;
+  CImageSet* set = GetImageSet(setName);
+  return set ? set->LoadImage(n, rez, path) : nullptr;
+}
+
+template <class Fn>
+int CImageMgr::WalkRegisteredSets(CRezDir* dir, const std::string& prefix, const char* separator, Fn fn) {
+  int count = 0;
+  for (CRezDir* sub = dir->GetFirstSubDir(); sub; sub = dir->GetNextSubDir(sub)) {
+    const int r = WalkRegisteredSets(sub, SetNameOf(prefix, separator, sub->GetName()), separator, fn);
+    if (r < 0) return -1;
+    count += r;
+  }
+  if (!prefix.empty()) {
+    if (CImageSet* set = GetImageSet(prefix.c_str())) {
+      if (fn(set, dir) == -1) return -1;
+      if (set->GetNumImages() > 0) ++count;
+    }
+  }
+  return count;
+}
+
+int CImageMgr::RestoreImageSets(CRezDir* dir, const char* prefix, const char* separator) {
+  if (!dir) return 0;
+  return WalkRegisteredSets(dir, prefix ? prefix : "", separator,
+                            [](CImageSet* set, CRezDir* folder) { return set->RestoreImages(folder); });
+}
+
+int CImageMgr::ReCreateImageSets(CRezDir* dir, const char* prefix, const char* separator) {
+  if (!IsValid() || !dir) return -1;
+  return WalkRegisteredSets(dir, prefix ? prefix : "", separator,
+                            [](CImageSet* set, CRezDir* folder) { return set->ReCreateImages(folder); });
+}
+
+// ---- removal ----
+
 void CImageMgr::Remove(CImageSet* set) {
   if (!set) return;
-  m_mapSets.RemoveKey(set->GetName());
+  // Only the entry that holds this very set goes; the set is destroyed either way.
+  if (GetImageSet(set->GetName()) == set) m_mapSets.RemoveKey(set->GetName());
   delete set;
 }
 
@@ -75,4 +213,71 @@ void CImageMgr::RemoveImageSets() {
     delete static_cast<CImageSet*>(value);
   }
   m_mapSets.RemoveAll();
+}
+
+int CImageMgr::RemoveImageSets(const char* prefix, const char* separator) {
+  const std::string start = std::string(prefix ? prefix : "") + (separator ? separator : "");
+  std::vector<CString> names;
+  POSITION pos = m_mapSets.GetStartPosition();
+  while (pos) {
+    CString key;
+    CObject* value = nullptr;
+    m_mapSets.GetNextAssoc(pos, key, value);
+    if (std::strncmp(key, start.c_str(), start.size()) == 0) names.push_back(key);
+  }
+  for (const CString& name : names) RemoveImageSet(name);
+  return int(names.size());
+}
+
+// ---- information ----
+
+size_t CImageMgr::GetImageMemory(const char* prefix, int noObjects) const {
+  const size_t length = prefix ? std::strlen(prefix) : 0;
+  size_t bytes = 0;
+  POSITION pos = m_mapSets.GetStartPosition();
+  while (pos) {
+    CString key;
+    CObject* value = nullptr;
+    m_mapSets.GetNextAssoc(pos, key, value);
+    if (length == 0 || std::strncmp(key, prefix, length) == 0)
+      bytes += static_cast<CImageSet*>(value)->GetImageMemory(noObjects);
+  }
+  return bytes;
+}
+
+int CImageMgr::GetImageInfo(CImage* image, char* name, int* n, size_t nameSize) const {
+  if (!image) return 0;
+  POSITION pos = m_mapSets.GetStartPosition();
+  while (pos) {
+    CString key;
+    CObject* value = nullptr;
+    m_mapSets.GetNextAssoc(pos, key, value);
+    if (static_cast<CImageSet*>(value)->GetImageInfo(image, name, n, nameSize)) return 1;
+  }
+  return 0;
+}
+
+// ---- colour key and decoder ----
+
+void CImageMgr::SetSourceColorKey(DWORD key) {
+  s_dwSrcColorKey = key;
+  DirectSurf_SetSourceColorKey(key);
+}
+
+void CImageMgr::SetSourceColorKeyForBitDepth(BYTE red, BYTE green, BYTE blue) {
+  if (!IsValid() || !m_pVex) return;
+  CPageMgr* pages = m_pVex->GetPageMgr();
+  CViewPage* view = pages ? pages->GetViewPage() : nullptr;
+  const int depth = view ? view->GetDepth() : 0;
+  if (depth == 0) return;
+  // At 8 bits the key is an index of the active palette; palettes hand out no entries yet, and
+  // with none the device stores nothing.
+  const PALETTEENTRY* palette = nullptr;
+  DirectSurf_SetSourceColorKey(s_dwSrcColorKey);
+  DirectSurf_SetSourceColorKeyForBitDepth(red, green, blue, depth >= 24 ? 32 : depth, palette);
+  s_dwSrcColorKey = DirectSurf_GetSourceColorKey();
+}
+
+int CImageMgr::AddCustomImageFormat(CDirectSurfCustomImageDecoderBase* decoder) {
+  return DirectSurf_AddCustomImageFormat(decoder) ? 1 : 0;
 }

@@ -1,7 +1,10 @@
-// The registry of image sets by name, shared by a primary engine and its secondaries, with
-// the engine-wide colour key and blit-effects record. This holds the registry and blank-frame
-// additions; loading sets from archive folders comes with the loaders.
+// The registry of image sets by name, shared by a primary engine and its secondaries: sets
+// loaded from archive folder trees, on demand, restored or re-created after display changes,
+// removed by name or prefix; and the engine-wide colour key, decoder and blit-effects record.
 #pragma once
+
+#include <cstddef>
+#include <string>
 
 #include "base/platform/MFCMaps.h"
 #include "devices/display/DDrawTypes.h"
@@ -9,6 +12,10 @@
 
 class CImage;
 class CImageSet;
+class CRezDir;
+class CRezItm;
+class CRezMgr;
+class CDirectSurfCustomImageDecoderBase;
 
 class CImageMgr : public CVexObj {
  public:
@@ -23,14 +30,52 @@ class CImageMgr : public CVexObj {
   BOOL ExistImageSet(const char* name) const { return GetImageSet(name) != nullptr; }
   CImage* GetImage(const char* name, int n) const;
   int GetNumImageSets() const { return m_mapSets.GetCount(); }
-  // Gets or makes the named set, then adds a blank frame at n; the frame or null.
-  virtual CImage* AddImage(int width, int height, const char* setName, int n, int key);
-  void Remove(CImageSet* set);
-  void RemoveImageSet(const char* name);
-  void RemoveImageSets();
+  // 1 when a registered name begins with the text.
+  int ExistPrefix(const char* prefix) const;
 
+  // The named forms get or make the set (it stays registered even when the frame fails);
+  // all answer the new frame or null.
+  virtual CImage* AddImage(const char* path, const char* setName, int n, int key);
+  virtual CImage* AddImage(const char* path, CImageSet* set, int n, int key);
+  virtual CImage* AddImage(CRezItm* item, const char* setName, int n, int key);
+  virtual CImage* AddImage(CRezItm* item, CImageSet* set, int n, int key);
+  virtual CImage* AddImage(const unsigned char* data, int type, const char* setName, int n, int size);
+  virtual CImage* AddImageWithDataSize(const unsigned char* data, int type, int size, const char* setName, int n,
+                                       int key);
+  virtual CImage* AddImage(const unsigned char* data, int type, CImageSet* set, int n, int size);
+  virtual CImage* AddImage(int width, int height, CImageSet* set, int n, int key);
+  virtual CImage* AddImage(int width, int height, const char* setName, int n, int key);
+
+  // A folder tree as sets named prefix + separator + folder path; the number of sets that
+  // have frames or frames left for later.
+  virtual int AddImageSets(CRezDir* dir, const char* prefix, const char* separator);
+  // The root folder of that name (case ignored), with no prefix and "_".
+  virtual int AddImageSets(CRezMgr* rez, const char* name);
+  // One folder as the named set; the number of frames added.
+  virtual int AddImageSet(CRezDir* dir, const char* name);
+  virtual CImage* LoadImage(const char* setName, int n, CRezMgr* rez, const char* path);
+  // The number of sets with frames, or -1 at the first set that failed.
+  virtual int RestoreImageSets(CRezDir* dir, const char* prefix, const char* separator);
+  virtual int ReCreateImageSets(CRezDir* dir, const char* prefix, const char* separator);
+  virtual void Remove(CImageSet* set);
+  virtual void RemoveImageSet(const char* name);
+  virtual void RemoveImageSets();
+  // Every set named prefix + separator + something; the number removed.
+  int RemoveImageSets(const char* prefix, const char* separator);
+
+  size_t GetImageMemory(const char* prefix, int noObjects) const;
+  // 1 with the holding set's name (at most nameSize - 1 characters) and the frame number.
+  int GetImageInfo(CImage* image, char* name, int* n, size_t nameSize = 64) const;
+
+  // The key lives with the display readers too, which turn key-coloured true-colour pixels
+  // transparent while they decode.
   static DWORD GetSourceColorKey() { return s_dwSrcColorKey; }
-  static void SetSourceColorKey(DWORD key) { s_dwSrcColorKey = key; }
+  static void SetSourceColorKey(DWORD key);
+  static BOOL IsSysMemWanted() { return s_bSysMemWanted; }
+  // The key of that colour at the view page's depth; nothing when there is none.
+  void SetSourceColorKeyForBitDepth(BYTE red, BYTE green, BYTE blue);
+  // Registers the one custom decoder (replacing an earlier one); 0 for null.
+  static int AddCustomImageFormat(CDirectSurfCustomImageDecoderBase* decoder);
 
   static DWORD s_dwSrcColorKey;
   static BOOL s_bSysMemWanted;
@@ -38,6 +83,10 @@ class CImageMgr : public CVexObj {
 
  protected:
   CImageSet* GetOrMakeSet(const char* name);
+  // Runs fn(set, folder) on the registered set of every folder of the tree; -1 at once when
+  // one answers -1, else the number of those sets that have frames.
+  template <class Fn>
+  int WalkRegisteredSets(CRezDir* dir, const std::string& prefix, const char* separator, Fn fn);
 
   CMapStringToOb m_mapSets{10};
 };
