@@ -15,8 +15,8 @@ TEST_F(Blend, ConstantTransparencyOn32Bits) {
     uint32_t dst, src, expected;
     BOOL result;
   } cases[] = {
-      // t = 0 is the device's copy, which blends by the source's own alpha: (d + 255 s) >> 8.
-      {0, RGBA(200, 0, 255, 255), RGBA(100, 255, 0, 255), RGBA(100, 254, 0, 255), TRUE},
+      // t = 0 is the device's copy, which blends by the source's own alpha: opaque copies exactly.
+      {0, RGBA(200, 0, 255, 255), RGBA(100, 255, 0, 255), RGBA(100, 255, 0, 255), TRUE},
       {1, RGBA(200, 0, 255, 255), RGBA(100, 255, 0, 255), RGBA(100, 253, 1, 255), TRUE},
       {127, RGBA(200, 0, 255, 255), RGBA(100, 255, 0, 255), RGBA(150, 127, 127, 255), TRUE},
       {128, RGBA(200, 0, 255, 255), RGBA(100, 255, 0, 255), RGBA(150, 126, 128, 255), TRUE},

@@ -197,8 +197,8 @@ struct CopyCase {
 TEST_F(MemoryDevice, SoftwareCopyBlendsPerPixel) {
   const uint32_t key = RGBA(255, 0, 255, 255);
   const CopyCase cases[] = {
-      // (d * (256 - a) + s * a) >> 8: white over black is 254, not 255.
-      {"opaque white over black", RGBA(255, 255, 255, 255), RGBA(0, 0, 0, 0), 0, false, RGBA(254, 254, 254, 254)},
+      // (d * (255 - a) + s * a) / 255, rounded: an opaque pixel copies exactly.
+      {"opaque white over black", RGBA(255, 255, 255, 255), RGBA(0, 0, 0, 0), 0, false, RGBA(255, 255, 255, 255)},
       {"alpha 0 is skipped", RGBA(255, 255, 255, 0), RGBA(1, 2, 3, 4), 0, false, RGBA(1, 2, 3, 4)},
       {"half alpha blends all four bytes", RGBA(200, 100, 0, 128), RGBA(0, 100, 200, 0), 0, false,
        RGBA(100, 100, 100, 64)},
@@ -208,7 +208,7 @@ TEST_F(MemoryDevice, SoftwareCopyBlendsPerPixel) {
        RGBA(100, 100, 100, 10)},
       {"keyed copy skips alpha 0", RGBA(200, 100, 0, 0), RGBA(0, 100, 200, 10), DDBLT_KEYSRC, true,
        RGBA(0, 100, 200, 10)},
-      {"key without 0x8000 is ignored", key, RGBA(0, 0, 0, 0), 0, true, RGBA(254, 0, 254, 254)},
+      {"key without 0x8000 is ignored", key, RGBA(0, 0, 0, 0), 0, true, RGBA(255, 0, 255, 255)},
   };
   for (const CopyCase& c : cases) {
     SurfaceHandle src = MakeSurface(*dd, 1, 1);

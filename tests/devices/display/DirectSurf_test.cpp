@@ -73,10 +73,10 @@ TEST_F(Surface, FillsAndKeyedFastBlits) {
   EXPECT_TRUE(src->FillRect(&r, RGBA(0, 255, 0, 255)));
   src->SetSrcColorKey(RGBA(255, 0, 255, 255));
   EXPECT_EQ(dst->BltFast(1, 1, src, nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY), DD_OK);
-  EXPECT_EQ(At(dst, 1, 1), RGBA(0, 254, 0, 255));
+  EXPECT_EQ(At(dst, 1, 1), RGBA(0, 255, 0, 255));
   EXPECT_EQ(At(dst, 2, 2), RGBA(0, 0, 0, 255)) << "the key colour is skipped";
   EXPECT_EQ(dst->BltFast(1, 1, src, nullptr, DDBLTFAST_WAIT), DD_OK);
-  EXPECT_EQ(At(dst, 2, 2), RGBA(254, 0, 254, 255));
+  EXPECT_EQ(At(dst, 2, 2), RGBA(255, 0, 255, 255));
   dst->Clear(TRUE);
   EXPECT_EQ(At(dst, 3, 3), 0xFFFFFFFFu);
 }
@@ -117,8 +117,8 @@ TEST_F(Surface, TileSurfaceCoversWithClippedTiles) {
   COffscreenSurf* tile = Make(2, 2);
   COffscreenSurf* big = Make(8, 8);
   Paint(tile->GetSurface(), [](int x, int y) { return RGBA(10 + x, 20 + y, 0, 255); });
-  // Opaque memory copies onto black give (255 * s) >> 8 per byte.
-  auto over = [](int r, int g, int b) { return RGBA(r * 255 >> 8, g * 255 >> 8, b * 255 >> 8, 254); };
+  // Opaque memory copies onto black copy the tile exactly.
+  auto over = [](int r, int g, int b) { return RGBA(r, g, b, 255); };
   dst->Fill(0);
   dst->TileSurface(tile, FALSE);
   for (int y = 0; y < 4; ++y)
