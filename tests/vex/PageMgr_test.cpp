@@ -3,8 +3,18 @@
 // every frame's surface alive.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include "VexTestUtil.h"
+#include "base/rez/RezFormat.h"
+#include "base/rez/RezMgr.h"
+#include "base/rez/RezPack.h"
 #include "devices/display/DDrawTestUtil.h"
+#include "devices/display/DirectSurfLoad.h"
+#include "devices/display/ImageWriters.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/PageMgr.h"
@@ -135,6 +145,57 @@ TEST_F(PageTest, DebugRectanglesAndCrossHairsStayInsideThePage) {
   EXPECT_EQ(Red(work, 10, 13), 0xFFu);
   EXPECT_EQ(Red(work, 10, 14), 0u);
   EXPECT_TRUE(work->DrawValue(RECT{0, 0, 20, 10}, 42));
+}
+
+// A whole-page PNG of one red level.
+std::string PagePng(BYTE red) {
+  ImageRgba image(64, 48);  // the test page size
+  for (DWORD y = 0; y < image.height; ++y)
+    for (DWORD x = 0; x < image.width; ++x) {
+      BYTE* p = image.At(x, y);
+      p[0] = red;
+      p[3] = 0xFF;
+    }
+  std::vector<BYTE> out;
+  EXPECT_TRUE(ImageWrite_Png(image, PngKind::Rgb, false, out));
+  return std::string(out.begin(), out.end());
+}
+
+TEST_F(PageTest, PicturesLoadIntoTheChosenPageByItemType) {
+  ASSERT_TRUE(Start());
+  CRezPackDir root;
+  const std::string png = PagePng(0x50);
+  for (const char* type : {"PNG", "RID", "FIF"}) {
+    CRezPackItem item;
+    item.name = std::string("PIC") + type;
+    item.dwType = RezFormat_StrToType(type);
+    item.data = png;
+    root.items.push_back(item);
+  }
+  std::vector<BYTE> archive;
+  std::string error;
+  ASSERT_TRUE(RezPack_Build(root, "", archive, error)) << error;
+  CRezMgr rez;
+  ASSERT_TRUE(rez.OpenFromMemory(archive.data(), archive.size()));
+  CPageMgr* pages = vex.GetPageMgr();
+
+  g_bLoadPngAlphaMasks = 1;
+  ASSERT_TRUE(pages->AddPage(rez.GetRootDir()->GetRez("PICPNG", RezFormat_StrToType("PNG")), 2));
+  EXPECT_EQ(g_bLoadPngAlphaMasks, 1) << "the switch is put back";
+  EXPECT_EQ(Red(pages->GetBackPage(), 5, 5), 0x50u);
+  EXPECT_EQ(Red(pages->GetWorkPage(), 5, 5), 0u);
+  ASSERT_TRUE(pages->AddPage(rez.GetRootDir()->GetRez("PICPNG", RezFormat_StrToType("PNG")), 1));
+  EXPECT_EQ(Red(pages->GetWorkPage(), 5, 5), 0x50u);
+  EXPECT_FALSE(pages->AddPage(rez.GetRootDir()->GetRez("PICRID", RezFormat_StrToType("RID")), 2)) << "no reader for RID";
+  EXPECT_FALSE(pages->AddPage(rez.GetRootDir()->GetRez("PICFIF", RezFormat_StrToType("FIF")), 2)) << "not a picture type";
+  EXPECT_FALSE(pages->AddPage(static_cast<CRezItm*>(nullptr), 2));
+  g_bLoadPngAlphaMasks = 0;
+
+  const auto path = std::filesystem::temp_directory_path() / ("page_" + std::to_string(::getpid()) + ".png");
+  std::ofstream(path, std::ios::binary) << PagePng(0x66);
+  EXPECT_TRUE(pages->AddPage(path.string().c_str(), 2));
+  EXPECT_EQ(Red(pages->GetBackPage(), 5, 5), 0x66u);
+  std::filesystem::remove(path);
 }
 
 TEST_F(PageTest, ScreenSwitchesKeepEveryFrameSurface) {
