@@ -223,4 +223,24 @@ TEST_F(PageTest, ScreenSwitchesKeepEveryFrameSurface) {
   }
 }
 
+TEST_F(PageTest, FullDrawRecordsTheWindowOnlyWhenThereIsOne) {
+  CFullDraw draw;
+  EXPECT_FALSE(draw.SetFullScreen()) << "not valid before Init";
+  EXPECT_FALSE(draw.Init(nullptr, 64, 48));
+  EXPECT_FALSE(draw.IsValid());
+  DDrawMemory_Display().windowWidth = 800;
+  DDrawMemory_Display().windowHeight = 600;
+  ASSERT_TRUE(draw.Init(TestWindow(), 64, 48));
+  EXPECT_EQ(draw.GetContentRect().right, 800);
+  EXPECT_EQ(draw.GetContentRect().bottom, 600);
+  EXPECT_TRUE(draw.SetFullScreen());
+  EXPECT_TRUE(draw.SetWindowed());
+  CFullDraw copy;
+  copy.Copy(draw);
+  EXPECT_TRUE(copy.IsValid());
+  draw.Term();
+  EXPECT_FALSE(draw.IsValid());
+  EXPECT_FALSE(draw.SetWindowed());
+}
+
 }  // namespace
