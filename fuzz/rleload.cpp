@@ -8,6 +8,7 @@
 #include "vex/RleSprite.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -85,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CColorLookup* table = (options & 2) ? &world->tiny : nullptr;
   image.SetBlitType(type % 13, table);
-  image.SetSFXValue(int8_t(value) * 3);
+  // Effect values reach past a byte both ways, up to the ends of int.
+  const int extremes[] = {INT32_MIN, -256, 256, 263, INT32_MAX};
+  image.SetSFXValue((value & 0xE0) == 0xE0 ? extremes[value % 5] : int8_t(value) * 3);
   image.SetLowQuality(options & 4);
   // A source rectangle inside the image and small enough for the surfaces.
   RECT src;

@@ -334,7 +334,7 @@ BYTE CRLESprite::ApplyPixel8(BYTE d, BYTE s) const {
     case 5: return BYTE(m_nSFXValue);
     case 6: {
       const int a = t[256 + d], b = t[256 + s];
-      return t[std::clamp(a + (b - a) * m_nSFXValue / 255, 0, 255)];
+      return t[std::clamp<int64_t>(a + int64_t(b - a) * m_nSFXValue / 255, 0, 255)];
     }
     default: return s;
   }
