@@ -285,6 +285,28 @@ TEST_F(RleTest, EightBitEffectsCombineThroughTheirTables) {
   }
 }
 
+TEST_F(RleTest, LowQualityEffectsDrawOddRowsTwice) {
+  CColorLookup sum = Table(65536, [](size_t i) { return BYTE((i >> 8) + (i & 0xFF)); });
+  CRLESprite image;
+  LoadExample(image);
+  image.SetBlitType(2, &sum);
+  image.SetLowQuality(1);
+  NarrowSurf odd(Dd(), 8, 8, 1);
+  ASSERT_TRUE(image.BltFast(&odd, 0, 0, 0, 0));
+  EXPECT_EQ(odd.At(0, 1), P);
+  EXPECT_EQ(odd.At(0, 2), P) << "doubled into the row below";
+  NarrowSurf even(Dd(), 8, 8, 1);
+  ASSERT_TRUE(image.BltFast(&even, 0, 1, 0, 0));
+  EXPECT_EQ(even.At(0, 2), 0) << "an even destination row is skipped";
+  NarrowSurf bottom(Dd(), 8, 8, 1);
+  ASSERT_TRUE(image.BltFast(&bottom, 0, 6, 0, 0));
+  EXPECT_EQ(bottom.At(0, 7), P) << "the last row has no row below to double into";
+  image.SetBlitType(1, nullptr);
+  NarrowSurf copy(Dd(), 8, 8, 1);
+  ASSERT_TRUE(image.BltFast(&copy, 0, 1, 0, 0));
+  EXPECT_EQ(copy.At(0, 2), P) << "plain copies ignore the switch";
+}
+
 TEST_F(RleTest, ClassWideTablesServeImagesWithoutTheirOwn) {
   CColorLookup sum = Table(65536, [](size_t i) { return BYTE((i >> 8) + (i & 0xFF)); });
   CColorLookup other = Table(65536, [](size_t) { return BYTE(0x99); });
