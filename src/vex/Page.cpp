@@ -1,9 +1,41 @@
-// Page creation with its init codes, pixel access, whole-page copies and the present.
+// Page creation with its init codes, pixel access, copies, picture loading, debug drawing
+// and the presents.
 #include "vex/Page.h"
 
-#include "vex/VexDevices.h"
+#include <algorithm>
+#include <cstdio>
+
+#include "base/rez/RezMgr.h"
+#include "devices/display/DirectSurfLoad.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
+#include "vex/VexDevices.h"
+
+namespace {
+
+// Cuts an exclusive rectangle down to width x height; false when nothing is left.
+bool ClipExclusive(RECT& r, int width, int height) {
+  r.left = std::max<LONG>(r.left, 0);
+  r.top = std::max<LONG>(r.top, 0);
+  r.right = std::min<LONG>(r.right, width);
+  r.bottom = std::min<LONG>(r.bottom, height);
+  return r.left < r.right && r.top < r.bottom;
+}
+
+constexpr DWORD RezType(char a, char b, char c) { return DWORD(BYTE(a)) << 16 | DWORD(BYTE(b)) << 8 | DWORD(BYTE(c)); }
+
+// Both alpha-mask switches off while a page loads a picture, put back afterwards.
+struct AlphaMasksOff {
+  BYTE jp2 = g_bLoadJp2AlphaMasks;
+  BYTE png = g_bLoadPngAlphaMasks;
+  AlphaMasksOff() { g_bLoadJp2AlphaMasks = g_bLoadPngAlphaMasks = 0; }
+  ~AlphaMasksOff() {
+    g_bLoadJp2AlphaMasks = jp2;
+    g_bLoadPngAlphaMasks = png;
+  }
+};
+
+}  // namespace
 
 BOOL CPage::Init(int width, int height, int depth) {
   if (width < 1 || height < 1) return 0;
@@ -79,7 +111,104 @@ HRESULT CVirtPage::Copy(CVirtPage* other) {
 
 HRESULT CVirtPage::CopyRect(CVirtPage* other, RECT* rect) {
   if (!other || !rect || !m_pSurface || !other->m_pSurface) return DDERR_GENERIC;
-  return m_pSurface->BltFast(rect->left, rect->top, other->m_pSurface, rect, DDBLTFAST_WAIT);
+  RECT r = *rect;
+  if (!ClipExclusive(r, std::min(m_nWidth, other->m_nWidth), std::min(m_nHeight, other->m_nHeight))) return 0;
+  return m_pSurface->BltFast(r.left, r.top, other->m_pSurface, &r, DDBLTFAST_WAIT);
+}
+
+BOOL CVirtPage::ClipToPage(RECT& rect) const {
+  rect.left = std::max<LONG>(rect.left, 0);
+  rect.top = std::max<LONG>(rect.top, 0);
+  rect.right = std::min<LONG>(rect.right, m_nWidth - 1);
+  rect.bottom = std::min<LONG>(rect.bottom, m_nHeight - 1);
+  return rect.left <= rect.right && rect.top <= rect.bottom;
+}
+
+BOOL CVirtPage::Load(const char* path) {
+  if (!m_pSurface || !path) return 0;
+  CDirectDrawMgr* dd = m_pVex ? m_pVex->GetDirectDrawMgr() : nullptr;
+  AlphaMasksOff masks;
+  return m_pSurface->Load(dd, path, 0);
+}
+
+BOOL CVirtPage::Load(CRezItm* item) {
+  if (!m_pSurface || !item) return 0;
+  const DWORD type = item->GetType();
+  int format = 0;
+  if (type == RezType('B', 'M', 'P')) format = 1;
+  else if (type == RezType('P', 'C', 'X')) format = 2;
+  else if (type == RezType('R', 'I', 'D')) format = 3;
+  else if (type == RezType('P', 'I', 'D')) format = 4;
+  else if (type == RezType('J', 'P', 'G')) format = 5;
+  else if (type == RezType('P', 'N', 'G')) format = 6;
+  else if (type == RezType('J', 'P', '2')) format = 7;
+  else if (type == RezType('T', 'G', 'A')) format = 8;
+  else if (g_pCustomImageDecoder && type == g_nCustomImageType) format = 9;
+  if (!format) return 0;
+  const BYTE* bytes = item->Load();
+  if (!bytes) return 0;
+  CDirectDrawMgr* dd = m_pVex ? m_pVex->GetDirectDrawMgr() : nullptr;
+  BOOL result;
+  {
+    AlphaMasksOff masks;
+    result = m_pSurface->Load(dd, bytes, format, item->GetSize(), 0);
+  }
+  item->UnLoad();
+  return result;
+}
+
+void CVirtPage::DrawRect(const RECT& r, BYTE colour) {
+  if (!m_pSurface || r.left < 0 || r.top < 0 || r.right >= m_nWidth || r.bottom >= m_nHeight) return;
+  if (r.right >= m_pSurface->GetWidth() || r.bottom >= m_pSurface->GetHeight()) return;
+  BYTE* base = m_pSurface->LockBytes(nullptr);
+  if (!base) return;
+  const int pitch = m_pSurface->GetPitch();
+  const size_t bpp = m_pSurface->GetMemPixelWidth();
+  // Every byte of each pixel gets the colour byte.
+  auto put = [&](int x, int y) { std::fill_n(base + ptrdiff_t(y) * pitch + ptrdiff_t(x) * ptrdiff_t(bpp), bpp, colour); };
+  for (int x = r.left; x <= r.right; ++x) {
+    put(x, r.top);
+    put(x, r.bottom);
+  }
+  for (int y = r.top; y <= r.bottom; ++y) {
+    put(r.left, y);
+    put(r.right, y);
+  }
+  m_pSurface->Unlock();
+}
+
+void CVirtPage::DrawCrossHair(int x, int y) {
+  if (!m_pSurface || x - 4 < 0 || y - 4 < 0 || x + 4 >= m_nWidth || y + 4 >= m_nHeight) return;
+  if (x + 4 >= m_pSurface->GetWidth() || y + 4 >= m_pSurface->GetHeight()) return;
+  BYTE* base = m_pSurface->LockBytes(nullptr);
+  if (!base) return;
+  const int pitch = m_pSurface->GetPitch();
+  const size_t bpp = m_pSurface->GetMemPixelWidth();
+  auto put = [&](int px, int py, BYTE v) {
+    std::fill_n(base + ptrdiff_t(py) * pitch + ptrdiff_t(px) * ptrdiff_t(bpp), bpp, v);
+  };
+  for (int i = 1; i <= 3; ++i) {
+    put(x - i, y, 0);
+    put(x + i, y, 0);
+    put(x, y - i, 255);
+    put(x, y + i, 255);
+  }
+  m_pSurface->Unlock();
+}
+
+BOOL CVirtPage::DrawString(const RECT&, const char* text) {
+  if (!m_pSurface || !text) return 0;
+  DDrawPort* port = nullptr;
+  if (m_pSurface->GetDC(port) != DD_OK || !port) return 0;
+  // The engine has no text renderer of its own; the overlay keeps only the port round trip.
+  m_pSurface->ReleaseDC(port);
+  return 1;
+}
+
+BOOL CVirtPage::DrawValue(const RECT& rect, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%i", value);
+  return DrawString(rect, text);
 }
 
 BOOL CVirtPage::Fill(DWORD colour) { return m_pSurface ? m_pSurface->Fill(colour) : 0; }
@@ -155,7 +284,36 @@ HRESULT CViewPage::DisplayWindowed(CVirtPage* page) {
 HRESULT CViewPage::Display(CVirtPage* page, const POINT& point, const SIZE& size) {
   if (!m_pSurface || !page || !page->GetSurface()) return DDERR_GENERIC;
   RECT rect = {point.x, point.y, point.x + size.cx, point.y + size.cy};
+  if (!ClipExclusive(rect, page->GetWidth(), page->GetHeight())) return 0;
   return m_pSurface->Blt(&rect, page->GetSurface(), &rect, DDBLT_WAIT, nullptr);
+}
+
+HRESULT CViewPage::Display(CVirtPage* page, RECT* rect) { return Display(page, rect, rect); }
+
+HRESULT CViewPage::Display(CVirtPage* page, RECT* dst, RECT* src) {
+  if (m_pVex && m_pVex->IsWindowed()) return DisplayWindowed(page, dst, src);
+  if (!m_pSurface || !page || !page->GetSurface() || !dst || !src) return DDERR_GENERIC;
+  RECT s = *src, d = *dst;
+  if (!ClipExclusive(s, page->GetWidth(), page->GetHeight())) return 0;
+  if (src == dst) d = s;
+  return m_pSurface->Blt(&d, page->GetSurface(), &s, DDBLT_WAIT, nullptr);
+}
+
+HRESULT CViewPage::DisplayWindowed(CVirtPage* page, RECT* rect) { return DisplayWindowed(page, rect, rect); }
+
+HRESULT CViewPage::DisplayWindowed(CVirtPage* page, RECT* dst, RECT* src) {
+  if (!page) return 0;
+  if (!m_pSurface || !page->GetSurface() || !dst || !src) return DDERR_GENERIC;
+  RECT s = *src, d = *dst;
+  if (!ClipExclusive(s, page->GetWidth(), page->GetHeight())) return 0;
+  if (src == dst) d = s;
+  return m_pSurface->Blt(&d, page->GetSurface(), &s, DDBLT_WAIT, nullptr);
+}
+
+BOOL CViewPage::Restore() {
+  if (!m_pSurface || !m_pSurface->IsLost()) return 1;
+  if (m_pSurface->Restore() == 0) return 1;
+  return m_pSurface->Restore() == 0;
 }
 
 BOOL CVirtPage::SetResolution(int width, int height, int depth) {

@@ -1,11 +1,12 @@
 // The pages a frame is composed on: the screen page and the offscreen work and back pages
-// over display surfaces. This holds creation with its init codes, pixels, whole-page copies
-// and the present; loading pictures into pages and the dirty-rectangle presents come later.
+// over display surfaces, with their creation and init codes, pixels, copies, picture loading,
+// debug drawing and the presents.
 #pragma once
 
 #include "vex/VexObj.h"
 
 class CDirectSurf;
+class CRezItm;
 
 class CPage : public CVexObj {
  public:
@@ -59,6 +60,17 @@ class CVirtPage : public CPage {
   void SetPixel(int x, int y, BYTE value);
   BOOL CanDrawFixedObjects() const { return m_pSurface != nullptr && !(m_dwObjFlags & PAGEF_NOSTAMPS); }
   BOOL Restore();
+  // Loads a picture into the existing surface, with the alpha-mask switches off meanwhile.
+  virtual BOOL Load(const char* path);
+  virtual BOOL Load(CRezItm* item);
+  // An inclusive rectangle cut down to the page; false when nothing of it is left.
+  BOOL ClipToPage(RECT& rect) const;
+
+  // Debug drawing for the object manager's overlays.
+  void DrawRect(const RECT& rect, BYTE colour);
+  void DrawCrossHair(int x, int y);
+  BOOL DrawString(const RECT& rect, const char* text);
+  BOOL DrawValue(const RECT& rect, int value);
 
  protected:
   CDirectSurf* m_pSurface = nullptr;
@@ -82,9 +94,16 @@ class CViewPage : public CPage {
   HRESULT Display() { return Update(); }
   HRESULT Display(CVirtPage* page);
   HRESULT DisplayWindowed(CVirtPage* page);
+  // A rectangle of the page to the same place (or to a rectangle of its own) on the screen.
+  HRESULT Display(CVirtPage* page, RECT* rect);
+  HRESULT Display(CVirtPage* page, RECT* dst, RECT* src);
+  HRESULT DisplayWindowed(CVirtPage* page, RECT* rect);
+  HRESULT DisplayWindowed(CVirtPage* page, RECT* dst, RECT* src);
   // Shows the area at the point with that size from the page at the same place.
   HRESULT Display(CVirtPage* page, const POINT& point, const SIZE& size);
   HRESULT DisplaySafe(CVirtPage*, const POINT&, const SIZE&) { return 0; }
+  // Restores a lost screen surface, trying twice.
+  BOOL Restore();
 
  protected:
   CDirectSurf* m_pSurface = nullptr;

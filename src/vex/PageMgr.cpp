@@ -1,8 +1,10 @@
-// Page creation order with its init codes, and the present of one frame.
+// Page creation order with its init codes, the presents, the copies between the screen and
+// the pages, and the screen-mode switch.
 #include "vex/PageMgr.h"
-#include "vex/VexDevices.h"
 
+#include "vex/DynamicMgr.h"
 #include "vex/Vex.h"
+#include "vex/VexDevices.h"
 
 void CPageMgr::Term() {
   delete m_pViewPage;
@@ -49,6 +51,68 @@ HRESULT CPageMgr::DisplayClearPage(DWORD colour) {
   return m_pViewPage->Update();
 }
 
+HRESULT CPageMgr::DisplayClearPages(DWORD colour) {
+  DisplayClearPage(colour);
+  HRESULT hr = DisplayClearPage(colour);
+  if (m_pVex && m_pVex->IsFlagSet(VEXF_TWOBACKBUFFERS)) hr = DisplayClearPage(colour);
+  return hr;
+}
+
+BOOL CPageMgr::CopyViewPage(CVirtPage* page) {
+  if (!m_pViewPage || !m_pViewPage->GetSurface() || !page || !page->GetSurface()) return 0;
+  CDirectSurf* primary = m_pViewPage->GetSurface();
+  HRESULT hr;
+  if (m_pVex && m_pVex->IsFullScreen()) {
+    hr = page->GetSurface()->Blt(primary);
+  } else {
+    RECT whole = {0, 0, primary->GetWidth(), primary->GetHeight()};
+    hr = page->GetSurface()->Blt(nullptr, primary, &whole, DDBLT_WAIT, nullptr);
+  }
+  return hr == 0;
+}
+
+BOOL CPageMgr::CopyViewPageToWorkPage() {
+  BOOL result = CopyViewPage(m_pWorkPage);
+  if (result && m_pVex && m_pVex->IsFlagSet(VEXF_TWOBACKBUFFERS)) {
+    m_pViewPage->Update();
+    result = CopyViewPage(m_pWorkPage);
+  }
+  return result;
+}
+
+BOOL CPageMgr::CopyViewPageToBackPage() { return ExistBackPage() ? CopyViewPage(m_pBackPage) : 0; }
+
+BOOL CPageMgr::AddBackPage(BOOL copy, DWORD pageFlags) {
+  if (!m_pBackPage || !m_pWorkPage || ExistBackPage()) return 0;
+  if (!m_pBackPage->Init(m_pWorkPage->GetWidth(), m_pWorkPage->GetHeight(), m_pWorkPage->GetDepth(), pageFlags))
+    return 0;
+  if (copy) m_pBackPage->Copy(m_pWorkPage);
+  return 1;
+}
+
+BOOL CPageMgr::AddPage(const char* path, int which) {
+  CVirtPage* page = which == 2 ? m_pBackPage : m_pWorkPage;
+  return page ? page->Load(path) : 0;
+}
+
+BOOL CPageMgr::AddPage(CRezItm* item, int which) {
+  CVirtPage* page = which == 2 ? m_pBackPage : m_pWorkPage;
+  return page ? page->Load(item) : 0;
+}
+
+HRESULT CPageMgr::DirtySwap() {
+  CDynamicMgr* objects = m_pVex ? m_pVex->GetDynamicMgr() : nullptr;
+  if (objects) objects->Swap(m_pViewPage, m_pWorkPage, m_pBackPage);
+  return 0;
+}
+
+HRESULT CPageMgr::FlirtySwap() {
+  if (!m_pViewPage) return DDERR_GENERIC;
+  const HRESULT hr = m_pViewPage->Update();
+  if (m_pVex) m_pVex->EraseObjects();
+  return hr;
+}
+
 BOOL CPageMgr::CopyWorkPageToBackPage() {
   if (!m_pWorkPage || !ExistBackPage()) return 0;
   m_pBackPage->Copy(m_pWorkPage);
@@ -62,9 +126,7 @@ BOOL CPageMgr::CopyBackPageToWorkPage() {
 }
 
 BOOL CPageMgr::Restore() {
-  if (m_pViewPage && m_pViewPage->GetSurface() && m_pViewPage->GetSurface()->IsLost() &&
-      m_pViewPage->GetSurface()->Restore() != 0 && m_pViewPage->GetSurface()->Restore() != 0)
-    return 0;
+  if (m_pViewPage && !m_pViewPage->Restore()) return 0;
   if (m_pWorkPage && !m_pWorkPage->Restore()) return 0;
   if (m_pBackPage && !m_pBackPage->Restore()) return 0;
   return 1;
@@ -76,8 +138,13 @@ BOOL CPageMgr::SetWindowed() {
   const int width = m_pViewPage->GetWidth();
   const int height = m_pViewPage->GetHeight();
   const int depth = m_pViewPage->GetDepth();
+  // Only the page surfaces and the screen go: ending the whole display manager would free
+  // every frame's surface under the image sets that point at them. The frames' pixels live in
+  // memory, so they draw on in the new mode; their textures are remade when next used.
+  CDirectSurf* primary = m_pViewPage->GetSurface();
   Term();
-  dd->Term(TRUE);
+  dd->RemoveSurface(primary);
+  dd->RestoreDisplayMode();
   return Init(width, height, depth, 0);
 }
 

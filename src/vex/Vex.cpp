@@ -213,13 +213,8 @@ BOOL CVex::SetFullScreen() {
   m_bNoDraw = 1;
   m_FullDraw.UpdateWindowPosition();
   m_dwFlags &= ~VEXF_WINDOWED;
-  CViewPage* view = m_pPageMgr->GetViewPage();
-  const int width = view ? view->GetWidth() : 0;
-  const int height = view ? view->GetHeight() : 0;
-  m_pPageMgr->Term();
-  m_pDirectDrawMgr->Term(TRUE);
   BOOL result = 0;
-  if (m_pPageMgr->Init(width, height, m_nColorDepth, 0)) {
+  if (m_pPageMgr->SetFullScreen()) {
     m_FullDraw.SetFullScreen();
     result = 1;
   }
