@@ -12,6 +12,10 @@ class CSound : public CVexObj {
   BOOL IsValid() override { return m_pBuffer != nullptr; }
   void Term() override;
   CDirectSoundBuffer* GetBuffer() const { return m_pBuffer; }
+  // A play of the sound at the master volume, centred.
+  BOOL Play();
+  // A play panned by the source's x against a centre; zero centre and ranges take defaults.
+  BOOL PlayDirectional(int x, int centre, int farRange, int panRange);
 
  protected:
   CDirectSoundBuffer* m_pBuffer = nullptr;

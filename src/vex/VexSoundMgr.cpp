@@ -14,6 +14,11 @@ void CSound::Term() {
   m_dwTypeFlags = 0;
 }
 
+BOOL CSound::Play() { return m_pBuffer ? m_pBuffer->PlayInst(100, 0, 0, FALSE) : 0; }
+
+// The default centre is the world's main plane, which this engine never has: nothing plays.
+BOOL CSound::PlayDirectional(int, int, int, int) { return 0; }
+
 CSoundMgr::~CSoundMgr() { CSoundMgr::Term(); }
 
 BOOL CSoundMgr::Init(int acceptNoDevice) {
