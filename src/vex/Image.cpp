@@ -9,7 +9,7 @@
 #include "base/rez/RezMgr.h"
 #include "devices/display/DirectSurfLoad.h"
 #include "vex/ImageMgr.h"
-#include "vex/ImageRle.h"
+#include "vex/RleSprite.h"
 #include "vex/Page.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
