@@ -26,7 +26,7 @@ namespace {
 
 constexpr char kFlags[] = "-+ #0'";
 
-// One conversion specification, flags kept once each whatever the text repeats.
+// One conversion of a format text, flags kept once each whatever the text repeats.
 struct Spec {
   bool flag[sizeof kFlags - 1] = {};
   bool widthStar = false;
@@ -46,7 +46,7 @@ bool ReadNumber(const char*& p, int& out) {
   return true;
 }
 
-// Reads the specification after a "%" and leaves p after it. False when the text is not usable.
+// Reads the conversion after a "%" and leaves p after it. False when the text is not usable.
 bool ParseSpec(const char*& p, Spec& spec) {
   for (const char* f; *p && (f = std::strchr(kFlags, *p)) != nullptr; ++p) spec.flag[f - kFlags] = true;
   if (*p == '*') {

@@ -1,5 +1,5 @@
 // Windows-style path services: splitting paths, the game's resource folder, the current,
-// temporary and application-support folders, and file-system specifications.
+// temporary and application-support folders, and file-system records (FSSpec).
 #pragma once
 
 #include "base/platform/WinTypes.h"
