@@ -2,6 +2,11 @@
 #include "vex/ImageMgr.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/rez/RezMgr.h"
 
 #include "vex/Image.h"
 #include "vex/ImageSet.h"
@@ -75,4 +80,75 @@ void CImageMgr::RemoveImageSets() {
     delete static_cast<CImageSet*>(value);
   }
   m_mapSets.RemoveAll();
+}
+
+namespace {
+
+std::string SetName(const char* prefix, const char* separator, const std::string& path) {
+  std::string name = prefix ? prefix : "";
+  if (!path.empty()) name += std::string(name.empty() ? "" : (separator ? separator : "")) + path;
+  return name;
+}
+
+}  // namespace
+
+int CImageMgr::AddImageSets(CRezDir* dir, const char* prefix, const char* separator) {
+  if (!dir) return 0;
+  int added = 0;
+  // Depth first; `path` is the folder names below the start joined by the separator.
+  struct Walk {
+    CImageMgr* mgr;
+    const char* prefix;
+    const char* separator;
+    int& added;
+    void Visit(CRezDir* d, const std::string& path) {
+      int n = 0;
+      const std::string name = SetName(prefix, separator, path);
+      const bool existed = mgr->ExistImageSet(name.c_str());
+      for (CRezTyp* type = d->GetFirstType(); type; type = d->GetNextType(type))
+        for (CRezItm* item = d->GetFirstItem(type); item; item = d->GetNextItem(item))
+          if (mgr->AddImage(1, 1, name.c_str(), n, 0)) ++n;
+      if (n > 0 && !existed) ++added;
+      for (CRezDir* sub = d->GetFirstSubDir(); sub; sub = d->GetNextSubDir(sub))
+        Visit(sub, path.empty() ? sub->GetDirName() : path + (separator ? separator : "") + sub->GetDirName());
+    }
+  } walk{this, prefix, separator, added};
+  walk.Visit(dir, "");
+  return added;
+}
+
+int CImageMgr::RemoveImageSets(const char* prefix, const char* separator) {
+  const std::string start = std::string(prefix ? prefix : "") + (separator ? separator : "");
+  std::vector<std::pair<CString, CObject*>> doomed;
+  POSITION pos = m_mapSets.GetStartPosition();
+  while (pos) {
+    CString key;
+    CObject* value = nullptr;
+    m_mapSets.GetNextAssoc(pos, key, value);
+    if (std::strncmp(key, start.c_str(), start.size()) == 0) doomed.emplace_back(key, value);
+  }
+  for (auto& [key, value] : doomed) {
+    m_mapSets.RemoveKey(key);
+    delete static_cast<CImageSet*>(value);
+  }
+  return int(doomed.size());
+}
+
+int CImageMgr::RestoreImageSets(CRezDir* dir, const char* prefix, const char* separator) {
+  return ReCreateImageSets(dir, prefix, separator);
+}
+
+int CImageMgr::ReCreateImageSets(CRezDir* dir, const char* prefix, const char* separator) {
+  if (!dir || !IsValid()) return -1;
+  int sets = 0;
+  const std::string start = std::string(prefix ? prefix : "") + (separator ? separator : "");
+  POSITION pos = m_mapSets.GetStartPosition();
+  while (pos) {
+    CString key;
+    CObject* value = nullptr;
+    m_mapSets.GetNextAssoc(pos, key, value);
+    if (std::strncmp(key, start.c_str(), start.size()) == 0 && static_cast<CImageSet*>(value)->GetNumValidImages() > 0)
+      ++sets;
+  }
+  return sets;
 }

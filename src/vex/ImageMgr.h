@@ -9,6 +9,7 @@
 
 class CImage;
 class CImageSet;
+class CRezDir;
 
 class CImageMgr : public CVexObj {
  public:
@@ -28,6 +29,15 @@ class CImageMgr : public CVexObj {
   void Remove(CImageSet* set);
   void RemoveImageSet(const char* name);
   void RemoveImageSets();
+  // A screen's sets by folder tree: each folder holding items becomes a set named prefix +
+  // separator + its path below `dir` (dir's own items: the set named prefix), one blank frame
+  // per item until the loaders decode them. Returns the number of sets added.
+  int AddImageSets(CRezDir* dir, const char* prefix, const char* separator);
+  // Destroys every set whose name begins with prefix + separator; returns how many.
+  int RemoveImageSets(const char* prefix, const char* separator);
+  // After a lost display or a mode change: the number of the tree's sets with frames, or -1.
+  int RestoreImageSets(CRezDir* dir, const char* prefix, const char* separator);
+  int ReCreateImageSets(CRezDir* dir, const char* prefix, const char* separator);
 
   static DWORD GetSourceColorKey() { return s_dwSrcColorKey; }
   static void SetSourceColorKey(DWORD key) { s_dwSrcColorKey = key; }
