@@ -2,6 +2,9 @@
 #include "vex/PageMgr.h"
 #include "vex/VexDevices.h"
 
+#include "base/rez/RezMgr.h"
+#include "devices/display/DirectSurf.h"
+#include "vex/ImageMgr.h"
 #include "vex/Vex.h"
 
 void CPageMgr::Term() {
@@ -89,4 +92,25 @@ BOOL CPageMgr::SetResolution(int width, int height, int depth) {
   if (!m_pWorkPage->SetResolution(width, height, depth)) return 0;
   if (ExistBackPage() && !m_pBackPage->SetResolution(width, height, depth)) return 0;
   return 1;
+}
+
+BOOL CPageMgr::AddPage(CRezItm* item, int which) {
+  CVirtPage* page = which == 2 ? m_pBackPage : m_pWorkPage;
+  if (!item || !page || !page->GetSurface()) return 0;
+  // The surface readers' type codes for the archive's picture types.
+  static const struct {
+    const char* ext;
+    int type;
+  } kTypes[] = {{"BMP", 1}, {"PCX", 2}, {"PID", 4}, {"JPG", 5}, {"PNG", 6}, {"JP2", 7}, {"TGA", 8}, {"FIM", 9}};
+  int type = 0;
+  for (const auto& t : kTypes)
+    if (item->GetType() == CRezMgr::StrToType(t.ext)) type = t.type;
+  if (!type) return 0;
+  const bool wasLoaded = item->IsLoaded();
+  BYTE* data = item->Load();
+  if (!data) return 0;
+  const BOOL ok = page->GetSurface()->Load(m_pVex->GetDirectDrawMgr(), data, type, item->GetSize(),
+                                           CImageMgr::GetSourceColorKey());
+  if (!wasLoaded) item->UnLoad();
+  return ok ? 1 : 0;
 }

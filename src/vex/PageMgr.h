@@ -3,6 +3,8 @@
 
 #include "vex/Page.h"
 
+class CRezItm;
+
 class CPageMgr : public CVexObj {
  public:
   CPageMgr(CVex* vex, DWORD id, DWORD flags) : CVexObj(vex, id, flags) {}
@@ -26,6 +28,9 @@ class CPageMgr : public CVexObj {
   BOOL CopyBackPageToWorkPage();
   BOOL ExistBackPage() const { return m_pBackPage && m_pBackPage->IsValid(); }
   BOOL Restore();
+  // Loads a whole-page picture item into the back page (which = 2) or the work page (any
+  // other value); 0 when that page does not exist or the picture cannot be read into it.
+  BOOL AddPage(CRezItm* item, int which);
   // Rebuilds the display and every page at the view page's size for the mode that the
   // engine's windowed flag now asks for.
   BOOL SetWindowed();

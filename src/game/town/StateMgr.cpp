@@ -1,12 +1,15 @@
 // The game's table of screens and the screen base's per-screen resources and engine frame.
 #include "game/town/StateMgr.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
 #include "vex/AniMgr.h"
 #include "vex/ImageMgr.h"
+#include "vex/PageMgr.h"
 #include "vex/Vex.h"
 #include "vex/VexSoundMgr.h"
 
@@ -107,6 +110,21 @@ void CBaseState::Term() {
     if (CAniMgr* anis = g_Vex.GetAniMgr()) anis->RemoveAnis(name, "_");
   }
   CFenGameState::Term();
+}
+
+bool CBaseState::LoadScreen(const char* name, int page, bool updateView) {
+  if (!m_pRezDir || !name || !*name) return false;
+  const std::string path = std::string("SCREENS\\") + name;
+  CRezItm* item = nullptr;
+  for (const char* type : {"PCX", "JPG", "PNG", "JP2", "FIM"})
+    if ((item = m_pRezDir->GetRezFromPath(path.c_str(), CRezMgr::StrToType(type)))) break;
+  if (!item) return false;
+  CPageMgr* pages = g_Vex.GetPageMgr();
+  if (!pages || !pages->AddPage(item, page)) return false;
+  if (updateView && pages->GetViewPage()) pages->GetViewPage()->Update();
+  // Kept terminated: a name of 128 characters or more is cut to 127.
+  std::snprintf(m_szScreenName, sizeof m_szScreenName, "%s", name);
+  return true;
 }
 
 int CBaseState::LoadImages() {

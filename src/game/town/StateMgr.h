@@ -41,6 +41,9 @@ class CBaseState : public CFenGameState {
   const char* GetStateName() const { return StateMgr_GetStateName(m_dwID); }
   CRezDir* GetRezDir() const { return m_pRezDir; }
   const char* GetScreenName() const { return m_szScreenName; }
+  // Loads the folder's picture SCREENS\name (PCX, JPG, PNG, JP2 or FIM, the first found) into
+  // the back page (page 2) or the work page; refreshes the view when asked.
+  bool LoadScreen(const char* name, int page, bool updateView);
   int LoadImages();
   int LoadSounds();
   int LoadAnis();

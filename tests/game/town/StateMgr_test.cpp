@@ -13,7 +13,12 @@
 #include "devices/display/DDrawBackend.h"
 #include "devices/sound/DSMStrm.h"
 #include "devices/sound/SoundMixer.h"
+#include "devices/display/DDrawTestUtil.h"
+#include "devices/display/ImageWriters.h"
 #include "vex/AniMgr.h"
+#include "vex/Page.h"
+#include "vex/PageMgr.h"
+#include "vex/VexDevices.h"
 #include "vex/Dynamic.h"
 #include "vex/DynamicMgr.h"
 #include "vex/LogicMgr.h"
@@ -203,6 +208,59 @@ TEST_F(StateMgrTest, FlagsSkipLoadingOrKeepResources) {
   g_Vex.GetImageMgr()->AddImage(1, 1, "MENU_LATE", 0, 0);
   ASSERT_TRUE(g_StateMgr.SetState(1));
   EXPECT_FALSE(HasSet("MENU_LATE"));
+}
+
+// A whole-page picture of one colour in the chosen format.
+std::string Picture(const char* type, BYTE red, BYTE green, BYTE blue) {
+  ImageRgba image(64, 48);
+  for (size_t i = 0; i < image.pixels.size(); i += 4) {
+    image.pixels[i] = red;
+    image.pixels[i + 1] = green;
+    image.pixels[i + 2] = blue;
+    image.pixels[i + 3] = 255;
+  }
+  std::vector<BYTE> out;
+  const bool written = std::string(type) == "PNG" ? ImageWrite_Png(image, PngKind::Rgb, false, out)
+                                                  : ImageWrite_Jpeg(image, false, 100, out);
+  EXPECT_TRUE(written) << type;
+  return std::string(out.begin(), out.end());
+}
+
+uint32_t PixelOf(CVirtPage* page) {
+  DIRECTDRAWSURFACE3* s = page->GetSurface()->GetSurface();
+  return Picture(*g_DDraw, s)[size_t(10) * s->Width() + 10] & 0xFFFFFF;
+}
+
+// Is the page pixel (red in the low byte) mostly red (1), mostly blue (2) or neither (0)?
+int Hue(uint32_t pixel) {
+  const int r = pixel & 0xFF, b = pixel >> 16 & 0xFF;
+  return r > 200 && b < 60 ? 1 : b > 200 && r < 60 ? 2 : 0;
+}
+
+TEST_F(StateMgrTest, LoadScreenTakesTheFirstFormatFoundIntoTheChosenPage) {
+  OpenArchive(Dir("", {}, {Dir("TITLE", {}, {Dir("SCREENS", {Item("BOTH", "PNG", Picture("PNG", 0, 0, 255)),
+                                                              Item("BOTH", "JPG", Picture("JPG", 255, 0, 0)),
+                                                              Item("ONLYPNG", "PNG", Picture("PNG", 0, 0, 255)),
+                                                              Item("BROKEN", "PNG", "not a picture")})})}));
+  ASSERT_TRUE(g_StateMgr.SetState(3));
+  auto* state = static_cast<CBaseState*>(g_StateMgr.GetCurState());
+  CPageMgr* pages = g_Vex.GetPageMgr();
+
+  ASSERT_TRUE(state->LoadScreen("BOTH", 2, false));
+  EXPECT_EQ(Hue(PixelOf(pages->GetBackPage())), 1) << "the JPG comes before the PNG";
+  EXPECT_STREQ(state->GetScreenName(), "BOTH");
+
+  ASSERT_TRUE(state->LoadScreen("ONLYPNG", 1, true));
+  EXPECT_EQ(Hue(PixelOf(pages->GetWorkPage())), 2);
+  EXPECT_EQ(Hue(PixelOf(pages->GetBackPage())), 1) << "page 1 is the work page";
+
+  for (const char* name : {"MISSING", "BROKEN", ""}) EXPECT_FALSE(state->LoadScreen(name, 2, false)) << name;
+  EXPECT_FALSE(state->LoadScreen(nullptr, 2, false));
+  EXPECT_STREQ(state->GetScreenName(), "ONLYPNG");
+
+  // A screen without a folder has no pictures.
+  ASSERT_TRUE(g_StateMgr.SetState(1));
+  EXPECT_FALSE(static_cast<CBaseState*>(g_StateMgr.GetCurState())->LoadScreen("BOTH", 2, false));
 }
 
 int g_behaviourCalls = 0;
