@@ -263,6 +263,26 @@ TEST_F(StateMgrTest, LoadScreenTakesTheFirstFormatFoundIntoTheChosenPage) {
   EXPECT_FALSE(static_cast<CBaseState*>(g_StateMgr.GetCurState())->LoadScreen("BOTH", 2, false));
 }
 
+TEST_F(StateMgrTest, ScreenChangeRebuildsTheScreensImagesAndFailsWhenTheyCannotBe) {
+  OpenArchive(Dir("", {}, {Dir("TITLE", {}, {Dir("IMAGES", {}, {Dir("A", {Item("P", "PNG", "x")})})}),
+                           Dir("MENU", {}, {Dir("SOUNDS", {})})}));
+  ASSERT_TRUE(g_StateMgr.SetState(6));
+  EXPECT_TRUE(static_cast<CBaseState*>(g_StateMgr.GetCurState())->OnScreenChange()) << "no IMAGES folder";
+  ASSERT_TRUE(g_StateMgr.SetState(3));
+  auto* title = static_cast<CBaseState*>(g_StateMgr.GetCurState());
+  EXPECT_TRUE(title->OnScreenChange());
+  EXPECT_TRUE(title->OnRestore());
+  EXPECT_TRUE(HasSet("TITLE_A"));
+
+  g_StateMgr.Term();
+  CBaseState orphan;  // a screen whose engine has gone
+  ASSERT_TRUE(orphan.Init(3, 0, nullptr, 0));
+  g_Vex.Term();
+  EXPECT_FALSE(orphan.OnScreenChange());
+  EXPECT_FALSE(orphan.OnScreenChange()) << "the guard is released after a failure";
+  orphan.Term();
+}
+
 int g_behaviourCalls = 0;
 int CountCall(CDynamic*) {
   ++g_behaviourCalls;
