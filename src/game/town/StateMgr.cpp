@@ -7,6 +7,9 @@
 
 #include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
+#include "framework/FenGameMgr.h"
+#include "game/play/DevMode.h"
+#include "game/town/GameText.h"
 #include "vex/AniMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/PageMgr.h"
@@ -83,6 +86,7 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
 }
 
 bool CBaseState::s_bRebuilding = false;
+const CFenGameMgr* CBaseState::s_pStatusGameMgr = nullptr;
 
 void CBaseState::Clear() {
   m_pRezDir = nullptr;
@@ -161,6 +165,7 @@ int CBaseState::LoadAnis() {
 }
 
 bool CBaseState::OnUpdate() {
+  if (g_bDevMode && macIsKeyDown(kMacKeyShift)) DrawStatusInfo("");
   UpdateVex32();
   return true;
 }
@@ -201,4 +206,16 @@ bool CBaseState::OnRestore() {
     if (CRezDir* dir = m_pRezDir->GetDir("IMAGES"))
       if (CImageMgr* images = g_Vex.GetImageMgr()) images->RestoreImageSets(dir, GetStateName(), "_");
   return true;
+}
+
+bool CBaseState::DrawStatusInfo(const char* text) {
+  CPageMgr* pages = g_Vex.GetPageMgr();
+  CVirtPage* work = pages ? pages->GetWorkPage() : nullptr;
+  if (!work || !work->GetSurface()) return false;
+  char line[512];
+  std::snprintf(line, sizeof line, "Fps = %i%s      ", s_pStatusGameMgr ? int(s_pStatusGameMgr->GetFps()) : 0,
+                text ? text : "");
+  // The page is the game window's port: a strip 20 pixels high at its bottom, 20 in from each side.
+  const RECT rect{20, work->GetHeight() - 20, work->GetWidth() - 20, work->GetHeight()};
+  return Utils_DrawFenTextToPages(line, rect, "ARIAL", 0, 800, 0x0FFFFFFF, 255, 1, 1, 0x222222, 180, 0, 0xC14, 75);
 }

@@ -5,6 +5,7 @@
 #include "base/platform/WinTypes.h"
 #include "framework/FenGameState.h"
 
+class CFenGameMgr;
 class CRezDir;
 
 // Flags of SetState / PushState for screens.
@@ -52,13 +53,19 @@ class CBaseState : public CFenGameState {
   // After the display lost its surfaces: restores the screen's images.
   bool OnRestore();
   bool OnRefresh() { return true; }
+  // The developer status line (frames per second, then the text) at the bottom of the pages;
+  // false when the work page has no surface.
+  bool DrawStatusInfo(const char* text);
+  // Where the status line reads the frame rate; the game manager sets itself at start-up.
+  static void SetStatusGameMgr(const CFenGameMgr* mgr) { s_pStatusGameMgr = mgr; }
 
  protected:
   CRezDir* m_pRezDir = nullptr;  // the archive's, not owned
   char m_szScreenName[128] = {};
 
  private:
-  static bool s_bRebuilding;  // one rebuild after a mode change at a time, for every screen
+  static bool s_bRebuilding;
+  static const CFenGameMgr* s_pStatusGameMgr;  // one rebuild after a mode change at a time, for every screen
 };
 
 class CStateMgr : public CFenGameStateMgr {

@@ -15,6 +15,9 @@
 #include "devices/sound/SoundMixer.h"
 #include "devices/display/DDrawTestUtil.h"
 #include "devices/display/ImageWriters.h"
+#include "framework/FenFont.h"
+#include "framework/FenText.h"
+#include "game/town/GameText.h"
 #include "vex/AniMgr.h"
 #include "vex/Page.h"
 #include "vex/PageMgr.h"
@@ -281,6 +284,37 @@ TEST_F(StateMgrTest, ScreenChangeRebuildsTheScreensImagesAndFailsWhenTheyCannotB
   EXPECT_FALSE(orphan.OnScreenChange());
   EXPECT_FALSE(orphan.OnScreenChange()) << "the guard is released after a failure";
   orphan.Term();
+}
+
+// The status line lands in the strip 20 pixels high at the bottom of both pages and nowhere else.
+TEST_F(StateMgrTest, StatusLineDrawsAtTheBottomOfBothPages) {
+  ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
+  ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "ARIAL", false, 0, true, false, 3000),
+            nullptr);
+  ASSERT_TRUE(g_StateMgr.SetState(3));
+  auto* state = static_cast<CBaseState*>(g_StateMgr.GetCurState());
+  CPageMgr* pages = g_Vex.GetPageMgr();
+  for (CVirtPage* page : {pages->GetWorkPage(), pages->GetBackPage()})
+    page->GetSurface()->Fill(0);
+
+  EXPECT_TRUE(state->DrawStatusInfo(" X"));
+  for (CVirtPage* page : {pages->GetWorkPage(), pages->GetBackPage()}) {
+    DIRECTDRAWSURFACE3* s = page->GetSurface()->GetSurface();
+    const std::vector<uint32_t> pixels = Picture(*g_DDraw, s);
+    int above = 0, strip = 0;
+    for (int y = 0; y < int(s->Height()); ++y)
+      for (int x = 0; x < int(s->Width()); ++x)
+        if (pixels[size_t(y) * s->Width() + x] & 0xFFFFFF) (y >= int(s->Height()) - 20 ? strip : above)++;
+    EXPECT_GT(strip, 0);
+    EXPECT_EQ(above, 0);
+  }
+  g_FenText.Term();
+  CFenFont::TermFreeTypeLibrary();
+}
+
+TEST(StatusLine, NeedsTheEnginesPages) {
+  CBaseState state;
+  EXPECT_FALSE(state.DrawStatusInfo(""));
 }
 
 int g_behaviourCalls = 0;
