@@ -1,0 +1,18 @@
+// Developer mode and the held-modifier test over SDL's keyboard state.
+#include "game/play/DevMode.h"
+
+#include <SDL.h>
+
+bool g_bDevMode = false;
+
+bool macIsKeyDown(int keyCode) {
+  const SDL_Keymod mods = SDL_GetModState();
+  switch (keyCode) {
+    case kMacKeyCommand: return (mods & KMOD_GUI) != 0;
+    case kMacKeyShift: return (mods & KMOD_SHIFT) != 0;
+    case kMacKeyCapsLock: return (mods & KMOD_CAPS) != 0;
+    case kMacKeyOption: return (mods & KMOD_ALT) != 0;
+    case kMacKeyControl: return (mods & KMOD_CTRL) != 0;
+    default: return false;
+  }
+}

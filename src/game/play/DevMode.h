@@ -1,0 +1,16 @@
+// Developer mode and the held-key test that the screens use for their developer overlays.
+#pragma once
+
+// On for developer builds and sessions; shows the status line while Shift is held.
+extern bool g_bDevMode;
+
+// Virtual key codes of the modifier keys, as the key handlers receive them.
+constexpr int kMacKeyCommand = 55;
+constexpr int kMacKeyShift = 56;
+constexpr int kMacKeyCapsLock = 57;
+constexpr int kMacKeyOption = 58;
+constexpr int kMacKeyControl = 59;
+
+// Whether the key with that virtual key code is held now; only the modifier keys are known,
+// any other code answers false.
+bool macIsKeyDown(int keyCode);
