@@ -13,6 +13,7 @@
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/DDrawTestUtil.h"
 #include "devices/display/DirectDrawMgr.h"
+#include "devices/display/MemoryDisplayFixture.h"
 #include "devices/display/DirectSurf.h"
 #include "devices/display/SurfKinds.h"
 
@@ -39,17 +40,8 @@ inline uint32_t Checksum(const std::vector<uint32_t>& pixels) {
 }
 
 // A memory display with surfaces of 32-bit pixels, red in the low byte.
-class MemoryDisplayTest : public ::testing::Test {
+class MemoryDisplayTest : public MemoryDisplayFixture {
  protected:
-  void SetUp() override {
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    DDrawMemory_Display() = DDrawMemoryDisplay{};
-    ASSERT_TRUE(mgr.Init(nullptr, nullptr, 0, 0, 0, DDSCL_NORMAL));
-  }
-  void TearDown() override {
-    mgr.Term(TRUE);
-    DDraw_PurgeReleased();
-  }
   CDirectSurf* MakeSurf(int w, int h, uint32_t fill = 0) {
     CDirectSurf* s = mgr.AddOffscreenSurface(w, h, 0, 0, 0xFFFFFFFF);
     EXPECT_NE(s, nullptr);
@@ -77,5 +69,4 @@ class MemoryDisplayTest : public ::testing::Test {
         }
     return r;
   }
-  CDirectDrawMgr mgr;
 };
