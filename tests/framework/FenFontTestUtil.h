@@ -48,7 +48,6 @@ class MemoryDisplayTest : public MemoryDisplayFixture {
     if (s) Paint(s->GetSurface(), [&](int, int) { return fill; });
     return s;
   }
-  static uint32_t At(CDirectSurf* s, int x, int y) { return PixelAt(s->GetSurface(), x, y); }
   static std::vector<uint32_t> Pixels(CDirectSurf* s) {
     std::vector<uint32_t> out;
     for (int y = 0; y < s->GetHeight(); ++y)

@@ -19,7 +19,6 @@ class Surface : public MemoryDisplayFixture {
     EXPECT_NE(s, nullptr);
     return s;
   }
-  static uint32_t At(CDirectSurf* s, int x, int y) { return PixelAt(s->GetSurface(), x, y); }
 };
 
 TEST_F(Surface, CreationRecordsTheDescription) {

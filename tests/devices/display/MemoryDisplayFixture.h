@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
+#include "devices/display/DDrawTestUtil.h"
 #include "devices/display/DirectDrawMgr.h"
+#include "devices/display/DirectSurf.h"
 
 class MemoryDisplayFixture : public ::testing::Test {
  protected:
@@ -19,5 +23,7 @@ class MemoryDisplayFixture : public ::testing::Test {
     mgr.Term(TRUE);
     DDraw_PurgeReleased();
   }
+  // The pixel at (x, y) of a surface of 32-bit pixels.
+  static uint32_t At(CDirectSurf* s, int x, int y) { return PixelAt(s->GetSurface(), x, y); }
   CDirectDrawMgr mgr;
 };
