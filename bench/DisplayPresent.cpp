@@ -6,19 +6,14 @@
 
 #include <vector>
 
+#include "PresentFloor.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawGL.h"
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-
-SDL_Window* OpenWindow() {
-  static bool ready = SDL_Init(SDL_INIT_VIDEO) == 0;
-  if (!ready) return nullptr;
-  return SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-}
+using presentfloor::kHeight;
+using presentfloor::kWidth;
 
 DIRECTDRAWSURFACE3* Make(DIRECTDRAW2& dd, DWORD w, DWORD h, DWORD caps) {
   DDSURFACEDESC desc{};
@@ -41,14 +36,7 @@ void Touch(DIRECTDRAWSURFACE3* page, unsigned frame) {
 
 // A memory work page changed every frame, copied onto the screen and shown.
 void BM_DevicePresentMemoryPage(benchmark::State& state) {
-  SDL_Window* window = OpenWindow();
-  if (!window) {
-    state.SkipWithError("no window");
-    return;
-  }
-  DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-  DDrawGL_SetWindow(window);
-  {
+  presentfloor::WithDeviceWindow(state, [&] {
     DIRECTDRAW2 dd;
     DIRECTDRAWSURFACE3* primary = Make(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
     DIRECTDRAWSURFACE3* page = Make(dd, kWidth, kHeight, DDSCAPS_OPAQUESOURCE);
@@ -66,23 +54,14 @@ void BM_DevicePresentMemoryPage(benchmark::State& state) {
         benchmark::Counter(double(DDraw_Stats().textureUploads - uploads) / double(state.iterations()));
     page->Release();
     primary->Release();
-  }
-  DDrawGL_SetWindow(nullptr);
-  SDL_DestroyWindow(window);
+  });
 }
 BENCHMARK(BM_DevicePresentMemoryPage)->Unit(benchmark::kMillisecond);
 
 // The windowed frame of the engine: a drawn work page (render target) with one changed
 // sprite, copied onto the screen, which presents.
 void BM_DevicePresentTargetPage(benchmark::State& state) {
-  SDL_Window* window = OpenWindow();
-  if (!window) {
-    state.SkipWithError("no window");
-    return;
-  }
-  DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-  DDrawGL_SetWindow(window);
-  {
+  presentfloor::WithDeviceWindow(state, [&] {
     DIRECTDRAW2 dd;
     DIRECTDRAWSURFACE3* primary = Make(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
     DIRECTDRAWSURFACE3* page = Make(dd, kWidth, kHeight, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
@@ -101,56 +80,12 @@ void BM_DevicePresentTargetPage(benchmark::State& state) {
     background->Release();
     page->Release();
     primary->Release();
-  }
-  DDrawGL_SetWindow(nullptr);
-  SDL_DestroyWindow(window);
+  });
 }
 BENCHMARK(BM_DevicePresentTargetPage)->Unit(benchmark::kMillisecond);
 
 // The bare floor: one texture upload, one quad, one swap, straight into the window.
-void BM_BareGLPresent(benchmark::State& state) {
-  SDL_Window* window = OpenWindow();
-  if (!window) {
-    state.SkipWithError("no window");
-    return;
-  }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  SDL_GL_MakeCurrent(window, context);
-  std::vector<BYTE> pixels(size_t(kWidth) * kHeight * 4, 0x80);
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glEnable(0x84F5);
-  glBindTexture(0x84F5, texture);
-  glTexParameteri(0x84F5, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(0x84F5, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(0x84F5, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glViewport(0, 0, kWidth, kHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, kWidth, kHeight, 0, -1, 1);
-  glDisable(GL_BLEND);
-  unsigned frame = 0;
-  for (auto _ : state) {
-    ++frame;
-    pixels[(frame * 4) % (kWidth * 4)] = BYTE(frame);
-    glTexSubImage2D(0x84F5, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, 0);
-    glTexCoord2f(kWidth, 0);
-    glVertex2f(kWidth, 0);
-    glTexCoord2f(kWidth, kHeight);
-    glVertex2f(kWidth, kHeight);
-    glTexCoord2f(0, kHeight);
-    glVertex2f(0, kHeight);
-    glEnd();
-    SDL_GL_SwapWindow(window);
-    glFinish();
-  }
-  glDeleteTextures(1, &texture);
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-}
+void BM_BareGLPresent(benchmark::State& state) { presentfloor::RunBarePresent(state); }
 BENCHMARK(BM_BareGLPresent)->Unit(benchmark::kMillisecond);
 
 }  // namespace

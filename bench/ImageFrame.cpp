@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PresentFloor.h"
 #include "devices/display/DDrawGL.h"
 #include "devices/display/ImageWriters.h"
 #include "vex/Image.h"
@@ -19,15 +20,9 @@
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+using presentfloor::kHeight;
+using presentfloor::kWidth;
 constexpr int kSprites = 300;
-
-SDL_Window* OpenWindow() {
-  static bool ready = SDL_Init(SDL_INIT_VIDEO) == 0;
-  if (!ready) return nullptr;
-  return SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-}
 
 // A 64 x 64 frame with a magenta (keyed) ring around an opaque disc.
 std::vector<BYTE> SpritePng() {
@@ -48,14 +43,7 @@ std::vector<BYTE> SpritePng() {
 }
 
 void BM_EngineFrame300Sprites(benchmark::State& state) {
-  SDL_Window* window = OpenWindow();
-  if (!window) {
-    state.SkipWithError("no window");
-    return;
-  }
-  DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-  DDrawGL_SetWindow(window);
-  {
+  presentfloor::WithDeviceWindow(state, [&] {
     static int windowHandle;
     CVex vex;
     if (!vex.Init(reinterpret_cast<HWND>(&windowHandle), kWidth, kHeight, 32, VEXF_WINDOWED | VEXF_NOSOUND)) {
@@ -84,57 +72,13 @@ void BM_EngineFrame300Sprites(benchmark::State& state) {
       }
     }
     vex.Term();
-  }
-  DDrawGL_SetWindow(nullptr);
-  SDL_DestroyWindow(window);
+  });
 }
 // With no sprites the frame is the engine's present alone.
 BENCHMARK(BM_EngineFrame300Sprites)->Arg(kSprites)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The bare floor: one texture upload, one quad, one swap, straight into the window.
-void BM_BarePresentFloor(benchmark::State& state) {
-  SDL_Window* window = OpenWindow();
-  if (!window) {
-    state.SkipWithError("no window");
-    return;
-  }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  SDL_GL_MakeCurrent(window, context);
-  std::vector<BYTE> pixels(size_t(kWidth) * kHeight * 4, 0x80);
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glEnable(0x84F5);
-  glBindTexture(0x84F5, texture);
-  glTexParameteri(0x84F5, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(0x84F5, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(0x84F5, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glViewport(0, 0, kWidth, kHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, kWidth, kHeight, 0, -1, 1);
-  glDisable(GL_BLEND);
-  unsigned frame = 0;
-  for (auto _ : state) {
-    ++frame;
-    pixels[(frame * 4) % (kWidth * 4)] = BYTE(frame);
-    glTexSubImage2D(0x84F5, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, 0);
-    glTexCoord2f(kWidth, 0);
-    glVertex2f(kWidth, 0);
-    glTexCoord2f(kWidth, kHeight);
-    glVertex2f(kWidth, kHeight);
-    glTexCoord2f(0, kHeight);
-    glVertex2f(0, kHeight);
-    glEnd();
-    SDL_GL_SwapWindow(window);
-    glFinish();
-  }
-  glDeleteTextures(1, &texture);
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-}
+void BM_BarePresentFloor(benchmark::State& state) { presentfloor::RunBarePresent(state); }
 BENCHMARK(BM_BarePresentFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

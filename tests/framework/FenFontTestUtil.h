@@ -13,6 +13,7 @@
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/DDrawTestUtil.h"
 #include "devices/display/DirectDrawMgr.h"
+#include "devices/display/MemoryDisplayFixture.h"
 #include "devices/display/DirectSurf.h"
 #include "devices/display/SurfKinds.h"
 
@@ -39,24 +40,14 @@ inline uint32_t Checksum(const std::vector<uint32_t>& pixels) {
 }
 
 // A memory display with surfaces of 32-bit pixels, red in the low byte.
-class MemoryDisplayTest : public ::testing::Test {
+class MemoryDisplayTest : public MemoryDisplayFixture {
  protected:
-  void SetUp() override {
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    DDrawMemory_Display() = DDrawMemoryDisplay{};
-    ASSERT_TRUE(mgr.Init(nullptr, nullptr, 0, 0, 0, DDSCL_NORMAL));
-  }
-  void TearDown() override {
-    mgr.Term(TRUE);
-    DDraw_PurgeReleased();
-  }
   CDirectSurf* MakeSurf(int w, int h, uint32_t fill = 0) {
     CDirectSurf* s = mgr.AddOffscreenSurface(w, h, 0, 0, 0xFFFFFFFF);
     EXPECT_NE(s, nullptr);
     if (s) Paint(s->GetSurface(), [&](int, int) { return fill; });
     return s;
   }
-  static uint32_t At(CDirectSurf* s, int x, int y) { return PixelAt(s->GetSurface(), x, y); }
   static std::vector<uint32_t> Pixels(CDirectSurf* s) {
     std::vector<uint32_t> out;
     for (int y = 0; y < s->GetHeight(); ++y)
@@ -77,5 +68,4 @@ class MemoryDisplayTest : public ::testing::Test {
         }
     return r;
   }
-  CDirectDrawMgr mgr;
 };

@@ -4,45 +4,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <algorithm>
-
-#include "base/rez/RezFormat.h"
+#include "RezPackTree.h"
 #include "base/rez/RezPack.h"
 #include "framework/FenFim.h"
-
-namespace {
-
-void AddFile(CRezPackDir& root, const std::string& path, const std::string& data) {
-  CRezPackDir* dir = &root;
-  size_t start = 0;
-  for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1) {
-    const std::string name = path.substr(start, slash - start);
-    auto it = std::find_if(dir->dirs.begin(), dir->dirs.end(), [&](const CRezPackDir& d) { return d.name == name; });
-    if (it == dir->dirs.end()) {
-      dir->dirs.emplace_back();
-      dir->dirs.back().name = name;
-      it = dir->dirs.end() - 1;
-    }
-    dir = &*it;
-  }
-  const std::string file = path.substr(start);
-  const size_t dot = file.rfind('.');
-  CRezPackItem item;
-  item.name = file.substr(0, dot);
-  std::string ext = dot == std::string::npos ? "" : file.substr(dot + 1);
-  for (char& c : ext)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  item.dwType = RezFormat_StrToType(ext.c_str());
-  item.data = data;
-  dir->items.push_back(item);
-}
-
-}  // namespace
 
 FimTestArchive::FimTestArchive(const std::vector<std::pair<std::string, std::string>>& files)
     : m_Mgr(std::make_unique<CRezMgr>()) {
   CRezPackDir root;
-  for (const auto& f : files) AddFile(root, f.first, f.second);
+  for (const auto& f : files) RezTest_Add(root, f.first, f.second);
   std::string error;
   const bool built = RezPack_Build(root, "", m_Image, error);
   EXPECT_TRUE(built) << error;

@@ -9,23 +9,16 @@
 #include "devices/display/DirectSurfBlendUtil.h"
 #include "devices/display/DirectSurfLowFuncs.h"
 #include "devices/display/DirectSurfReColor.h"
+#include "devices/display/PixelBytes.h"
 
 using namespace blend_util;
 
 namespace {
 
-inline uint32_t Load32(const BYTE* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-inline void Store32(BYTE* p, uint32_t v) { std::memcpy(p, &v, 4); }
-inline WORD Load16(const BYTE* p) {
-  WORD v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-inline void Store16(BYTE* p, WORD v) { std::memcpy(p, &v, 2); }
+using pixel_bytes::Load16;
+using pixel_bytes::Load32;
+using pixel_bytes::Store16;
+using pixel_bytes::Store32;
 
 // One 16-bit pixel from the blend tables: level 0 is the source, 32 the destination. The
 // channels are masked to 5 bits so that a stray top bit of a 5-5-5 pixel stays in the table.

@@ -5,23 +5,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "devices/display/PixelBytes.h"
+
 int32_t g_nBltAlphaMaskCallCount = 0;
 int32_t g_nInternal_BltAlphaMaskCallCount = 0;
 
 namespace {
 
-inline uint32_t Load32(const BYTE* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-inline void Store32(BYTE* p, uint32_t v) { std::memcpy(p, &v, 4); }
-inline WORD Load16(const void* p) {
-  WORD v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-inline void Store16(void* p, WORD v) { std::memcpy(p, &v, 2); }
+using pixel_bytes::Load16;
+using pixel_bytes::Load32;
+using pixel_bytes::Store16;
+using pixel_bytes::Store32;
 
 // Source weight of a masked 32- or 24-bit pixel.
 inline uint32_t Weight(uint32_t m, int f, bool constant) { return constant ? m * uint32_t(f) / 255 : m; }

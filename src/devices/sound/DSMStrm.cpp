@@ -8,6 +8,7 @@
 #include "base/fen/FenLog.h"
 #include "base/platform/Clock.h"
 #include "base/rez/RezMgr.h"
+#include "devices/sound/WaveFormatChunk.h"
 
 namespace {
 
@@ -15,11 +16,7 @@ constexpr const char* kSrc = "DSMStrm";
 // The stream's own buffer: current-position query, volume, pan and frequency control.
 constexpr DWORD kOwnBufferFlags = 0x100E0;
 
-DWORD ReadU32(const BYTE* p) {
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-         (static_cast<DWORD>(p[3]) << 24);
-}
-WORD ReadU16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+using wave_chunk::ReadU32;
 
 DWORD FrameBytes(const WAVEFORMATEX& f) { return static_cast<DWORD>(f.nChannels) * (f.wBitsPerSample / 8); }
 
@@ -415,13 +412,7 @@ BOOL CDirectSoundMgrStreamRez::GetWaveInformationFromRez(CRezItm* item, WAVEFORM
       BYTE f[18] = {};
       const DWORD n = std::min<DWORD>(chunkSize, 18);
       if (item->Read(f, n, static_cast<DWORD>(content)) != n) return 0;
-      fmt.wFormatTag = ReadU16(f);
-      fmt.nChannels = ReadU16(f + 2);
-      fmt.nSamplesPerSec = ReadU32(f + 4);
-      fmt.nAvgBytesPerSec = ReadU32(f + 8);
-      fmt.nBlockAlign = ReadU16(f + 12);
-      fmt.wBitsPerSample = ReadU16(f + 14);
-      fmt.cbSize = n >= 18 ? ReadU16(f + 16) : 0;
+      fmt = wave_chunk::FormatFromChunk(f, n);
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       start = content;

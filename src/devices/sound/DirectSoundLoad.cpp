@@ -7,15 +7,11 @@
 #include <new>
 
 #include "devices/sound/DirectSoundMgr.h"
+#include "devices/sound/WaveFormatChunk.h"
 
 namespace {
 
-// Little-endian fields assembled byte by byte, so the host's order never matters.
-DWORD ReadU32(const BYTE* p) {
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-         (static_cast<DWORD>(p[3]) << 24);
-}
-WORD ReadU16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+using wave_chunk::ReadU32;
 
 // Identifiers are accepted in either byte order.
 bool IsId(const BYTE* p, const char* id) {
@@ -61,14 +57,7 @@ BOOL CDirectSoundMgr::GetWaveData(const BYTE* data, DWORD length, WAVEFORMATEX* 
     const bool whole = content + chunkSize <= length;
     if (IsId(chunk, "fmt ")) {
       if (!whole || chunkSize < 16) return 0;
-      const BYTE* p = data + content;
-      fmt.wFormatTag = ReadU16(p);
-      fmt.nChannels = ReadU16(p + 2);
-      fmt.nSamplesPerSec = ReadU32(p + 4);
-      fmt.nAvgBytesPerSec = ReadU32(p + 8);
-      fmt.nBlockAlign = ReadU16(p + 12);
-      fmt.wBitsPerSample = ReadU16(p + 14);
-      fmt.cbSize = chunkSize >= 18 ? ReadU16(p + 16) : 0;
+      fmt = wave_chunk::FormatFromChunk(data + content, chunkSize);
       haveFormat = true;
     } else if (IsId(chunk, "data")) {
       if (!whole || !haveFormat) return 0;

@@ -10,11 +10,10 @@
 #include "base/platform/WinTypes.h"
 #include "base/rez/BaseRezFile.h"
 #include "base/rez/RezPack.h"
+#include "RezPackTree.h"
 
 class CRezDir;
 
-// Adds the file "DIR/SUB/NAME.EXT" with its bytes to a pack tree.
-void RezTest_Add(CRezPackDir& root, const std::string& path, const std::string& data);
 // An archive image holding the given files.
 std::vector<BYTE> RezTest_Pack(std::initializer_list<std::pair<std::string, std::string>> files,
                                const char* title = "");

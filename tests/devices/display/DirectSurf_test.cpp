@@ -7,28 +7,18 @@
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/DDrawTestUtil.h"
 #include "devices/display/DirectDrawMgr.h"
+#include "devices/display/MemoryDisplayFixture.h"
 #include "devices/display/SurfKinds.h"
 
 namespace {
 
-class Surface : public ::testing::Test {
+class Surface : public MemoryDisplayFixture {
  protected:
-  void SetUp() override {
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    DDrawMemory_Display() = DDrawMemoryDisplay{};
-    ASSERT_TRUE(mgr.Init(nullptr, nullptr, 0, 0, 0, DDSCL_NORMAL));
-  }
-  void TearDown() override {
-    mgr.Term(TRUE);
-    DDraw_PurgeReleased();
-  }
   COffscreenSurf* Make(int w, int h, DWORD caps = 0) {
     COffscreenSurf* s = mgr.AddOffscreenSurface(w, h, 0, caps, 0xFFFFFFFF);
     EXPECT_NE(s, nullptr);
     return s;
   }
-  static uint32_t At(CDirectSurf* s, int x, int y) { return PixelAt(s->GetSurface(), x, y); }
-  CDirectDrawMgr mgr;
 };
 
 TEST_F(Surface, CreationRecordsTheDescription) {

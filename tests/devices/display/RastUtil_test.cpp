@@ -16,6 +16,7 @@
 
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/DirectDrawMgr.h"
+#include "devices/display/MemoryDisplayFixture.h"
 #include "devices/display/DirectSurf.h"
 #include "devices/display/SurfKinds.h"
 
@@ -24,18 +25,8 @@ namespace {
 using Map = std::vector<std::string>;
 constexpr BYTE kSentinel = 0xA5;  // fills the part of each row the 16-bit pixels do not use
 
-class Raster : public ::testing::Test {
+class Raster : public MemoryDisplayFixture {
  protected:
-  void SetUp() override {
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    DDrawMemory_Display() = DDrawMemoryDisplay{};
-    ASSERT_TRUE(mgr.Init(nullptr, nullptr, 0, 0, 0, DDSCL_NORMAL));
-  }
-  void TearDown() override {
-    mgr.Term(TRUE);
-    DDraw_PurgeReleased();
-  }
-
   CDirectSurf* Make(int w, int h) {
     CDirectSurf* s = mgr.AddSystemMemorySurface(w, h, 16, 0, 0xFFFFFFFF);
     EXPECT_NE(s, nullptr);
@@ -78,8 +69,6 @@ class Raster : public ::testing::Test {
     return rows;
   }
   static Map Blank(int w, int h) { return Map(size_t(h), std::string(size_t(w), '.')); }
-
-  CDirectDrawMgr mgr;
 };
 
 std::string Show(const Map& m) {
