@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "devices/sound/DSMStrm.h"
 #include "devices/sound/SoundMixer.h"
 #include "framework/FenGameWnd.h"
@@ -308,6 +312,96 @@ TEST_F(VexCtrlTest, EveryEngineHasTheBehaviour) {
     ASSERT_NE(vex.GetImageMgr()->AddImage(7, 5, "BTN2", 1, 0), nullptr);
     set = vex.GetImageMgr()->GetImageSet("BTN2");
   }
+}
+
+// A sound device that mixes into a private mixer and never opens the audio output.
+class SilentSoundDevice : public CDirectSoundMgrStreamRez {
+ public:
+  ~SilentSoundDevice() override { CDirectSoundMgr::Term(); }
+  BOOL Init(HWND window, DWORD level, DWORD flags, CSoundMixer* = nullptr) override {
+    return CDirectSoundMgr::Init(window, level, flags, &m_Mixer);
+  }
+
+ private:
+  CSoundMixer m_Mixer;
+};
+
+class VexCtrlSoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    DDrawMemory_Display() = DDrawMemoryDisplay{};
+    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return new SilentSoundDevice(); });
+    ASSERT_TRUE(vex.Init(Window(), 64, 48, 32, VEXF_WINDOWED));
+    ASSERT_NE(vex.GetImageMgr()->AddImage(8, 8, "BTN", 1, 0), nullptr);
+    WAVEFORMATEX format{};
+    format.wFormatTag = 1;
+    format.nChannels = 1;
+    format.nSamplesPerSec = 22050;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 2;
+    format.nAvgBytesPerSec = 44100;
+    for (const char* name : {kFenVexClickSound, kFenVexGrowSound})
+      ASSERT_NE(vex.GetSoundMgr()->AddSound(name, &format, 4000, SOUND_BUFFER_CAPS), nullptr) << name;
+  }
+  void TearDown() override {
+    vex.Term();
+    CVex::SetSoundDeviceFactory(nullptr);
+    DDraw_PurgeReleased();
+  }
+  static HWND Window() {
+    static int window;
+    return reinterpret_cast<HWND>(&window);
+  }
+  // The names of the interface sounds that started, and stops them all.
+  std::vector<std::string> Heard() {
+    std::vector<std::string> heard;
+    for (const char* name : {kFenVexClickSound, kFenVexGrowSound})
+      if (vex.GetSoundMgr()->GetSound(name)->IsBufPlaying()) heard.push_back(name);
+    vex.GetSoundMgr()->StopAll();
+    return heard;
+  }
+
+  CVex vex;
+};
+
+TEST_F(VexCtrlSoundTest, ClickAndHoverSoundsPerControl) {
+  CFenGuiVex32ButtonCtrl button, growing;
+  CFenGuiVex32SpriteButtonCtrl sprite;
+  CFenGuiVex32RadioCtrl toggle;
+  CFenGuiVex32SliderCtrl slider;
+  ASSERT_TRUE(button.Init(1, 20, 20, kCmd, &vex, "BTN", 7, kFenGuiHiliteOnHover));
+  ASSERT_TRUE(growing.Init(2, 20, 20, kCmd, &vex, "BTN", 0, kFenGuiButtonFlags));
+  ASSERT_TRUE(sprite.Init(3, 20, 20, 0, kCmd, &vex, "BTN", kFenGuiButtonFlags));
+  ASSERT_TRUE(toggle.Init(4, 20, 20, kCmd, kCmd + 1, &vex, "BTN", 0, kFenGuiButtonFlags));
+  ASSERT_TRUE(slider.Init(5, -1, -1, -1, &vex, "BTN", 10, 20, 50, 20, 0, 10, 0, 30, 20, true, nullptr, 0, 0));
+  using Names = std::vector<std::string>;
+  const Names click{kFenVexClickSound}, grow{kFenVexGrowSound}, none;
+  const struct {
+    CFenGuiCtrl* control;
+    int kind;
+    bool result;
+    Names heard;
+  } cases[] = {
+      {&button, kFenGuiSoundClick, true, click},  {&button, kFenGuiSoundHover, true, none},
+      {&button, 5, true, click},                  {&growing, kFenGuiSoundHover, true, grow},
+      {&sprite, kFenGuiSoundHover, true, grow},   {&sprite, kFenGuiSoundClick, true, click},
+      {&toggle, kFenGuiSoundClick, true, click},  {&toggle, kFenGuiSoundHover, true, none},
+      {&toggle, 5, true, none},                   {&slider, kFenGuiSoundClick, false, none},
+      {&slider, kFenGuiSoundHover, false, none},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(cases[i].control->PlayGuiSound(cases[i].kind), cases[i].result) << i;
+    EXPECT_EQ(Heard(), cases[i].heard) << i;
+  }
+
+  // Without an engine nothing plays; only a toggle's other kinds still answer true.
+  button.Clear();
+  toggle.Clear();
+  EXPECT_FALSE(button.PlayGuiSound(kFenGuiSoundClick));
+  EXPECT_FALSE(toggle.PlayGuiSound(kFenGuiSoundClick));
+  EXPECT_TRUE(toggle.PlayGuiSound(kFenGuiSoundHover));
+  EXPECT_EQ(Heard(), none);
 }
 
 }  // namespace
