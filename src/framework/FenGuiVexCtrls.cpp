@@ -341,6 +341,13 @@ CSprite* CFenGuiVex32SpriteButtonCtrl::GetSprite() const { return SpriteByBrand(
 
 bool CFenGuiVex32SpriteButtonCtrl::Create(int id, int centerX, int centerY, int z, int command, CVex* vex,
                                           CImageSet* set, const char* logicName, bool registerOwn, int flags) {
+  // A second Init lets go of the first sprite, whose behaviour would otherwise keep this
+  // control's address after the control is gone.
+  if (CSprite* old = GetSprite()) {
+    old->Remove();
+    if (CLogic* logic = old->GetLogic()) logic->m_pData1 = nullptr;
+    m_dwBrand = 0;
+  }
   int w = 0, h = 0;
   if (!FirstFrameSize(vex, set, w, h)) return false;
   if (!CFenGuiButtonCtrl::Init(id, CenteredRect(centerX, centerY, w, h), command, 0, flags)) return false;

@@ -287,6 +287,18 @@ TEST_F(VexCtrlTest, SpriteButtonOutlivesItsSpriteAndItsSpriteOutlivesIt) {
   EXPECT_EQ(vex.GetDynamicMgr()->GetCount(), 0);
 }
 
+// Initialised twice, the button keeps one sprite; the first no longer refers to the control.
+TEST_F(VexCtrlTest, SecondInitLetsGoOfTheFirstSprite) {
+  auto* b = new CFenGuiVex32SpriteButtonCtrl;
+  ASSERT_TRUE(b->Init(5, 40, 30, 0, kCmd, &vex, set, 0));
+  ASSERT_TRUE(b->Init(5, 60, 30, 0, kCmd, &vex, set, 0));
+  At(1010);
+  EXPECT_EQ(vex.GetDynamicMgr()->GetCount(), 1);
+  delete b;
+  At(1020);
+  EXPECT_EQ(vex.GetDynamicMgr()->GetCount(), 0);
+}
+
 TEST_F(VexCtrlTest, NewImageSetShowsAtTheNextDraw) {
   CFenGuiVex32SpriteButtonCtrl b;
   ASSERT_TRUE(b.Init(5, 40, 30, 0, kCmd, &vex, set, 0));
