@@ -2,14 +2,17 @@
 // result command posted to the game window when it closes.
 #include "game/town/MessageBoxState.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/fen/FenInfoLoad.h"
 #include "base/fen/Utils.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
+#include "base/platform/WinMisc.h"
 #include "base/rez/RezMgr.h"
 #include "devices/display/DirectSurf.h"
 #include "framework/FenGameWnd.h"
@@ -63,6 +66,16 @@ int ButtonWidth(int row) {
 }
 
 void CopyCut(char* dst, size_t size, const char* src) { std::snprintf(dst, size, "%s", src ? src : ""); }
+
+// A string resource cut to at most `keep` characters. The resource is read whole first: a text
+// longer than the destination is cut rather than lost.
+void LoadStringCut(int resID, char* dst, size_t keep) {
+  std::vector<char> whole(65536, '\0');
+  if (LoadString(nullptr, UINT(resID), whole.data(), int(whole.size())) <= 0) whole[0] = '\0';
+  const size_t n = std::min(std::strlen(whole.data()), keep);
+  std::memcpy(dst, whole.data(), n);
+  dst[n] = '\0';
+}
 
 }  // namespace
 
@@ -153,6 +166,28 @@ bool CMessageBoxState::Do(int id, const char* title, const char* body, int butto
     return false;
   }
   CopyCut(m_sBodyText, sizeof m_sBodyText, body);
+  return Request(id, title, button1, button2, button3, button4, titleIsImage, bodyFontSize, darken);
+}
+
+bool CMessageBoxState::Do(int id, const char* title, int bodyResID, int button1, int button2, int button3,
+                          int button4, bool titleIsImage, int bodyFontSize, bool darken) {
+  if (g_StateMgr.ExistSaveState()) {
+    Utils_LogTrace("WARNING - Message box %i dropped: a screen is already pushed\n", id);
+    return false;
+  }
+  LoadStringCut(bodyResID, m_sBodyText, 1022);
+  return Request(id, title, button1, button2, button3, button4, titleIsImage, bodyFontSize, darken);
+}
+
+bool CMessageBoxState::Do(int id, int titleResID, int bodyResID, int button1, int button2, int button3, int button4,
+                          bool titleIsImage, int bodyFontSize, bool darken) {
+  if (g_StateMgr.ExistSaveState()) {
+    Utils_LogTrace("WARNING - Message box %i dropped: a screen is already pushed\n", id);
+    return false;
+  }
+  char title[254];
+  LoadStringCut(titleResID, title, 253);
+  LoadStringCut(bodyResID, m_sBodyText, 1022);
   return Request(id, title, button1, button2, button3, button4, titleIsImage, bodyFontSize, darken);
 }
 

@@ -37,6 +37,12 @@ class CMessageBoxState : public CBaseState {
                  bool titleIsImage, int bodyFontSize, bool darken);
   static bool DoFif(int id, const char* title, const char* bodyKey, int button1, int button2, int button3,
                     int button4, bool titleIsImage, int bodyFontSize, bool darken);
+  // Body (and title) from numbered string resources, cut to 1022 (title 253) characters;
+  // empty when there is no such resource.
+  static bool Do(int id, const char* title, int bodyResID, int button1, int button2, int button3, int button4,
+                 bool titleIsImage, int bodyFontSize, bool darken);
+  static bool Do(int id, int titleResID, int bodyResID, int button1, int button2, int button3, int button4,
+                 bool titleIsImage, int bodyFontSize, bool darken);
   static void SetDontUpperCaseBodyText() { m_bDontUpperCaseBodyText = true; }
   // The row of a command id in the button table (0 when absent) and the command of a row.
   static int ButtonTypeToButtonIndex(int command);

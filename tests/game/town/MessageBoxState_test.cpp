@@ -15,6 +15,7 @@
 #include "framework/FenGameWnd.h"
 #include "framework/FenGuiButtonCtrl.h"
 #include "framework/FenGuiTestSink.h"
+#include "base/platform/WinMisc.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"
 
@@ -194,6 +195,23 @@ TEST_F(MessageBoxTest, TitleIsUpperCasedInEnglishOnlyAndLongTextsAreCut) {
   EXPECT_STREQ(CMessageBoxState::m_sTitleText, "HEADER_Set") << "an image-set name is never changed";
   Key(13);
   Deliver();
+}
+
+TEST_F(MessageBoxTest, LongStringResourcesAreCutNotLost) {
+  const std::string longTitle(400, 'r'), longBody(3000, 'q');
+  SetStringResource(9001, longTitle.c_str());
+  SetStringResource(9002, longBody.c_str());
+  ASSERT_TRUE(CMessageBoxState::Do(kId, 9001, 9002, kMessageBoxOK, 0, 0, 0, false, 16, false));
+  EXPECT_EQ(std::string(CMessageBoxState::m_sTitleText), std::string(253, 'R'));
+  EXPECT_EQ(std::string(CMessageBoxState::m_sBodyText), std::string(1022, 'q'));
+  Key(13);
+  Deliver();
+  ASSERT_TRUE(CMessageBoxState::Do(kId, "T", 9999, kMessageBoxOK, 0, 0, 0, false, 16, false));
+  EXPECT_STREQ(CMessageBoxState::m_sBodyText, "") << "a missing resource gives an empty body";
+  Key(13);
+  Deliver();
+  SetStringResource(9001, nullptr);
+  SetStringResource(9002, nullptr);
 }
 
 TEST_F(MessageBoxTest, TimeTheBoxWasOpenIsNotGameTime) {
