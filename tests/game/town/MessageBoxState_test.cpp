@@ -136,6 +136,11 @@ TEST_F(MessageBoxTest, MouseClosesTheBoxOnlyWithAClickOnAButton) {
   EXPECT_TRUE(Deliver().empty()) << "a press released elsewhere closes nothing";
   ASSERT_NE(Box(), nullptr);
 
+  // Frames and a repaint after a display change keep the box and its buttons where they were.
+  g_StateMgr.CallCurState([](CFenGameState& s) { return s.OnUpdate(); });
+  EXPECT_TRUE(Box()->OnRePaint(true));
+  EXPECT_TRUE(Box()->OnPaint());
+  EXPECT_EQ(Box()->GetGuiMgr().GetNumControls(), 2);
   Click(576, kButtonY);
   const std::vector<PostedCommand> expected{{kMessageBoxNo, 0}, {kMessageBoxResultCommand, kId}};
   EXPECT_EQ(Deliver(), expected);
