@@ -10,6 +10,7 @@
 #include "framework/FenGameMgr.h"
 #include "game/play/DevMode.h"
 #include "game/town/GameText.h"
+#include "game/town/MessageBoxState.h"
 #include "vex/AniMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/PageMgr.h"
@@ -82,6 +83,7 @@ const char* StateMgr_GetStateName(DWORD id) {
 CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   const StateEntry* entry = FindState(id);
   if (!entry || entry->kind == Kind::NoScreen) return nullptr;
+  if (id == kMessageBoxStateID) return new CMessageBoxState();
   return new CBaseState();
 }
 
