@@ -2,6 +2,7 @@
 #include "base/fen/GameGlobals.h"
 
 DWORD g_dwDeltaTime = 0;
+DWORD g_dwGameTime = 0;
 int g_nPlayMode = 0;
 int g_nLevel = 1;
 bool g_bCheater = false;

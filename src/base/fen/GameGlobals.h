@@ -9,6 +9,8 @@ inline constexpr int kGameGlobalsTextSize = 64;
 
 // Milliseconds of the current frame (at most 100; 0 while time is paused).
 extern DWORD g_dwDeltaTime;
+// Milliseconds of game time: the running sum of the frame times.
+extern DWORD g_dwGameTime;
 // The current play mode: 0 career, 1 casual.
 extern int g_nPlayMode;
 // The current level number, from 1.

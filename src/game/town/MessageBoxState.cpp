@@ -25,7 +25,6 @@
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
 
-DWORD g_dwGameTime = 0;
 bool g_bLanguageIsEnglish = true;
 
 namespace {

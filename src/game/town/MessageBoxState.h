@@ -3,6 +3,7 @@
 // its dialog id, the pressed button being left in m_nButtonPressed.
 #pragma once
 
+#include "base/fen/GameGlobals.h"
 #include "base/platform/WinTypes.h"
 #include "framework/FenGuiMgr.h"
 #include "framework/FenTextBox.h"
@@ -12,7 +13,6 @@ class CFenGuiButtonCtrl;
 
 // Game clock in milliseconds: a box gives back the time it was open. Game language flag: titles
 // are upper-cased in English.
-extern DWORD g_dwGameTime;
 extern bool g_bLanguageIsEnglish;
 
 constexpr DWORD kMessageBoxStateID = 5;
