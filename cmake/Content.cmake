@@ -1,5 +1,6 @@
 # Sample content: content/archive/ is staged with upper-case names in content/stage/ of the build
-# and packed by rezpack into data/ARDENVALE4.rez; content/startup.fif is copied loose beside it.
+# and packed by rezpack into data/ARDENVALE4.rez; content/startup.fif and the dialogs' interface
+# file content/ui/main.ui are copied loose beside it.
 # Included, it defines the target `content`; run with -P, it does the staging step.
 
 # The archive's fonts are the system's DejaVu files (Debian package fonts-dejavu-core), copied
@@ -55,14 +56,16 @@ file(GLOB_RECURSE _ardv_content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cont
 set(_ardv_stage ${CMAKE_BINARY_DIR}/content/stage)
 set(_ardv_data ${CMAKE_BINARY_DIR}/data)
 add_custom_command(
-  OUTPUT ${_ardv_data}/ARDENVALE4.rez ${_ardv_data}/startup.fif
+  OUTPUT ${_ardv_data}/ARDENVALE4.rez ${_ardv_data}/startup.fif ${_ardv_data}/main.ui
   COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/content/archive -DSTAGE=${_ardv_stage}
           -P ${CMAKE_SOURCE_DIR}/cmake/Content.cmake
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_ardv_data}
   COMMAND rezpack ${_ardv_stage} ${_ardv_data}/ARDENVALE4.rez
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/startup.fif ${_ardv_data}/startup.fif
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/ui/main.ui ${_ardv_data}/main.ui
   DEPENDS rezpack ${_ardv_content_files} ${_ardv_font_files} ${CMAKE_SOURCE_DIR}/content/startup.fif
+          ${CMAKE_SOURCE_DIR}/content/ui/main.ui
           ${CMAKE_SOURCE_DIR}/cmake/Content.cmake
   COMMENT "Packing the sample content into data/ARDENVALE4.rez"
   VERBATIM)
-add_custom_target(content ALL DEPENDS ${_ardv_data}/ARDENVALE4.rez ${_ardv_data}/startup.fif)
+add_custom_target(content ALL DEPENDS ${_ardv_data}/ARDENVALE4.rez ${_ardv_data}/startup.fif ${_ardv_data}/main.ui)
