@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/fen/FenInfoLoad.h"
+#include "base/platform/BrowseWeb.h"
 #include "base/platform/DialogScript.h"
 #include "base/platform/MessageBox.h"
 #include "base/platform/WinConst.h"
@@ -17,6 +18,7 @@
 #include "devices/display/DDrawBackend.h"
 #include "devices/sound/DSMStrm.h"
 #include "devices/sound/SoundMixer.h"
+#include "framework/FenClicks.h"
 #include "framework/FenGameWnd.h"
 #include "framework/FenGuiTestSink.h"
 #include "game/town/MessageBoxState.h"
@@ -173,6 +175,40 @@ TEST_F(DlgPlatformTest, SimpleDialogsEndOnEitherButton) {
   EXPECT_EQ(Dlg_DoSimpleDialog(nullptr, "PLAIN", nullptr), 0);
   EXPECT_EQ(Dlg_DoCustomDialog(kInstance, "PLAIN", nullptr, nullptr), 0);
   EXPECT_EQ(m_Backend.Shown().size(), 2u);
+}
+
+std::vector<std::string> g_Opened;
+int RecordingOpener(const char* url) {
+  g_Opened.push_back(url);
+  return 0;
+}
+
+TEST_F(DlgPlatformTest, WebClickDialogHandsTheMouseToTheSpots) {
+  CDialogScriptBackend::Control link = Ctl(1003);
+  link.text = "https://example.org/news";
+  link.hasBounds = true;
+  link.left = 10, link.top = 40, link.right = 110, link.bottom = 60;
+  m_Backend.DefineWindow("LINKS", {link, Ctl(IDOK), Ctl(IDCANCEL)});
+  Utils_SetUrlOpener(RecordingOpener);
+  g_Opened.clear();
+  ASSERT_TRUE(g_FenClicks.Init(nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(g_FenClicks.AddSpot(1003));
+  // Far right and just above the top: x is the unsigned low half, y the signed high half.
+  ASSERT_TRUE(g_FenClicks.AddSpot(RECT{39990, -10, 40020, 5}, "https://far.example", 0));
+
+  m_Backend.Mouse(kDialogMouseMove, 0, 50, 50);
+  m_Backend.Mouse(kDialogLButtonDown, kDialogKeyLButton, 50, 50);
+  m_Backend.Mouse(kDialogLButtonUp, 0, 50, 50);
+  m_Backend.Mouse(kDialogLButtonUp, 0, 40000, -3);
+  m_Backend.Mouse(kDialogLButtonUp, 0, 300, 300);
+  m_Backend.Hit(IDCANCEL);
+  EXPECT_EQ(Dlg_DoWebClickDialog(kInstance, "LINKS", nullptr), 0);
+  EXPECT_EQ(g_Opened, (std::vector<std::string>{"https://example.org/news", "https://far.example"}));
+  EXPECT_EQ(m_Backend.StepsLeft(), 0u);
+  EXPECT_EQ(Dlg_DoWebClickDialog(kInstance, nullptr, nullptr), 0);
+
+  g_FenClicks.Term();
+  Utils_SetUrlOpener(nullptr);
 }
 
 TEST_F(DlgPlatformTest, AlertsAnswerOrReportAMissingText) {
