@@ -2,7 +2,10 @@
 // object manager (interpreter, sprite, dynamic and behaviour blocks in order).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 #include <filesystem>
 
 #include "MemArchiver.h"
@@ -19,7 +22,7 @@ TEST_F(SaveFile, WithoutAnApplicationFunctionOnlyTheHeaderIsWritten) {
   ASSERT_TRUE(Start());
   Objects()->AddSprite(1, 0, 0, 0, "Script", 0);
   Objects()->AddSprite(2, 0, 0, 0, "Script", OBJF_NOTSAVED);
-  const std::string path = ::testing::TempDir() + "vex_header.sav";
+  const std::string path = ::testing::TempDir() + "vex_header_" + std::to_string(::getpid()) + ".sav";
   std::remove(path.c_str());
   EXPECT_EQ(vex.Save(nullptr, path.c_str(), std::string(300, 'd').c_str(), 0), 0);
   EXPECT_EQ(std::filesystem::file_size(path), 288u);

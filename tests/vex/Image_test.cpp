@@ -3,7 +3,10 @@
 // constant and per-pixel alpha, additive blending, recolouring and clipping.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -140,7 +143,7 @@ TEST_F(FrameTest, ArchiveItemsBecomeFramesByTheirType) {
 }
 
 TEST_F(FrameTest, FramesFromFilesAndBlankSurfaces) {
-  const std::string path = testing::TempDir() + "/frame_from_file.png";
+  const std::string path = testing::TempDir() + "/frame_from_file_" + std::to_string(::getpid()) + ".png";
   {
     std::ofstream out(path, std::ios::binary);
     out << SolidPng(3, 5, RGBA(7, 8, 9, 255));

@@ -2,6 +2,7 @@
 // read back and checked for length and level, and the "dummy" driver, whose own thread
 // mixes while the game thread changes the channels.
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,7 +36,8 @@ class DiskOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "audio already started with another driver";
-    m_Path = ::testing::TempDir() + "ardv_disk_audio_" +
+    // The process id keeps runs from other checkouts on this machine off the same file.
+    m_Path = ::testing::TempDir() + "ardv_disk_audio_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
     std::remove(m_Path.c_str());
     const char* driver = std::getenv("SDL_AUDIODRIVER");

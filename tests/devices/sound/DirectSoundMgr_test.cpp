@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -364,7 +366,7 @@ TEST_F(BoundedSoundMgrTest, RunningOutOfChannelsIsReported) {
 
   // Every channel belongs to this sound now, so no other sound can be made. With the
   // report switches off, as in the game, the log says so.
-  const std::string logPath = ::testing::TempDir() + "ardv_sound_channels.log";
+  const std::string logPath = ::testing::TempDir() + "ardv_sound_channels_" + std::to_string(::getpid()) + ".log";
   std::remove(logPath.c_str());
   ASSERT_TRUE(g_Log.Init(logPath.c_str(), false, true));
   EXPECT_EQ(Constant(1, 10), nullptr);
