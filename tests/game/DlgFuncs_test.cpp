@@ -21,6 +21,7 @@
 #include "framework/FenClicks.h"
 #include "framework/FenGameWnd.h"
 #include "framework/FenGuiTestSink.h"
+#include "game/MessageBoxScreen.h"
 #include "game/town/MessageBoxState.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"
@@ -239,61 +240,22 @@ TEST_F(DlgPlatformTest, LocalisedAlertFallsBackToTheProductTitle) {
 }
 
 
-class QuietSoundDevice : public CDirectSoundMgrStreamRez {
- public:
-  ~QuietSoundDevice() override { CDirectSoundMgr::Term(); }
-  BOOL Init(HWND window, DWORD level, DWORD flags, CSoundMixer* = nullptr) override {
-    return CDirectSoundMgr::Init(window, level, flags, &m_Mixer);
-  }
-
- private:
-  CSoundMixer m_Mixer;
-};
 
 // A play screen under the shortcuts' boxes; the commands the boxes post are what the test sees.
-class DlgShortcutTest : public ::testing::Test {
+class DlgShortcutTest : public MessageBoxScreenTest {
  protected:
   void SetUp() override {
     g_FenInfo.Clear();
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    DDrawMemory_Display() = DDrawMemoryDisplay{};
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return new QuietSoundDevice(); });
-    m_SavedWnd = g_hWnd;
-    g_hWnd = m_Sink.window;
-    ASSERT_TRUE(g_Vex.Init(m_Sink.window, 1024, 768, 32, VEXF_WINDOWED));
-    g_StateMgr.Init(nullptr);
-    ASSERT_TRUE(g_StateMgr.SetState(3));
-    CImageMgr* images = g_Vex.GetImageMgr();
-    ASSERT_NE(images->AddImage(400, 300, "GAME_MESSAGEBOXES", 1, 0), nullptr);
-    for (const char* set : {"GAME_BUTTONS_OK", "GAME_BUTTONS_CANCEL", "GAME_BUTTONS_YES", "GAME_BUTTONS_NO",
-                            "GAME_BUTTONS_CONTINUEGAME", "GAME_BUTTONS_NEWGAME"})
-      ASSERT_NE(images->AddImage(108, 40, set, 1, 0), nullptr) << set;
+    MessageBoxScreenTest::SetUp();
   }
   void TearDown() override {
-    g_StateMgr.Term();
-    g_Vex.Term();
-    CVex::SetSoundDeviceFactory(nullptr);
-    DDraw_PurgeReleased();
-    g_hWnd = m_SavedWnd;
+    MessageBoxScreenTest::TearDown();
     g_FenInfo.Clear();
   }
-  static CMessageBoxState* Box() { return dynamic_cast<CMessageBoxState*>(g_StateMgr.GetCurState()); }
   std::vector<PostedCommand> Answer(int key) {
     g_StateMgr.CallCurState([&](CFenGameState& st) { return st.OnKeyDown(key, 0); });
-    std::vector<PostedCommand> seen;
-    for (int round = 0; round < 4; ++round) {
-      std::vector<PostedCommand> posted = m_Sink.Take();
-      if (posted.empty()) break;
-      for (const PostedCommand& c : posted) {
-        seen.push_back(c);
-        g_StateMgr.CallCurState([&](CFenGameState& st) { return st.OnCommand(0, c.command, c.value); });
-      }
-    }
-    return seen;
+    return Deliver();
   }
-
-  FenGuiCommandSink m_Sink;
-  HWND m_SavedWnd = nullptr;
 };
 
 TEST_F(DlgShortcutTest, AboutBoxTakesTheLocalisedTextLiterally) {

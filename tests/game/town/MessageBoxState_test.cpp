@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/rez/RezMgr.h"
+#include "game/MessageBoxScreen.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
 #include "devices/sound/DSMStrm.h"
@@ -21,64 +22,20 @@
 
 namespace {
 
-class QuietSoundDevice : public CDirectSoundMgrStreamRez {
- public:
-  ~QuietSoundDevice() override { CDirectSoundMgr::Term(); }
-  BOOL Init(HWND window, DWORD level, DWORD flags, CSoundMixer* = nullptr) override {
-    return CDirectSoundMgr::Init(window, level, flags, &m_Mixer);
-  }
-
- private:
-  CSoundMixer m_Mixer;
-};
 
 constexpr int kId = 42064;
 // A 400 x 300 box on a 1024 x 768 page: left 312, top 234, buttons' centres at y 496.
 constexpr int kButtonY = 234 + 300 - 38;
 
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public MessageBoxScreenTest {
  protected:
-  void SetUp() override {
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    DDrawMemory_Display() = DDrawMemoryDisplay{};
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return new QuietSoundDevice(); });
-    m_SavedWnd = g_hWnd;
-    g_hWnd = m_Sink.window;
-    ASSERT_TRUE(g_Vex.Init(m_Sink.window, 1024, 768, 32, VEXF_WINDOWED));
-    g_StateMgr.Init(nullptr);
-    ASSERT_TRUE(g_StateMgr.SetState(3));
-    CImageMgr* images = g_Vex.GetImageMgr();
-    ASSERT_NE(images->AddImage(400, 300, "GAME_MESSAGEBOXES", 1, 0), nullptr);
-    for (const char* set : {"GAME_BUTTONS_OK", "GAME_BUTTONS_CANCEL", "GAME_BUTTONS_YES", "GAME_BUTTONS_NO",
-                            "GAME_BUTTONS_CONTINUEGAME", "GAME_BUTTONS_NEWGAME"})
-      ASSERT_NE(images->AddImage(108, 40, set, 1, 0), nullptr) << set;
-  }
   void TearDown() override {
-    g_StateMgr.Term();
-    g_Vex.Term();
-    CVex::SetSoundDeviceFactory(nullptr);
-    DDraw_PurgeReleased();
-    g_hWnd = m_SavedWnd;
+    MessageBoxScreenTest::TearDown();
     g_bLanguageIsEnglish = true;
   }
 
-  static CMessageBoxState* Box() { return dynamic_cast<CMessageBoxState*>(g_StateMgr.GetCurState()); }
   static bool Open(int b1, int b2 = 0, int b3 = 0, int b4 = 0, const char* title = "Note", const char* body = "Hi") {
     return CMessageBoxState::Do(kId, title, body, b1, b2, b3, b4, false, 16, false);
-  }
-  // What the game manager does with posted commands: hands them to the current screen; the
-  // result commands the box posts are what the test sees.
-  std::vector<PostedCommand> Deliver() {
-    std::vector<PostedCommand> seen;
-    for (int round = 0; round < 4; ++round) {
-      std::vector<PostedCommand> posted = m_Sink.Take();
-      if (posted.empty()) break;
-      for (const PostedCommand& c : posted) {
-        seen.push_back(c);
-        g_StateMgr.CallCurState([&](CFenGameState& s) { return s.OnCommand(0, c.command, c.value); });
-      }
-    }
-    return seen;
   }
   static void Click(int x, int y) {
     g_StateMgr.CallCurState([&](CFenGameState& s) { return s.OnLButtonDown(0, x, y); });
@@ -88,8 +45,6 @@ class MessageBoxTest : public ::testing::Test {
     return g_StateMgr.CallCurState([&](CFenGameState& s) { return s.OnKeyDown(key, 0); });
   }
 
-  FenGuiCommandSink m_Sink;
-  HWND m_SavedWnd = nullptr;
 };
 
 TEST_F(MessageBoxTest, KeysCloseTheBoxWithTheirButton) {
