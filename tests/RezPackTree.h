@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/rez/RezFormat.h"
 #include "base/rez/RezPack.h"
@@ -34,3 +36,24 @@ inline void RezTest_Add(CRezPackDir& root, const std::string& path, const std::s
   item.data = data;
   dir->items.push_back(item);
 }
+
+// Literal trees for tests: rez_test::Dir("TITLE", {rez_test::Item("00", "PNG", png)}, {...}).
+namespace rez_test {
+
+inline CRezPackItem Item(const std::string& name, const char* type, std::string data) {
+  CRezPackItem item;
+  item.name = name;
+  item.dwType = RezFormat_StrToType(type);
+  item.data = std::move(data);
+  return item;
+}
+
+inline CRezPackDir Dir(const std::string& name, std::vector<CRezPackItem> items, std::vector<CRezPackDir> dirs = {}) {
+  CRezPackDir dir;
+  dir.name = name;
+  dir.items = std::move(items);
+  dir.dirs = std::move(dirs);
+  return dir;
+}
+
+}  // namespace rez_test

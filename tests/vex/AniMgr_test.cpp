@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "RezPackTree.h"
 #include "AniTestUtil.h"
 #include "VexTestUtil.h"
 #include "base/rez/RezMgr.h"
@@ -17,17 +18,11 @@
 
 namespace {
 
+using rez_test::Item;
+
 std::string Bytes(const std::vector<AniCmdBytes>& commands) {
   const std::vector<BYTE> b = AniBytes(commands);
   return std::string(b.begin(), b.end());
-}
-
-CRezPackItem Item(const char* name, const char* type, std::string data) {
-  CRezPackItem item;
-  item.name = name;
-  item.dwType = CRezMgr::StrToType(type);
-  item.data = std::move(data);
-  return item;
 }
 
 class AniMgrTest : public VexTest {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RezPackTree.h"
 #include "VexTestUtil.h"
 #include "base/rez/RezMgr.h"
 #include "base/rez/RezPack.h"
@@ -21,6 +22,9 @@
 #include "devices/sound/OggEncode_support.cpp"
 
 namespace {
+
+using rez_test::Dir;
+using rez_test::Item;
 
 constexpr uint32_t kRate = 8000;  // sounds and mixer alike: one sample is one output frame
 constexpr DWORD kMusic = 2;       // the type bit of music and ambient loops
@@ -66,22 +70,6 @@ std::string Wav(size_t frames, int16_t level = 12000) {
   s += "data";
   Put32(s, static_cast<uint32_t>(data.size()));
   return s + data;
-}
-
-CRezPackItem Item(const std::string& name, const char* type, const std::string& data) {
-  CRezPackItem item;
-  item.name = name;
-  item.dwType = CRezMgr::StrToType(type);
-  item.data = data;
-  return item;
-}
-
-CRezPackDir Dir(const std::string& name, std::vector<CRezPackItem> items, std::vector<CRezPackDir> dirs = {}) {
-  CRezPackDir dir;
-  dir.name = name;
-  dir.items = std::move(items);
-  dir.dirs = std::move(dirs);
-  return dir;
 }
 
 std::string OggSound(long frames) {

@@ -1,4 +1,5 @@
 // The table of screens by id and each screen's archive folder loaded into the engine and freed.
+#include "RezPackTree.h"
 #include "game/town/StateMgr.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,9 @@
 #include "vex/VexSoundMgr.h"
 
 namespace {
+
+using rez_test::Dir;
+using rez_test::Item;
 
 // A sound device that mixes privately and never opens the audio output.
 class QuietSoundDevice : public CDirectSoundMgrStreamRez {
@@ -68,22 +72,6 @@ std::string Wav() {
   s += "data";
   Put32(s, static_cast<uint32_t>(data.size()));
   return s + data;
-}
-
-CRezPackItem Item(const std::string& name, const char* type, const std::string& data) {
-  CRezPackItem item;
-  item.name = name;
-  item.dwType = CRezMgr::StrToType(type);
-  item.data = data;
-  return item;
-}
-
-CRezPackDir Dir(const std::string& name, std::vector<CRezPackItem> items, std::vector<CRezPackDir> dirs = {}) {
-  CRezPackDir dir;
-  dir.name = name;
-  dir.items = std::move(items);
-  dir.dirs = std::move(dirs);
-  return dir;
 }
 
 HWND Window() {
