@@ -1,7 +1,10 @@
-# Sample content: content/archive/ is staged with upper-case names in content/stage/ of the build
-# and packed by rezpack into data/ARDENVALE4.rez; content/startup.fif and the dialogs' interface
-# file content/ui/main.ui are copied loose beside it.
-# Included, it defines the target `content`; run with -P, it does the staging step.
+# Sample content: content/archive/ is staged with upper-case names in content/stage/ of the build,
+# mkcontent adds the placeholder pictures and sounds of content/images.tsv and content/sounds.tsv,
+# the staged items' hashes go to data/MANIFEST.sha256, and rezpack packs the folder into
+# data/ARDENVALE4.rez; content/startup.fif and the dialogs' interface file content/ui/main.ui are
+# copied loose beside it.
+# Included, it defines the target `content`; run with -P, it does the staging step, or with
+# -DMANIFEST=FILE the manifest of STAGE.
 
 # The archive's fonts are the system's DejaVu files (Debian package fonts-dejavu-core), copied
 # unchanged into the staging folder's FONTS at build time rather than kept in the repository.
@@ -21,6 +24,21 @@ function(_ardv_check_fonts)
                         "missing from ${_ardv_font_dir}: ${_missing}. Install them with scripts/deps.")
   endif()
 endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED MANIFEST)
+  # Script mode, manifest: one line "SHA-256  PATH" per staged item, sorted by path, written
+  # whole through a temporary file.
+  file(GLOB_RECURSE _items LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
+  list(SORT _items)
+  set(_lines "")
+  foreach(_rel IN LISTS _items)
+    file(SHA256 ${STAGE}/${_rel} _hash)
+    string(APPEND _lines "${_hash}  ${_rel}\n")
+  endforeach()
+  file(WRITE ${MANIFEST}.tmp "${_lines}")
+  file(RENAME ${MANIFEST}.tmp ${MANIFEST})
+  return()
+endif()
 
 if(CMAKE_SCRIPT_MODE_FILE)
   # Script mode: mirror SRC into STAGE (made afresh) with every name in upper case; names
@@ -53,19 +71,26 @@ _ardv_check_fonts()
 list(TRANSFORM _ardv_fonts PREPEND ${_ardv_font_dir}/ OUTPUT_VARIABLE _ardv_font_files)
 
 file(GLOB_RECURSE _ardv_content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/archive/*)
+set(_ardv_tables ${CMAKE_SOURCE_DIR}/content/images.tsv ${CMAKE_SOURCE_DIR}/content/sounds.tsv)
 set(_ardv_stage ${CMAKE_BINARY_DIR}/content/stage)
 set(_ardv_data ${CMAKE_BINARY_DIR}/data)
 add_custom_command(
-  OUTPUT ${_ardv_data}/ARDENVALE4.rez ${_ardv_data}/startup.fif ${_ardv_data}/main.ui
+  OUTPUT ${_ardv_data}/ARDENVALE4.rez ${_ardv_data}/MANIFEST.sha256 ${_ardv_data}/startup.fif
+         ${_ardv_data}/main.ui
   COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/content/archive -DSTAGE=${_ardv_stage}
           -P ${CMAKE_SOURCE_DIR}/cmake/Content.cmake
+  COMMAND mkcontent --stage ${_ardv_stage} --images ${CMAKE_SOURCE_DIR}/content/images.tsv
+          --sounds ${CMAKE_SOURCE_DIR}/content/sounds.tsv
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_ardv_data}
-  COMMAND rezpack ${_ardv_stage} ${_ardv_data}/ARDENVALE4.rez
+  COMMAND ${CMAKE_COMMAND} -DSTAGE=${_ardv_stage} -DMANIFEST=${_ardv_data}/MANIFEST.sha256
+          -P ${CMAKE_SOURCE_DIR}/cmake/Content.cmake
+  COMMAND rezpack --title "ARDENVALE4 SAMPLE" ${_ardv_stage} ${_ardv_data}/ARDENVALE4.rez
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/startup.fif ${_ardv_data}/startup.fif
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/ui/main.ui ${_ardv_data}/main.ui
-  DEPENDS rezpack ${_ardv_content_files} ${_ardv_font_files} ${CMAKE_SOURCE_DIR}/content/startup.fif
-          ${CMAKE_SOURCE_DIR}/content/ui/main.ui
+  DEPENDS rezpack mkcontent ${_ardv_content_files} ${_ardv_tables} ${_ardv_font_files}
+          ${CMAKE_SOURCE_DIR}/content/startup.fif ${CMAKE_SOURCE_DIR}/content/ui/main.ui
           ${CMAKE_SOURCE_DIR}/cmake/Content.cmake
   COMMENT "Packing the sample content into data/ARDENVALE4.rez"
   VERBATIM)
-add_custom_target(content ALL DEPENDS ${_ardv_data}/ARDENVALE4.rez ${_ardv_data}/startup.fif ${_ardv_data}/main.ui)
+add_custom_target(content ALL DEPENDS ${_ardv_data}/ARDENVALE4.rez ${_ardv_data}/MANIFEST.sha256
+                                      ${_ardv_data}/startup.fif ${_ardv_data}/main.ui)

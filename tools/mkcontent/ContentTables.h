@@ -1,0 +1,58 @@
+// The two tables the content builder reads: content/images.tsv (one image set's frames of one size
+// per line) and content/sounds.tsv (one sound per line), checked whole before anything is written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Name markers an item can carry; the loaders look for them in the item name.
+enum ContentMarker : unsigned {
+  kMarkerLoadLater = 1,  // "-IL": loaded on first use
+  kMarkerNoKey = 2,      // "-NT": loaded on demand without the colour key
+  kMarkerSysMem = 4,     // "-SM": kept in system memory
+};
+
+enum class ContentTint { Auto, Button, Fixed };
+
+struct ContentFrame {
+  int number = 0;
+  unsigned markers = 0;
+};
+
+struct ContentImageLine {
+  int line = 0;                      // line number in its file, for messages
+  std::string set;                   // "GAME_BUTTONS_OK"
+  std::vector<ContentFrame> frames;  // ascending
+  int width = 0;
+  int height = 0;
+  std::string format;  // archive type: PNG, JPG, BMP, TGA, PCX, JP2
+  ContentTint tint = ContentTint::Auto;
+  unsigned char rgb[3] = {0, 0, 0};  // the fixed tint
+  bool opaque = false;               // no magenta: JPEG, "-NT" frames, or asked for
+};
+
+struct ContentSoundLine {
+  int line = 0;
+  std::string name;  // "GAME_A_SHORT_SOUND"
+  std::string format;
+  double seconds = 0.15;
+  int bits = 8;
+  int channels = 1;
+  int rate = 11025;
+};
+
+// Both parsers take the file's text and its name (for messages). They stop at the first bad line
+// with an error "NAME:LINE: what is wrong" and return false; a duplicate set frame or sound across
+// lines counts as a bad line too.
+bool ContentTables_ParseImages(const std::string& text, const std::string& fileName,
+                               std::vector<ContentImageLine>& out, std::string& error);
+bool ContentTables_ParseSounds(const std::string& text, const std::string& fileName,
+                               std::vector<ContentSoundLine>& out, std::string& error);
+
+// The archive folder of an image set or the item path of a sound, below the archive root:
+// "GAME_BUTTONS_OK" -> "GAME/IMAGES/BUTTONS/OK", "GAME" -> "GAME/IMAGES",
+// "GAME_A_SHORT_SOUND" -> "GAME/SOUNDS/A/SHORT/SOUND".
+std::string ContentTables_SetFolder(const std::string& set);
+std::string ContentTables_SoundPath(const std::string& name);
+// A frame's item name without its type: two digits and the markers, "03-IL-NT".
+std::string ContentTables_FrameItem(const ContentFrame& frame);

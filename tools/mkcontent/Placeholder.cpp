@@ -1,0 +1,231 @@
+// Drawing and synthesis of the placeholder frames and tones: tints from our own generator, labels in
+// a built-in bitmap font, WAV written field by field, so the bytes never depend on the machine.
+#include "Placeholder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr BYTE kMagenta[3] = {255, 0, 255};
+constexpr int kGlyphWidth = 5;
+constexpr int kGlyphHeight = 7;
+constexpr int kAdvance = kGlyphWidth + 1;
+constexpr int kLineHeight = kGlyphHeight + 2;
+constexpr int kMargin = 4;
+
+// Rows top to bottom, bit 4 the leftmost column.
+struct Glyph {
+  char c;
+  BYTE rows[kGlyphHeight];
+};
+constexpr Glyph kFont[] = {
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}}, {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}}, {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'_', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F}}, {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
+    {'#', {0x0A, 0x0A, 0x1F, 0x0A, 0x1F, 0x0A, 0x0A}}, {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
+    {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+};
+constexpr Glyph kUnknown = {'?', {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F}};
+
+const Glyph& GlyphOf(char c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (const Glyph& g : kFont)
+    if (g.c == c) return g;
+  return kUnknown;
+}
+
+void Put(ImageRgba& image, int x, int y, const BYTE rgb[3]) {
+  if (x < 0 || y < 0 || x >= static_cast<int>(image.width) || y >= static_cast<int>(image.height)) return;
+  BYTE* p = image.At(DWORD(x), DWORD(y));
+  p[0] = rgb[0];
+  p[1] = rgb[1];
+  p[2] = rgb[2];
+  p[3] = 255;
+}
+
+// The tint of one frame: buttons by their state, fixed colours as given, else a mid-range colour
+// drawn from a generator seeded by the set and frame, so neighbouring frames differ.
+void BodyColour(const ContentImageLine& line, int n, BYTE out[3]) {
+  if (line.tint == ContentTint::Fixed) {
+    std::memcpy(out, line.rgb, 3);
+    return;
+  }
+  if (line.tint == ContentTint::Button && n >= 1 && n <= 4) {
+    static constexpr BYTE kStates[4][3] = {{160, 160, 160}, {72, 72, 72}, {150, 150, 150}, {240, 208, 48}};
+    std::memcpy(out, kStates[n - 1], 3);
+    return;
+  }
+  ContentRandom random(Placeholder_Hash(line.set) ^ (0x9E3779B97F4A7C15ull * static_cast<uint64_t>(n + 1)));
+  // Channels between 48 and 207 keep the tint far from the key and the label readable.
+  for (int i = 0; i < 3; ++i) out[i] = static_cast<BYTE>(random.Range(48, 207));
+}
+
+// Words of the label that fit the width: the set name broken after each "_", long parts cut.
+std::vector<std::string> LabelLines(const std::string& set, int n, int width) {
+  const size_t perLine = static_cast<size_t>(std::max(1, (width - 2 * kMargin + 1) / kAdvance));
+  std::vector<std::string> lines;
+  std::string current;
+  size_t start = 0;
+  while (start < set.size()) {
+    size_t end = set.find('_', start);
+    end = end == std::string::npos ? set.size() : end + 1;
+    std::string part = set.substr(start, end - start);
+    start = end;
+    if (!current.empty() && current.size() + part.size() > perLine) {
+      lines.push_back(current);
+      current.clear();
+    }
+    while (part.size() > perLine) {
+      lines.push_back(part.substr(0, perLine));
+      part.erase(0, perLine);
+    }
+    current += part;
+  }
+  if (!current.empty()) lines.push_back(current);
+  lines.push_back(std::string("#") + (n < 10 ? "0" : "") + std::to_string(n));
+  return lines;
+}
+
+void PutLe16(std::vector<BYTE>& out, unsigned v) {
+  out.push_back(static_cast<BYTE>(v));
+  out.push_back(static_cast<BYTE>(v >> 8));
+}
+void PutLe32(std::vector<BYTE>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+void PutId(std::vector<BYTE>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+
+}  // namespace
+
+uint64_t ContentRandom::Next() {
+  // splitmix64
+  uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+uint64_t Placeholder_Hash(const std::string& text) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 0x100000001B3ull;
+  }
+  return h;
+}
+
+void Placeholder_Text(ImageRgba& image, int x, int y, const std::string& text, const BYTE rgb[3]) {
+  for (char c : text) {
+    const Glyph& g = GlyphOf(c);
+    for (int row = 0; row < kGlyphHeight; ++row)
+      for (int col = 0; col < kGlyphWidth; ++col)
+        if (g.rows[row] & (0x10 >> col)) Put(image, x + col, y + row, rgb);
+    x += kAdvance;
+  }
+}
+
+ImageRgba Placeholder_Frame(const ContentImageLine& line, const ContentFrame& frame) {
+  ImageRgba image(static_cast<DWORD>(line.width), static_cast<DWORD>(line.height));
+  BYTE body[3];
+  BodyColour(line, frame.number, body);
+  const bool hatched = line.tint == ContentTint::Button && frame.number == 3;
+  const BYTE hatch[3] = {104, 104, 104};
+  for (int y = 0; y < line.height; ++y)
+    for (int x = 0; x < line.width; ++x) Put(image, x, y, hatched && (x + y) % 6 < 2 ? hatch : body);
+
+  // Keyed pictures show the key in cut corners, so a wrong key or a lost one is plain to see.
+  const bool opaque = line.opaque || (frame.markers & kMarkerNoKey);
+  if (!opaque) {
+    const int cut = std::min({6, line.width / 4, line.height / 4});
+    for (int dy = 0; dy < cut; ++dy)
+      for (int dx = 0; dx + dy < cut; ++dx) {
+        Put(image, dx, dy, kMagenta);
+        Put(image, line.width - 1 - dx, dy, kMagenta);
+        Put(image, dx, line.height - 1 - dy, kMagenta);
+        Put(image, line.width - 1 - dx, line.height - 1 - dy, kMagenta);
+      }
+  }
+
+  const int luminance = (299 * body[0] + 587 * body[1] + 114 * body[2]) / 1000;
+  const BYTE ink[3] = {BYTE(luminance >= 128 ? 0 : 255), BYTE(luminance >= 128 ? 0 : 255),
+                       BYTE(luminance >= 128 ? 0 : 255)};
+  int y = kMargin;
+  for (const std::string& text : LabelLines(line.set, frame.number, line.width)) {
+    Placeholder_Text(image, kMargin, y, text, ink);
+    y += kLineHeight;
+  }
+  return image;
+}
+
+bool Placeholder_Encode(const ImageRgba& image, const std::string& format, std::vector<BYTE>& out) {
+  out.clear();
+  if (format == "PNG") return ImageWrite_Png(image, PngKind::Rgb, false, out);
+  if (format == "JPG") return ImageWrite_Jpeg(image, false, 85, out);
+  if (format == "JP2") return ImageWrite_Jp2(image, 3, out);
+  if (format == "BMP") out = ImageWrite_Bmp24(image, false);
+  if (format == "TGA") out = ImageWrite_Tga(image, 24, false, false);
+  if (format == "PCX") out = ImageWrite_Pcx24(image, PcxOptions{});
+  return !out.empty();
+}
+
+int Placeholder_Pitch(const std::string& name) {
+  // 64 steps of 20 Hz from 220 Hz: far enough apart to tell sounds apart by counting cycles.
+  return 220 + static_cast<int>(Placeholder_Hash(name) % 64) * 20;
+}
+
+std::vector<BYTE> Placeholder_Sound(const ContentSoundLine& sound) {
+  const uint32_t frames = static_cast<uint32_t>(std::lround(sound.seconds * sound.rate));
+  const uint32_t bytesPerFrame = static_cast<uint32_t>(sound.channels * sound.bits / 8);
+  const uint32_t dataSize = frames * bytesPerFrame;
+  const uint32_t pad = dataSize & 1;
+
+  std::vector<BYTE> out;
+  out.reserve(44 + dataSize + pad);
+  PutId(out, "RIFF");
+  PutLe32(out, 36 + dataSize + pad);
+  PutId(out, "WAVE");
+  PutId(out, "fmt ");
+  PutLe32(out, 16);
+  PutLe16(out, 1);  // PCM
+  PutLe16(out, static_cast<unsigned>(sound.channels));
+  PutLe32(out, static_cast<uint32_t>(sound.rate));
+  PutLe32(out, static_cast<uint32_t>(sound.rate) * bytesPerFrame);
+  PutLe16(out, bytesPerFrame);
+  PutLe16(out, static_cast<unsigned>(sound.bits));
+  PutId(out, "data");
+  PutLe32(out, dataSize);
+
+  const double pitch = Placeholder_Pitch(sound.name);
+  const double fade = 0.005 * sound.rate;
+  constexpr double kTwoPi = 6.283185307179586;
+  for (uint32_t i = 0; i < frames; ++i) {
+    const double envelope = std::min({1.0, (i + 1) / fade, (frames - i) / fade});
+    const double v = 0.6 * envelope * std::sin(kTwoPi * pitch * i / sound.rate);
+    for (int c = 0; c < sound.channels; ++c) {
+      if (sound.bits == 8)
+        out.push_back(static_cast<BYTE>(128 + std::lround(v * 127)));
+      else
+        PutLe16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
+    }
+  }
+  if (pad) out.push_back(0);
+  return out;
+}

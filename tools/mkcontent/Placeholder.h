@@ -1,0 +1,40 @@
+// The placeholder look of the sample content: flat-tinted frames labelled in a built-in 5x7 font,
+// and short sine tones, made from the tables' lines the same way on every run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ContentTables.h"
+#include "devices/display/ImageWriters.h"
+
+// A small generator of our own (never the C library's), so tints are the same everywhere.
+class ContentRandom {
+ public:
+  explicit ContentRandom(uint64_t seed) : m_state(seed) {}
+  uint64_t Next();
+  // A draw in lo..hi, both included.
+  int Range(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
+
+ private:
+  uint64_t m_state;
+};
+
+// FNV-1a over the text: the seed of a set's tints and the pitch of a sound.
+uint64_t Placeholder_Hash(const std::string& text);
+
+// Frame n of the line's set, drawn: the body tint, magenta corners unless the line or frame is
+// opaque, and the label (set name, then "#nn").
+ImageRgba Placeholder_Frame(const ContentImageLine& line, const ContentFrame& frame);
+// The frame encoded in the line's format; false when the encoder fails.
+bool Placeholder_Encode(const ImageRgba& image, const std::string& format, std::vector<BYTE>& out);
+
+// Draws text in the 5x7 font with its top left at (x, y), one pixel between letters, clipped to the
+// picture; letters outside the font draw as a hollow box.
+void Placeholder_Text(ImageRgba& image, int x, int y, const std::string& text, const BYTE rgb[3]);
+
+// The pitch, in Hz, of the sound of that name.
+int Placeholder_Pitch(const std::string& name);
+// A RIFF WAVE file (PCM) holding the sound's tone, faded in and out over 5 ms.
+std::vector<BYTE> Placeholder_Sound(const ContentSoundLine& sound);
