@@ -308,7 +308,9 @@ std::string ContentTables_SetFolder(const std::string& set) { return UnderKind(s
 std::string ContentTables_SoundPath(const std::string& name) { return UnderKind(name, "SOUNDS"); }
 
 std::string ContentTables_FrameItem(const ContentFrame& frame) {
-  std::string item = (frame.number < 10 ? "0" : "") + std::to_string(frame.number);
+  std::string item;
+  if (frame.number < 10) item += '0';
+  item += std::to_string(frame.number);
   if (frame.markers & kMarkerLoadLater) item += "-IL";
   if (frame.markers & kMarkerNoKey) item += "-NT";
   if (frame.markers & kMarkerSysMem) item += "-SM";

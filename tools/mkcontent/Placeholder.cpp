@@ -111,7 +111,9 @@ void PutLe16(std::vector<BYTE>& out, unsigned v) {
 void PutLe32(std::vector<BYTE>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
 }
-void PutId(std::vector<BYTE>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+void PutId(std::vector<BYTE>& out, const char* id) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(id[i]));
+}
 
 }  // namespace
 
