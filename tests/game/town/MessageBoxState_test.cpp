@@ -257,14 +257,13 @@ TEST_F(MessageBoxCtrlTest, ButtonLookChangeRestoresWhatWasUnderIt) {
     int x, y;
     uint32_t corner, middle;
   } steps[] = {
-      {0, 0, kRed, kNormal},
+      {5, 5, kRed, kNormal},
       {512, kButtonY, kHilited, kHilited},  // the hilited look covers the corner
-      {0, 0, kRed, kNormal},                // and leaves it again
+      {5, 5, kRed, kNormal},                // and leaves it again
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(testing::Message() << "pointer at " << step.x << "," << step.y);
-    if (step.x) Move(*Box(), step.x, step.y);
-    else Move(*Box(), 5, 5);
+    Move(*Box(), step.x, step.y);
     EXPECT_EQ(BackAt(kOkLeft + 1, kOkTop + 1), step.corner);
     EXPECT_EQ(BackAt(512, kButtonY), step.middle);
     EXPECT_EQ(BackAt(kOkLeft - 1, kOkTop + 1), kRed) << "nothing drawn beside the button";
