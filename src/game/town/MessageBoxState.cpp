@@ -9,16 +9,20 @@
 #include <vector>
 
 #include "base/fen/FenInfoLoad.h"
+#include "base/fen/FenTime.h"
 #include "base/fen/Utils.h"
+#include "base/platform/Clock.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
 #include "base/platform/WinMisc.h"
 #include "base/rez/RezMgr.h"
 #include "devices/display/DirectSurf.h"
 #include "framework/FenGameWnd.h"
-#include "framework/FenGuiButtonCtrl.h"
 #include "framework/FenText.h"
+#include "game/frontend/Cursor.h"
+#include "game/play/Sounds.h"
 #include "game/town/GameText.h"
+#include "game/town/MessageBoxCtrls.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/Page.h"
@@ -47,12 +51,10 @@ constexpr char s_aryButtonSets[][64] = {"",
                                         "GAME_BUTTONS_NEWGAME"};
 constexpr int kNumRows = int(sizeof s_aryButtonIDs / sizeof s_aryButtonIDs[0]);
 constexpr int kDefaultButtonWidth = 108;
-constexpr int kDefaultButtonHeight = 40;
 constexpr int kButtonFlags = 640;  // hilite on hover, keep hover, grow sound
-
-// Set when the box was redrawn, so box controls drop what they saved under them.
-bool s_bResetControlBackgrounds = false;
-CMessageBoxDrawFenFontVex32* s_pMBDraw = nullptr;
+// Screens that open without the pop-up sound: the how-to-play pages and the mode chooser.
+constexpr DWORD kGameplayStateID = 21;
+constexpr DWORD kModeStateID = 27;
 
 CImage* FrameOf(const char* set, int n) {
   CImageMgr* images = g_Vex.GetImageMgr();
@@ -78,18 +80,12 @@ void LoadStringCut(int resID, char* dst, size_t keep) {
 
 }  // namespace
 
-CFenGuiButtonCtrl* MessageBox_CreateButton(const char* imageSet, int x, int y, int command, int flags) {
-  CImage* frame = FrameOf(imageSet, 1);
-  if (!frame) return nullptr;
-  const int w = frame->GetWidth() > 0 ? frame->GetWidth() : kDefaultButtonWidth;
-  const int h = frame->GetHeight() > 0 ? frame->GetHeight() : kDefaultButtonHeight;
-  auto* button = new CFenGuiButtonCtrl();
-  const tagRECT rect{x - w / 2, y - h / 2, x - w / 2 + w - 1, y - h / 2 + h - 1};
-  if (!button->Init(1, rect, command, 0, flags)) {
+CMessageBoxButtonCtrl* MessageBox_CreateButton(const char* imageSet, int x, int y, int command, int flags) {
+  auto* button = new CMessageBoxButtonCtrl();
+  if (!button->Init(1, x, y, command, &g_Vex, imageSet, 0, flags)) {
     delete button;
     return nullptr;
   }
-  button->SetCenter(x, y, false);  // an even-sized rectangle has no middle pixel
   return button;
 }
 
@@ -113,6 +109,12 @@ int CMessageBoxState::m_nTextYAdjust = 0;
 int CMessageBoxState::m_nNumButtonsLimitForClickToExit = 1;
 bool CMessageBoxState::m_bDoDarken = false;
 bool CMessageBoxState::m_bDontUpperCaseBodyText = false;
+bool CMessageBoxState::m_bDoFades = false;
+int CMessageBoxState::m_nFadeTimeMS = 250;
+unsigned char CMessageBoxState::m_bFadeDarkenLevel = 128;
+bool CMessageBoxState::m_bDialogTransitionFade = false;
+CMessageBoxDrawFenFontVex32* CMessageBoxState::s_pMBDraw = nullptr;
+bool CMessageBoxState::s_bResetControlBackgrounds = false;
 
 CMessageBoxState::CMessageBoxState() = default;
 
@@ -223,8 +225,23 @@ bool CMessageBoxState::Setup(DWORD id, int param, void* data, DWORD flags) {
   if (!CBaseState::Init(id, param, data, flags)) return false;
   if (auto* under = dynamic_cast<CBaseState*>(g_StateMgr.GetSaveState())) under->OnRePaint(true);
   g_Vex.DrawDynamicObjects();
-  if (!m_Draw.Init(&g_Vex, true, false, true)) return false;
-  return BuildBox(true);
+  if (!m_Draw.Init(&g_Vex, true, m_bDoFades, true)) return false;
+  if (m_bDoFades) UseClearedScratch();
+  // A box that cannot show itself is refused (Init passes this on) rather than left as an
+  // invisible modal screen.
+  if (!BuildBox(true)) return false;
+  if (id != kGameplayStateID && id != kModeStateID) Sounds_DialogPopup();
+  Fen_ForceShowCursor();
+  return true;
+}
+
+void CMessageBoxState::UseClearedScratch() {
+  CDirectSurf* scratch = CMessageBoxDrawFenFontVex32::GetScratchSurf();
+  if (!scratch) return;
+  // What lies under the box's see-through corners is the screen, not an older box.
+  if (CDirectSurf* under = CMessageBoxDrawFenFontVex32::GetBackPageCopySurf()) scratch->Blt(under);
+  scratch->CreateAlphaMask(0);
+  m_Draw.SetDestSurf(scratch);
 }
 
 bool CMessageBoxState::BuildBoxSetup(bool fromWorkPage) {
@@ -252,7 +269,8 @@ bool CMessageBoxState::BuildBox(bool fromWorkPage) {
   if (!BuildBoxSetup(fromWorkPage)) return false;
   s_bResetControlBackgrounds = true;
   CVirtPage* back = g_Vex.GetPageMgr()->GetBackPage();
-  CDirectSurf* dest = back ? back->GetSurface() : nullptr;
+  CDirectSurf* dest = m_bDoFades ? CMessageBoxDrawFenFontVex32::GetScratchSurf() : nullptr;
+  if (!dest) dest = back ? back->GetSurface() : nullptr;
   if (!dest) return false;
   const int left = m_nBoxLeft, top = m_nBoxTop, right = m_nBoxLeft + m_nBoxWidth;
   CImage* header = nullptr;
@@ -288,7 +306,10 @@ bool CMessageBoxState::BuildBoxFinish(bool) {
   AddGuiControls();
   m_Gui.Draw(true);
   s_bResetControlBackgrounds = false;
-  UpdateMBDisplay(true);
+  if (m_bDoFades)
+    Fade(true);
+  else
+    UpdateMBDisplay(true);
   return true;
 }
 
@@ -324,7 +345,7 @@ void CMessageBoxState::AddGuiControls() {
     const int command = ButtonIndexToButtonType(rows[i]);
     if (command == kMessageBoxOK || command == kMessageBoxYes) m_nEnterCommand = command;
     if (command == kMessageBoxCancel || command == kMessageBoxNo) m_nEscapeCommand = command;
-    CFenGuiButtonCtrl* button = MessageBox_CreateButton(ButtonIndexToImageSet(rows[i]), xs[i], y, command, kButtonFlags);
+    CMessageBoxButtonCtrl* button = MessageBox_CreateButton(ButtonIndexToImageSet(rows[i]), xs[i], y, command, kButtonFlags);
     if (button && !m_Gui.AddControl(button, true)) delete button;
   }
 }
@@ -346,6 +367,12 @@ bool CMessageBoxState::OnRePaint(bool) {
   if (!g_Vex.IsValid() || !g_Vex.GetPageMgr()) return false;
   if (auto* under = dynamic_cast<CBaseState*>(g_StateMgr.GetSaveState())) under->OnRePaint(true);
   g_Vex.DrawDynamicObjects();
+  if (m_bDoFades) {
+    CDirectSurf* copy = CMessageBoxDrawFenFontVex32::GetBackPageCopySurf();
+    CVirtPage* work = g_Vex.GetPageMgr()->GetWorkPage();
+    if (copy && work && work->GetSurface()) copy->Blt(work->GetSurface());
+    UseClearedScratch();
+  }
   s_bResetControlBackgrounds = true;
   BuildBox(true);
   return true;
@@ -401,6 +428,7 @@ bool CMessageBoxState::OnCommand(WORD, DWORD commandId, LONG) {
 void CMessageBoxState::Term() { Finish(); }
 
 bool CMessageBoxState::Finish() {
+  if (m_bDoFades) Fade(false);
   CBaseState::Term();
   m_Gui.Term();
   m_Draw.Term();
@@ -426,4 +454,68 @@ CMessageBoxState* CMessageBoxState::SetSubState(int subState) {
   m_nSubState = subState;
   m_dwSubStateTime = g_dwGameTime;
   return this;
+}
+
+void CMessageBoxState::Fade(bool fadeIn) {
+  CPageMgr* pages = g_Vex.IsValid() ? g_Vex.GetPageMgr() : nullptr;
+  CVirtPage* backPage = pages ? pages->GetBackPage() : nullptr;
+  CDirectSurf* back = backPage ? backPage->GetSurface() : nullptr;
+  if (!back || !m_bDoFades || m_nFadeTimeMS <= 0 || !m_Draw.IsInitialized()) return;
+  // The next box cross-fades this one instead.
+  if (!fadeIn && m_bDialogTransitionFade) return;
+  CDirectSurf* scratch = CMessageBoxDrawFenFontVex32::GetScratchSurf();
+  CDirectSurf* old = CMessageBoxDrawFenFontVex32::GetScratchSurfOld();
+  CDirectSurf* under = CMessageBoxDrawFenFontVex32::GetBackPageCopySurf();
+  const LONGLONG start = Fen_GetSystemTime_MS(), end = start + m_nFadeTimeMS;
+  const LONGLONG level = m_bFadeDarkenLevel;
+  m_Draw.SetDestSurf(nullptr);
+  RECT whole = back->GetRect();
+  int shown = -1;
+  for (;;) {
+    const LONGLONG now = Fen_GetSystemTime_MS();
+    const bool past = now >= end;
+    const int transparency = int(fadeIn ? Utils_ScaleToRange(start, end, 255LL, 0LL, now)
+                                        : Utils_ScaleToRange(start, end, 0LL, 255LL, now));
+    if (transparency == shown && !past) {
+      Sleep(5);
+      continue;
+    }
+    shown = transparency;
+    const LONGLONG dark = m_bDialogTransitionFade ? level
+                          : fadeIn               ? Utils_ScaleToRange(start, end, 0LL, level, now)
+                                                 : Utils_ScaleToRange(start, end, level, 0LL, now);
+    if (under) {
+      m_Draw.SetBlitWithTransparency(false);
+      if (m_bDoDarken) {
+        back->Fill(0);
+        m_Draw.SetAlpha(true, BYTE(dark));
+      }
+      m_Draw.Draw(0, 0, under, false);
+      m_Draw.SetAlpha(false, 0);
+      m_Draw.SetBlitWithTransparency(true);
+    }
+    if (m_bDialogTransitionFade && !past && old) back->BltAlphaMask(&whole, old, &whole, BYTE(255 - transparency), nullptr);
+    if (scratch && (fadeIn || !past)) {
+      m_Draw.SetSrcRect(&m_rcBox);
+      m_Draw.SetDestRect(&m_rcBox);
+      m_Draw.SetAlpha(true, BYTE(transparency));
+      m_Draw.Draw(0, 0, scratch, false);
+      m_Draw.SetAlpha(false, 0);
+      m_Draw.SetSrcRect(nullptr);
+      m_Draw.SetDestRect(nullptr);
+    }
+    UpdateMBDisplay(true);
+    if (past) break;
+  }
+  m_bDialogTransitionFade = false;
+}
+
+void CMessageBoxState::SetupTransitionFade() {
+  CDirectSurf* scratch = CMessageBoxDrawFenFontVex32::GetScratchSurf();
+  CDirectSurf* old = CMessageBoxDrawFenFontVex32::GetScratchSurfOld();
+  if (!m_bDoFades || m_nFadeTimeMS <= 0 || !scratch || !old) return;
+  old->Blt(scratch);
+  old->CreateAlphaMask(255);
+  old->BltCopyAlphaMask(nullptr, scratch, nullptr);
+  m_bDialogTransitionFade = true;
 }

@@ -9,7 +9,7 @@
 #include "framework/FenTextBox.h"
 #include "game/town/StateMgr.h"
 
-class CFenGuiButtonCtrl;
+class CMessageBoxButtonCtrl;
 
 // Game clock in milliseconds: a box gives back the time it was open. Game language flag: titles
 // are upper-cased in English.
@@ -22,9 +22,9 @@ constexpr int kMessageBoxCancel = 42033;
 constexpr int kMessageBoxYes = 42036;
 constexpr int kMessageBoxNo = 42037;
 
-// Makes one box button centred on (x, y) from frame 1 of the image set; null when the set is
-// missing. The one place that chooses the buttons' class.
-CFenGuiButtonCtrl* MessageBox_CreateButton(const char* imageSet, int x, int y, int command, int flags);
+// Makes one box button centred on (x, y) from the named image set of the primary engine; null
+// when the set or its first frame is missing.
+CMessageBoxButtonCtrl* MessageBox_CreateButton(const char* imageSet, int x, int y, int command, int flags);
 
 class CMessageBoxState : public CBaseState {
  public:
@@ -48,6 +48,9 @@ class CMessageBoxState : public CBaseState {
   static int ButtonTypeToButtonIndex(int command);
   static int ButtonIndexToButtonType(int row);
   static const char* ButtonIndexToImageSet(int row);
+  // Keeps the box now shown so that the next box's fade-in cross-fades it; only with fades on
+  // and both scratch surfaces made.
+  static void SetupTransitionFade();
 
   bool Init(DWORD id, int param, void* data, DWORD flags) override;
   void Term() override;
@@ -71,6 +74,9 @@ class CMessageBoxState : public CBaseState {
   bool Finish();
   void UpdateMBDisplay(bool force) { m_Draw.UpdateDisplay(force); }
   CMessageBoxState* SetSubState(int subState);
+  // Fades the box in (true) or out over m_nFadeTimeMS, darkening the screen behind it with
+  // m_bDoDarken; nothing unless fades are on.
+  void Fade(bool fadeIn);
 
   CFenGuiMgr& GetGuiMgr() { return m_Gui; }
   int GetEnterCommand() const { return m_nEnterCommand; }
@@ -90,12 +96,25 @@ class CMessageBoxState : public CBaseState {
   static int m_nNumButtonsLimitForClickToExit;
   static bool m_bDoDarken;
   static bool m_bDontUpperCaseBodyText;
+  // Fades: off in the game, so boxes appear and disappear at once.
+  static bool m_bDoFades;
+  static int m_nFadeTimeMS;
+  static unsigned char m_bFadeDarkenLevel;
+  static bool m_bDialogTransitionFade;
+
+  // The drawer of the box set up last, through which the box controls draw.
+  static CMessageBoxDrawFenFontVex32* s_pMBDraw;
+  // Set while the box is being redrawn: box controls drop the background they saved.
+  static bool s_bResetControlBackgrounds;
 
  protected:
   // Sets the class-wide values of a request and pushes the box; the body is already filled.
   static bool Request(int id, const char* title, int button1, int button2, int button3, int button4,
                       bool titleIsImage, int bodyFontSize, bool darken);
   void PostCommand(int command) const;
+  // With fades, the drawer composes the box on the scratch surface: it starts as the screen
+  // under the box, with an alpha mask of 0.
+  void UseClearedScratch();
 
   char m_szBoxSet[256] = {};
   int m_nBoxFrame = 1;
