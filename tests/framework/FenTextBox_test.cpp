@@ -165,7 +165,7 @@ TEST_F(BoxTest, BlitsLandWhereAsked) {
 TEST_F(BoxTest, ColourKeyedBlitsSkipTheKey) {
   CDirectSurf* frame = MakeSurf(4, 1, kInk);
   Paint(frame->GetSurface(), [](int x, int) { return x == 1 ? 0xFFFF00FFu : kInk; });
-  frame->SetSrcColorKey(0xFFFF00FF);
+  frame->SetSrcColorKey(0xFF00FF00);  // magenta: red, green, blue in bits 31-8
   engine.back->Fill(0x11111111);
   CMessageBoxDrawFenFontVex32 box;
   ASSERT_TRUE(box.Init(&engine, true, false, false));

@@ -43,6 +43,8 @@ void PresentFrame(GLSurfaceTarget& primary);
 
 RECT WholeRect(int width, int height) { return RECT{0, 0, width, height}; }
 
+uint32_t KeyColour(DWORD key) { return (key >> 24 & 0xFF) | (key >> 16 & 0xFF) << 8 | (key >> 8 & 0xFF) << 16; }
+
 // Clips a copy of w x h pixels from (sx, sy) in a source of sw x sh to (dx, dy) in a
 // destination of dw x dh; false when nothing is left.
 bool ClipCopy(int& sx, int& sy, int& dx, int& dy, int& w, int& h, int sw, int sh, int dw, int dh) {
@@ -420,7 +422,9 @@ void DIRECTDRAWSURFACE3::CopyMemory(const RECT& dst, DIRECTDRAWSURFACE3& src, co
   int w = srcRect.right - srcRect.left, h = srcRect.bottom - srcRect.top;
   if (!ClipCopy(sx, sy, dx, dy, w, h, src.Width(), src.Height(), Width(), Height())) return;
   const bool keyed = (flags & DDBLT_KEYSRC) && src.m_bHasColorKey;
-  const uint32_t key = src.m_dwColorKey;
+  // A 32-bit key names red, green and blue in its bits 31-24, 23-16 and 15-8, as the loaders and
+  // blends read it; the pixels here hold them in bytes 0, 1 and 2, and alpha plays no part.
+  const uint32_t keyColour = KeyColour(src.m_dwColorKey);
   const bool plain = !keyed && (flags & DDBLT_ALPHASRC);
   for (int row = 0; row < h; ++row) {
     const BYTE* s = src.m_pixels.get() + size_t(sy + row) * size_t(src.m_desc.lPitch) + size_t(sx) * 4;
@@ -446,7 +450,7 @@ void DIRECTDRAWSURFACE3::CopyMemory(const RECT& dst, DIRECTDRAWSURFACE3& src, co
       const uint32_t rb = ((rbSum + ((rbSum >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
       const uint32_t ag = (agSum + ((agSum >> 8) & 0x00FF00FF)) & 0xFF00FF00;
       const uint32_t blended = ((rb | ag) & blendAlphaMask) | (dv & keepAlphaMask);
-      const bool skip = a == 0 || (keyed && sv == key);
+      const bool skip = a == 0 || (keyed && (sv & 0x00FFFFFFu) == keyColour);
       const uint32_t out = skip ? dv : blended;
       std::memcpy(d + size_t(col) * 4, &out, 4);
     }

@@ -195,6 +195,8 @@ struct CopyCase {
 };
 
 TEST_F(MemoryDevice, SoftwareCopyBlendsPerPixel) {
+  // Keys name red, green and blue in bits 31-8; alpha plays no part.
+  const DWORD keyValue = 0xFF00FF00;
   const uint32_t key = RGBA(255, 0, 255, 255);
   const CopyCase cases[] = {
       // (d * (255 - a) + s * a) / 255, rounded: an opaque pixel copies exactly.
@@ -208,6 +210,11 @@ TEST_F(MemoryDevice, SoftwareCopyBlendsPerPixel) {
        RGBA(100, 100, 100, 10)},
       {"keyed copy skips alpha 0", RGBA(200, 100, 0, 0), RGBA(0, 100, 200, 10), DDBLT_KEYSRC, true,
        RGBA(0, 100, 200, 10)},
+      {"keyed copy skips the key colour at any alpha", RGBA(255, 0, 255, 90), RGBA(5, 6, 7, 8), DDBLT_KEYSRC, true,
+       RGBA(5, 6, 7, 8)},
+      // Read as a pixel, magenta's key value is opaque pure green: that green must still copy.
+      {"keyed copy keeps pure green", RGBA(0, 255, 0, 255), RGBA(5, 6, 7, 8), DDBLT_KEYSRC, true,
+       RGBA(0, 255, 0, 8)},
       {"key without 0x8000 is ignored", key, RGBA(0, 0, 0, 0), 0, true, RGBA(255, 0, 255, 255)},
   };
   for (const CopyCase& c : cases) {
@@ -216,7 +223,7 @@ TEST_F(MemoryDevice, SoftwareCopyBlendsPerPixel) {
     SetPixelAt(src.get(), 0, 0, c.src);
     SetPixelAt(dst.get(), 0, 0, c.dst);
     if (c.keyed) {
-      DDCOLORKEY ck{key, key};
+      DDCOLORKEY ck{keyValue, keyValue};
       src->SetColorKey(DDCKEY_SRCBLT, &ck);
     }
     EXPECT_EQ(dst->Blt(nullptr, src.get(), nullptr, c.flags, nullptr), DD_OK);

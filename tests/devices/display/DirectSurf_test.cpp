@@ -61,7 +61,9 @@ TEST_F(Surface, FillsAndKeyedFastBlits) {
   RECT r{0, 0, 1, 1};
   EXPECT_TRUE(src->Fill(RGBA(255, 0, 255, 255)));
   EXPECT_TRUE(src->FillRect(&r, RGBA(0, 255, 0, 255)));
-  src->SetSrcColorKey(RGBA(255, 0, 255, 255));
+  // The key names red, green and blue in bits 31-8, as the loaders make it; opaque pure green must
+  // not be mistaken for it (read as a pixel, magenta's key has green's bytes).
+  src->SetSrcColorKey(0xFF00FF00);
   EXPECT_EQ(dst->BltFast(1, 1, src, nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY), DD_OK);
   EXPECT_EQ(At(dst, 1, 1), RGBA(0, 255, 0, 255));
   EXPECT_EQ(At(dst, 2, 2), RGBA(0, 0, 0, 255)) << "the key colour is skipped";
