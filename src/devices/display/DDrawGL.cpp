@@ -185,6 +185,24 @@ void Letterbox(int pw, int ph, int dw, int dh, int& x, int& y, int& w, int& h) {
   y = (dh - h) / 2;
 }
 
+// An unblended, unscaled copy between two drawing targets is a framebuffer blit: the same
+// pixels as the textured quad, but a plain memory copy on software renderers instead of a
+// pass through the fragment pipeline (the page restore and the present of every frame are
+// such copies). Sources reaching past their picture and copies within one target take the
+// quad, whose clamping and ordering differ. The destination stays bound for drawing.
+bool CopyPicture(GLSurfaceTarget& src, GLSurfaceTarget& dst, const RECT& sr, const RECT& dr) {
+  const int w = sr.right - sr.left, h = sr.bottom - sr.top;
+  if (&src == &dst || w <= 0 || h <= 0 || dr.right - dr.left != w || dr.bottom - dr.top != h) return false;
+  if (sr.left < 0 || sr.top < 0 || sr.right > src.width || sr.bottom > src.height) return false;
+  GLState& s = State();
+  // Framebuffer rows run bottom-up.
+  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, src.framebuffer);
+  s.gl.BlitFramebuffer(sr.left, src.height - sr.bottom, sr.right, src.height - sr.top, dr.left,
+                       dst.height - dr.bottom, dr.right, dst.height - dr.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, dst.framebuffer);
+  return true;
+}
+
 class GLBackend : public DDrawBackend {
  public:
   void GetDesktopSize(LONG& width, LONG& height) override {
@@ -335,6 +353,7 @@ class GLBackend : public DDrawBackend {
     if (GLSurfaceTarget* srcTarget = src.Target()) {
       if (srcTarget->generation != s.generation && !BuildTarget(*srcTarget)) return;
       if (s.bound != &dst) Bind(dst);
+      if (!blend && alpha >= 1.0f && CopyPicture(*srcTarget, dst, sr, dr)) return;
       glBindTexture(GL_TEXTURE_RECTANGLE, srcTarget->texture);
       // A framebuffer's texture has its first row at the bottom of the picture.
       st = float(srcTarget->height - sr.top);
