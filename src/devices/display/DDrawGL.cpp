@@ -23,6 +23,7 @@ struct GLFunctions {
   PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
   PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
   PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+  PFNGLFRAMEBUFFERPARAMETERIPROC FramebufferParameteri = nullptr;  // optional
 
   bool Load() {
     auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
@@ -32,6 +33,7 @@ struct GLFunctions {
     FramebufferTexture2D = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(get("glFramebufferTexture2D"));
     CheckFramebufferStatus = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(get("glCheckFramebufferStatus"));
     BlitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(get("glBlitFramebuffer"));
+    FramebufferParameteri = reinterpret_cast<PFNGLFRAMEBUFFERPARAMETERIPROC>(get("glFramebufferParameteri"));
     return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && FramebufferTexture2D &&
            CheckFramebufferStatus && BlitFramebuffer;
   }
@@ -42,6 +44,10 @@ struct GLState {
   SDL_GLContext context = nullptr;
   unsigned generation = 1;   // bumped whenever the context ends
   GLFunctions gl;
+  // Drawing targets store their rows top first, as the window does, so that copying a
+  // picture into the window is a plain copy rather than a pass that turns it over. OpenGL
+  // sees them as ordinary framebuffers; only their textures, sampled as sources, run top-down.
+  bool topDownTargets = false;
   bool fullScreen = false;
   int modeWidth = 0;
   int modeHeight = 0;
@@ -92,6 +98,7 @@ bool EnsureContext() {
   }
   s.context = context;
   s.bound = nullptr;
+  s.topDownTargets = s.gl.FramebufferParameteri && SDL_GL_ExtensionSupported("GL_MESA_framebuffer_flip_y");
   glDisable(GL_CULL_FACE);
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
@@ -114,11 +121,20 @@ bool BuildTarget(GLSurfaceTarget& t) {
   glGenTextures(1, &t.texture);
   glBindTexture(GL_TEXTURE_RECTANGLE, t.texture);
   SetTextureParameters();
-  glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(t.width, 1), std::max(t.height, 1), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
+  // With top-down targets the pixels are also kept in the window's byte order (an unsized
+  // format with a blue-first hint makes the software renderer store them so): a copy into the
+  // window then needs no conversion either.
+  if (s.topDownTargets) {
+    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, std::max(t.width, 1), std::max(t.height, 1), 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
+  } else {
+    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(t.width, 1), std::max(t.height, 1), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+  }
   s.gl.GenFramebuffers(1, &t.framebuffer);
   s.gl.BindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
   s.gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, t.texture, 0);
+  if (s.topDownTargets) s.gl.FramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
   const bool complete = s.gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (complete) {
     glViewport(0, 0, t.width, t.height);
@@ -355,9 +371,11 @@ class GLBackend : public DDrawBackend {
       if (s.bound != &dst) Bind(dst);
       if (!blend && alpha >= 1.0f && CopyPicture(*srcTarget, dst, sr, dr)) return;
       glBindTexture(GL_TEXTURE_RECTANGLE, srcTarget->texture);
-      // A framebuffer's texture has its first row at the bottom of the picture.
-      st = float(srcTarget->height - sr.top);
-      sb = float(srcTarget->height - sr.bottom);
+      // An ordinary framebuffer's texture has its first row at the bottom of the picture.
+      if (!s.topDownTargets) {
+        st = float(srcTarget->height - sr.top);
+        sb = float(srcTarget->height - sr.bottom);
+      }
     } else {
       if (!src.m_texture || src.m_textureGeneration != s.generation) RefreshTexture(src);
       glBindTexture(GL_TEXTURE_RECTANGLE, src.m_texture);
