@@ -55,6 +55,13 @@ struct GLState {
   int pictureHeight = 768;
   GLuint scratchTexture = 0;
   const GLSurfaceTarget* bound = nullptr;
+  // A whole-picture copy onto the screen hands the copied target's objects to the screen and
+  // takes the screen's old ones, instead of copying: `lentTo` is that target, whose own
+  // objects then hold a stale picture while `lender` (the screen) holds its real one. The next
+  // use of either settles it by the copy that was skipped, unless it overwrites the borrower
+  // whole (the page restore after every present does), and then nothing is copied at all.
+  GLSurfaceTarget* lentTo = nullptr;
+  GLSurfaceTarget* lender = nullptr;
 };
 
 // Never destroyed: surfaces freed during program exit may still reach it.
@@ -73,6 +80,7 @@ void EndContext() {
   s.context = nullptr;
   s.scratchTexture = 0;
   s.bound = nullptr;
+  s.lentTo = s.lender = nullptr;
   ++s.generation;
 }
 
@@ -219,6 +227,55 @@ bool CopyPicture(GLSurfaceTarget& src, GLSurfaceTarget& dst, const RECT& sr, con
   return true;
 }
 
+// Gives the borrower of the screen's picture its picture back (a plain copy).
+void SettleLoan() {
+  GLState& s = State();
+  GLSurfaceTarget* borrower = s.lentTo;
+  GLSurfaceTarget* lender = s.lender;
+  s.lentTo = s.lender = nullptr;
+  if (!borrower || !lender) return;
+  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, lender->framebuffer);
+  s.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, borrower->framebuffer);
+  s.gl.BlitFramebuffer(0, 0, lender->width, lender->height, 0, 0, borrower->width, borrower->height,
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  s.bound = nullptr;
+}
+
+// Before a target's picture is read.
+void BeforeRead(const GLSurfaceTarget& t) {
+  if (&t == State().lentTo) SettleLoan();
+}
+
+// Before a target's picture is changed; `whole` when every pixel is replaced, whatever it held.
+void BeforeWrite(const GLSurfaceTarget& t, bool whole) {
+  GLState& s = State();
+  if (!s.lentTo) return;
+  if (&t == s.lentTo && whole) {
+    s.lentTo = s.lender = nullptr;
+  } else if (&t == s.lentTo || &t == s.lender) {
+    SettleLoan();
+  }
+}
+
+bool IsWhole(const RECT& r, const GLSurfaceTarget& t) {
+  return r.left == 0 && r.top == 0 && r.right == t.width && r.bottom == t.height;
+}
+
+// Swaps a target's objects with the screen's for an unblended whole-picture copy onto it.
+bool LendToScreen(GLSurfaceTarget& src, GLSurfaceTarget& primary, const RECT& sr, const RECT& dr) {
+  GLState& s = State();
+  if (!primary.isPrimary || &src == &primary || src.width != primary.width || src.height != primary.height ||
+      !IsWhole(sr, src) || !IsWhole(dr, primary) || src.generation != primary.generation)
+    return false;
+  std::swap(src.framebuffer, primary.framebuffer);
+  std::swap(src.texture, primary.texture);
+  s.lentTo = &src;
+  s.lender = &primary;
+  s.bound = nullptr;
+  return true;
+}
+
 class GLBackend : public DDrawBackend {
  public:
   void GetDesktopSize(LONG& width, LONG& height) override {
@@ -288,8 +345,10 @@ class GLBackend : public DDrawBackend {
   void FreeTarget(GLSurfaceTarget& target) override {
     GLState& s = State();
     if (s.bound == &target) s.bound = nullptr;
+    if (&target == s.lentTo) s.lentTo = s.lender = nullptr;
     if (target.generation == s.generation && s.context) {
       SDL_GL_MakeCurrent(s.window, s.context);
+      if (&target == s.lender) SettleLoan();
       if (target.framebuffer) s.gl.DeleteFramebuffers(1, &target.framebuffer);
       if (target.texture) glDeleteTextures(1, &target.texture);
     }
@@ -306,6 +365,8 @@ class GLBackend : public DDrawBackend {
 
   void Composite(GLSurfaceTarget& target, const BYTE* pixels) override {
     GLState& s = State();
+    if (!EnsureContext()) return;
+    BeforeWrite(target, false);
     if (!Bind(target)) return;
     if (!s.scratchTexture) glGenTextures(1, &s.scratchTexture);
     glBindTexture(GL_TEXTURE_RECTANGLE, s.scratchTexture);
@@ -320,6 +381,9 @@ class GLBackend : public DDrawBackend {
   }
 
   void Fill(GLSurfaceTarget& target, const RECT& rect, const float rgba[4], bool blend) override {
+    if (!EnsureContext()) return;
+    BeforeWrite(target, !blend && rect.left <= 0 && rect.top <= 0 && rect.right >= target.width &&
+                            rect.bottom >= target.height);
     if (!Bind(target)) return;
     if (blend) {
       glEnable(GL_BLEND);
@@ -364,12 +428,23 @@ class GLBackend : public DDrawBackend {
   void Draw(GLSurfaceTarget& dst, DIRECTDRAWSURFACE3& src, const RECT& sr, const RECT& dr, float alpha, bool blend,
             DDrawBlend func) override {
     GLState& s = State();
+    if (!EnsureContext()) return;
+    GLSurfaceTarget* srcTarget = src.Target();
+    const bool plainCopy = !blend && alpha >= 1.0f;
+    if (srcTarget) BeforeRead(*srcTarget);
+    // An unscaled copy of a whole picture from another target replaces every pixel of dst.
+    const bool replacesDst = plainCopy && srcTarget && srcTarget != &dst && srcTarget->generation == s.generation &&
+                             IsWhole(dr, dst) && sr.left >= 0 && sr.top >= 0 && sr.right - sr.left == dst.width &&
+                             sr.bottom - sr.top == dst.height && sr.right <= srcTarget->width &&
+                             sr.bottom <= srcTarget->height;
+    BeforeWrite(dst, replacesDst);
     if (!Bind(dst)) return;
     float st = float(sr.top), sb = float(sr.bottom);
-    if (GLSurfaceTarget* srcTarget = src.Target()) {
+    if (srcTarget) {
       if (srcTarget->generation != s.generation && !BuildTarget(*srcTarget)) return;
+      if (plainCopy && LendToScreen(*srcTarget, dst, sr, dr)) return;
       if (s.bound != &dst) Bind(dst);
-      if (!blend && alpha >= 1.0f && CopyPicture(*srcTarget, dst, sr, dr)) return;
+      if (plainCopy && CopyPicture(*srcTarget, dst, sr, dr)) return;
       glBindTexture(GL_TEXTURE_RECTANGLE, srcTarget->texture);
       // An ordinary framebuffer's texture has its first row at the bottom of the picture.
       if (!s.topDownTargets) {
@@ -396,6 +471,8 @@ class GLBackend : public DDrawBackend {
   }
 
   void Read(GLSurfaceTarget& target, int x, int y, int width, int height, BYTE* dst, int pitch) override {
+    if (!EnsureContext()) return;
+    BeforeRead(target);
     if (!Bind(target) || width <= 0 || height <= 0) return;
     std::vector<BYTE> rows(size_t(width) * size_t(height) * 4);
     glReadPixels(x, target.height - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
@@ -432,6 +509,7 @@ class GLBackend : public DDrawBackend {
     if (!EnsureContext()) return false;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     saved = unsigned(previous);
+    BeforeWrite(target, false);
     State().bound = nullptr;
     return Bind(target);
   }

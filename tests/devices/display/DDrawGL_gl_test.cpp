@@ -305,4 +305,91 @@ TEST_F(GLDevice, SurfacesOutliveTheContext) {
   SDL_DestroyWindow(other);
 }
 
+
+// A whole page copied onto the screen of its size (the present of every frame) is shown, and
+// whatever comes next, the page and the screen each keep their own picture.
+TEST_F(GLDevice, PageAndScreenKeepTheirPicturesAfterAPresent) {
+  const uint32_t red = RGBA(200, 0, 0, 255), green = RGBA(0, 200, 0, 255), blue = RGBA(0, 0, 200, 255),
+                 yellow = RGBA(250, 250, 0, 255), white = RGBA(255, 255, 255, 255);
+  struct Case {
+    const char* name;
+    // What follows the present; `screen` may be released.
+    void (*next)(SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3* back,
+                 DIRECTDRAWSURFACE3* sprite);
+    uint32_t pageMark, pageField, pageAt100;  // the page at (15, 15), (500, 500), (104, 104)
+    uint32_t screenMark, screenField;         // the screen at (15, 15), (500, 500); 0: released
+  } cases[] = {
+      {"nothing", [](SurfaceHandle&, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*) {}, green,
+       red, red, green, red},
+      {"back page restored over the page",
+       [](SurfaceHandle&, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3* back, DIRECTDRAWSURFACE3*) {
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+       },
+       blue, blue, blue, green, red},
+      {"sprite drawn on the page",
+       [](SurfaceHandle&, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3* sprite) {
+         page->BltFast(100, 100, sprite, nullptr, DDBLTFAST_WAIT);
+       },
+       green, red, yellow, green, red},
+      {"fill on the screen",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*) {
+         RECT corner{0, 0, 50, 50};
+         FillColour(screen.get(), &corner, RGBA(255, 255, 255, 255));
+       },
+       green, red, red, white, red},
+      {"screen released",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*) {
+         screen = SurfaceHandle();
+       },
+       green, red, red, 0, 0},
+      {"presented again",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*) {
+         screen->Blt(nullptr, page, nullptr, DDBLT_WAIT, nullptr);
+       },
+       green, red, red, green, red},
+      {"restored, then presented",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3* back, DIRECTDRAWSURFACE3*) {
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+         screen->Blt(nullptr, page, nullptr, DDBLT_WAIT, nullptr);
+       },
+       blue, blue, blue, blue, blue},
+      {"screen copied onto the page",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3* sprite) {
+         screen->BltFast(100, 100, sprite, nullptr, DDBLTFAST_WAIT);
+         RECT whole{0, 0, 1024, 768};
+         page->Blt(nullptr, screen.get(), &whole, DDBLT_WAIT, nullptr);
+       },
+       green, red, yellow, green, red},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DIRECTDRAW2 dd;
+    SurfaceHandle screen = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+    ASSERT_EQ(screen->Width(), 1024);
+    SurfaceHandle page = MakeSurface(dd, 1024, 768, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
+    SurfaceHandle back = MakeSurface(dd, 1024, 768, DDSCAPS_RENDERTARGET | DDSCAPS_OPAQUESOURCE);
+    SurfaceHandle sprite = MakeSurface(dd, 8, 8);
+    Paint(sprite.get(), [&](int, int) { return yellow; });
+    FillColour(back.get(), nullptr, blue);
+    FillColour(page.get(), nullptr, red);
+    RECT mark{10, 10, 20, 20};
+    FillColour(page.get(), &mark, green);
+    ASSERT_EQ(screen->Blt(nullptr, page.get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(WindowPixel(window, 15, 15), green);
+    EXPECT_EQ(WindowPixel(window, 500, 500), red);
+
+    c.next(screen, page.get(), back.get(), sprite.get());
+    const std::vector<uint32_t> onPage = Picture(dd, page.get());
+    EXPECT_EQ(onPage[15 * 1024 + 15], c.pageMark);
+    EXPECT_EQ(onPage[500 * 1024 + 500], c.pageField);
+    EXPECT_EQ(onPage[104 * 1024 + 104], c.pageAt100);
+    if (screen.get()) {
+      const std::vector<uint32_t> onScreen = Picture(dd, screen.get());
+      EXPECT_EQ(onScreen[15 * 1024 + 15], c.screenMark);
+      EXPECT_EQ(onScreen[500 * 1024 + 500], c.screenField);
+      EXPECT_EQ(WindowPixel(window, 500, 500), c.screenField) << "the window shows the last present";
+    }
+  }
+}
+
 }  // namespace
