@@ -177,6 +177,17 @@ bool Bind(GLSurfaceTarget& t) {
   return true;
 }
 
+// Drops fragments whose alpha is 0; left as set between draws so that a run of cut-out
+// sprites stays one batch. Everything that draws otherwise turns it off first.
+void SetAlphaTest(bool on) {
+  if (on) {
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+  } else {
+    glDisable(GL_ALPHA_TEST);
+  }
+}
+
 void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, float db) {
   glBegin(GL_QUADS);
   glTexCoord2f(sl, st);
@@ -188,6 +199,43 @@ void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, 
   glTexCoord2f(sl, sb);
   glVertex2f(dl, db);
   glEnd();
+}
+
+// The smallest rectangle holding every pixel of the rows whose alpha is not 0; empty when
+// there is none. It walks in from the edges, so a picture inked to its borders costs four
+// short looks and only transparent margins are read whole.
+RECT InkBounds(const BYTE* pixels, int width, int height) {
+  auto alpha = [&](int x, int y) { return pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3]; };
+  auto rowInked = [&](int y) {
+    for (int x = 0; x < width; ++x)
+      if (alpha(x, y)) return true;
+    return false;
+  };
+  int top = 0, bottom = height;
+  while (top < bottom && !rowInked(top)) ++top;
+  if (top == bottom) return RECT{0, 0, 0, 0};
+  while (!rowInked(bottom - 1)) --bottom;
+  auto columnInked = [&](int x) {
+    for (int y = top; y < bottom; ++y)
+      if (alpha(x, y)) return true;
+    return false;
+  };
+  int left = 0, right = width;
+  while (!columnInked(left)) ++left;
+  while (!columnInked(right - 1)) --right;
+  return RECT{left, top, right, bottom};
+}
+
+// Whether every alpha is 0 or 255 (colour-keyed pictures). Pictures above a sprite's size are
+// not looked at, so that refreshing a large surface every frame stays a plain upload.
+bool AllOrNothingAlpha(const BYTE* pixels, int width, int height) {
+  constexpr size_t kMostPixels = 256 * 256;
+  const size_t count = size_t(width) * size_t(height);
+  if (count == 0 || count > kMostPixels) return false;
+  BYTE partial = 0;
+  // (alpha + 1) & 0xFE is 0 exactly for 0 and 255; the loop has no exit so that it vectorises.
+  for (size_t i = 0; i < count; ++i) partial |= BYTE((pixels[i * 4 + 3] + 1) & 0xFE);
+  return partial == 0;
 }
 
 // Where the picture lands in a drawable of dw x dh: scaled to fit, centred.
@@ -373,6 +421,7 @@ class GLBackend : public DDrawBackend {
     SetTextureParameters();
     glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels);
+    SetAlphaTest(false);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1, 1, 1, 1);
@@ -395,6 +444,7 @@ class GLBackend : public DDrawBackend {
     } else {
       glDisable(GL_BLEND);
     }
+    SetAlphaTest(false);
     glDisable(GL_TEXTURE_RECTANGLE);
     glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
     glBegin(GL_QUADS);
@@ -422,12 +472,15 @@ class GLBackend : public DDrawBackend {
       glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(surface.Width(), 1), std::max(surface.Height(), 1),
                    0, GL_RGBA, GL_UNSIGNED_BYTE, surface.Width() && surface.Height() ? surface.Pixels() : nullptr);
     }
+    surface.m_textureInk = InkBounds(surface.Pixels(), surface.Width(), surface.Height());
+    surface.m_textureAllOrNothing = AllOrNothingAlpha(surface.Pixels(), surface.Width(), surface.Height());
     ++DDraw_Stats().textureUploads;
   }
 
-  void Draw(GLSurfaceTarget& dst, DIRECTDRAWSURFACE3& src, const RECT& sr, const RECT& dr, float alpha, bool blend,
-            DDrawBlend func) override {
+  void Draw(GLSurfaceTarget& dst, DIRECTDRAWSURFACE3& src, const RECT& srcRect, const RECT& dstRect, float alpha,
+            bool blend, DDrawBlend func) override {
     GLState& s = State();
+    RECT sr = srcRect, dr = dstRect;
     if (!EnsureContext()) return;
     GLSurfaceTarget* srcTarget = src.Target();
     const bool plainCopy = !blend && alpha >= 1.0f;
@@ -453,10 +506,16 @@ class GLBackend : public DDrawBackend {
       }
     } else {
       if (!src.m_texture || src.m_textureGeneration != s.generation) RefreshTexture(src);
+      if (blend && func != DDrawBlend::Replace && !TrimToInk(src, sr, dr)) return;
       glBindTexture(GL_TEXTURE_RECTANGLE, src.m_texture);
     }
     glColor4f(1, 1, 1, alpha);
-    if (blend) {
+    // Blending a picture whose pixels are all opaque or all transparent over the destination
+    // writes the opaque ones as they are and leaves the rest: the same as dropping the
+    // transparent fragments and writing the others, which skips the read of the destination.
+    const bool cutOut = blend && func == DDrawBlend::Over && alpha >= 1.0f && !srcTarget && src.m_textureAllOrNothing;
+    SetAlphaTest(cutOut);
+    if (blend && !cutOut) {
       glEnable(GL_BLEND);
     } else {
       glDisable(GL_BLEND);
@@ -468,6 +527,24 @@ class GLBackend : public DDrawBackend {
     }
     Quad(float(sr.left), st, float(sr.right), sb, float(dr.left), float(dr.top), float(dr.right), float(dr.bottom));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+
+  // Blending that keeps the destination where the source's alpha is 0 need not cover the
+  // source's transparent margins: an unscaled copy from inside the texture is cut down to its
+  // ink (the same pixels change, fewer are shaded). False when nothing is left to draw.
+  static bool TrimToInk(const DIRECTDRAWSURFACE3& src, RECT& sr, RECT& dr) {
+    const int w = sr.right - sr.left, h = sr.bottom - sr.top;
+    if (w <= 0 || h <= 0 || dr.right - dr.left != w || dr.bottom - dr.top != h || sr.left < 0 || sr.top < 0 ||
+        sr.right > src.Width() || sr.bottom > src.Height())
+      return true;
+    const RECT& ink = src.m_textureInk;
+    const LONG left = std::max(sr.left, ink.left), top = std::max(sr.top, ink.top);
+    const LONG right = std::min(sr.right, ink.right), bottom = std::min(sr.bottom, ink.bottom);
+    if (left >= right || top >= bottom) return false;
+    dr = RECT{dr.left + (left - sr.left), dr.top + (top - sr.top), dr.right - (sr.right - right),
+              dr.bottom - (sr.bottom - bottom)};
+    sr = RECT{left, top, right, bottom};
+    return true;
   }
 
   void Read(GLSurfaceTarget& target, int x, int y, int width, int height, BYTE* dst, int pitch) override {
@@ -510,6 +587,7 @@ class GLBackend : public DDrawBackend {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     saved = unsigned(previous);
     BeforeWrite(target, false);
+    SetAlphaTest(false);
     State().bound = nullptr;
     return Bind(target);
   }
