@@ -492,22 +492,22 @@ class GLBackend : public DDrawBackend {
                              sr.bottom <= srcTarget->height;
     BeforeWrite(dst, replacesDst);
     if (!Bind(dst)) return;
-    float st = float(sr.top), sb = float(sr.bottom);
     if (srcTarget) {
       if (srcTarget->generation != s.generation && !BuildTarget(*srcTarget)) return;
       if (plainCopy && LendToScreen(*srcTarget, dst, sr, dr)) return;
       if (s.bound != &dst) Bind(dst);
       if (plainCopy && CopyPicture(*srcTarget, dst, sr, dr)) return;
       glBindTexture(GL_TEXTURE_RECTANGLE, srcTarget->texture);
-      // An ordinary framebuffer's texture has its first row at the bottom of the picture.
-      if (!s.topDownTargets) {
-        st = float(srcTarget->height - sr.top);
-        sb = float(srcTarget->height - sr.bottom);
-      }
     } else {
       if (!src.m_texture || src.m_textureGeneration != s.generation) RefreshTexture(src);
       if (blend && func != DDrawBlend::Replace && !TrimToInk(src, sr, dr)) return;
       glBindTexture(GL_TEXTURE_RECTANGLE, src.m_texture);
+    }
+    float st = float(sr.top), sb = float(sr.bottom);
+    // An ordinary framebuffer's texture has its first row at the bottom of the picture.
+    if (srcTarget && !s.topDownTargets) {
+      st = float(srcTarget->height - sr.top);
+      sb = float(srcTarget->height - sr.bottom);
     }
     glColor4f(1, 1, 1, alpha);
     // Blending a picture whose pixels are all opaque or all transparent over the destination

@@ -122,14 +122,14 @@ Pictures Draw(DDrawDeviceKind kind) {
   return out;
 }
 
-void ExpectClose(const std::vector<uint32_t>& gl, const std::vector<uint32_t>& mem, const char* what) {
+void ExpectClose(const std::vector<uint32_t>& gl, const std::vector<uint32_t>& mem, const char* what, int width = 64) {
   ASSERT_EQ(gl.size(), mem.size());
   int mismatches = 0;
   for (size_t i = 0; i < gl.size() && mismatches < 8; ++i) {
     for (int c = 0; c < 4; ++c) {
       const int a = int(gl[i] >> (8 * c) & 0xFF), b = int(mem[i] >> (8 * c) & 0xFF);
       if (std::abs(a - b) > 1) {
-        ADD_FAILURE() << what << " pixel " << i % 64 << "," << i / 64 << " channel " << c << ": OpenGL " << a
+        ADD_FAILURE() << what << " pixel " << i % width << "," << i / width << " channel " << c << ": OpenGL " << a
                       << ", memory " << b;
         ++mismatches;
         break;
@@ -390,6 +390,65 @@ TEST_F(GLDevice, PageAndScreenKeepTheirPicturesAfterAPresent) {
       EXPECT_EQ(WindowPixel(window, 500, 500), c.screenField) << "the window shows the last present";
     }
   }
+}
+
+
+// Pictures with transparent margins, drawn every way that blends: only their inked part is
+// drawn, and an all-or-nothing picture is cut out without blending; both must leave exactly
+// the pixels the memory device leaves.
+std::vector<uint32_t> DrawMargins(DDrawDeviceKind kind) {
+  DDraw_PurgeReleased();
+  DDraw_SetDeviceKind(kind);
+  DDrawMemory_Display() = DDrawMemoryDisplay{};
+  std::vector<uint32_t> out;
+  DIRECTDRAW2 dd;
+  {
+    SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+    SurfaceHandle target = MakeSurface(dd, 96, 64, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
+    // Ink from (3, 2) to (11, 10) inclusive, margins of 3, 2, 4 and 5 pixels.
+    auto inked = [](int x, int y) { return x >= 3 && x < 12 && y >= 2 && y < 11; };
+    SurfaceHandle cutOut = MakeSurface(dd, 16, 16);
+    Paint(cutOut.get(), [&](int x, int y) { return inked(x, y) ? SpritePixel(x, y) | 0xFF000000 : RGBA(255, 0, 255, 0); });
+    SurfaceHandle soft = MakeSurface(dd, 16, 16);
+    Paint(soft.get(), [&](int x, int y) { return inked(x, y) ? SpritePixel(x, y) : RGBA(0, 255, 0, 0); });
+    SurfaceHandle empty = MakeSurface(dd, 16, 16);
+    Paint(empty.get(), [](int, int) { return RGBA(255, 255, 255, 0); });
+    FillColour(target.get(), nullptr, RGBA(20, 40, 160, 255));
+    RECT band{0, 48, 96, 64};
+    FillColour(target.get(), &band, RGBA(200, 200, 40, 120));
+
+    target->BltFast(2, 2, cutOut.get(), nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY);
+    target->BltFast(20, 2, soft.get(), nullptr, DDBLTFAST_WAIT);
+    DDBLTFX fx{};
+    fx.dwSize = DDBLTFX_SIZE;
+    fx.dwAlphaSrcConst = 200;
+    RECT add{40, 2, 56, 18};
+    target->Blt(&add, soft.get(), nullptr, DDBLT_ALPHACONST | DDBLT_ALPHASRC, &fx);
+    fx.dwAlphaSrcConst = 160;
+    RECT faint{60, 2, 76, 18};
+    target->Blt(&faint, cutOut.get(), nullptr, DDBLT_ALPHACONST, &fx);
+    RECT replace{2, 24, 18, 40};  // transparent margins replace what is there
+    target->Blt(&replace, cutOut.get(), nullptr, DDBLT_ALPHASRC, nullptr);
+    target->BltFast(90, 44, cutOut.get(), nullptr, DDBLTFAST_WAIT);  // over the right and bottom edges
+    RECT offLeft{-6, 30, 10, 46};
+    target->Blt(&offLeft, soft.get(), nullptr, 0, nullptr);
+    RECT pastSource{8, 8, 24, 24}, at{24, 24, 40, 40};  // the source's edge pixels repeat
+    target->Blt(&at, cutOut.get(), &pastSource, 0, nullptr);
+    RECT stretched{44, 24, 76, 56};
+    target->Blt(&stretched, soft.get(), nullptr, 0, nullptr);
+    target->BltFast(78, 24, empty.get(), nullptr, DDBLTFAST_WAIT);
+    out = Picture(dd, target.get());
+  }
+  DDraw_PurgeReleased();
+  return out;
+}
+
+TEST_F(GLDevice, InkedPartsDrawWhatTheMemoryDeviceDraws) {
+  const std::vector<uint32_t> gl = DrawMargins(DDrawDeviceKind::OpenGL);
+  const std::vector<uint32_t> mem = DrawMargins(DDrawDeviceKind::Memory);
+  ExpectClose(gl, mem, "margins", 96);
+  EXPECT_EQ(mem[(2 + 2) * 96 + 2 + 3], SpritePixel(3, 2) | 0xFF000000) << "the cut-out's first inked pixel";
+  EXPECT_EQ(mem[(24 + 1) * 96 + 2 + 1], 0u) << "a replaced margin";
 }
 
 }  // namespace
