@@ -201,8 +201,7 @@ void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, 
   glEnd();
 }
 
-// The smallest rectangle holding every pixel of the rows whose alpha is not 0; empty when
-// there is none. It walks in from the edges, so a picture inked to its borders costs four
+// The smallest rectangle holding every pixel whose alpha is not 0; empty when there is none. It walks in from the edges, so a picture inked to its borders costs four
 // short looks and only transparent margins are read whole.
 RECT InkBounds(const BYTE* pixels, int width, int height) {
   auto alpha = [&](int x, int y) { return pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3]; };
