@@ -24,6 +24,18 @@ struct GLFunctions {
   PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
   PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
   PFNGLFRAMEBUFFERPARAMETERIPROC FramebufferParameteri = nullptr;  // optional
+  // Optional too: the cut-out shader.
+  PFNGLCREATESHADERPROC CreateShader = nullptr;
+  PFNGLSHADERSOURCEPROC ShaderSource = nullptr;
+  PFNGLCOMPILESHADERPROC CompileShader = nullptr;
+  PFNGLGETSHADERIVPROC GetShaderiv = nullptr;
+  PFNGLDELETESHADERPROC DeleteShader = nullptr;
+  PFNGLCREATEPROGRAMPROC CreateProgram = nullptr;
+  PFNGLATTACHSHADERPROC AttachShader = nullptr;
+  PFNGLLINKPROGRAMPROC LinkProgram = nullptr;
+  PFNGLGETPROGRAMIVPROC GetProgramiv = nullptr;
+  PFNGLDELETEPROGRAMPROC DeleteProgram = nullptr;
+  PFNGLUSEPROGRAMPROC UseProgram = nullptr;
 
   bool Load() {
     auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
@@ -34,6 +46,17 @@ struct GLFunctions {
     CheckFramebufferStatus = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(get("glCheckFramebufferStatus"));
     BlitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(get("glBlitFramebuffer"));
     FramebufferParameteri = reinterpret_cast<PFNGLFRAMEBUFFERPARAMETERIPROC>(get("glFramebufferParameteri"));
+    CreateShader = reinterpret_cast<PFNGLCREATESHADERPROC>(get("glCreateShader"));
+    ShaderSource = reinterpret_cast<PFNGLSHADERSOURCEPROC>(get("glShaderSource"));
+    CompileShader = reinterpret_cast<PFNGLCOMPILESHADERPROC>(get("glCompileShader"));
+    GetShaderiv = reinterpret_cast<PFNGLGETSHADERIVPROC>(get("glGetShaderiv"));
+    DeleteShader = reinterpret_cast<PFNGLDELETESHADERPROC>(get("glDeleteShader"));
+    CreateProgram = reinterpret_cast<PFNGLCREATEPROGRAMPROC>(get("glCreateProgram"));
+    AttachShader = reinterpret_cast<PFNGLATTACHSHADERPROC>(get("glAttachShader"));
+    LinkProgram = reinterpret_cast<PFNGLLINKPROGRAMPROC>(get("glLinkProgram"));
+    GetProgramiv = reinterpret_cast<PFNGLGETPROGRAMIVPROC>(get("glGetProgramiv"));
+    DeleteProgram = reinterpret_cast<PFNGLDELETEPROGRAMPROC>(get("glDeleteProgram"));
+    UseProgram = reinterpret_cast<PFNGLUSEPROGRAMPROC>(get("glUseProgram"));
     return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && FramebufferTexture2D &&
            CheckFramebufferStatus && BlitFramebuffer;
   }
@@ -62,6 +85,8 @@ struct GLState {
   // whole (the page restore after every present does), and then nothing is copied at all.
   GLSurfaceTarget* lentTo = nullptr;
   GLSurfaceTarget* lender = nullptr;
+  GLuint cutOutProgram = 0;   // 0 when the context cannot make it: fixed function then
+  bool cutOutActive = false;
 };
 
 // Never destroyed: surfaces freed during program exit may still reach it.
@@ -81,7 +106,44 @@ void EndContext() {
   s.scratchTexture = 0;
   s.bound = nullptr;
   s.lentTo = s.lender = nullptr;
+  s.cutOutProgram = 0;
+  s.cutOutActive = false;
   ++s.generation;
+}
+
+// The fragment stage of a cut-out: the texel as it is. Fixed-function texturing would also
+// divide the coordinates and multiply by the (white) colour, which costs a software renderer
+// a good part of each pixel. Vertices stay fixed-function.
+GLuint MakeCutOutProgram() {
+  const GLFunctions& gl = State().gl;
+  if (!gl.CreateShader || !gl.ShaderSource || !gl.CompileShader || !gl.GetShaderiv || !gl.DeleteShader ||
+      !gl.CreateProgram || !gl.AttachShader || !gl.LinkProgram || !gl.GetProgramiv || !gl.DeleteProgram ||
+      !gl.UseProgram)
+    return 0;
+  static const char* const kSource =
+      "#version 120\n"
+      "#extension GL_ARB_texture_rectangle : require\n"
+      "uniform sampler2DRect picture;\n"
+      "void main() { gl_FragColor = texture2DRect(picture, gl_TexCoord[0].xy); }\n";
+  const GLuint shader = gl.CreateShader(GL_FRAGMENT_SHADER);
+  if (!shader) return 0;
+  gl.ShaderSource(shader, 1, &kSource, nullptr);
+  gl.CompileShader(shader);
+  GLint ok = 0;
+  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  GLuint program = 0;
+  if (ok) {
+    program = gl.CreateProgram();
+    gl.AttachShader(program, shader);
+    gl.LinkProgram(program);
+    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      gl.DeleteProgram(program);
+      program = 0;
+    }
+  }
+  gl.DeleteShader(shader);  // goes with the program
+  return program;
 }
 
 void SetTextureParameters() {
@@ -107,6 +169,8 @@ bool EnsureContext() {
   s.context = context;
   s.bound = nullptr;
   s.topDownTargets = s.gl.FramebufferParameteri && SDL_GL_ExtensionSupported("GL_MESA_framebuffer_flip_y");
+  s.cutOutProgram = MakeCutOutProgram();
+  s.cutOutActive = false;
   glDisable(GL_CULL_FACE);
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
@@ -177,15 +241,20 @@ bool Bind(GLSurfaceTarget& t) {
   return true;
 }
 
-// Drops fragments whose alpha is 0; left as set between draws so that a run of cut-out
-// sprites stays one batch. Everything that draws otherwise turns it off first.
-void SetAlphaTest(bool on) {
+// Cut-out drawing: the texel as it is, fragments whose alpha is 0 dropped. Left as set between
+// draws so that a run of cut-out sprites stays one batch; everything that draws otherwise
+// turns it off first.
+void SetCutOut(bool on) {
+  GLState& s = State();
+  if (on == s.cutOutActive) return;
+  s.cutOutActive = on;
   if (on) {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
   } else {
     glDisable(GL_ALPHA_TEST);
   }
+  if (s.cutOutProgram) s.gl.UseProgram(on ? s.cutOutProgram : 0);
 }
 
 void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, float db) {
@@ -420,7 +489,7 @@ class GLBackend : public DDrawBackend {
     SetTextureParameters();
     glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels);
-    SetAlphaTest(false);
+    SetCutOut(false);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1, 1, 1, 1);
@@ -443,7 +512,7 @@ class GLBackend : public DDrawBackend {
     } else {
       glDisable(GL_BLEND);
     }
-    SetAlphaTest(false);
+    SetCutOut(false);
     glDisable(GL_TEXTURE_RECTANGLE);
     glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
     glBegin(GL_QUADS);
@@ -513,7 +582,7 @@ class GLBackend : public DDrawBackend {
     // writes the opaque ones as they are and leaves the rest: the same as dropping the
     // transparent fragments and writing the others, which skips the read of the destination.
     const bool cutOut = blend && func == DDrawBlend::Over && alpha >= 1.0f && !srcTarget && src.m_textureAllOrNothing;
-    SetAlphaTest(cutOut);
+    SetCutOut(cutOut);
     if (blend && !cutOut) {
       glEnable(GL_BLEND);
     } else {
@@ -586,7 +655,7 @@ class GLBackend : public DDrawBackend {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     saved = unsigned(previous);
     BeforeWrite(target, false);
-    SetAlphaTest(false);
+    SetCutOut(false);
     State().bound = nullptr;
     return Bind(target);
   }
