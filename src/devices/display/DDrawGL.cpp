@@ -85,8 +85,9 @@ struct GLState {
   // whole (the page restore after every present does), and then nothing is copied at all.
   GLSurfaceTarget* lentTo = nullptr;
   GLSurfaceTarget* lender = nullptr;
-  GLuint cutOutProgram = 0;   // 0 when the context cannot make it: fixed function then
-  bool cutOutActive = false;
+  GLuint texelProgram = 0;   // 0 when the context cannot make it: fixed function then
+  bool texelProgramOn = false;
+  bool alphaTestOn = false;
 };
 
 // Never destroyed: surfaces freed during program exit may still reach it.
@@ -106,15 +107,15 @@ void EndContext() {
   s.scratchTexture = 0;
   s.bound = nullptr;
   s.lentTo = s.lender = nullptr;
-  s.cutOutProgram = 0;
-  s.cutOutActive = false;
+  s.texelProgram = 0;
+  s.texelProgramOn = s.alphaTestOn = false;
   ++s.generation;
 }
 
-// The fragment stage of a cut-out: the texel as it is. Fixed-function texturing would also
-// divide the coordinates and multiply by the (white) colour, which costs a software renderer
-// a good part of each pixel. Vertices stay fixed-function.
-GLuint MakeCutOutProgram() {
+// The fragment stage of a copy at full strength: the texel as it is. Fixed-function texturing
+// would also divide the coordinates and multiply by the (white) colour, which costs a software
+// renderer a good part of each pixel. Vertices stay fixed-function.
+GLuint MakeTexelProgram() {
   const GLFunctions& gl = State().gl;
   if (!gl.CreateShader || !gl.ShaderSource || !gl.CompileShader || !gl.GetShaderiv || !gl.DeleteShader ||
       !gl.CreateProgram || !gl.AttachShader || !gl.LinkProgram || !gl.GetProgramiv || !gl.DeleteProgram ||
@@ -169,8 +170,8 @@ bool EnsureContext() {
   s.context = context;
   s.bound = nullptr;
   s.topDownTargets = s.gl.FramebufferParameteri && SDL_GL_ExtensionSupported("GL_MESA_framebuffer_flip_y");
-  s.cutOutProgram = MakeCutOutProgram();
-  s.cutOutActive = false;
+  s.texelProgram = MakeTexelProgram();
+  s.texelProgramOn = s.alphaTestOn = false;
   glDisable(GL_CULL_FACE);
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
@@ -241,20 +242,25 @@ bool Bind(GLSurfaceTarget& t) {
   return true;
 }
 
-// Cut-out drawing: the texel as it is, fragments whose alpha is 0 dropped. Left as set between
-// draws so that a run of cut-out sprites stays one batch; everything that draws otherwise
-// turns it off first.
-void SetCutOut(bool on) {
+// How fragments are made: the texel as it is (only while the colour is white) or by fixed
+// function, and whether those whose alpha is 0 are dropped (cut-outs). Left as set between
+// draws so that a run of sprites stays one batch; everything else that draws turns both off.
+void SetFragments(bool texelOnly, bool cutOut) {
   GLState& s = State();
-  if (on == s.cutOutActive) return;
-  s.cutOutActive = on;
-  if (on) {
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
-  } else {
-    glDisable(GL_ALPHA_TEST);
+  texelOnly = texelOnly && s.texelProgram;
+  if (texelOnly != s.texelProgramOn) {
+    s.texelProgramOn = texelOnly;
+    s.gl.UseProgram(texelOnly ? s.texelProgram : 0);
   }
-  if (s.cutOutProgram) s.gl.UseProgram(on ? s.cutOutProgram : 0);
+  if (cutOut != s.alphaTestOn) {
+    s.alphaTestOn = cutOut;
+    if (cutOut) {
+      glEnable(GL_ALPHA_TEST);
+      glAlphaFunc(GL_GREATER, 0.0f);
+    } else {
+      glDisable(GL_ALPHA_TEST);
+    }
+  }
 }
 
 void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, float db) {
@@ -489,7 +495,7 @@ class GLBackend : public DDrawBackend {
     SetTextureParameters();
     glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels);
-    SetCutOut(false);
+    SetFragments(false, false);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1, 1, 1, 1);
@@ -512,7 +518,7 @@ class GLBackend : public DDrawBackend {
     } else {
       glDisable(GL_BLEND);
     }
-    SetCutOut(false);
+    SetFragments(false, false);
     glDisable(GL_TEXTURE_RECTANGLE);
     glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
     glBegin(GL_QUADS);
@@ -582,7 +588,7 @@ class GLBackend : public DDrawBackend {
     // writes the opaque ones as they are and leaves the rest: the same as dropping the
     // transparent fragments and writing the others, which skips the read of the destination.
     const bool cutOut = blend && func == DDrawBlend::Over && alpha >= 1.0f && !srcTarget && src.m_textureAllOrNothing;
-    SetCutOut(cutOut);
+    SetFragments(alpha >= 1.0f, cutOut);
     if (blend && !cutOut) {
       glEnable(GL_BLEND);
     } else {
@@ -655,7 +661,7 @@ class GLBackend : public DDrawBackend {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     saved = unsigned(previous);
     BeforeWrite(target, false);
-    SetCutOut(false);
+    SetFragments(false, false);
     State().bound = nullptr;
     return Bind(target);
   }
