@@ -85,6 +85,15 @@ struct GLState {
   // whole (the page restore after every present does), and then nothing is copied at all.
   GLSurfaceTarget* lentTo = nullptr;
   GLSurfaceTarget* lender = nullptr;
+  // The frame loop ends each loan by copying one picture (the back page) over the borrower
+  // whole; once seen, `restoreTo` and `restoreFrom` remember it. The next loan then gives the
+  // borrower a spare set of objects already filled with that picture, copied while the
+  // frame's own drawing is still being rendered, and the restore itself costs nothing.
+  // `prefilled` stays true while the borrower's objects hold restoreFrom's unchanged picture.
+  GLSurfaceTarget* restoreTo = nullptr;
+  const GLSurfaceTarget* restoreFrom = nullptr;
+  bool prefilled = false;
+  GLSurfaceTarget spare;
   GLuint texelProgram = 0;   // 0 when the context cannot make it: fixed function then
   bool texelProgramOn = false;
   bool alphaTestOn = false;
@@ -107,6 +116,9 @@ void EndContext() {
   s.scratchTexture = 0;
   s.bound = nullptr;
   s.lentTo = s.lender = nullptr;
+  s.restoreTo = nullptr;
+  s.restoreFrom = nullptr;
+  s.prefilled = false;
   s.texelProgram = 0;
   s.texelProgramOn = s.alphaTestOn = false;
   ++s.generation;
@@ -355,6 +367,7 @@ void SettleLoan() {
   GLSurfaceTarget* borrower = s.lentTo;
   GLSurfaceTarget* lender = s.lender;
   s.lentTo = s.lender = nullptr;
+  s.prefilled = false;
   if (!borrower || !lender) return;
   s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, lender->framebuffer);
   s.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, borrower->framebuffer);
@@ -372,9 +385,11 @@ void BeforeRead(const GLSurfaceTarget& t) {
 // Before a target's picture is changed; `whole` when every pixel is replaced, whatever it held.
 void BeforeWrite(const GLSurfaceTarget& t, bool whole) {
   GLState& s = State();
+  if (&t == s.restoreFrom) s.prefilled = false;
   if (!s.lentTo) return;
   if (&t == s.lentTo && whole) {
     s.lentTo = s.lender = nullptr;
+    s.prefilled = false;
   } else if (&t == s.lentTo || &t == s.lender) {
     SettleLoan();
   }
@@ -384,16 +399,50 @@ bool IsWhole(const RECT& r, const GLSurfaceTarget& t) {
   return r.left == 0 && r.top == 0 && r.right == t.width && r.bottom == t.height;
 }
 
+// Makes the spare objects of the given size in the current context; false when they cannot be.
+bool PrepareSpare(int width, int height) {
+  GLState& s = State();
+  GLSurfaceTarget& spare = s.spare;
+  if (spare.generation == s.generation && spare.framebuffer && spare.width == width && spare.height == height)
+    return true;
+  if (spare.generation == s.generation) {
+    if (spare.framebuffer) s.gl.DeleteFramebuffers(1, &spare.framebuffer);
+    if (spare.texture) glDeleteTextures(1, &spare.texture);
+  }
+  spare.framebuffer = spare.texture = 0;
+  spare.width = width;
+  spare.height = height;
+  return BuildTarget(spare);
+}
+
 // Swaps a target's objects with the screen's for an unblended whole-picture copy onto it.
 bool LendToScreen(GLSurfaceTarget& src, GLSurfaceTarget& primary, const RECT& sr, const RECT& dr) {
   GLState& s = State();
   if (!primary.isPrimary || &src == &primary || src.width != primary.width || src.height != primary.height ||
       !IsWhole(sr, src) || !IsWhole(dr, primary) || src.generation != primary.generation)
     return false;
-  std::swap(src.framebuffer, primary.framebuffer);
-  std::swap(src.texture, primary.texture);
+  const GLSurfaceTarget* from = s.restoreFrom;
+  const bool prefill = s.restoreTo == &src && from && from != &primary && from->generation == s.generation &&
+                       from->width == src.width && from->height == src.height && PrepareSpare(src.width, src.height);
+  if (prefill) {
+    glFlush();  // the frame's drawing renders meanwhile
+    s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
+    s.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, s.spare.framebuffer);
+    s.gl.BlitFramebuffer(0, 0, from->width, from->height, 0, 0, src.width, src.height, GL_COLOR_BUFFER_BIT,
+                         GL_NEAREST);
+    s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The screen takes the page's objects, the page the spare's, the spare the screen's.
+    std::swap(src.framebuffer, primary.framebuffer);
+    std::swap(src.texture, primary.texture);
+    std::swap(src.framebuffer, s.spare.framebuffer);
+    std::swap(src.texture, s.spare.texture);
+  } else {
+    std::swap(src.framebuffer, primary.framebuffer);
+    std::swap(src.texture, primary.texture);
+  }
   s.lentTo = &src;
   s.lender = &primary;
+  s.prefilled = prefill;
   s.bound = nullptr;
   return true;
 }
@@ -467,7 +516,15 @@ class GLBackend : public DDrawBackend {
   void FreeTarget(GLSurfaceTarget& target) override {
     GLState& s = State();
     if (s.bound == &target) s.bound = nullptr;
-    if (&target == s.lentTo) s.lentTo = s.lender = nullptr;
+    if (&target == s.lentTo) {
+      s.lentTo = s.lender = nullptr;
+      s.prefilled = false;
+    }
+    if (&target == s.restoreTo || &target == s.restoreFrom) {
+      s.restoreTo = nullptr;
+      s.restoreFrom = nullptr;
+      s.prefilled = false;
+    }
     if (target.generation == s.generation && s.context) {
       SDL_GL_MakeCurrent(s.window, s.context);
       if (&target == s.lender) SettleLoan();
@@ -564,6 +621,16 @@ class GLBackend : public DDrawBackend {
                              IsWhole(dr, dst) && sr.left >= 0 && sr.top >= 0 && sr.right - sr.left == dst.width &&
                              sr.bottom - sr.top == dst.height && sr.right <= srcTarget->width &&
                              sr.bottom <= srcTarget->height;
+    if (replacesDst && &dst == s.lentTo && IsWhole(sr, *srcTarget)) {
+      if (s.prefilled && srcTarget == s.restoreFrom) {
+        // The page's objects already hold this picture.
+        s.lentTo = s.lender = nullptr;
+        s.prefilled = false;
+        return;
+      }
+      s.restoreTo = &dst;
+      s.restoreFrom = srcTarget;
+    }
     BeforeWrite(dst, replacesDst);
     if (!Bind(dst)) return;
     if (srcTarget) {

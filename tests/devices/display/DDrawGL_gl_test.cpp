@@ -353,6 +353,31 @@ TEST_F(GLDevice, PageAndScreenKeepTheirPicturesAfterAPresent) {
          screen->Blt(nullptr, page, nullptr, DDBLT_WAIT, nullptr);
        },
        blue, blue, blue, blue, blue},
+      // A second frame: the first restore taught the device to fill the page ahead of time.
+      {"second frame restored",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3* back, DIRECTDRAWSURFACE3* sprite) {
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+         page->BltFast(500, 500, sprite, nullptr, DDBLTFAST_WAIT);
+         screen->Blt(nullptr, page, nullptr, DDBLT_WAIT, nullptr);
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+       },
+       blue, blue, blue, blue, yellow},
+      {"second frame restored from a back page changed meanwhile",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3* back, DIRECTDRAWSURFACE3*) {
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+         screen->Blt(nullptr, page, nullptr, DDBLT_WAIT, nullptr);
+         FillColour(back, nullptr, RGBA(255, 255, 255, 255));
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+       },
+       white, white, white, blue, blue},
+      {"second frame drawn on before its restore",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3* back, DIRECTDRAWSURFACE3* sprite) {
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+         page->BltFast(500, 500, sprite, nullptr, DDBLTFAST_WAIT);
+         screen->Blt(nullptr, page, nullptr, DDBLT_WAIT, nullptr);
+         page->BltFast(100, 100, sprite, nullptr, DDBLTFAST_WAIT);
+       },
+       blue, yellow, yellow, blue, yellow},
       {"screen copied onto the page",
        [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3* sprite) {
          screen->BltFast(100, 100, sprite, nullptr, DDBLTFAST_WAIT);
