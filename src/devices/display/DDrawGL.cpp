@@ -288,9 +288,16 @@ void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, 
   glEnd();
 }
 
-// The smallest rectangle holding every pixel whose alpha is not 0; empty when there is none. It walks in from the edges, so a picture inked to its borders costs four
-// short looks and only transparent margins are read whole.
+// Pictures up to a sprite's size are looked at when their texture is refreshed; larger ones
+// (pages, backgrounds, refreshed every frame) are taken as they are, so that their refresh
+// stays a plain upload.
+constexpr size_t kMostPixelsLookedAt = 256 * 256;
+
+// The smallest rectangle holding every pixel whose alpha is not 0; empty when there is none.
+// It walks in from the edges, so a picture inked to its borders costs four short looks and
+// only transparent margins are read whole. A large picture counts as inked all over.
 RECT InkBounds(const BYTE* pixels, int width, int height) {
+  if (size_t(width) * size_t(height) > kMostPixelsLookedAt) return RECT{0, 0, width, height};
   auto alpha = [&](int x, int y) { return pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3]; };
   auto rowInked = [&](int y) {
     for (int x = 0; x < width; ++x)
@@ -312,12 +319,10 @@ RECT InkBounds(const BYTE* pixels, int width, int height) {
   return RECT{left, top, right, bottom};
 }
 
-// Whether every alpha is 0 or 255 (colour-keyed pictures). Pictures above a sprite's size are
-// not looked at, so that refreshing a large surface every frame stays a plain upload.
+// Whether every alpha is 0 or 255 (colour-keyed pictures); false for a large picture.
 bool AllOrNothingAlpha(const BYTE* pixels, int width, int height) {
-  constexpr size_t kMostPixels = 256 * 256;
   const size_t count = size_t(width) * size_t(height);
-  if (count == 0 || count > kMostPixels) return false;
+  if (count == 0 || count > kMostPixelsLookedAt) return false;
   BYTE partial = 0;
   // (alpha + 1) & 0xFE is 0 exactly for 0 and 255; the loop has no exit so that it vectorises.
   for (size_t i = 0; i < count; ++i) partial |= BYTE((pixels[i * 4 + 3] + 1) & 0xFE);
