@@ -1,10 +1,13 @@
 // Cost of one engine frame of 300 keyed sprites drawn through their frames onto the work page
 // and presented (with the back-page restore), beside the bare OpenGL present floor of one
-// full-screen texture upload, one quad and one swap, measured in the same run.
+// full-screen texture upload, one quad and one swap, measured in the same run; the run ends
+// with each frame's cost as a ratio to the floor.
 #include <SDL.h>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,4 +84,41 @@ BENCHMARK(BM_EngineFrame300Sprites)->Arg(kSprites)->Arg(0)->Unit(benchmark::kMil
 void BM_BarePresentFloor(benchmark::State& state) { presentfloor::RunBarePresent(state); }
 BENCHMARK(BM_BarePresentFloor)->Unit(benchmark::kMillisecond);
 
+// The console report, then each benchmark's median real time over its repetitions divided by
+// the floor's, so that the figure compares runs made under the same load.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto floor = times_.find("BM_BarePresentFloor");
+    if (floor == times_.end()) return;
+    const double floorTime = Median(floor->second);
+    for (const auto& [name, times] : times_)
+      if (name != floor->first && floorTime > 0)
+        GetOutputStream() << name << " / floor: " << Median(times) / floorTime << "x\n";
+  }
+
+ private:
+  static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  }
+  std::map<std::string, std::vector<double>> times_;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

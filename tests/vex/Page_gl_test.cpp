@@ -74,4 +74,57 @@ TEST_F(PageGlTest, FramesSurviveScreenSwitchesAndDrawInBothModes) {
   }
 }
 
+
+// One frame presented: the screen shows it and the next frame starts from the back page;
+// without a back page the work page keeps the frame and the next one draws over it.
+TEST_F(PageGlTest, FullSwapShowsTheFrameAndTheNextStartsFromTheBackPage) {
+  const uint32_t background = RGBA(0x10, 0x30, 0x90, 0xFF), ink = RGBA(0xC0, 0x20, 0x10, 0xFF);
+  struct Case {
+    const char* name;
+    DWORD flags;
+    bool frameStays;
+  } cases[] = {
+      {"with a back page", VEXF_WINDOWED, false},
+      {"without a back page", VEXF_WINDOWED | VEXF_NOBACKPAGE, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CVex engine;
+    ASSERT_TRUE(engine.Init(TestWindow(), 320, 240, 32, c.flags));
+    engine.GetLogicMgr()->AddLogic(&Script::Run, "Script", 0);
+    CImage* frame = engine.GetImageMgr()->AddImage(8, 8, "SET", 1, 0);
+    ASSERT_NE(frame, nullptr);
+    frame->GetSurface()->Fill(ink);
+    CSprite* sprite = engine.GetDynamicMgr()->AddSprite(1, 40, 40, 0, "Script", 0);
+    ASSERT_NE(sprite, nullptr);
+    sprite->SetImage("SET", 1);
+    CPageMgr* pages = engine.GetPageMgr();
+    CVirtPage* work = pages->GetWorkPage();
+    if (c.frameStays) {
+      work->Fill(background);
+    } else {
+      pages->GetBackPage()->Fill(background);
+      pages->CopyBackPageToWorkPage();
+    }
+    auto screenAt = [&](int x, int y) {
+      DIRECTDRAWSURFACE3* s = pages->GetViewPage()->GetSurface()->GetSurface();
+      return Picture(*g_DDraw, s)[size_t(y) * s->Width() + x] & 0xFFFFFF;
+    };
+
+    engine.DrawDynamicObjects();
+    pages->FullSwap();
+    EXPECT_EQ(screenAt(40, 40), ink & 0xFFFFFF);
+    EXPECT_EQ(screenAt(100, 100), background & 0xFFFFFF);
+    EXPECT_EQ(PagePixel(work, 40, 40) & 0xFFFFFF, (c.frameStays ? ink : background) & 0xFFFFFF);
+
+    sprite->SetX(100);
+    sprite->SetY(100);
+    engine.DrawDynamicObjects();
+    pages->FullSwap();
+    EXPECT_EQ(screenAt(100, 100), ink & 0xFFFFFF);
+    EXPECT_EQ(screenAt(40, 40), (c.frameStays ? ink : background) & 0xFFFFFF);
+    engine.Term();
+  }
+}
+
 }  // namespace

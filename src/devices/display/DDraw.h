@@ -120,6 +120,11 @@ class DIRECTDRAWSURFACE3 {
   unsigned m_texture = 0;
   unsigned m_textureGeneration = 0;
   std::vector<uint32_t> m_textureImage;
+  // OpenGL: the smallest rectangle of the texture holding every pixel whose alpha is not 0
+  // (empty when there is none), taken when the texture is refreshed.
+  RECT m_textureInk{};
+  // OpenGL: every pixel of the texture is either opaque or fully transparent (alpha 255 or 0).
+  bool m_textureAllOrNothing = false;
 
  private:
   friend class DIRECTDRAW2;

@@ -23,6 +23,19 @@ struct GLFunctions {
   PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
   PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
   PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+  PFNGLFRAMEBUFFERPARAMETERIPROC FramebufferParameteri = nullptr;  // optional
+  // Optional too: the cut-out shader.
+  PFNGLCREATESHADERPROC CreateShader = nullptr;
+  PFNGLSHADERSOURCEPROC ShaderSource = nullptr;
+  PFNGLCOMPILESHADERPROC CompileShader = nullptr;
+  PFNGLGETSHADERIVPROC GetShaderiv = nullptr;
+  PFNGLDELETESHADERPROC DeleteShader = nullptr;
+  PFNGLCREATEPROGRAMPROC CreateProgram = nullptr;
+  PFNGLATTACHSHADERPROC AttachShader = nullptr;
+  PFNGLLINKPROGRAMPROC LinkProgram = nullptr;
+  PFNGLGETPROGRAMIVPROC GetProgramiv = nullptr;
+  PFNGLDELETEPROGRAMPROC DeleteProgram = nullptr;
+  PFNGLUSEPROGRAMPROC UseProgram = nullptr;
 
   bool Load() {
     auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
@@ -32,6 +45,18 @@ struct GLFunctions {
     FramebufferTexture2D = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(get("glFramebufferTexture2D"));
     CheckFramebufferStatus = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(get("glCheckFramebufferStatus"));
     BlitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(get("glBlitFramebuffer"));
+    FramebufferParameteri = reinterpret_cast<PFNGLFRAMEBUFFERPARAMETERIPROC>(get("glFramebufferParameteri"));
+    CreateShader = reinterpret_cast<PFNGLCREATESHADERPROC>(get("glCreateShader"));
+    ShaderSource = reinterpret_cast<PFNGLSHADERSOURCEPROC>(get("glShaderSource"));
+    CompileShader = reinterpret_cast<PFNGLCOMPILESHADERPROC>(get("glCompileShader"));
+    GetShaderiv = reinterpret_cast<PFNGLGETSHADERIVPROC>(get("glGetShaderiv"));
+    DeleteShader = reinterpret_cast<PFNGLDELETESHADERPROC>(get("glDeleteShader"));
+    CreateProgram = reinterpret_cast<PFNGLCREATEPROGRAMPROC>(get("glCreateProgram"));
+    AttachShader = reinterpret_cast<PFNGLATTACHSHADERPROC>(get("glAttachShader"));
+    LinkProgram = reinterpret_cast<PFNGLLINKPROGRAMPROC>(get("glLinkProgram"));
+    GetProgramiv = reinterpret_cast<PFNGLGETPROGRAMIVPROC>(get("glGetProgramiv"));
+    DeleteProgram = reinterpret_cast<PFNGLDELETEPROGRAMPROC>(get("glDeleteProgram"));
+    UseProgram = reinterpret_cast<PFNGLUSEPROGRAMPROC>(get("glUseProgram"));
     return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && FramebufferTexture2D &&
            CheckFramebufferStatus && BlitFramebuffer;
   }
@@ -42,6 +67,10 @@ struct GLState {
   SDL_GLContext context = nullptr;
   unsigned generation = 1;   // bumped whenever the context ends
   GLFunctions gl;
+  // Drawing targets store their rows top first, as the window does, so that copying a
+  // picture into the window is a plain copy rather than a pass that turns it over. OpenGL
+  // sees them as ordinary framebuffers; only their textures, sampled as sources, run top-down.
+  bool topDownTargets = false;
   bool fullScreen = false;
   int modeWidth = 0;
   int modeHeight = 0;
@@ -49,6 +78,25 @@ struct GLState {
   int pictureHeight = 768;
   GLuint scratchTexture = 0;
   const GLSurfaceTarget* bound = nullptr;
+  // A whole-picture copy onto the screen hands the copied target's objects to the screen and
+  // takes the screen's old ones, instead of copying: `lentTo` is that target, whose own
+  // objects then hold a stale picture while `lender` (the screen) holds its real one. The next
+  // use of either settles it by the copy that was skipped, unless it overwrites the borrower
+  // whole (the page restore after every present does), and then nothing is copied at all.
+  GLSurfaceTarget* lentTo = nullptr;
+  GLSurfaceTarget* lender = nullptr;
+  // The frame loop ends each loan by copying one picture (the back page) over the borrower
+  // whole; once seen, `restoreTo` and `restoreFrom` remember it. The next loan then gives the
+  // borrower a spare set of objects already filled with that picture, copied while the
+  // frame's own drawing is still being rendered, and the restore itself costs nothing.
+  // `prefilled` stays true while the borrower's objects hold restoreFrom's unchanged picture.
+  GLSurfaceTarget* restoreTo = nullptr;
+  const GLSurfaceTarget* restoreFrom = nullptr;
+  bool prefilled = false;
+  GLSurfaceTarget spare;
+  GLuint texelProgram = 0;   // 0 when the context cannot make it: fixed function then
+  bool texelProgramOn = false;
+  bool alphaTestOn = false;
 };
 
 // Never destroyed: surfaces freed during program exit may still reach it.
@@ -67,7 +115,48 @@ void EndContext() {
   s.context = nullptr;
   s.scratchTexture = 0;
   s.bound = nullptr;
+  s.lentTo = s.lender = nullptr;
+  s.restoreTo = nullptr;
+  s.restoreFrom = nullptr;
+  s.prefilled = false;
+  s.texelProgram = 0;
+  s.texelProgramOn = s.alphaTestOn = false;
   ++s.generation;
+}
+
+// The fragment stage of a copy at full strength: the texel as it is. Fixed-function texturing
+// would also divide the coordinates and multiply by the (white) colour, which costs a software
+// renderer a good part of each pixel. Vertices stay fixed-function.
+GLuint MakeTexelProgram() {
+  const GLFunctions& gl = State().gl;
+  if (!gl.CreateShader || !gl.ShaderSource || !gl.CompileShader || !gl.GetShaderiv || !gl.DeleteShader ||
+      !gl.CreateProgram || !gl.AttachShader || !gl.LinkProgram || !gl.GetProgramiv || !gl.DeleteProgram ||
+      !gl.UseProgram)
+    return 0;
+  static const char* const kSource =
+      "#version 120\n"
+      "#extension GL_ARB_texture_rectangle : require\n"
+      "uniform sampler2DRect picture;\n"
+      "void main() { gl_FragColor = texture2DRect(picture, gl_TexCoord[0].xy); }\n";
+  const GLuint shader = gl.CreateShader(GL_FRAGMENT_SHADER);
+  if (!shader) return 0;
+  gl.ShaderSource(shader, 1, &kSource, nullptr);
+  gl.CompileShader(shader);
+  GLint ok = 0;
+  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  GLuint program = 0;
+  if (ok) {
+    program = gl.CreateProgram();
+    gl.AttachShader(program, shader);
+    gl.LinkProgram(program);
+    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      gl.DeleteProgram(program);
+      program = 0;
+    }
+  }
+  gl.DeleteShader(shader);  // goes with the program
+  return program;
 }
 
 void SetTextureParameters() {
@@ -92,6 +181,9 @@ bool EnsureContext() {
   }
   s.context = context;
   s.bound = nullptr;
+  s.topDownTargets = s.gl.FramebufferParameteri && SDL_GL_ExtensionSupported("GL_MESA_framebuffer_flip_y");
+  s.texelProgram = MakeTexelProgram();
+  s.texelProgramOn = s.alphaTestOn = false;
   glDisable(GL_CULL_FACE);
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
@@ -114,11 +206,20 @@ bool BuildTarget(GLSurfaceTarget& t) {
   glGenTextures(1, &t.texture);
   glBindTexture(GL_TEXTURE_RECTANGLE, t.texture);
   SetTextureParameters();
-  glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(t.width, 1), std::max(t.height, 1), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
+  // With top-down targets the pixels are also kept in the window's byte order (an unsized
+  // format with a blue-first hint makes the software renderer store them so): a copy into the
+  // window then needs no conversion either.
+  if (s.topDownTargets) {
+    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, std::max(t.width, 1), std::max(t.height, 1), 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
+  } else {
+    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(t.width, 1), std::max(t.height, 1), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+  }
   s.gl.GenFramebuffers(1, &t.framebuffer);
   s.gl.BindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
   s.gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, t.texture, 0);
+  if (s.topDownTargets) s.gl.FramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
   const bool complete = s.gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (complete) {
     glViewport(0, 0, t.width, t.height);
@@ -153,6 +254,27 @@ bool Bind(GLSurfaceTarget& t) {
   return true;
 }
 
+// How fragments are made: the texel as it is (only while the colour is white) or by fixed
+// function, and whether those whose alpha is 0 are dropped (cut-outs). Left as set between
+// draws so that a run of sprites stays one batch; everything else that draws turns both off.
+void SetFragments(bool texelOnly, bool cutOut) {
+  GLState& s = State();
+  texelOnly = texelOnly && s.texelProgram;
+  if (texelOnly != s.texelProgramOn) {
+    s.texelProgramOn = texelOnly;
+    s.gl.UseProgram(texelOnly ? s.texelProgram : 0);
+  }
+  if (cutOut != s.alphaTestOn) {
+    s.alphaTestOn = cutOut;
+    if (cutOut) {
+      glEnable(GL_ALPHA_TEST);
+      glAlphaFunc(GL_GREATER, 0.0f);
+    } else {
+      glDisable(GL_ALPHA_TEST);
+    }
+  }
+}
+
 void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, float db) {
   glBegin(GL_QUADS);
   glTexCoord2f(sl, st);
@@ -164,6 +286,47 @@ void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, 
   glTexCoord2f(sl, sb);
   glVertex2f(dl, db);
   glEnd();
+}
+
+// Pictures up to a sprite's size are looked at when their texture is refreshed; larger ones
+// (pages, backgrounds, refreshed every frame) are taken as they are, so that their refresh
+// stays a plain upload.
+constexpr size_t kMostPixelsLookedAt = 256 * 256;
+
+// The smallest rectangle holding every pixel whose alpha is not 0; empty when there is none.
+// It walks in from the edges, so a picture inked to its borders costs four short looks and
+// only transparent margins are read whole. A large picture counts as inked all over.
+RECT InkBounds(const BYTE* pixels, int width, int height) {
+  if (size_t(width) * size_t(height) > kMostPixelsLookedAt) return RECT{0, 0, width, height};
+  auto alpha = [&](int x, int y) { return pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3]; };
+  auto rowInked = [&](int y) {
+    for (int x = 0; x < width; ++x)
+      if (alpha(x, y)) return true;
+    return false;
+  };
+  int top = 0, bottom = height;
+  while (top < bottom && !rowInked(top)) ++top;
+  if (top == bottom) return RECT{0, 0, 0, 0};
+  while (!rowInked(bottom - 1)) --bottom;
+  auto columnInked = [&](int x) {
+    for (int y = top; y < bottom; ++y)
+      if (alpha(x, y)) return true;
+    return false;
+  };
+  int left = 0, right = width;
+  while (!columnInked(left)) ++left;
+  while (!columnInked(right - 1)) --right;
+  return RECT{left, top, right, bottom};
+}
+
+// Whether every alpha is 0 or 255 (colour-keyed pictures); false for a large picture.
+bool AllOrNothingAlpha(const BYTE* pixels, int width, int height) {
+  const size_t count = size_t(width) * size_t(height);
+  if (count == 0 || count > kMostPixelsLookedAt) return false;
+  BYTE partial = 0;
+  // (alpha + 1) & 0xFE is 0 exactly for 0 and 255; the loop has no exit so that it vectorises.
+  for (size_t i = 0; i < count; ++i) partial |= BYTE((pixels[i * 4 + 3] + 1) & 0xFE);
+  return partial == 0;
 }
 
 // Where the picture lands in a drawable of dw x dh: scaled to fit, centred.
@@ -183,6 +346,110 @@ void Letterbox(int pw, int ph, int dw, int dh, int& x, int& y, int& w, int& h) {
   }
   x = (dw - w) / 2;
   y = (dh - h) / 2;
+}
+
+// An unblended, unscaled copy between two drawing targets is a framebuffer blit: the same
+// pixels as the textured quad, but a plain memory copy on software renderers instead of a
+// pass through the fragment pipeline (the page restore and the present of every frame are
+// such copies). Sources reaching past their picture and copies within one target take the
+// quad, whose clamping and ordering differ. The destination stays bound for drawing.
+bool CopyPicture(GLSurfaceTarget& src, GLSurfaceTarget& dst, const RECT& sr, const RECT& dr) {
+  const int w = sr.right - sr.left, h = sr.bottom - sr.top;
+  if (&src == &dst || w <= 0 || h <= 0 || dr.right - dr.left != w || dr.bottom - dr.top != h) return false;
+  if (sr.left < 0 || sr.top < 0 || sr.right > src.width || sr.bottom > src.height) return false;
+  GLState& s = State();
+  // Framebuffer rows run bottom-up.
+  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, src.framebuffer);
+  s.gl.BlitFramebuffer(sr.left, src.height - sr.bottom, sr.right, src.height - sr.top, dr.left,
+                       dst.height - dr.bottom, dr.right, dst.height - dr.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, dst.framebuffer);
+  return true;
+}
+
+// Gives the borrower of the screen's picture its picture back (a plain copy).
+void SettleLoan() {
+  GLState& s = State();
+  GLSurfaceTarget* borrower = s.lentTo;
+  GLSurfaceTarget* lender = s.lender;
+  s.lentTo = s.lender = nullptr;
+  s.prefilled = false;
+  if (!borrower || !lender) return;
+  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, lender->framebuffer);
+  s.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, borrower->framebuffer);
+  s.gl.BlitFramebuffer(0, 0, lender->width, lender->height, 0, 0, borrower->width, borrower->height,
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  s.bound = nullptr;
+}
+
+// Before a target's picture is read.
+void BeforeRead(const GLSurfaceTarget& t) {
+  if (&t == State().lentTo) SettleLoan();
+}
+
+// Before a target's picture is changed; `whole` when every pixel is replaced, whatever it held.
+void BeforeWrite(const GLSurfaceTarget& t, bool whole) {
+  GLState& s = State();
+  if (&t == s.restoreFrom) s.prefilled = false;
+  if (!s.lentTo) return;
+  if (&t == s.lentTo && whole) {
+    s.lentTo = s.lender = nullptr;
+    s.prefilled = false;
+  } else if (&t == s.lentTo || &t == s.lender) {
+    SettleLoan();
+  }
+}
+
+bool IsWhole(const RECT& r, const GLSurfaceTarget& t) {
+  return r.left == 0 && r.top == 0 && r.right == t.width && r.bottom == t.height;
+}
+
+// Makes the spare objects of the given size in the current context; false when they cannot be.
+bool PrepareSpare(int width, int height) {
+  GLState& s = State();
+  GLSurfaceTarget& spare = s.spare;
+  if (spare.generation == s.generation && spare.framebuffer && spare.width == width && spare.height == height)
+    return true;
+  if (spare.generation == s.generation) {
+    if (spare.framebuffer) s.gl.DeleteFramebuffers(1, &spare.framebuffer);
+    if (spare.texture) glDeleteTextures(1, &spare.texture);
+  }
+  spare.framebuffer = spare.texture = 0;
+  spare.width = width;
+  spare.height = height;
+  return BuildTarget(spare);
+}
+
+// Swaps a target's objects with the screen's for an unblended whole-picture copy onto it.
+bool LendToScreen(GLSurfaceTarget& src, GLSurfaceTarget& primary, const RECT& sr, const RECT& dr) {
+  GLState& s = State();
+  if (!primary.isPrimary || &src == &primary || src.width != primary.width || src.height != primary.height ||
+      !IsWhole(sr, src) || !IsWhole(dr, primary) || src.generation != primary.generation)
+    return false;
+  const GLSurfaceTarget* from = s.restoreFrom;
+  const bool prefill = s.restoreTo == &src && from && from != &primary && from->generation == s.generation &&
+                       from->width == src.width && from->height == src.height && PrepareSpare(src.width, src.height);
+  if (prefill) {
+    glFlush();  // the frame's drawing renders meanwhile
+    s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
+    s.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, s.spare.framebuffer);
+    s.gl.BlitFramebuffer(0, 0, from->width, from->height, 0, 0, src.width, src.height, GL_COLOR_BUFFER_BIT,
+                         GL_NEAREST);
+    s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The screen takes the page's objects, the page the spare's, the spare the screen's.
+    std::swap(src.framebuffer, primary.framebuffer);
+    std::swap(src.texture, primary.texture);
+    std::swap(src.framebuffer, s.spare.framebuffer);
+    std::swap(src.texture, s.spare.texture);
+  } else {
+    std::swap(src.framebuffer, primary.framebuffer);
+    std::swap(src.texture, primary.texture);
+  }
+  s.lentTo = &src;
+  s.lender = &primary;
+  s.prefilled = prefill;
+  s.bound = nullptr;
+  return true;
 }
 
 class GLBackend : public DDrawBackend {
@@ -254,8 +521,18 @@ class GLBackend : public DDrawBackend {
   void FreeTarget(GLSurfaceTarget& target) override {
     GLState& s = State();
     if (s.bound == &target) s.bound = nullptr;
+    if (&target == s.lentTo) {
+      s.lentTo = s.lender = nullptr;
+      s.prefilled = false;
+    }
+    if (&target == s.restoreTo || &target == s.restoreFrom) {
+      s.restoreTo = nullptr;
+      s.restoreFrom = nullptr;
+      s.prefilled = false;
+    }
     if (target.generation == s.generation && s.context) {
       SDL_GL_MakeCurrent(s.window, s.context);
+      if (&target == s.lender) SettleLoan();
       if (target.framebuffer) s.gl.DeleteFramebuffers(1, &target.framebuffer);
       if (target.texture) glDeleteTextures(1, &target.texture);
     }
@@ -272,12 +549,15 @@ class GLBackend : public DDrawBackend {
 
   void Composite(GLSurfaceTarget& target, const BYTE* pixels) override {
     GLState& s = State();
+    if (!EnsureContext()) return;
+    BeforeWrite(target, false);
     if (!Bind(target)) return;
     if (!s.scratchTexture) glGenTextures(1, &s.scratchTexture);
     glBindTexture(GL_TEXTURE_RECTANGLE, s.scratchTexture);
     SetTextureParameters();
     glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels);
+    SetFragments(false, false);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1, 1, 1, 1);
@@ -286,6 +566,9 @@ class GLBackend : public DDrawBackend {
   }
 
   void Fill(GLSurfaceTarget& target, const RECT& rect, const float rgba[4], bool blend) override {
+    if (!EnsureContext()) return;
+    BeforeWrite(target, !blend && rect.left <= 0 && rect.top <= 0 && rect.right >= target.width &&
+                            rect.bottom >= target.height);
     if (!Bind(target)) return;
     if (blend) {
       glEnable(GL_BLEND);
@@ -297,6 +580,7 @@ class GLBackend : public DDrawBackend {
     } else {
       glDisable(GL_BLEND);
     }
+    SetFragments(false, false);
     glDisable(GL_TEXTURE_RECTANGLE);
     glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
     glBegin(GL_QUADS);
@@ -324,27 +608,60 @@ class GLBackend : public DDrawBackend {
       glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(surface.Width(), 1), std::max(surface.Height(), 1),
                    0, GL_RGBA, GL_UNSIGNED_BYTE, surface.Width() && surface.Height() ? surface.Pixels() : nullptr);
     }
+    surface.m_textureInk = InkBounds(surface.Pixels(), surface.Width(), surface.Height());
+    surface.m_textureAllOrNothing = AllOrNothingAlpha(surface.Pixels(), surface.Width(), surface.Height());
     ++DDraw_Stats().textureUploads;
   }
 
-  void Draw(GLSurfaceTarget& dst, DIRECTDRAWSURFACE3& src, const RECT& sr, const RECT& dr, float alpha, bool blend,
-            DDrawBlend func) override {
+  void Draw(GLSurfaceTarget& dst, DIRECTDRAWSURFACE3& src, const RECT& srcRect, const RECT& dstRect, float alpha,
+            bool blend, DDrawBlend func) override {
     GLState& s = State();
+    RECT sr = srcRect, dr = dstRect;
+    if (!EnsureContext()) return;
+    GLSurfaceTarget* srcTarget = src.Target();
+    const bool plainCopy = !blend && alpha >= 1.0f;
+    if (srcTarget) BeforeRead(*srcTarget);
+    // An unscaled copy of a whole picture from another target replaces every pixel of dst.
+    const bool replacesDst = plainCopy && srcTarget && srcTarget != &dst && srcTarget->generation == s.generation &&
+                             IsWhole(dr, dst) && sr.left >= 0 && sr.top >= 0 && sr.right - sr.left == dst.width &&
+                             sr.bottom - sr.top == dst.height && sr.right <= srcTarget->width &&
+                             sr.bottom <= srcTarget->height;
+    if (replacesDst && &dst == s.lentTo && IsWhole(sr, *srcTarget)) {
+      if (s.prefilled && srcTarget == s.restoreFrom) {
+        // The page's objects already hold this picture.
+        s.lentTo = s.lender = nullptr;
+        s.prefilled = false;
+        return;
+      }
+      s.restoreTo = &dst;
+      s.restoreFrom = srcTarget;
+    }
+    BeforeWrite(dst, replacesDst);
     if (!Bind(dst)) return;
-    float st = float(sr.top), sb = float(sr.bottom);
-    if (GLSurfaceTarget* srcTarget = src.Target()) {
+    if (srcTarget) {
       if (srcTarget->generation != s.generation && !BuildTarget(*srcTarget)) return;
+      if (plainCopy && LendToScreen(*srcTarget, dst, sr, dr)) return;
       if (s.bound != &dst) Bind(dst);
+      if (plainCopy && CopyPicture(*srcTarget, dst, sr, dr)) return;
       glBindTexture(GL_TEXTURE_RECTANGLE, srcTarget->texture);
-      // A framebuffer's texture has its first row at the bottom of the picture.
-      st = float(srcTarget->height - sr.top);
-      sb = float(srcTarget->height - sr.bottom);
     } else {
       if (!src.m_texture || src.m_textureGeneration != s.generation) RefreshTexture(src);
+      if (blend && func != DDrawBlend::Replace && !TrimToInk(src, sr, dr)) return;
       glBindTexture(GL_TEXTURE_RECTANGLE, src.m_texture);
     }
+    float st = float(sr.top), sb = float(sr.bottom);
+    // An ordinary framebuffer's texture has its first row at the bottom of the picture.
+    if (srcTarget && !s.topDownTargets) {
+      st = float(srcTarget->height - sr.top);
+      sb = float(srcTarget->height - sr.bottom);
+    }
     glColor4f(1, 1, 1, alpha);
-    if (blend) {
+    // Blending a picture whose pixels are all opaque or all transparent over the destination
+    // writes the opaque ones as they are and leaves the rest: the same as dropping the
+    // transparent fragments and writing the others, which skips the read of the destination.
+    const bool cutOut = blend && func == DDrawBlend::Over && alpha >= 1.0f && !srcTarget && src.m_textureAllOrNothing;
+    SetFragments(alpha >= 1.0f, cutOut);
+    if (blend && !cutOut) {
       glEnable(GL_BLEND);
     } else {
       glDisable(GL_BLEND);
@@ -358,7 +675,27 @@ class GLBackend : public DDrawBackend {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
 
+  // Blending that keeps the destination where the source's alpha is 0 need not cover the
+  // source's transparent margins: an unscaled copy from inside the texture is cut down to its
+  // ink (the same pixels change, fewer are shaded). False when nothing is left to draw.
+  static bool TrimToInk(const DIRECTDRAWSURFACE3& src, RECT& sr, RECT& dr) {
+    const int w = sr.right - sr.left, h = sr.bottom - sr.top;
+    if (w <= 0 || h <= 0 || dr.right - dr.left != w || dr.bottom - dr.top != h || sr.left < 0 || sr.top < 0 ||
+        sr.right > src.Width() || sr.bottom > src.Height())
+      return true;
+    const RECT& ink = src.m_textureInk;
+    const LONG left = std::max(sr.left, ink.left), top = std::max(sr.top, ink.top);
+    const LONG right = std::min(sr.right, ink.right), bottom = std::min(sr.bottom, ink.bottom);
+    if (left >= right || top >= bottom) return false;
+    dr = RECT{dr.left + (left - sr.left), dr.top + (top - sr.top), dr.right - (sr.right - right),
+              dr.bottom - (sr.bottom - bottom)};
+    sr = RECT{left, top, right, bottom};
+    return true;
+  }
+
   void Read(GLSurfaceTarget& target, int x, int y, int width, int height, BYTE* dst, int pitch) override {
+    if (!EnsureContext()) return;
+    BeforeRead(target);
     if (!Bind(target) || width <= 0 || height <= 0) return;
     std::vector<BYTE> rows(size_t(width) * size_t(height) * 4);
     glReadPixels(x, target.height - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
@@ -395,6 +732,8 @@ class GLBackend : public DDrawBackend {
     if (!EnsureContext()) return false;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     saved = unsigned(previous);
+    BeforeWrite(target, false);
+    SetFragments(false, false);
     State().bound = nullptr;
     return Bind(target);
   }

@@ -122,14 +122,14 @@ Pictures Draw(DDrawDeviceKind kind) {
   return out;
 }
 
-void ExpectClose(const std::vector<uint32_t>& gl, const std::vector<uint32_t>& mem, const char* what) {
+void ExpectClose(const std::vector<uint32_t>& gl, const std::vector<uint32_t>& mem, const char* what, int width = 64) {
   ASSERT_EQ(gl.size(), mem.size());
   int mismatches = 0;
   for (size_t i = 0; i < gl.size() && mismatches < 8; ++i) {
     for (int c = 0; c < 4; ++c) {
       const int a = int(gl[i] >> (8 * c) & 0xFF), b = int(mem[i] >> (8 * c) & 0xFF);
       if (std::abs(a - b) > 1) {
-        ADD_FAILURE() << what << " pixel " << i % 64 << "," << i / 64 << " channel " << c << ": OpenGL " << a
+        ADD_FAILURE() << what << " pixel " << i % width << "," << i / width << " channel " << c << ": OpenGL " << a
                       << ", memory " << b;
         ++mismatches;
         break;
@@ -303,6 +303,177 @@ TEST_F(GLDevice, SurfacesOutliveTheContext) {
   DDraw_PurgeReleased();
   DDrawGL_SetWindow(window);
   SDL_DestroyWindow(other);
+}
+
+
+// A whole page copied onto the screen of its size (the present of every frame) is shown, and
+// whatever comes next, the page and the screen each keep their own picture.
+TEST_F(GLDevice, PageAndScreenKeepTheirPicturesAfterAPresent) {
+  const uint32_t red = RGBA(200, 0, 0, 255), green = RGBA(0, 200, 0, 255), blue = RGBA(0, 0, 200, 255),
+                 yellow = RGBA(250, 250, 0, 255), white = RGBA(255, 255, 255, 255);
+  struct Case {
+    const char* name;
+    // What follows the present; `screen` may be released.
+    void (*next)(SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3* back,
+                 DIRECTDRAWSURFACE3* sprite);
+    uint32_t pageMark, pageField, pageAt100;  // the page at (15, 15), (500, 500), (104, 104)
+    uint32_t screenMark, screenField;         // the screen at (15, 15), (500, 500); 0: released
+  } cases[] = {
+      {"nothing", [](SurfaceHandle&, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*) {}, green,
+       red, red, green, red},
+      {"back page restored over the page",
+       [](SurfaceHandle&, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3* back, DIRECTDRAWSURFACE3*) {
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+       },
+       blue, blue, blue, green, red},
+      {"sprite drawn on the page",
+       [](SurfaceHandle&, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3* sprite) {
+         page->BltFast(100, 100, sprite, nullptr, DDBLTFAST_WAIT);
+       },
+       green, red, yellow, green, red},
+      {"fill on the screen",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*) {
+         RECT corner{0, 0, 50, 50};
+         FillColour(screen.get(), &corner, RGBA(255, 255, 255, 255));
+       },
+       green, red, red, white, red},
+      {"screen released",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*) {
+         screen = SurfaceHandle();
+       },
+       green, red, red, 0, 0},
+      {"presented again",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3*) {
+         screen->Blt(nullptr, page, nullptr, DDBLT_WAIT, nullptr);
+       },
+       green, red, red, green, red},
+      {"restored, then presented",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3* back, DIRECTDRAWSURFACE3*) {
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+         screen->Blt(nullptr, page, nullptr, DDBLT_WAIT, nullptr);
+       },
+       blue, blue, blue, blue, blue},
+      // A second frame: the first restore taught the device to fill the page ahead of time.
+      {"second frame restored",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3* back, DIRECTDRAWSURFACE3* sprite) {
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+         page->BltFast(500, 500, sprite, nullptr, DDBLTFAST_WAIT);
+         screen->Blt(nullptr, page, nullptr, DDBLT_WAIT, nullptr);
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+       },
+       blue, blue, blue, blue, yellow},
+      {"second frame restored from a back page changed meanwhile",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3* back, DIRECTDRAWSURFACE3*) {
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+         screen->Blt(nullptr, page, nullptr, DDBLT_WAIT, nullptr);
+         FillColour(back, nullptr, RGBA(255, 255, 255, 255));
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+       },
+       white, white, white, blue, blue},
+      {"second frame drawn on before its restore",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3* back, DIRECTDRAWSURFACE3* sprite) {
+         page->BltFast(0, 0, back, nullptr, DDBLTFAST_WAIT);
+         page->BltFast(500, 500, sprite, nullptr, DDBLTFAST_WAIT);
+         screen->Blt(nullptr, page, nullptr, DDBLT_WAIT, nullptr);
+         page->BltFast(100, 100, sprite, nullptr, DDBLTFAST_WAIT);
+       },
+       blue, yellow, yellow, blue, yellow},
+      {"screen copied onto the page",
+       [](SurfaceHandle& screen, DIRECTDRAWSURFACE3* page, DIRECTDRAWSURFACE3*, DIRECTDRAWSURFACE3* sprite) {
+         screen->BltFast(100, 100, sprite, nullptr, DDBLTFAST_WAIT);
+         RECT whole{0, 0, 1024, 768};
+         page->Blt(nullptr, screen.get(), &whole, DDBLT_WAIT, nullptr);
+       },
+       green, red, yellow, green, red},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DIRECTDRAW2 dd;
+    SurfaceHandle screen = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+    ASSERT_EQ(screen->Width(), 1024);
+    SurfaceHandle page = MakeSurface(dd, 1024, 768, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
+    SurfaceHandle back = MakeSurface(dd, 1024, 768, DDSCAPS_RENDERTARGET | DDSCAPS_OPAQUESOURCE);
+    SurfaceHandle sprite = MakeSurface(dd, 8, 8);
+    Paint(sprite.get(), [&](int, int) { return yellow; });
+    FillColour(back.get(), nullptr, blue);
+    FillColour(page.get(), nullptr, red);
+    RECT mark{10, 10, 20, 20};
+    FillColour(page.get(), &mark, green);
+    ASSERT_EQ(screen->Blt(nullptr, page.get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(WindowPixel(window, 15, 15), green);
+    EXPECT_EQ(WindowPixel(window, 500, 500), red);
+
+    c.next(screen, page.get(), back.get(), sprite.get());
+    const std::vector<uint32_t> onPage = Picture(dd, page.get());
+    EXPECT_EQ(onPage[15 * 1024 + 15], c.pageMark);
+    EXPECT_EQ(onPage[500 * 1024 + 500], c.pageField);
+    EXPECT_EQ(onPage[104 * 1024 + 104], c.pageAt100);
+    if (screen.get()) {
+      const std::vector<uint32_t> onScreen = Picture(dd, screen.get());
+      EXPECT_EQ(onScreen[15 * 1024 + 15], c.screenMark);
+      EXPECT_EQ(onScreen[500 * 1024 + 500], c.screenField);
+      EXPECT_EQ(WindowPixel(window, 500, 500), c.screenField) << "the window shows the last present";
+    }
+  }
+}
+
+
+// Pictures with transparent margins, drawn every way that blends: only their inked part is
+// drawn, and an all-or-nothing picture is cut out without blending; both must leave exactly
+// the pixels the memory device leaves.
+std::vector<uint32_t> DrawMargins(DDrawDeviceKind kind) {
+  DDraw_PurgeReleased();
+  DDraw_SetDeviceKind(kind);
+  DDrawMemory_Display() = DDrawMemoryDisplay{};
+  std::vector<uint32_t> out;
+  DIRECTDRAW2 dd;
+  {
+    SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+    SurfaceHandle target = MakeSurface(dd, 96, 64, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
+    // Ink from (3, 2) to (11, 10) inclusive, margins of 3, 2, 4 and 5 pixels.
+    auto inked = [](int x, int y) { return x >= 3 && x < 12 && y >= 2 && y < 11; };
+    SurfaceHandle cutOut = MakeSurface(dd, 16, 16);
+    Paint(cutOut.get(), [&](int x, int y) { return inked(x, y) ? SpritePixel(x, y) | 0xFF000000 : RGBA(255, 0, 255, 0); });
+    SurfaceHandle soft = MakeSurface(dd, 16, 16);
+    Paint(soft.get(), [&](int x, int y) { return inked(x, y) ? SpritePixel(x, y) : RGBA(0, 255, 0, 0); });
+    SurfaceHandle empty = MakeSurface(dd, 16, 16);
+    Paint(empty.get(), [](int, int) { return RGBA(255, 255, 255, 0); });
+    FillColour(target.get(), nullptr, RGBA(20, 40, 160, 255));
+    RECT band{0, 48, 96, 64};
+    FillColour(target.get(), &band, RGBA(200, 200, 40, 120));
+
+    target->BltFast(2, 2, cutOut.get(), nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY);
+    target->BltFast(20, 2, soft.get(), nullptr, DDBLTFAST_WAIT);
+    DDBLTFX fx{};
+    fx.dwSize = DDBLTFX_SIZE;
+    fx.dwAlphaSrcConst = 200;
+    RECT add{40, 2, 56, 18};
+    target->Blt(&add, soft.get(), nullptr, DDBLT_ALPHACONST | DDBLT_ALPHASRC, &fx);
+    fx.dwAlphaSrcConst = 160;
+    RECT faint{60, 2, 76, 18};
+    target->Blt(&faint, cutOut.get(), nullptr, DDBLT_ALPHACONST, &fx);
+    RECT replace{2, 24, 18, 40};  // transparent margins replace what is there
+    target->Blt(&replace, cutOut.get(), nullptr, DDBLT_ALPHASRC, nullptr);
+    target->BltFast(90, 44, cutOut.get(), nullptr, DDBLTFAST_WAIT);  // over the right and bottom edges
+    RECT offLeft{-6, 30, 10, 46};
+    target->Blt(&offLeft, soft.get(), nullptr, 0, nullptr);
+    RECT pastSource{8, 8, 24, 24}, at{24, 24, 40, 40};  // the source's edge pixels repeat
+    target->Blt(&at, cutOut.get(), &pastSource, 0, nullptr);
+    RECT stretched{44, 24, 76, 56};
+    target->Blt(&stretched, soft.get(), nullptr, 0, nullptr);
+    target->BltFast(78, 24, empty.get(), nullptr, DDBLTFAST_WAIT);
+    out = Picture(dd, target.get());
+  }
+  DDraw_PurgeReleased();
+  return out;
+}
+
+TEST_F(GLDevice, InkedPartsDrawWhatTheMemoryDeviceDraws) {
+  const std::vector<uint32_t> gl = DrawMargins(DDrawDeviceKind::OpenGL);
+  const std::vector<uint32_t> mem = DrawMargins(DDrawDeviceKind::Memory);
+  ExpectClose(gl, mem, "margins", 96);
+  EXPECT_EQ(mem[(2 + 2) * 96 + 2 + 3], SpritePixel(3, 2) | 0xFF000000) << "the cut-out's first inked pixel";
+  EXPECT_EQ(mem[(24 + 1) * 96 + 2 + 1], 0u) << "a replaced margin";
 }
 
 }  // namespace
