@@ -126,7 +126,8 @@ bool CAmbientMgr::PlayStopAmbientTrack(const char* path, const char* name, DWORD
 }
 
 bool CAmbientMgr::ResumeAmbientTrack(DWORD fadeMs) {
-  CSound* sound = GetAmbientSound();
+  // A loop restored stopped from a snapshot is current but not loaded yet.
+  CSound* sound = *m_szName ? FindOrLoadCurrent() : nullptr;
   if (!sound) return false;
   if (sound->IsBufPlaying()) return true;
   return StartLoop(sound, fadeMs);
