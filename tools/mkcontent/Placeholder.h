@@ -36,5 +36,7 @@ void Placeholder_Text(ImageRgba& image, int x, int y, const std::string& text, c
 
 // The pitch, in Hz, of the sound of that name.
 int Placeholder_Pitch(const std::string& name);
-// A RIFF WAVE file (PCM) holding the sound's tone, faded in and out over 5 ms.
+// The sound's tone, faded in and out over 5 ms: a RIFF WAVE file (PCM) for WAV lines, an Ogg Vorbis
+// stream at the lowest quality with a fixed serial number and the "ORIGSIZE" comment (the decoded
+// 16-bit byte count) for OGG lines; empty when the encoder fails.
 std::vector<BYTE> Placeholder_Sound(const ContentSoundLine& sound);

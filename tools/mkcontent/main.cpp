@@ -174,6 +174,11 @@ int main(int argc, char** argv) {
       }
     } else {
       bytes = Placeholder_Sound(*item.sound);
+      if (bytes.empty()) {
+        std::fprintf(stderr, "mkcontent: the %s encoder failed on %s\n", item.sound->format.c_str(),
+                     item.path.c_str());
+        return 1;
+      }
     }
     if (!WriteFile(item.path, bytes)) {
       std::fprintf(stderr, "mkcontent: cannot write %s\n", item.path.c_str());
