@@ -213,8 +213,10 @@ void AppendPage(std::vector<BYTE>& out, const ogg_page& page) {
   out.insert(out.end(), page.body, page.body + page.body_len);
 }
 
-std::vector<BYTE> OggSound(const ContentSoundLine& sound, uint32_t frames) {
-  constexpr int kSerial = 0x41524456;  // the same stream serial in every build
+}  // namespace
+
+std::vector<BYTE> Placeholder_Ogg(const ContentSoundLine& sound, const char* origSize, int serial) {
+  const uint32_t frames = static_cast<uint32_t>(std::lround(sound.seconds * sound.rate));
   vorbis_info vi;
   vorbis_info_init(&vi);
   std::vector<BYTE> out;
@@ -224,14 +226,13 @@ std::vector<BYTE> OggSound(const ContentSoundLine& sound, uint32_t frames) {
   }
   vorbis_comment vc;
   vorbis_comment_init(&vc);
-  const std::string origSize = std::to_string(uint64_t(frames) * unsigned(sound.channels) * 2);
-  vorbis_comment_add_tag(&vc, "ORIGSIZE", origSize.c_str());
+  if (origSize) vorbis_comment_add_tag(&vc, "ORIGSIZE", origSize);
   vorbis_dsp_state vd;
   vorbis_analysis_init(&vd, &vi);
   vorbis_block vb;
   vorbis_block_init(&vd, &vb);
   ogg_stream_state os;
-  ogg_stream_init(&os, kSerial);
+  ogg_stream_init(&os, serial);
   ogg_packet header, comments, codebooks;
   vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
   ogg_stream_packetin(&os, &header);
@@ -274,11 +275,11 @@ std::vector<BYTE> OggSound(const ContentSoundLine& sound, uint32_t frames) {
   return out;
 }
 
-}  // namespace
-
 std::vector<BYTE> Placeholder_Sound(const ContentSoundLine& sound) {
   const uint32_t frames = static_cast<uint32_t>(std::lround(sound.seconds * sound.rate));
-  if (sound.format == "OGG") return OggSound(sound, frames);
+  if (sound.format == "OGG")
+    return Placeholder_Ogg(sound, std::to_string(uint64_t(frames) * unsigned(sound.channels) * 2).c_str(),
+                           kPlaceholderOggSerial);
   const uint32_t bytesPerFrame = static_cast<uint32_t>(sound.channels * sound.bits / 8);
   const uint32_t dataSize = frames * bytesPerFrame;
   const uint32_t pad = dataSize & 1;

@@ -3,6 +3,8 @@
 // track that fails to load, and music without a sound device.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "base/fen/FenRand.h"
@@ -256,6 +258,46 @@ TEST_F(NoDeviceTest, CuesMusicAndAmbientLoopsAreSilentAndHarmless) {
   g_AmbientMgr.Update();
   g_MusicLoader.Update();
   EXPECT_EQ(g_Vex.GetSoundMgr()->GetNumSounds(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The damaged sound fixtures of the build as music tracks: each either loads or leaves silence,
+// and none breaks anything.
+TEST_F(MusicTest, DamagedFixturesLoadOrLeaveSilenceAndNeverBreak) {
+  struct Row {
+    const char* file;
+    bool loads;
+  } rows[] = {
+      {"wav_data_past_end.wav", false}, {"wav_no_fmt.wav", false},      {"wav_float.wav", false},
+      {"wav_24bit.wav", false},         {"wav_0_channels.wav", false},  {"wav_96000hz.wav", true},
+      {"wav_riff_past_end.wav", true},  {"ogg_cut_short.ogg", false},    {"ogg_no_origsize.ogg", false},
+      {"ogg_origsize_small.ogg", true}, {"ogg_origsize_large.ogg", true}, {"ogg_chained.ogg", true},
+      {"ogg_not_vorbis.ogg", false},
+  };
+  const std::string folder = ARDV_BINARY_DIR "/fixtures/bad/sounds/";
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    std::ifstream in(folder + r.file, std::ios::binary);
+    ASSERT_TRUE(in) << "the content build writes the fixtures";
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string file = r.file;
+    CRezPackDir root;
+    RezTest_Add(root, "MUSIC/PLAY1.WAV", SoundsTest_Wav());
+    RezTest_Add(root, "MUSIC/PLAY5." + file.substr(file.size() - 3), bytes);
+    OpenArchive(root);
+    g_nMusicTrack = g_nLastMusicTrack = 1;
+    ASSERT_NE(Sounds_MusicTrack(1, 0), nullptr);
+    CSound* sound = Sounds_MusicTrack(5, 0);
+    EXPECT_EQ(sound != nullptr, r.loads);
+    EXPECT_EQ(g_nLastMusicTrack, r.loads ? 5 : 1);
+    EXPECT_FALSE(IsPlaying("MUSIC_PLAY1"));  // the old track is cut either way
+    Sounds_StopMusicTrack(0);
+    g_MusicLoader.Update();
+    EXPECT_EQ(g_Vex.GetSoundMgr()->GetNumSounds(), 0);
+  }
 }
 
 }  // namespace
