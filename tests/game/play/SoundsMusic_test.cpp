@@ -301,3 +301,26 @@ TEST_F(MusicTest, DamagedFixturesLoadOrLeaveSilenceAndNeverBreak) {
 }
 
 }  // namespace
+
+namespace {
+
+// Music and ambient loops are type 2: the music volume reaches them alone, and the play screen's
+// clean-up (stop everything but type 2) leaves them playing.
+TEST_F(MusicTest, MusicAndAmbientLoopsAreTheType2Sounds) {
+  OpenMusicArchive();
+  ASSERT_NE(Sounds_MusicTrack(2, 0), nullptr);
+  ASSERT_TRUE(g_AmbientMgr.PlayAmbientTrack("AMBIENTS_NIGHT", "NIGHT", 0));
+  ASSERT_NE(Register(kSoundDialogPopup, 20000), nullptr);
+  ASSERT_TRUE(Sounds_DialogPopup());
+  CSoundMgr* sounds = g_Vex.GetSoundMgr();
+  sounds->SetVolumeForType(kSoundTypeMusic, 40);
+  EXPECT_NEAR(VolumeOf("MUSIC_PLAY2"), 40, 1);
+  EXPECT_NEAR(VolumeOf("NIGHT"), 40, 1);
+  EXPECT_NEAR(VolumeOf(kSoundDialogPopup), 100, 1);
+  sounds->StopSoundsExceptType(kSoundTypeMusic);
+  EXPECT_TRUE(IsPlaying("MUSIC_PLAY2"));
+  EXPECT_TRUE(IsPlaying("NIGHT"));
+  EXPECT_FALSE(IsPlaying(kSoundDialogPopup));
+}
+
+}  // namespace
