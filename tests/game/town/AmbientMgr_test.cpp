@@ -142,6 +142,13 @@ TEST_F(AmbientTest, EndedLoopsWaitUntilSilentAndAtMostOneWaits) {
   EXPECT_FALSE(IsRegistered("RAIN"));
   EXPECT_STREQ(g_AmbientMgr.GetAmbientName(), "");
   EXPECT_FALSE(g_AmbientMgr.EndAmbientTrack(0));
+  // The screen ending while a loop still fades out takes that loop along.
+  ASSERT_TRUE(g_AmbientMgr.PlayAmbientTrack("AMBIENTS_NIGHT", "NIGHT", 0));
+  ASSERT_TRUE(g_AmbientMgr.EndAmbientTrack(1000));
+  EXPECT_TRUE(IsRegistered("NIGHT"));
+  g_AmbientMgr.Term();
+  EXPECT_FALSE(IsRegistered("NIGHT"));
+  EXPECT_STREQ(g_AmbientMgr.GetEndedName(), "");
 }
 
 TEST_F(AmbientTest, TakingBackALoopThatIsFadingOutKeepsItLoaded) {
