@@ -85,6 +85,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DSTAGE=${_ardv_stage} -DMANIFEST=${_ardv_data}/MANIFEST.sha256
           -P ${CMAKE_SOURCE_DIR}/cmake/Content.cmake
   COMMAND rezpack --title "ARDENVALE4 SAMPLE" ${_ardv_stage} ${_ardv_data}/ARDENVALE4.rez
+  COMMAND mkcontent --bad-sounds ${CMAKE_BINARY_DIR}/fixtures/bad/sounds
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/startup.fif ${_ardv_data}/startup.fif
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/ui/main.ui ${_ardv_data}/main.ui
   DEPENDS rezpack mkcontent ${_ardv_content_files} ${_ardv_tables} ${_ardv_font_files}

@@ -16,6 +16,7 @@
 #include "base/rez/RezMgr.h"
 #include "devices/display/ImageKit.h"
 #include "devices/sound/DirectSoundMgr.h"
+#include "devices/sound/FenOggVorbis.h"
 #include "framework/FenFim.h"
 
 namespace {
@@ -149,6 +150,41 @@ TEST_P(SampleItems, SoundsAreShortTonesOfDifferentPitch) {
     cycles.insert(rising);
   }
   EXPECT_EQ(cycles.size(), 4u) << "each name its own pitch";
+}
+
+TEST_P(SampleItems, LoopsInOggDecodeToTheirStatedSizeAndWavLoopsLastTwoSeconds) {
+  for (const char* name : {"ambients/birdsinpark.ogg", "music/play2.ogg", "game/sounds/goalscompleted.ogg"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = Item(name);
+    ASSERT_FALSE(bytes.empty());
+    WAVEFORMATEX* format = nullptr;
+    BYTE* samples = nullptr;
+    DWORD size = 0;
+    ASSERT_EQ(FenDecodeOggFromMemToMem(bytes.data(), DWORD(bytes.size()), &format, &samples, &size,
+                                       FENOGG_NO_HALVING, 0),
+              FENOGG_OK);
+    EXPECT_EQ(format->nChannels, 2);
+    EXPECT_EQ(format->nSamplesPerSec, 22050u);
+    EXPECT_EQ(format->wBitsPerSample, 16);
+    // "ORIGSIZE" names the decoded length exactly: whole seconds of 16-bit stereo.
+    EXPECT_EQ(size % (22050u * 4u), 0u);
+    const auto* pcm = reinterpret_cast<const int16_t*>(samples);
+    int16_t peak = 0;
+    for (DWORD i = 0; i < size / 2; ++i) peak = std::max<int16_t>(peak, pcm[i]);
+    EXPECT_GT(peak, 8000) << "a tone, not silence";
+    delete format;
+    delete[] samples;
+  }
+  for (const char* name : {"ambients/rain.wav", "music/play1.wav"}) {
+    const std::string bytes = Item(name);
+    WAVEFORMATEX format{};
+    const BYTE* samples = nullptr;
+    DWORD size = 0;
+    ASSERT_TRUE(CDirectSoundMgr::GetWaveData(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()),
+                                             &format, &samples, &size))
+        << name;
+    EXPECT_EQ(size, 22050u) << name;
+  }
 }
 
 TEST_P(SampleItems, DefaultHeaderScriptDrawsAKeyedBannerWithTheEmblem) {

@@ -269,8 +269,9 @@ bool ContentTables_ParseSounds(const std::string& text, const std::string& fileN
     std::string why;
     if (!CheckName(s.name, 2, why)) return Fail(fileName, row.line, why, error);
     s.format = f[1] == "-" ? "WAV" : Upper(f[1]);
-    if (s.format != "WAV")
-      return Fail(fileName, row.line, "unknown format \"" + f[1] + "\" (this builder makes WAV sounds)", error);
+    if (s.format != "WAV" && s.format != "OGG")
+      return Fail(fileName, row.line, "unknown format \"" + f[1] + "\" (this builder makes WAV and OGG sounds)",
+                  error);
     if (f[2] != "-") {
       const char* end = f[2].data() + f[2].size();
       auto [p, ec] = std::from_chars(f[2].data(), end, s.seconds);
@@ -279,6 +280,12 @@ bool ContentTables_ParseSounds(const std::string& text, const std::string& fileN
     }
     if (f[3] != "-" && (!ParseInt(f[3], s.bits) || (s.bits != 8 && s.bits != 16)))
       return Fail(fileName, row.line, "bad sample size \"" + f[3] + "\" (8 or 16 bits)", error);
+    // Vorbis keeps no sample size: its sounds decode to 16 bits.
+    if (s.format == "OGG") {
+      if (f[3] != "-" && s.bits != 16)
+        return Fail(fileName, row.line, "an OGG sound decodes to 16 bits; give 16 or -", error);
+      s.bits = 16;
+    }
     if (f[4] != "-" && (!ParseInt(f[4], s.channels) || (s.channels != 1 && s.channels != 2)))
       return Fail(fileName, row.line, "bad channel count \"" + f[4] + "\" (1 or 2)", error);
     if (f[5] != "-" && (!ParseInt(f[5], s.rate) || s.rate < 4000 || s.rate > 48000))
@@ -305,7 +312,16 @@ std::string UnderKind(const std::string& name, const char* kind) {
 
 std::string ContentTables_SetFolder(const std::string& set) { return UnderKind(set, "IMAGES"); }
 
-std::string ContentTables_SoundPath(const std::string& name) { return UnderKind(name, "SOUNDS"); }
+std::string ContentTables_SoundPath(const std::string& name) {
+  const std::vector<std::string> parts = Split(name, '_');
+  // Ambient loops and music load by their own archive path on first play, outside any SOUNDS folder.
+  if (parts[0] == "AMBIENTS" || parts[0] == "MUSIC") {
+    std::string path = parts[0];
+    for (size_t i = 1; i < parts.size(); ++i) path += "/" + parts[i];
+    return path;
+  }
+  return UnderKind(name, "SOUNDS");
+}
 
 std::string ContentTables_FrameItem(const ContentFrame& frame) {
   std::string item;

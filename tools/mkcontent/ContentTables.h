@@ -51,7 +51,8 @@ bool ContentTables_ParseSounds(const std::string& text, const std::string& fileN
 
 // The archive folder of an image set or the item path of a sound, below the archive root:
 // "GAME_BUTTONS_OK" -> "GAME/IMAGES/BUTTONS/OK", "GAME" -> "GAME/IMAGES",
-// "GAME_A_SHORT_SOUND" -> "GAME/SOUNDS/A/SHORT/SOUND".
+// "GAME_A_SHORT_SOUND" -> "GAME/SOUNDS/A/SHORT/SOUND"; ambient loops and music lie in their own
+// folders: "AMBIENTS_RAIN" -> "AMBIENTS/RAIN", "MUSIC_PLAY1" -> "MUSIC/PLAY1".
 std::string ContentTables_SetFolder(const std::string& set);
 std::string ContentTables_SoundPath(const std::string& name);
 // A frame's item name without its type: two digits and the markers, "03-IL-NT".

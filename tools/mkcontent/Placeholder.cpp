@@ -2,6 +2,10 @@
 // a built-in bitmap font, WAV written field by field, so the bytes never depend on the machine.
 #include "Placeholder.h"
 
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
+#include <vorbis/vorbisenc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -193,8 +197,89 @@ int Placeholder_Pitch(const std::string& name) {
   return 220 + static_cast<int>(Placeholder_Hash(name) % 64) * 20;
 }
 
+namespace {
+
+// The tone's value at a frame, -0.6..0.6.
+double ToneAt(const ContentSoundLine& sound, uint32_t frames, uint32_t i) {
+  const double pitch = Placeholder_Pitch(sound.name);
+  const double fade = 0.005 * sound.rate;
+  constexpr double kTwoPi = 6.283185307179586;
+  const double envelope = std::min({1.0, (i + 1) / fade, (frames - i) / fade});
+  return 0.6 * envelope * std::sin(kTwoPi * pitch * i / sound.rate);
+}
+
+void AppendPage(std::vector<BYTE>& out, const ogg_page& page) {
+  out.insert(out.end(), page.header, page.header + page.header_len);
+  out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+}  // namespace
+
+std::vector<BYTE> Placeholder_Ogg(const ContentSoundLine& sound, const char* origSize, int serial) {
+  const uint32_t frames = static_cast<uint32_t>(std::lround(sound.seconds * sound.rate));
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  std::vector<BYTE> out;
+  if (vorbis_encode_init_vbr(&vi, sound.channels, sound.rate, -0.1f) != 0) {
+    vorbis_info_clear(&vi);
+    return out;
+  }
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  if (origSize) vorbis_comment_add_tag(&vc, "ORIGSIZE", origSize);
+  vorbis_dsp_state vd;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block vb;
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, serial);
+  ogg_packet header, comments, codebooks;
+  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+  ogg_stream_packetin(&os, &header);
+  ogg_stream_packetin(&os, &comments);
+  ogg_stream_packetin(&os, &codebooks);
+  ogg_page page;
+  while (ogg_stream_flush(&os, &page)) AppendPage(out, page);
+
+  constexpr uint32_t kChunk = 1024;
+  bool eos = false;
+  for (uint32_t done = 0; !eos;) {
+    const uint32_t n = std::min(kChunk, frames - done);
+    if (n > 0) {
+      float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+      for (uint32_t f = 0; f < n; ++f)
+        for (int c = 0; c < sound.channels; ++c) buffer[c][f] = static_cast<float>(ToneAt(sound, frames, done + f));
+      vorbis_analysis_wrote(&vd, static_cast<int>(n));
+      done += n;
+    } else {
+      vorbis_analysis_wrote(&vd, 0);
+    }
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      ogg_packet op;
+      while (vorbis_bitrate_flushpacket(&vd, &op)) {
+        ogg_stream_packetin(&os, &op);
+        while (!eos && ogg_stream_pageout(&os, &page)) {
+          AppendPage(out, page);
+          if (ogg_page_eos(&page)) eos = true;
+        }
+      }
+    }
+  }
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  return out;
+}
+
 std::vector<BYTE> Placeholder_Sound(const ContentSoundLine& sound) {
   const uint32_t frames = static_cast<uint32_t>(std::lround(sound.seconds * sound.rate));
+  if (sound.format == "OGG")
+    return Placeholder_Ogg(sound, std::to_string(uint64_t(frames) * unsigned(sound.channels) * 2).c_str(),
+                           kPlaceholderOggSerial);
   const uint32_t bytesPerFrame = static_cast<uint32_t>(sound.channels * sound.bits / 8);
   const uint32_t dataSize = frames * bytesPerFrame;
   const uint32_t pad = dataSize & 1;
@@ -215,12 +300,8 @@ std::vector<BYTE> Placeholder_Sound(const ContentSoundLine& sound) {
   PutId(out, "data");
   PutLe32(out, dataSize);
 
-  const double pitch = Placeholder_Pitch(sound.name);
-  const double fade = 0.005 * sound.rate;
-  constexpr double kTwoPi = 6.283185307179586;
   for (uint32_t i = 0; i < frames; ++i) {
-    const double envelope = std::min({1.0, (i + 1) / fade, (frames - i) / fade});
-    const double v = 0.6 * envelope * std::sin(kTwoPi * pitch * i / sound.rate);
+    const double v = ToneAt(sound, frames, i);
     for (int c = 0; c < sound.channels; ++c) {
       if (sound.bits == 8)
         out.push_back(static_cast<BYTE>(128 + std::lround(v * 127)));

@@ -36,5 +36,11 @@ void Placeholder_Text(ImageRgba& image, int x, int y, const std::string& text, c
 
 // The pitch, in Hz, of the sound of that name.
 int Placeholder_Pitch(const std::string& name);
-// A RIFF WAVE file (PCM) holding the sound's tone, faded in and out over 5 ms.
+// The sound's tone, faded in and out over 5 ms: a RIFF WAVE file (PCM) for WAV lines, an Ogg Vorbis
+// stream at the lowest quality with a fixed serial number and the "ORIGSIZE" comment (the decoded
+// 16-bit byte count) for OGG lines; empty when the encoder fails.
 std::vector<BYTE> Placeholder_Sound(const ContentSoundLine& sound);
+// The tone as Ogg Vorbis with the "ORIGSIZE" comment given (none for null) and the stream serial.
+std::vector<BYTE> Placeholder_Ogg(const ContentSoundLine& sound, const char* origSize, int serial);
+// The stream serial of every generated Ogg sound, so builds are byte for byte the same.
+constexpr int kPlaceholderOggSerial = 0x41524456;

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "BadSounds.h"
 #include "ContentTables.h"
 #include "Placeholder.h"
 
@@ -23,9 +24,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool WriteFile(const fs::path& path, const std::vector<BYTE>& bytes);
+
 int Usage() {
-  std::fprintf(stderr, "usage: mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv]\n");
+  std::fprintf(stderr,
+               "usage: mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv]\n"
+               "       mkcontent --bad-sounds FOLDER\n");
   return 2;
+}
+
+// The damaged sound fixtures, written into their own folder with a list of the edits.
+int WriteBadSounds(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "mkcontent: cannot make %s: %s\n", folder.c_str(), ec.message().c_str());
+    return 1;
+  }
+  std::string list;
+  for (const BadSound& bad : BadSounds_Make()) {
+    if (!WriteFile(folder / bad.file, bad.bytes)) {
+      std::fprintf(stderr, "mkcontent: cannot write %s\n", (folder / bad.file).c_str());
+      return 1;
+    }
+    list += bad.file + "\t" + bad.edit + "\n";
+  }
+  const std::vector<BYTE> text(list.begin(), list.end());
+  return WriteFile(folder / "EDITS.txt", text) ? 0 : 1;
 }
 
 bool ReadText(const std::string& path, std::string& out) {
@@ -88,6 +113,7 @@ bool WriteFile(const fs::path& path, const std::vector<BYTE>& bytes) {
 
 int main(int argc, char** argv) {
   std::string stage, imagesPath, soundsPath;
+  if (argc == 3 && std::strcmp(argv[1], "--bad-sounds") == 0) return WriteBadSounds(argv[2]);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -174,6 +200,11 @@ int main(int argc, char** argv) {
       }
     } else {
       bytes = Placeholder_Sound(*item.sound);
+      if (bytes.empty()) {
+        std::fprintf(stderr, "mkcontent: the %s encoder failed on %s\n", item.sound->format.c_str(),
+                     item.path.c_str());
+        return 1;
+      }
     }
     if (!WriteFile(item.path, bytes)) {
       std::fprintf(stderr, "mkcontent: cannot write %s\n", item.path.c_str());

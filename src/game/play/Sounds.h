@@ -1,8 +1,163 @@
-// The game's sound cues: short named sounds of the engine's registry played at fixed moments.
+// The game's sound cues and music tracks: every audible event is one free function that plays
+// one named sound of the engine's registry, the volume scaling they share, and the numbered music
+// tracks that load on first play, cross-fade, duck and queue themselves for unloading.
 #pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/platform/WinTypes.h"
+
+class CSound;
 
 // The name of the sound a dialog makes when it opens.
 constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
 
-// A dialog opens. Silent when the engine has no sound of that name or no sound at all.
-void Sounds_DialogPopup();
+// ---- The cue table ----
+// Plain cues: the function plays its sound once at the master volume, centred. Further rows come
+// with the screens that sound them, each with its sound in the sample content.
+#define ARDV_SOUND_CUES(X)                                                    \
+  X(Sounds_ButtonClick, "GAME_BUTTONCLICK")                                   \
+  X(Sounds_DialogPopup, kSoundDialogPopup)                                    \
+  X(Sounds_GameplayTipPrev, "GAME_GAMEPLAYTIPPREV")                           \
+  X(Sounds_Bad, "GAME_BAD")                                                   \
+  X(Sounds_Good, "GAME_GOOD")                                                 \
+  X(Sounds_Tick, "GAME_TICK")                                                 \
+  X(Sounds_NumberCounterTick, "GAME_NUMBERCOUNTERTICK")                       \
+  X(Sounds_GameOver, "GAME_GAMEOVER")                                         \
+  X(Sounds_LevelEndFanfare, "GAME_LEVELENDFANFARE")                           \
+  X(Sounds_GameOverSignUp, "GAME_GAMEOVERSIGNUP")                             \
+  X(Sounds_GameOverSignDown, "GAME_GAMEOVERSIGNDOWN")                         \
+  X(Sounds_RentCollect, "GAME_RENTCOLLECT")                                   \
+  X(Sounds_SignConfettiAppear, "GAME_SIGNCONFETTIAPPEAR")                     \
+  X(Sounds_TitleIntro, "TITLE_INTRO")                                         \
+  X(Sounds_TitleBell, "TITLE_BELL")                                           \
+  X(Sounds_TitleBuzz, "TITLE_BUZZ")                                           \
+  X(Sounds_TitleJobWorkerArrive, "TITLE_JOBWORKERARRIVE")                     \
+  X(Sounds_TitleLogoFallEnd, "TITLE_SUNWARDFLYEND")                           \
+  X(HouseSounds_Construct, "GAME_HOUSE_CONSTRUCT")                            \
+  X(HouseSounds_Demolish, "GAME_HOUSE_DEMOLISH")                              \
+  X(HouseSounds_Repair, "GAME_HOUSE_REPAIR")                                  \
+  X(HouseSounds_Restore, "GAME_HOUSE_RESTORE")                                \
+  X(HouseSounds_Upgrade, "GAME_HOUSE_UPGRADE")                                \
+  X(HouseSounds_Liquidate, "GAME_HOUSE_LIQUIDATE")                            \
+  X(HouseSounds_TaxesPaid, "GAME_HOUSE_TAXESPAID")                            \
+  X(HouseSounds_TaxesCompound, "GAME_HOUSE_TAXESCOMPOUND")                    \
+  X(HouseSounds_RoyaltyCheckZoomIn, "GAME_HOUSE_ROYALTYCHECKZOOMIN")          \
+  X(HouseSounds_RoyaltyCheckCoverAppear, "GAME_HOUSE_ROYALTYCHECKCOVERAPPEAR") \
+  X(HouseSounds_RoyaltyCheckButtonAppear, "GAME_HOUSE_ROYALTYCHECKBUTTONAPPEAR") \
+  X(HouseSounds_RoyaltyCheckFadeOut, "GAME_HOUSE_ROYALTYCHECKFADEOUT")
+
+// Panned cues: once at the master volume with a fixed pan (-100 left .. 100 right).
+#define ARDV_SOUND_PANNED_CUES(X)                       \
+  X(Sounds_TextBubbleAppear, "GAME_BUBBLEAPPEAR", 80)   \
+  X(Sounds_TextBubbleLeave, "GAME_BUBBLELEAVE", 80)     \
+  X(Sounds_TextBubbleDismiss, "GAME_BUBBLEDISMISS", 80) \
+  X(Sounds_PersonAppear, "GAME_PERSONAPPEAR", 80)       \
+  X(Sounds_PersonLeave, "GAME_PERSONLEAVE", 80)         \
+  X(Sounds_MoneyAdd, "GAME_MONEYADD", -80)
+
+#define ARDV_DECLARE_CUE(function, sound, ...) BOOL function();
+ARDV_SOUND_CUES(ARDV_DECLARE_CUE)
+ARDV_SOUND_PANNED_CUES(ARDV_DECLARE_CUE)
+#undef ARDV_DECLARE_CUE
+
+// The sounds of the cues that play differently.
+constexpr const char* kSoundTitleSunwardFlyStart = "TITLE_SUNWARDFLYSTART";
+constexpr const char* kSoundTitleSunwardFlyEnd = "TITLE_SUNWARDFLYEND";
+constexpr const char* kSoundStarRatingBase = "GAME_STARRATING";  // followed by 1..4
+constexpr int kStarRatings = 4;
+constexpr const char* kSoundFireworkExplodeBase = "GAME_HOUSE_FIREWORKEXPLODE";  // followed by 1..3
+constexpr int kFireworkExplodes = 3;
+constexpr const char* kSoundAppealFlowPos = "GAME_APPEALFLOWPOS";
+constexpr const char* kSoundAppealFlowNeg = "GAME_APPEALFLOWNEG";
+constexpr const char* kSoundSignBounce = "GAME_SIGNBOUNCE";
+constexpr const char* kSoundTickTock = "GAME_TICTOC";
+constexpr const char* kSoundGoalsCompleted = "GAME_GOALSCOMPLETED";
+constexpr const char* kSoundSignRatingsAppear = "GAME_SIGNRATINGSAPPEAR";
+constexpr const char* kSoundSignConfettiAppear = "GAME_SIGNCONFETTIAPPEAR";
+
+// A word of the title logo flies in (pan -80 left word, 80 right word) and lands.
+BOOL Sounds_TitleSunwardFlyStart(int pan);
+BOOL Sounds_TitleSunwardFlyEnd(int pan);
+// The star under the cursor of a rating changes to n (1..4).
+BOOL Sounds_StarRating(int n);
+// A firework bursts: one of three bursts at random.
+BOOL HouseSounds_FireworkExplode();
+// An appeal change lands: the rising or the falling sound, nothing for 0.
+void Sounds_AppealFlowLand(int delta);
+// Bounce n of a falling board, quieter with each bounce; nothing above bounce 4.
+void Sounds_SignBounce(int n);
+// One tick at the volume (clamped to 0..master volume); every call sounds.
+BOOL Sounds_TickTock(int volume);
+// All goals met: once, or looping from half volume up to full over a second.
+BOOL Sounds_GoalsCompleted(bool loop);
+// The ratings appear: the confetti sound fades out first.
+BOOL Sounds_SignRatingsAppear();
+// The level board fades out: each sound's own buffer fades out over 750 ms when it plays.
+BOOL Sounds_SignConfettiAppear_FadeOut();
+BOOL Sounds_SignRatingsAppear_FadeOut();
+
+// One row per sound a cue function may play (a cue with variants has a row for each).
+struct SSoundCue {
+  const char* function;
+  std::string sound;
+};
+const std::vector<SSoundCue>& Sounds_GetCueTable();
+
+// ---- Basic plays (non-zero when a play instance started; 0 without a sound device, for a name
+// that is not registered, with sound switched off, or inside the sound's no-replay time) ----
+
+// Once at the master volume, centred.
+BOOL Sounds_PlaySound(const char* id);
+// Once at that volume (unscaled) and pan.
+BOOL Sounds_PlaySoundEx(const char* id, int volume, int pan);
+// Once at the master volume with the pan.
+BOOL Sounds_PlaySoundPan(const char* id, int pan);
+// The id followed by the decimal number (at most 131 characters).
+BOOL Sounds_PlayBaseSound(const char* baseId, int number);
+// The base id followed by a number drawn in 1..count.
+BOOL Sounds_PlayRandomBaseSound(const char* baseId, int count);
+
+// A volume in percent mapped onto 1..master volume (0 while the master volume is 0).
+int Sounds_ScaleVolumeToMaster(int volume);
+// The same onto 1..g_nMusicVolume.
+int Sounds_ScaleMusicVolumeToMaster(int volume);
+
+// Shortest time between two plain starts of some sounds, set once the game-wide sounds are
+// registered; a sound that is not registered is skipped.
+struct SSoundReplayLimit {
+  const char* sound;
+  DWORD ms;
+};
+const std::vector<SSoundReplayLimit>& Sounds_GetReplayLimits();
+void Sounds_SetReplayLimits();
+
+// ---- Music ----
+
+// Music volume in percent (option Audio/MusicVolume); also the ambient loop's volume.
+extern int g_nMusicVolume;
+// The track last started successfully; stop and duck act on it.
+extern int g_nLastMusicTrack;
+// The internal track index.
+extern int g_nMusicTrack;
+
+constexpr int kMusicTrackTitle = 0;
+constexpr int kMusicTrackGlobe = 99;
+constexpr int kMusicTrackBonus = 3;
+
+// "MUSIC_TITLE" for 0, "MUSIC_GLOBE" for 99, else "MUSIC_PLAY%i".
+std::string Sounds_GetMusicTrackName(int track);
+// Cross-fades to the track over ms: the current track fades out and is queued for unloading, the
+// new one is loaded when it is not registered and fades in from volume 1 to the music volume. The
+// track's sound, or null when it cannot be loaded (the globals then keep their values).
+CSound* Sounds_MusicTrack(int track, DWORD ms);
+// Fades the current track out and queues it for unloading; true when it is queued.
+bool Sounds_StopMusicTrack(DWORD ms);
+CSound* Sounds_NextMusicTrack(DWORD ms);
+CSound* Sounds_BonusMusicTrack(DWORD ms);
+// Fades the current track, without stopping, to pct percent of the music volume; null when it is
+// not registered.
+CSound* Sounds_ScaleMusicTrackVolume(int pct, DWORD ms);
+void Sounds_SetRandomMusicTrack();
+int Sounds_GetInternalMusicTrackIndex();

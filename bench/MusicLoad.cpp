@@ -1,0 +1,157 @@
+// The first play of a music track (archive read, whole Ogg decode, buffer and registration) as a
+// ratio to decoding the same bytes with the Ogg decoder alone, timed in turn in the same run; and
+// the sample bytes held while two tracks cross-fade. Reads the sample archive the content build
+// writes beside the benchmark (data/ARDENVALE4.rez).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/rez/RezMgr.h"
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawBackend.h"
+#include "devices/sound/DSMStrm.h"
+#include "devices/sound/FenOggVorbis.h"
+#include "devices/sound/SoundMixer.h"
+#include "game/play/Sounds.h"
+#include "game/town/MusicLoader.h"
+#include "vex/Vex.h"
+#include "vex/VexSound.h"
+#include "vex/VexSoundMgr.h"
+
+CVex g_Vex;
+
+namespace {
+
+// Mixes into memory: the benchmark measures loading, not an audio output.
+class MemorySoundDevice : public CDirectSoundMgrStreamRez {
+ public:
+  MemorySoundDevice() : m_Mixer(22050, 64) {}
+  ~MemorySoundDevice() override { CDirectSoundMgr::Term(); }
+  BOOL Init(HWND window, DWORD level, DWORD flags, CSoundMixer* = nullptr) override {
+    return CDirectSoundMgr::Init(window, level, flags, &m_Mixer);
+  }
+
+ private:
+  CSoundMixer m_Mixer;
+};
+
+// The game's kind of Ogg decoder: whole sounds through the device layer's decoding, rate unchanged.
+class OggDecoder : public CSoundDecoderBase {
+ public:
+  OggDecoder() {
+    m_dwType = CRezMgr::StrToType("OGG");
+    std::snprintf(m_szExtension, sizeof m_szExtension, ".OGG");
+  }
+  bool Decode(const unsigned char* data, unsigned long size, WAVEFORMATEX** format, unsigned char** pcm,
+              unsigned long* pcmSize) override {
+    DWORD got = 0;
+    if (FenDecodeOggFromMemToMem(data, DWORD(size), format, pcm, &got, FENOGG_NO_HALVING, 0) != FENOGG_OK)
+      return false;
+    *pcmSize = got;
+    return true;
+  }
+};
+
+bool Start(std::string& error) {
+  static bool started = false;
+  if (started) return true;
+  const std::filesystem::path archive =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "data" / "ARDENVALE4.rez";
+  if (!g_RezMgr.Open(archive.c_str(), true, false)) {
+    error = "no sample archive at " + archive.string() + " (build the content target)";
+    return false;
+  }
+  DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+  CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return new MemorySoundDevice(); });
+  static int window;
+  if (!g_Vex.Init(reinterpret_cast<HWND>(&window), 64, 48, 32, VEXF_WINDOWED)) {
+    error = "the engine did not start";
+    return false;
+  }
+  static OggDecoder decoder;
+  g_Vex.GetSoundMgr()->AddSoundFormat(&decoder);
+  g_MusicLoader.Init();
+  started = true;
+  return true;
+}
+
+// Drops the track again so the next play is a first play.
+void Unload() {
+  Sounds_StopMusicTrack(0);
+  g_MusicLoader.Update();
+}
+
+void BM_MusicFirstPlayOverDecode(benchmark::State& state) {
+  std::string error;
+  if (!Start(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const int track = 2;
+  const std::string name = Sounds_GetMusicTrackName(track);
+  CRezItm* item = g_RezMgr.GetRezFromPath(name.c_str(), CRezMgr::StrToType("OGG"));
+  const BYTE* bytes = item ? item->Load() : nullptr;
+  if (!bytes) {
+    state.SkipWithError("the sample archive holds no Ogg track 2");
+    return;
+  }
+  const std::vector<BYTE> ogg(bytes, bytes + item->GetSize());
+  item->UnLoad();
+
+  using Clock = std::chrono::steady_clock;
+  Clock::duration play{}, decode{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    CSound* sound = Sounds_MusicTrack(track, 0);
+    const auto t1 = Clock::now();
+    WAVEFORMATEX* format = nullptr;
+    BYTE* pcm = nullptr;
+    DWORD size = 0;
+    const int result =
+        FenDecodeOggFromMemToMem(ogg.data(), DWORD(ogg.size()), &format, &pcm, &size, FENOGG_NO_HALVING, 0);
+    benchmark::DoNotOptimize(pcm);
+    const auto t2 = Clock::now();
+    if (!sound || result != FENOGG_OK) {
+      state.SkipWithError("the track did not load or decode");
+      break;
+    }
+    delete format;
+    delete[] pcm;
+    play += t1 - t0;
+    decode += t2 - t1;
+    Unload();
+  }
+  state.counters["first_play_ms"] = 1e3 * std::chrono::duration<double>(play).count() / double(state.iterations());
+  state.counters["decode_ms"] = 1e3 * std::chrono::duration<double>(decode).count() / double(state.iterations());
+  state.counters["first_play_over_decode"] = double(play.count()) / double(std::max<Clock::rep>(decode.count(), 1));
+}
+BENCHMARK(BM_MusicFirstPlayOverDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Two tracks cross-fading: both are decoded whole and held until the old one is silent.
+void BM_MusicCrossFadeBytes(benchmark::State& state) {
+  std::string error;
+  if (!Start(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  DWORD held = 0, one = 0;
+  for (auto _ : state) {
+    Sounds_MusicTrack(3, 0);
+    one = g_Vex.GetSoundMgr()->GetSoundMemory("MUSIC_");
+    Sounds_MusicTrack(4, 3000);
+    held = g_Vex.GetSoundMgr()->GetSoundMemory("MUSIC_");
+    // Cut both: the new one through the music calls, the fading one at once.
+    Sounds_StopMusicTrack(0);
+    if (CSound* fading = g_Vex.GetSoundMgr()->GetSound("MUSIC_PLAY3")) fading->StopBuf();
+    g_MusicLoader.Update();
+  }
+  state.counters["bytes_one_track"] = double(one);
+  state.counters["bytes_during_crossfade"] = double(held);
+}
+BENCHMARK(BM_MusicCrossFadeBytes)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
