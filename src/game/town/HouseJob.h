@@ -31,9 +31,6 @@ enum {
   kJobLast = 19,
 };
 
-// Key code of the developer speed-up key (Space).
-inline constexpr int kDevSpeedUpKey = 32;
-
 class CHouseJob {
  public:
   CHouseJob() { Clear(); }
