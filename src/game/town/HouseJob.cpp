@@ -2,6 +2,7 @@
 #include "game/town/HouseJob.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "base/fen/FenBlock.h"
 #include "base/fen/GameGlobals.h"
@@ -93,6 +94,17 @@ const BYTE* CHouseJob::Load(const BYTE* in, const BYTE* end) {
   r.IntIn(j.m_nTechsShown, 0, 99);
   r.Bool(j.m_bSpeedUp);
   if (!r.Ok()) return nullptr;
+  // The data of the jobs whose data indexes a table: the model built, the colour painted, the
+  // damage repaired, the technicians stationed.
+  int lo = INT_MIN, hi = INT_MAX;
+  switch (j.m_nType) {
+    case kJobConstruct: lo = 0, hi = 48; break;
+    case kJobPaint: lo = 0, hi = 6; break;
+    case kJobRepair: lo = 0, hi = 4; break;
+    case kJobStaffPower: lo = 0, hi = 99; break;
+    default: break;
+  }
+  if (j.m_nData < lo || j.m_nData > hi) return nullptr;
   *this = j;
   return r.Pos();
 }
