@@ -3,6 +3,8 @@
 // use the scalar form throughout.
 #include "devices/display/BlendRows.h"
 
+#include <bit>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -58,18 +60,23 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
+// A destination pixel whose alpha is 0 counts as 0 in all four bytes.
+inline __m128i ZeroWhereAlphaZero(__m128i d) {
+  return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(d, _mm_set1_epi32(int(0xFF000000u))), _mm_setzero_si128()),
+                          d);
+}
+
 // Four pixels per register, as sixteen bytes widened to 16 bits in two halves: d × a + s × b is
 // at most 255 × 256, so each sum fits its lane. The key test is left out of the unkeyed loop.
 template <bool Keyed>
 void ConstantAlpha32Sse2(BYTE* dst, const BYTE* src, int count, BYTE t, uint32_t keyColour) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i alphaByte = _mm_set1_epi32(int(0xFF000000u));
   const __m128i a = _mm_set1_epi16(short(t + 1)), b = _mm_set1_epi16(short(255 - t));
   const __m128i keyMask = _mm_set1_epi32(0x00FFFFFF), keyMatch = _mm_set1_epi32(int(keyColour));
   int x = 0;
   for (; x + 4 <= count; x += 4) {
     const __m128i d = Load(dst + x * 4), s = Load(src + x * 4);
-    const __m128i dz = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(d, alphaByte), zero), d);
+    const __m128i dz = ZeroWhereAlphaZero(d);
     const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dz, zero), a),
                                      _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), b));
     const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dz, zero), a),
@@ -79,6 +86,27 @@ void ConstantAlpha32Sse2(BYTE* dst, const BYTE* src, int count, BYTE t, uint32_t
     Store(dst + x * 4, out);
   }
   ConstantAlpha32Scalar(dst + x * 4, src + x * 4, count - x, t, Keyed, keyColour);
+}
+
+// The same when t + 1 is a power of two, 2^k, without multiplying. (d × 2^k + s × (256 − 2^k)) >> 8
+// is a chain of eight halvings, each rounded down, of the running value plus d (at step k) or
+// s (at every other step): the roundings compose exactly, and the steps before k leave s as it
+// is. On complements, rounding down is the processor's rounded-up byte average.
+template <bool Keyed>
+void ConstantAlpha32Halvings(BYTE* dst, const BYTE* src, int count, int k, uint32_t keyColour) {
+  const __m128i ones = _mm_set1_epi32(-1);
+  const __m128i keyMask = _mm_set1_epi32(0x00FFFFFF), keyMatch = _mm_set1_epi32(int(keyColour));
+  int x = 0;
+  for (; x + 4 <= count; x += 4) {
+    const __m128i d = Load(dst + x * 4), s = Load(src + x * 4);
+    const __m128i notS = _mm_xor_si128(s, ones);
+    __m128i r = _mm_avg_epu8(notS, _mm_xor_si128(ZeroWhereAlphaZero(d), ones));
+    for (int step = k + 1; step < 8; ++step) r = _mm_avg_epu8(r, notS);
+    __m128i out = _mm_xor_si128(r, ones);
+    if (Keyed) out = Select(_mm_cmpeq_epi32(_mm_and_si128(s, keyMask), keyMatch), d, out);
+    Store(dst + x * 4, out);
+  }
+  ConstantAlpha32Scalar(dst + x * 4, src + x * 4, count - x, BYTE((1 << k) - 1), Keyed, keyColour);
 }
 
 // Eight bytes widened to 16 bits, blended by the alpha of their pixels (held in lanes 3 and 7):
@@ -122,7 +150,15 @@ void SourceAlphaCopy32Sse2(BYTE* dst, const BYTE* src, int count, uint32_t keyCo
 }  // namespace
 
 void ConstantAlpha32(BYTE* dst, const BYTE* src, int count, BYTE t, bool keyed, uint32_t keyColour) {
-  if (keyed) {
+  const unsigned a = t + 1u;
+  if (std::has_single_bit(a) && a < 256) {
+    const int k = std::countr_zero(a);
+    if (keyed) {
+      ConstantAlpha32Halvings<true>(dst, src, count, k, keyColour);
+    } else {
+      ConstantAlpha32Halvings<false>(dst, src, count, k, keyColour);
+    }
+  } else if (keyed) {
     ConstantAlpha32Sse2<true>(dst, src, count, t, keyColour);
   } else {
     ConstantAlpha32Sse2<false>(dst, src, count, t, keyColour);

@@ -45,7 +45,7 @@ struct Rows {
 
 TEST(BlendRows, ConstantTransparencyMatchesThePerPixelForm) {
   std::mt19937 rng(2024);
-  for (int t : {0, 1, 2, 64, 127, 128, 129, 200, 254, 255})
+  for (int t : {0, 1, 2, 3, 63, 64, 127, 128, 129, 200, 254, 255})
     for (int width : kWidths)
       for (bool keyed : {false, true})
         for (int offset : {0, 1, 3}) {
@@ -90,7 +90,7 @@ TEST(BlendRows, CopyBySourceAlphaMatchesForEveryAlphaAndValue) {
     SourceAlphaCopy32(actual.data(), src.data(), count, keyed, kKey);
     ASSERT_EQ(actual, expected) << "keyed " << keyed;
   }
-  for (int t : {0, 1, 127, 128, 254, 255}) {
+  for (int t : {0, 1, 3, 63, 127, 128, 254, 255}) {
     std::vector<BYTE> expected = dst, actual = dst;
     ConstantAlpha32Scalar(expected.data(), src.data(), count, BYTE(t), false, 0);
     ConstantAlpha32(actual.data(), src.data(), count, BYTE(t), false, 0);
