@@ -6,11 +6,11 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "SideBySide.h"
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/DirectDrawMgr.h"
 #include "devices/display/DirectSurf.h"
@@ -150,19 +150,6 @@ struct Fixture {
     SDL_Rect d{100, 100, kSprite, kSprite};
     SDL_BlitSurface(sdlSprite, nullptr, sdlPage, &d);
   }
-  // Pixels of the page that one blit of each side leaves different, from the same start.
-  int DifferingPixels() {
-    const size_t bytes = size_t(kPageW) * kPageH * 4;
-    std::vector<BYTE> start(page.Bits(), page.Bits() + bytes);
-    Ours();
-    std::vector<BYTE> ours(page.Bits(), page.Bits() + bytes);
-    std::memcpy(page.Bits(), start.data(), bytes);
-    Sdl();
-    int differing = 0;
-    for (size_t i = 0; i < bytes; i += 4) differing += std::memcmp(&ours[i], page.Bits() + i, 4) != 0;
-    std::memcpy(page.Bits(), start.data(), bytes);
-    return differing;
-  }
 };
 
 void RunOurs(benchmark::State& state, Mode mode) {
@@ -183,24 +170,12 @@ void RunSdl(benchmark::State& state, Mode mode) {
   state.SetItemsProcessed(state.iterations() * kSprite * kSprite);
 }
 
-// Both sides in turn, timed apart; the counter is SDL's time over ours.
+// Both sides in turn; the counters are SDL's time over ours and the pixels left different.
 void RunRatio(benchmark::State& state, Mode mode) {
   Fixture f(mode);
-  state.counters["differing_pixels"] = f.DifferingPixels();
-  using Clock = std::chrono::steady_clock;
-  Clock::duration ours{}, sdl{};
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < 8; ++i) f.Ours();
-    benchmark::ClobberMemory();
-    auto t1 = Clock::now();
-    for (int i = 0; i < 8; ++i) f.Sdl();
-    benchmark::ClobberMemory();
-    auto t2 = Clock::now();
-    ours += t1 - t0;
-    sdl += t2 - t1;
-  }
-  state.counters["sdl_over_ours"] = double(sdl.count()) / double(std::max<Clock::rep>(ours.count(), 1));
+  state.counters["differing_pixels"] = sidebyside::DifferingPixels(
+      f.page.Bits(), size_t(kPageW) * kPageH * 4, [&] { f.Ours(); }, [&] { f.Sdl(); });
+  sidebyside::RunInTurn(state, "sdl_over_ours", [&] { f.Ours(); }, [&] { f.Sdl(); });
 }
 
 #define BLEND_BENCH(name, mode)                                   \

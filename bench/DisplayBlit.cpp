@@ -6,11 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <string.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <vector>
 
+#include "SideBySide.h"
 #include "devices/display/DDraw.h"
 
 namespace {
@@ -106,19 +104,6 @@ struct Fixture {
     SDL_Rect d{dst.left, dst.top, kSprite, kSprite};
     SDL_BlitSurface(sdlSprite, nullptr, sdlPage, &d);
   }
-  // Pixels of the page that one copy of each side leaves different, from the same start.
-  int DifferingPixels() {
-    const size_t bytes = size_t(kPageW) * kPageH * 4;
-    std::vector<BYTE> start(page->Pixels(), page->Pixels() + bytes);
-    Ours();
-    std::vector<BYTE> ours(page->Pixels(), page->Pixels() + bytes);
-    std::memcpy(page->Pixels(), start.data(), bytes);
-    Theirs();
-    int differing = 0;
-    for (size_t i = 0; i < bytes; i += 4) differing += std::memcmp(&ours[i], page->Pixels() + i, 4) != 0;
-    std::memcpy(page->Pixels(), start.data(), bytes);
-    return differing;
-  }
 };
 
 void RunOurs(benchmark::State& state, Work work) {
@@ -139,24 +124,12 @@ void RunTheirs(benchmark::State& state, Work work) {
   state.SetItemsProcessed(state.iterations() * kSprite * kSprite);
 }
 
-// Both sides in turn, timed apart; the counter is their time over ours.
+// Both sides in turn; the counters are their time over ours and the pixels left different.
 void RunRatio(benchmark::State& state, Work work) {
   Fixture f(work);
-  state.counters["differing_pixels"] = f.DifferingPixels();
-  using Clock = std::chrono::steady_clock;
-  Clock::duration ours{}, theirs{};
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < 8; ++i) f.Ours();
-    benchmark::ClobberMemory();
-    auto t1 = Clock::now();
-    for (int i = 0; i < 8; ++i) f.Theirs();
-    benchmark::ClobberMemory();
-    auto t2 = Clock::now();
-    ours += t1 - t0;
-    theirs += t2 - t1;
-  }
-  state.counters["theirs_over_ours"] = double(theirs.count()) / double(std::max<Clock::rep>(ours.count(), 1));
+  state.counters["differing_pixels"] = sidebyside::DifferingPixels(
+      f.page->Pixels(), size_t(kPageW) * kPageH * 4, [&] { f.Ours(); }, [&] { f.Theirs(); });
+  sidebyside::RunInTurn(state, "theirs_over_ours", [&] { f.Ours(); }, [&] { f.Theirs(); });
 }
 
 #define BLIT_BENCH(name, work, theirs)                                         \
