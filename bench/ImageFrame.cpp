@@ -213,14 +213,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    // Each repetition's time, or when only the summaries are reported, their median.
-    for (const Run& run : runs)
-      if (!run.error_occurred &&
-          (run.run_type == Run::RT_Iteration || (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")))
-        times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+    // Each repetition's time, and the median of the repetitions for when only the summaries
+    // are reported.
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration) times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    for (const auto& [name, median] : medians_)
+      if (times_[name].empty()) times_[name].push_back(median);
     const std::string engine = "BM_EngineFrame300Sprites", bare = "BM_BareFrame300Sprites";
     const auto present = times_.find("BM_BarePresentFloor");
     for (const auto& [name, times] : times_) {
@@ -239,13 +244,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return v.empty() ? 0.0 : v[v.size() / 2];
   }
   std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, double> medians_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Unless told otherwise, the repetitions of the frames and of their floors run shuffled
+  // together, so that a change of load on a shared machine weighs on each side alike.
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
+  args.push_back(nullptr);
+  int count = argc + 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
