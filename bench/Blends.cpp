@@ -1,14 +1,16 @@
 // The blending blits of CDirectSurf beside SDL_BlitSurface in the matching blend mode, on
 // the same pixels in the same run; each pair also runs interleaved and reports the ratio
-// (SDL's time over ours: above 1 means ours is faster).
+// (SDL's time over ours: above 1 means ours is faster) and how many pixels of the page the two
+// leave different. Where SDL can give the same pixels it is handed what its fastest path for
+// them takes: a source without an alpha channel for the constant and additive blends.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "SideBySide.h"
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/DirectDrawMgr.h"
 #include "devices/display/DirectSurf.h"
@@ -36,7 +38,20 @@ class BenchSurf : public COffscreenSurf {
   BYTE* Bits() { return m_pSurface->Pixels(); }
 };
 
-enum class Mode { ConstantAlpha, Additive, AlphaMask, AlphaMaskConstant, ReColored, Brightness16 };
+// ConstantAlpha127: our level 128 weighs the source 127/256, as SDL's alpha 127 does.
+// ConstantAlpha128: our level 127 is the plain average, SDL's own path for alpha 128.
+enum class Mode {
+  ConstantAlpha127,
+  ConstantAlpha128,
+  Additive,
+  AlphaMask,
+  AlphaMaskConstant,
+  ReColored,
+  Brightness16
+};
+
+// The source needs no alpha channel: SDL reads it as opaque, as our blend does.
+bool AlphaLess(Mode m) { return m == Mode::ConstantAlpha127 || m == Mode::ConstantAlpha128 || m == Mode::Additive; }
 
 struct Fixture {
   CDirectDrawMgr mgr;
@@ -64,7 +79,11 @@ struct Fixture {
       p[i * 4 + 3] = (m == Mode::AlphaMask || m == Mode::AlphaMaskConstant) ? mask[size_t(i)] : 255;
     }
     sprite.GiveMask(mask);
-    std::memset(page.Bits(), 0x40, size_t(kPageW) * kPageH * 4);
+    BYTE* q = page.Bits();
+    for (size_t i = 0; i < size_t(kPageW) * kPageH; ++i) {
+      q[i * 4] = q[i * 4 + 1] = q[i * 4 + 2] = 0x40;
+      q[i * 4 + 3] = 0xFF;  // an opaque page, as the screen is
+    }
     for (int i = 0; i < 256; ++i) {
       recolor.m_Color.m_byRedMap[i] = BYTE(255 - i);
       recolor.m_Color.m_byGreenMap[i] = BYTE(i);
@@ -85,12 +104,14 @@ struct Fixture {
     }
     sdlPage = SDL_CreateRGBSurfaceWithFormatFrom(page.Bits(), kPageW, kPageH, SDL_BITSPERPIXEL(format), kPageW * 4,
                                                  format);
-    sdlSprite = SDL_CreateRGBSurfaceWithFormatFrom(sprite.Bits(), kSprite, kSprite, SDL_BITSPERPIXEL(format),
-                                                   m == Mode::Brightness16 ? kSprite * 2 : kSprite * 4, format);
+    const Uint32 spriteFormat = AlphaLess(m) ? Uint32(SDL_PIXELFORMAT_XBGR8888) : format;  // bytes R, G, B, unused
+    sdlSprite = SDL_CreateRGBSurfaceWithFormatFrom(sprite.Bits(), kSprite, kSprite, SDL_BITSPERPIXEL(spriteFormat),
+                                                   m == Mode::Brightness16 ? kSprite * 2 : kSprite * 4, spriteFormat);
     switch (m) {
-      case Mode::ConstantAlpha:
+      case Mode::ConstantAlpha127:
+      case Mode::ConstantAlpha128:
         SDL_SetSurfaceBlendMode(sdlSprite, SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceAlphaMod(sdlSprite, 127);
+        SDL_SetSurfaceAlphaMod(sdlSprite, m == Mode::ConstantAlpha127 ? 127 : 128);
         break;
       case Mode::Additive: SDL_SetSurfaceBlendMode(sdlSprite, SDL_BLENDMODE_ADD); break;
       case Mode::AlphaMask: SDL_SetSurfaceBlendMode(sdlSprite, SDL_BLENDMODE_BLEND); break;
@@ -116,7 +137,8 @@ struct Fixture {
   }
   void Ours() {
     switch (mode) {
-      case Mode::ConstantAlpha: page.BltAlpha(&dst, &sprite, &src, 128, nullptr); break;
+      case Mode::ConstantAlpha127: page.BltAlpha(&dst, &sprite, &src, 128, nullptr); break;
+      case Mode::ConstantAlpha128: page.BltAlpha(&dst, &sprite, &src, 127, nullptr); break;
       case Mode::Additive: page.BltAdd(&dst, &sprite, &src, nullptr); break;
       case Mode::AlphaMask: page.BltAlphaMask(&dst, &sprite, &src, 0, nullptr); break;
       case Mode::AlphaMaskConstant: page.BltAlphaMask(&dst, &sprite, &src, 100, nullptr); break;
@@ -148,23 +170,12 @@ void RunSdl(benchmark::State& state, Mode mode) {
   state.SetItemsProcessed(state.iterations() * kSprite * kSprite);
 }
 
-// Both sides in turn, timed apart; the counter is SDL's time over ours.
+// Both sides in turn; the counters are SDL's time over ours and the pixels left different.
 void RunRatio(benchmark::State& state, Mode mode) {
   Fixture f(mode);
-  using Clock = std::chrono::steady_clock;
-  Clock::duration ours{}, sdl{};
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < 8; ++i) f.Ours();
-    benchmark::ClobberMemory();
-    auto t1 = Clock::now();
-    for (int i = 0; i < 8; ++i) f.Sdl();
-    benchmark::ClobberMemory();
-    auto t2 = Clock::now();
-    ours += t1 - t0;
-    sdl += t2 - t1;
-  }
-  state.counters["sdl_over_ours"] = double(sdl.count()) / double(std::max<Clock::rep>(ours.count(), 1));
+  state.counters["differing_pixels"] = sidebyside::DifferingPixels(
+      f.page.Bits(), size_t(kPageW) * kPageH * 4, [&] { f.Ours(); }, [&] { f.Sdl(); });
+  sidebyside::RunInTurn(state, "sdl_over_ours", [&] { f.Ours(); }, [&] { f.Sdl(); });
 }
 
 #define BLEND_BENCH(name, mode)                                   \
@@ -175,7 +186,8 @@ void RunRatio(benchmark::State& state, Mode mode) {
   BENCHMARK(BM_##name##_Sdl);                                     \
   BENCHMARK(BM_##name##_Ratio);
 
-BLEND_BENCH(ConstantAlpha, Mode::ConstantAlpha)
+BLEND_BENCH(ConstantAlpha127, Mode::ConstantAlpha127)
+BLEND_BENCH(ConstantAlpha128, Mode::ConstantAlpha128)
 BLEND_BENCH(Additive, Mode::Additive)
 BLEND_BENCH(AlphaMask, Mode::AlphaMask)
 BLEND_BENCH(AlphaMaskConstant, Mode::AlphaMaskConstant)

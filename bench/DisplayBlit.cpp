@@ -1,11 +1,14 @@
-// Software copies between memory surfaces of the display device (per-pixel alpha, colour
-// key, plain copy) beside SDL_BlitSurface and memcpy on the same pixels.
+// Software copies between memory surfaces of the display device (per-pixel alpha, colour key,
+// plain copy) beside the fastest way SDL_BlitSurface or the C library does the same work, on the
+// same pixels. Each pair also runs interleaved and reports the ratio (their time over ours: above
+// 1 means ours is faster) and how many pixels of the page the two leave different.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <string.h>
 
 #include <cstring>
-#include <vector>
 
+#include "SideBySide.h"
 #include "devices/display/DDraw.h"
 
 namespace {
@@ -14,14 +17,28 @@ constexpr int kSprite = 256;
 constexpr int kPageW = 1024;
 constexpr int kPageH = 768;
 
+// The C library's memcpy, called through a pointer the compiler cannot see through, so that a
+// fixed-size copy is not turned into a loop of its own.
+void* (*volatile g_memcpy)(void*, const void*, size_t) = memcpy;
+
+enum class Work {
+  PerPixelAlpha,     // blended by the source's alpha; SDL's alpha blend
+  ColourKey,         // a keyed picture whose alpha is only 0 or 255; SDL's plain keyed copy
+  ColourKeyBlended,  // keyed, with alphas in between as well; SDL's keyed alpha blend
+  PlainCopy,         // SDL's plain copy
+  PlainCopyMemcpy,   // memcpy row by row
+};
+
 struct Fixture {
   DIRECTDRAW2* dd = nullptr;
   DIRECTDRAWSURFACE3* page = nullptr;
   DIRECTDRAWSURFACE3* sprite = nullptr;
   SDL_Surface* sdlPage = nullptr;
   SDL_Surface* sdlSprite = nullptr;
+  Work work;
+  RECT dst{100, 100, 100 + kSprite, 100 + kSprite};
 
-  Fixture() {
+  explicit Fixture(Work w) : work(w) {
     DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
     dd = new DIRECTDRAW2;
     page = Make(kPageW, kPageH);
@@ -31,15 +48,28 @@ struct Fixture {
       p[i * 4 + 0] = BYTE(i);
       p[i * 4 + 1] = BYTE(i >> 3);
       p[i * 4 + 2] = BYTE(i >> 6);
-      p[i * 4 + 3] = BYTE((i % 7) ? (i * 37) : 0);  // a spread of alphas, some transparent
+      if (w == Work::ColourKey) {
+        // A picture keyed on black as the loaders leave it: key pixels transparent, the rest opaque.
+        if (i % 7 == 0) p[i * 4 + 0] = p[i * 4 + 1] = p[i * 4 + 2] = 0;
+        p[i * 4 + 3] = (p[i * 4] | p[i * 4 + 1] | p[i * 4 + 2]) ? 255 : 0;
+      } else {
+        p[i * 4 + 3] = BYTE((i % 7) ? (i * 37) : 0);  // a spread of alphas, some transparent
+      }
     }
-    std::memset(page->Pixels(), 0x40, size_t(kPageW) * kPageH * 4);
+    BYTE* q = page->Pixels();
+    for (size_t i = 0; i < size_t(kPageW) * kPageH; ++i) {
+      q[i * 4] = q[i * 4 + 1] = q[i * 4 + 2] = 0x40;
+      q[i * 4 + 3] = 0xFF;  // an opaque page, as the screen is
+    }
     DDCOLORKEY key{0x00000000, 0x00000000};
     sprite->SetColorKey(DDCKEY_SRCBLT, &key);
     sdlPage = SDL_CreateRGBSurfaceWithFormatFrom(page->Pixels(), kPageW, kPageH, 32, kPageW * 4,
                                                  SDL_PIXELFORMAT_RGBA32);
     sdlSprite = SDL_CreateRGBSurfaceWithFormatFrom(sprite->Pixels(), kSprite, kSprite, 32, kSprite * 4,
                                                    SDL_PIXELFORMAT_RGBA32);
+    const bool blend = w == Work::PerPixelAlpha || w == Work::ColourKeyBlended;
+    SDL_SetSurfaceBlendMode(sdlSprite, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    if (w == Work::ColourKey || w == Work::ColourKeyBlended) SDL_SetColorKey(sdlSprite, SDL_TRUE, 0);
   }
   ~Fixture() {
     SDL_FreeSurface(sdlSprite);
@@ -58,64 +88,62 @@ struct Fixture {
     dd->CreateSurface(&desc, &s, nullptr);
     return s;
   }
+  void Ours() {
+    DWORD flags = 0;
+    if (work == Work::ColourKey || work == Work::ColourKeyBlended) flags = DDBLT_KEYSRC;
+    if (work == Work::PlainCopy || work == Work::PlainCopyMemcpy) flags = DDBLT_ALPHASRC;
+    page->Blt(&dst, sprite, nullptr, flags, nullptr);
+  }
+  void Theirs() {
+    if (work == Work::PlainCopyMemcpy) {
+      for (int y = 0; y < kSprite; ++y)
+        g_memcpy(page->Pixels() + (size_t(dst.top + y) * kPageW + size_t(dst.left)) * 4,
+                 sprite->Pixels() + size_t(y) * kSprite * 4, kSprite * 4);
+      return;
+    }
+    SDL_Rect d{dst.left, dst.top, kSprite, kSprite};
+    SDL_BlitSurface(sdlSprite, nullptr, sdlPage, &d);
+  }
 };
 
-void Run(benchmark::State& state, DWORD flags) {
-  Fixture f;
-  RECT dst{100, 100, 100 + kSprite, 100 + kSprite};
+void RunOurs(benchmark::State& state, Work work) {
+  Fixture f(work);
   for (auto _ : state) {
-    f.page->Blt(&dst, f.sprite, nullptr, flags, nullptr);
+    f.Ours();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kSprite * kSprite);
 }
 
-void RunSdl(benchmark::State& state, int mode) {
-  Fixture f;
-  if (mode == 0) SDL_SetSurfaceBlendMode(f.sdlSprite, SDL_BLENDMODE_BLEND);
-  if (mode == 1) {
-    SDL_SetSurfaceBlendMode(f.sdlSprite, SDL_BLENDMODE_NONE);
-    SDL_SetColorKey(f.sdlSprite, SDL_TRUE, 0);
-  }
-  if (mode == 2) SDL_SetSurfaceBlendMode(f.sdlSprite, SDL_BLENDMODE_NONE);
-  if (mode == 3) {  // the device's keyed copy also blends by alpha: the same work in SDL
-    SDL_SetSurfaceBlendMode(f.sdlSprite, SDL_BLENDMODE_BLEND);
-    SDL_SetColorKey(f.sdlSprite, SDL_TRUE, 0);
-  }
-  SDL_Rect dst{100, 100, kSprite, kSprite};
+void RunTheirs(benchmark::State& state, Work work) {
+  Fixture f(work);
   for (auto _ : state) {
-    SDL_Rect d = dst;
-    SDL_BlitSurface(f.sdlSprite, nullptr, f.sdlPage, &d);
+    f.Theirs();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kSprite * kSprite);
 }
 
-void BM_DevicePerPixelAlpha(benchmark::State& s) { Run(s, 0); }
-void BM_SdlPerPixelAlpha(benchmark::State& s) { RunSdl(s, 0); }
-void BM_DeviceColourKey(benchmark::State& s) { Run(s, DDBLT_KEYSRC); }
-void BM_SdlColourKey(benchmark::State& s) { RunSdl(s, 1); }
-void BM_SdlColourKeyBlended(benchmark::State& s) { RunSdl(s, 3); }
-void BM_DevicePlainCopy(benchmark::State& s) { Run(s, DDBLT_ALPHASRC); }
-void BM_SdlPlainCopy(benchmark::State& s) { RunSdl(s, 2); }
-void BM_MemcpyRows(benchmark::State& state) {
-  Fixture f;
-  for (auto _ : state) {
-    for (int y = 0; y < kSprite; ++y)
-      std::memcpy(f.page->Pixels() + (size_t(100 + y) * kPageW + 100) * 4, f.sprite->Pixels() + size_t(y) * kSprite * 4,
-                  kSprite * 4);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kSprite * kSprite);
+// Both sides in turn; the counters are their time over ours and the pixels left different.
+void RunRatio(benchmark::State& state, Work work) {
+  Fixture f(work);
+  state.counters["differing_pixels"] = sidebyside::DifferingPixels(
+      f.page->Pixels(), size_t(kPageW) * kPageH * 4, [&] { f.Ours(); }, [&] { f.Theirs(); });
+  sidebyside::RunInTurn(state, "theirs_over_ours", [&] { f.Ours(); }, [&] { f.Theirs(); });
 }
 
-BENCHMARK(BM_DevicePerPixelAlpha);
-BENCHMARK(BM_SdlPerPixelAlpha);
-BENCHMARK(BM_DeviceColourKey);
-BENCHMARK(BM_SdlColourKey);
-BENCHMARK(BM_SdlColourKeyBlended);
-BENCHMARK(BM_DevicePlainCopy);
-BENCHMARK(BM_SdlPlainCopy);
-BENCHMARK(BM_MemcpyRows);
+#define BLIT_BENCH(name, work, theirs)                                         \
+  void BM_Device##name(benchmark::State& s) { RunOurs(s, work); }             \
+  void BM_##theirs##name(benchmark::State& s) { RunTheirs(s, work); }         \
+  void BM_##name##_Ratio(benchmark::State& s) { RunRatio(s, work); }          \
+  BENCHMARK(BM_Device##name);                                                 \
+  BENCHMARK(BM_##theirs##name);                                               \
+  BENCHMARK(BM_##name##_Ratio);
+
+BLIT_BENCH(PerPixelAlpha, Work::PerPixelAlpha, Sdl)
+BLIT_BENCH(ColourKey, Work::ColourKey, Sdl)
+BLIT_BENCH(ColourKeyBlended, Work::ColourKeyBlended, Sdl)
+BLIT_BENCH(PlainCopy, Work::PlainCopy, Sdl)
+BLIT_BENCH(PlainCopyMemcpy, Work::PlainCopyMemcpy, Libc)
 
 }  // namespace

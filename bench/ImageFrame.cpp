@@ -1,9 +1,11 @@
 // Cost of one engine frame of 300 keyed sprites drawn through their frames onto the work page
-// and presented (with the back-page restore), beside the bare OpenGL present floor of one
-// full-screen texture upload, one quad and one swap, measured in the same run; the run ends
-// with each frame's cost as a ratio to the floor.
+// and presented (with the back-page restore), beside two floors measured in the same run: the
+// bare OpenGL present floor (one full-screen texture upload, one quad and one swap) and the
+// equal-work floor (bare OpenGL drawing the same frame: the page's background, the same sprites
+// at the same places, one swap). The run ends with each frame's cost as a ratio to both.
 #include <SDL.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ using presentfloor::kWidth;
 constexpr int kSprites = 300;
 
 // A 64 x 64 frame with a magenta (keyed) ring around an opaque disc.
-std::vector<BYTE> SpritePng() {
+ImageRgba SpriteImage() {
   ImageRgba image(64, 64);
   for (DWORD y = 0; y < 64; ++y)
     for (DWORD x = 0; x < 64; ++x) {
@@ -40,10 +42,28 @@ std::vector<BYTE> SpritePng() {
       p[2] = inside ? 0x80 : 255;
       p[3] = 255;
     }
+  return image;
+}
+
+std::vector<BYTE> SpritePng() {
   std::vector<BYTE> out;
-  ImageWrite_Png(image, PngKind::Rgb, false, out);
+  ImageWrite_Png(SpriteImage(), PngKind::Rgb, false, out);
   return out;
 }
+
+// The sprites' places: the same series for the engine and the bare frame.
+struct Places {
+  std::vector<int> x, y;
+  explicit Places(size_t count) {
+    unsigned seed = 12345;
+    for (size_t i = 0; i < count; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      x.push_back(int(seed >> 8) % kWidth);
+      seed = seed * 1103515245u + 12345u;
+      y.push_back(int(seed >> 8) % kHeight);
+    }
+  }
+};
 
 void BM_EngineFrame300Sprites(benchmark::State& state) {
   presentfloor::WithDeviceWindow(state, [&] {
@@ -57,13 +77,8 @@ void BM_EngineFrame300Sprites(benchmark::State& state) {
       CImage* frame = vex.GetImageMgr()->AddImageWithDataSize(png.data(), IMAGETYPE_PNG, int(png.size()), "BENCH",
                                                                1, 1);
       std::vector<CVisual> visuals(size_t(state.range(0)));
-      unsigned seed = 12345;
-      for (CVisual& v : visuals) {
-        seed = seed * 1103515245u + 12345u;
-        const int x = int(seed >> 8) % kWidth;
-        seed = seed * 1103515245u + 12345u;
-        v.Init(&vex, 1, x, int(seed >> 8) % kHeight, 0, 0);
-      }
+      const Places places(visuals.size());
+      for (size_t i = 0; i < visuals.size(); ++i) visuals[i].Init(&vex, 1, places.x[i], places.y[i], 0, 0);
       CPageMgr* pages = vex.GetPageMgr();
       for (auto _ : state) {
         for (size_t i = 0; i < visuals.size(); ++i) {
@@ -84,24 +99,143 @@ BENCHMARK(BM_EngineFrame300Sprites)->Arg(kSprites)->Arg(0)->Unit(benchmark::kMil
 void BM_BarePresentFloor(benchmark::State& state) { presentfloor::RunBarePresent(state); }
 BENCHMARK(BM_BarePresentFloor)->Unit(benchmark::kMillisecond);
 
-// The console report, then each benchmark's median real time over its repetitions divided by
-// the floor's, so that the figure compares runs made under the same load.
+// The equal-work floor: the same frame drawn by bare OpenGL at its best, straight into the
+// window. The page's background is copied in from a framebuffer object that holds it (the engine
+// restores its page from the back page each frame), stored in the window's byte and row order
+// where the driver allows, so that the copy needs no conversion; the sprites are one array of
+// quads from one texture whose keyed pixels have alpha 0, the texel written as it is where the
+// alpha test passes, with no blending; then one swap.
+void BM_BareFrame300Sprites(benchmark::State& state) {
+  SDL_Window* window = presentfloor::OpenWindow();
+  if (!window) {
+    state.SkipWithError("no window");
+    return;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  SDL_GL_MakeCurrent(window, context);
+  auto genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers"));
+  auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  auto framebufferTexture =
+      reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
+  auto blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
+  auto deleteFramebuffers =
+      reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffers"));
+  auto framebufferParameter =
+      reinterpret_cast<PFNGLFRAMEBUFFERPARAMETERIPROC>(SDL_GL_GetProcAddress("glFramebufferParameteri"));
+  const bool topDown = framebufferParameter && SDL_GL_ExtensionSupported("GL_MESA_framebuffer_flip_y");
+  if (!genFramebuffers || !bindFramebuffer || !framebufferTexture || !blitFramebuffer || !deleteFramebuffers) {
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    state.SkipWithError("no framebuffer objects");
+    return;
+  }
+  ImageRgba sprite = SpriteImage();
+  float inkLeft = 64, inkTop = 64, inkRight = 0, inkBottom = 0;  // the part with opaque pixels
+  for (DWORD y = 0; y < 64; ++y)
+    for (DWORD x = 0; x < 64; ++x) {
+      BYTE* p = sprite.At(x, y);
+      if (p[0] == 255 && p[1] == 0 && p[2] == 255) {
+        p[3] = 0;
+        continue;
+      }
+      inkLeft = std::min(inkLeft, float(x));
+      inkTop = std::min(inkTop, float(y));
+      inkRight = std::max(inkRight, float(x + 1));
+      inkBottom = std::max(inkBottom, float(y + 1));
+    }
+  const std::vector<BYTE> background(size_t(kWidth) * kHeight * 4, 0x80);
+  GLuint textures[2];
+  glGenTextures(2, textures);
+  glEnable(GL_TEXTURE_RECTANGLE);
+  for (GLuint texture : textures) {
+    glBindTexture(GL_TEXTURE_RECTANGLE, texture);
+    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  glBindTexture(GL_TEXTURE_RECTANGLE, textures[0]);
+  // An unsized format with blue-first pixels: the software renderer then stores them blue first.
+  glTexImage2D(GL_TEXTURE_RECTANGLE, 0, topDown ? GL_RGBA : GL_RGBA8, kWidth, kHeight, 0, topDown ? GL_BGRA : GL_RGBA,
+               GL_UNSIGNED_BYTE, background.data());
+  glBindTexture(GL_TEXTURE_RECTANGLE, textures[1]);
+  glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, sprite.At(0, 0));
+  GLuint backgroundFrame = 0;
+  genFramebuffers(1, &backgroundFrame);
+  bindFramebuffer(GL_READ_FRAMEBUFFER, backgroundFrame);
+  framebufferTexture(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, textures[0], 0);
+  if (topDown) framebufferParameter(GL_READ_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
+  glBindTexture(GL_TEXTURE_RECTANGLE, textures[1]);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glViewport(0, 0, kWidth, kHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kWidth, kHeight, 0, -1, 1);
+  glDisable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0.5f);
+  Places places(size_t(state.range(0)));
+  std::vector<float> vertices(places.x.size() * 8), texels(places.x.size() * 8);
+  // Only the inked part of each sprite is drawn, as the engine does.
+  for (size_t i = 0; i < places.x.size(); ++i) {
+    const float corners[8] = {inkLeft, inkTop, inkRight, inkTop, inkRight, inkBottom, inkLeft, inkBottom};
+    std::copy(corners, corners + 8, texels.begin() + ptrdiff_t(i) * 8);
+  }
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(2, GL_FLOAT, 0, vertices.data());
+  glTexCoordPointer(2, GL_FLOAT, 0, texels.data());
+  for (auto _ : state) {
+    blitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (size_t i = 0; i < places.x.size(); ++i) {
+      places.x[i] = (places.x[i] + 1) % kWidth;
+      const float l = float(places.x[i]), t = float(places.y[i]);
+      const float quad[8] = {l + inkLeft, t + inkTop, l + inkRight, t + inkTop, l + inkRight, t + inkBottom,
+                             l + inkLeft, t + inkBottom};
+      std::copy(quad, quad + 8, vertices.begin() + ptrdiff_t(i) * 8);
+    }
+    glDrawArrays(GL_QUADS, 0, GLsizei(places.x.size() * 4));
+    SDL_GL_SwapWindow(window);
+    glFinish();
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  deleteFramebuffers(1, &backgroundFrame);
+  glDeleteTextures(2, textures);
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+}
+BENCHMARK(BM_BareFrame300Sprites)->Arg(kSprites)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The console report, then each engine benchmark's median real time over its repetitions divided
+// by each floor's (the equal-work floor with the same number of sprites), so that the figures
+// compare runs made under the same load.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
+    // Each repetition's time, and the median of the repetitions for when only the summaries
+    // are reported.
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration) times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto floor = times_.find("BM_BarePresentFloor");
-    if (floor == times_.end()) return;
-    const double floorTime = Median(floor->second);
-    for (const auto& [name, times] : times_)
-      if (name != floor->first && floorTime > 0)
-        GetOutputStream() << name << " / floor: " << Median(times) / floorTime << "x\n";
+    for (const auto& [name, median] : medians_)
+      if (times_[name].empty()) times_[name].push_back(median);
+    const std::string engine = "BM_EngineFrame300Sprites", bare = "BM_BareFrame300Sprites";
+    const auto present = times_.find("BM_BarePresentFloor");
+    for (const auto& [name, times] : times_) {
+      if (name.compare(0, engine.size(), engine) != 0) continue;
+      if (present != times_.end() && Median(present->second) > 0)
+        GetOutputStream() << name << " / present floor: " << Median(times) / Median(present->second) << "x\n";
+      const auto equal = times_.find(bare + name.substr(engine.size()));
+      if (equal != times_.end() && Median(equal->second) > 0)
+        GetOutputStream() << name << " / equal-work floor: " << Median(times) / Median(equal->second) << "x\n";
+    }
   }
 
  private:
@@ -110,13 +244,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return v.empty() ? 0.0 : v[v.size() / 2];
   }
   std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, double> medians_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Unless told otherwise, the repetitions of the frames and of their floors run shuffled
+  // together, so that a change of load on a shared machine weighs on each side alike.
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
+  args.push_back(nullptr);
+  int count = argc + 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

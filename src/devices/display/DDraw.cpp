@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "devices/display/BlendRows.h"
 #include "devices/display/DDrawBackend.h"
 
 DIRECTDRAW2* g_DDraw = nullptr;
@@ -433,26 +434,13 @@ void DIRECTDRAWSURFACE3::CopyMemory(const RECT& dst, DIRECTDRAWSURFACE3& src, co
       std::memmove(d, s, size_t(w) * 4);
       continue;
     }
-    // Two channels per multiply: (d * (255 - a) + s * a + 128) / 255, rounded to nearest as
-    // OpenGL's blending does, never leaves its 16-bit lane (at most 65,407 before the shift),
-    // so an opaque pixel copies exactly. The loop has no branches so that the compiler can run
-    // it on vectors.
-    const uint32_t keepAlphaMask = keyed ? 0xFF000000u : 0u;
-    const uint32_t blendAlphaMask = ~keepAlphaMask;
-    for (int col = 0; col < w; ++col) {
-      uint32_t sv, dv;
-      std::memcpy(&sv, s + size_t(col) * 4, 4);
-      std::memcpy(&dv, d + size_t(col) * 4, 4);
-      const uint32_t a = sv >> 24;
-      const uint32_t na = 255 - a;
-      const uint32_t rbSum = (dv & 0x00FF00FF) * na + (sv & 0x00FF00FF) * a + 0x00800080;
-      const uint32_t agSum = ((dv >> 8) & 0x00FF00FF) * na + ((sv >> 8) & 0x00FF00FF) * a + 0x00800080;
-      const uint32_t rb = ((rbSum + ((rbSum >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
-      const uint32_t ag = (agSum + ((agSum >> 8) & 0x00FF00FF)) & 0xFF00FF00;
-      const uint32_t blended = ((rb | ag) & blendAlphaMask) | (dv & keepAlphaMask);
-      const bool skip = a == 0 || (keyed && (sv & 0x00FFFFFFu) == keyColour);
-      const uint32_t out = skip ? dv : blended;
-      std::memcpy(d + size_t(col) * 4, &out, 4);
+    // Blended by the source's alpha, rounded to nearest as OpenGL's blending does. A copy
+    // within one surface goes pixel by pixel, so that where the rectangles overlap each pixel
+    // reads what the pixels before it left.
+    if (&src == this) {
+      blend_rows::SourceAlphaCopy32Scalar(d, s, w, keyed, keyColour);
+    } else {
+      blend_rows::SourceAlphaCopy32(d, s, w, keyed, keyColour);
     }
   }
 }

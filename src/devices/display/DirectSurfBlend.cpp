@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "devices/display/BlendRows.h"
 #include "devices/display/DirectDrawMgr.h"
 #include "devices/display/DirectSurf.h"
 #include "devices/display/DirectSurfBlendUtil.h"
@@ -176,18 +177,9 @@ BOOL CDirectSurf::BltAlpha(LPRECT dstRect, CDirectSurf* src, LPRECT srcRect, BYT
   if (depth == 32) {
     // The source key names bytes 0, 1, 2 in its bits 31-24, 23-16, 15-8.
     const uint32_t keyColour = ((key >> 24) & 0xFF) | ((key >> 16) & 0xFF) << 8 | ((key >> 8) & 0xFF) << 16;
-    const uint32_t keyMask = keyed ? 0x00FFFFFFu : 0u;
-    const uint32_t keyMatch = keyed ? keyColour : 1u;  // 1: (s & 0) never equals it
     ForEachPiece(dstBits, dstPitch, d, srcBits, srcPitch, s, 4, bySourceLine,
                  [&](BYTE* dp, const BYTE* sp, int count) {
-                   for (int x = 0; x < count; ++x) {
-                     const uint32_t dv = Load32(dp + x * 4), sv = Load32(sp + x * 4);
-                     // A destination pixel with alpha 0 counts as 0 in all four bytes.
-                     const uint32_t dz = (dv >> 24) ? dv : 0u;
-                     const uint32_t rb = (((dz & 0x00FF00FF) * a + (sv & 0x00FF00FF) * b) >> 8) & 0x00FF00FF;
-                     const uint32_t ag = (((dz >> 8) & 0x00FF00FF) * a + ((sv >> 8) & 0x00FF00FF) * b) & 0xFF00FF00;
-                     Store32(dp + x * 4, (sv & keyMask) == keyMatch ? dv : (rb | ag));
-                   }
+                   blend_rows::ConstantAlpha32(dp, sp, count, t, keyed, keyColour);
                  });
   } else if (depth == 24) {
     const BYTE k0 = BYTE(key), k1 = BYTE(key >> 8), k2 = BYTE(key >> 16);

@@ -217,17 +217,21 @@ TEST_F(MemoryDevice, SoftwareCopyBlendsPerPixel) {
        RGBA(0, 255, 0, 8)},
       {"key without 0x8000 is ignored", key, RGBA(0, 0, 0, 0), 0, true, RGBA(255, 0, 255, 255)},
   };
+  // Rows of five: four pixels go through the copy's vector part and one through its tail.
+  constexpr int kRow = 5;
   for (const CopyCase& c : cases) {
-    SurfaceHandle src = MakeSurface(*dd, 1, 1);
-    SurfaceHandle dst = MakeSurface(*dd, 1, 1);
-    SetPixelAt(src.get(), 0, 0, c.src);
-    SetPixelAt(dst.get(), 0, 0, c.dst);
+    SurfaceHandle src = MakeSurface(*dd, kRow, 1);
+    SurfaceHandle dst = MakeSurface(*dd, kRow, 1);
+    for (int x = 0; x < kRow; ++x) {
+      SetPixelAt(src.get(), x, 0, c.src);
+      SetPixelAt(dst.get(), x, 0, c.dst);
+    }
     if (c.keyed) {
       DDCOLORKEY ck{keyValue, keyValue};
       src->SetColorKey(DDCKEY_SRCBLT, &ck);
     }
     EXPECT_EQ(dst->Blt(nullptr, src.get(), nullptr, c.flags, nullptr), DD_OK);
-    EXPECT_EQ(PixelAt(dst.get(), 0, 0), c.expected) << c.name;
+    for (int x = 0; x < kRow; ++x) EXPECT_EQ(PixelAt(dst.get(), x, 0), c.expected) << c.name << " at " << x;
     EXPECT_TRUE(dst->IsDirty());
   }
 }
