@@ -3,6 +3,7 @@
 #include "devices/display/DDraw.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -478,7 +479,9 @@ void DIRECTDRAWSURFACE3::DrawnCopy(GLSurfaceTarget* target, const RECT& dst, DIR
 HRESULT DIRECTDRAWSURFACE3::BltFast(DWORD x, DWORD y, DIRECTDRAWSURFACE3* src, LPRECT srcRect, DWORD flags) {
   if (!src) return DDERR_GENERIC;
   RECT s = srcRect ? *srcRect : WholeRect(src->Width(), src->Height());
-  RECT d{LONG(x), LONG(y), LONG(x) + (s.right - s.left), LONG(y) + (s.bottom - s.top)};
+  // Edges held to the 32-bit range: the sums of a far position and a wide rectangle must not wrap.
+  auto edge = [](int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  RECT d{LONG(x), LONG(y), edge(int64_t(LONG(x)) + s.right - s.left), edge(int64_t(LONG(y)) + s.bottom - s.top)};
   return Blt(&d, src, &s, (flags & DDBLTFAST_SRCCOLORKEY) ? DDBLT_KEYSRC : 0, nullptr);
 }
 
