@@ -8,6 +8,7 @@
 #include <new>
 
 #include "devices/display/DDrawBackend.h"
+#include "devices/display/DDrawGL.h"
 
 DIRECTDRAW2* g_DDraw = nullptr;
 
@@ -90,8 +91,12 @@ DIRECTDRAW2::~DIRECTDRAW2() {
   if (g_DDraw == this) g_DDraw = nullptr;
 }
 
-HRESULT DIRECTDRAW2::SetCooperativeLevel(HWND, DWORD) {
-  // Desktop full screen covers the display by itself; the window needs no moving here.
+HRESULT DIRECTDRAW2::SetCooperativeLevel(HWND window, DWORD) {
+  // The OpenGL device draws into the window it is given (the game window's handle is its SDL
+  // window); a call without one keeps the window the device has. Desktop full screen covers
+  // the display by itself, so the window needs no moving here.
+  if (window && DDraw_GetDeviceKind() == DDrawDeviceKind::OpenGL)
+    DDrawGL_SetWindow(reinterpret_cast<SDL_Window*>(window));
   return DD_OK;
 }
 
