@@ -119,8 +119,8 @@ class FileLock {
 std::string LockPathOf(const std::string& path) { return FolderOf(path) + "/.preferences.lock"; }
 
 // Earlier writers of the store named their temporaries "<file>.XXXXXX". One is told from a
-// user's own file of a like name by mkstemp's mix of characters and by holding nothing but
-// the beginning of a store.
+// user's own file of a like name by mkstemp's mix of characters (not lower-case letters
+// alone) and by its text, which is empty or begins as a store does.
 bool IsOldTemporary(const std::string& folder, const std::string& name, const std::string& base) {
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   if (name.size() != base.size() + 7 || name.compare(0, base.size() + 1, base + ".") != 0) return false;
