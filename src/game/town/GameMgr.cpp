@@ -136,8 +136,42 @@ bool IsFenOrInt(const char* suffix) { return !strcasecmp(suffix, "fen") || !strc
 
 }  // namespace
 
+namespace {
+
+// The build parameters' values when no info file names them.
+void ResetBuildParameters() {
+  g_bSkipLogo1 = false;
+  g_bDoLogo2 = false;
+  fen_strncpy(g_sRegistryFolder, "Software\\Velmoor\\Ardenvale4", sizeof g_sRegistryFolder);
+  fen_strncpy(g_sVersionSuffix, "unl.mac", sizeof g_sVersionSuffix);
+  g_sChannelID[0] = '\0';
+  g_bDisableTitleScreenVersionDisplay = false;
+  g_bForceDisableInternetHighScores = false;
+  g_bRemoveInternetHighScoreTabs = false;
+  g_bTellFriendButton = false;
+  fen_strncpy(g_sExternalLoadingScreen, "loading.jpg", sizeof g_sExternalLoadingScreen);
+  fen_strncpy(g_sExternalTitleScreen, "title.jpg", sizeof g_sExternalTitleScreen);
+  fen_strncpy(g_sExternalLogo2Screen, "logo2.jpg", sizeof g_sExternalLogo2Screen);
+  fen_strncpy(g_sExternalTitleLogo2, "titlelogo2.jpg", sizeof g_sExternalTitleLogo2);
+  g_bDoTitleLogo2 = true;
+  g_xTitleLogo2 = 114;
+  g_yTitleLogo2 = 710;
+  g_bDoSurveyLink = false;
+  g_sSurveyLink[0] = '\0';
+  g_sLocalizeVersionSuffix[0] = '\0';
+  g_nTopBarGoalFontSizeDefault = 800;
+  fen_strncpy(g_sThousandsSeparator, ",", sizeof g_sThousandsSeparator);
+  fen_strncpy(g_sCurrencySymbol, "$", sizeof g_sCurrencySymbol);
+  g_nCurrencyMult = 1;
+  g_nCurrencyDiv = 1;
+  g_bCurrencySymbolAtEnd = false;
+}
+
+}  // namespace
+
 void GameMgr_ReadBuildParameters() {
   const int room = kGameTextRoom - 1;
+  ResetBuildParameters();
   g_bSkipLogo1 = GetFenInfoBool("BUILD", "SKIP_LOGO_1", g_bSkipLogo1);
   g_bSkipLogo1 = GetFenInfoBool("PARTNER", "SKIP_LOGO_1", g_bSkipLogo1);
   g_bDoLogo2 = GetFenInfoBool("BUILD", "DO_LOGO_2", g_bDoLogo2);
@@ -241,7 +275,7 @@ bool CGameMgr::Init(CFenGameWnd* window, const char* commandText) {
   return true;
 }
 
-void CGameMgr::LoadInfoFiles() {
+void GameMgr_LoadInfoFiles() {
   Log("Loading fif files...\n");
   g_FenInfo.SetLog(g_bUseAppLog ? &g_Log : nullptr);
   for (const char* name : {"game.fif", "build.fif", "config.fif"}) LoadInfoFile(name, false);
@@ -257,7 +291,7 @@ void CGameMgr::LoadInfoFiles() {
   g_FenReColorMgr.Init(&g_FenInfo);
 }
 
-void CGameMgr::LoadLanguageStrings() {
+void GameMgr_LoadLanguageStrings() {
   CopyFenInfoString(g_sLanguage, 1023, "language", "default", "english");
   g_bLanguageIsEnglish = strcasecmp(g_sLanguage, "english") == 0;
   const std::string languageFile = std::string("lang-") + g_sLanguage + ".fif";
@@ -413,8 +447,8 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
 
   Log("Initializing FreeType library...\n");
   CFenFont::InitFreeTypeLibrary();
-  LoadInfoFiles();
-  LoadLanguageStrings();
+  GameMgr_LoadInfoFiles();
+  GameMgr_LoadLanguageStrings();
 
   CopyFenInfoString(g_sRegion, 1023, "locale", "region", g_sRegion);
   CopyFenInfoString(g_sHighScoreServerBase, 1023, "servers", "highscore", g_sHighScoreServerBase);

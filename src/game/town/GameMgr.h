@@ -159,8 +159,6 @@ class CGameMgr : public CFenGameMgr {
 
  private:
   bool InitBody(CFenGameWnd* window, const char* commandText);
-  void LoadInfoFiles();
-  void LoadLanguageStrings();
   bool StartEngineWithRetries();
   void ConfigureEngine();
   void LoadGlobalResources();
@@ -187,6 +185,11 @@ extern CVex g_Vex;
 // The engine's restoration handler: brings the pages and images back after the display lost them.
 int RestorationHandler();
 
+// The info files of start-up, each the loose file of the data folder first, then the archive's.
+void GameMgr_LoadInfoFiles();
+// The language strings from the first of: the language's part of a loose meta file, a loose
+// language file, that part of the archive's meta file, the archive's language file.
+void GameMgr_LoadLanguageStrings();
 // Composes the version string from the current suffixes: "v1.1" "." suffix ".mac" ["." localised].
 void GameMgr_BuildVersionString();
 // The build parameters from the loaded info store, in their [BUILD] -> [PARTNER] -> [LOCALIZE]
