@@ -380,7 +380,8 @@ void CGameMgr::CreateCoverSpritesForLevel(int level) {
   if (level != 0) {
     const CoverNames names = CoverNamesFor(level);
     CRezDir* dir = g_RezMgr.GetDirFromPath(names.archive.c_str());
-    if (dir && images && images->AddImageSet(dir, "MAPCOVERSPRITES") > 0) {
+    if (dir && images) {
+      images->AddImageSet(dir, "MAPCOVERSPRITES");  // frames loaded on demand count as none here
       g_pCoverSpriteSet->Init(names.folder.c_str(), names.item.c_str(), "MAPCOVERSPRITES", names.archive.c_str(), 2,
                               6401, nullptr, true);
     } else {
