@@ -277,6 +277,7 @@ bool CGameMgr::Init(CFenGameWnd* window, const char* commandText) {
 
 void GameMgr_LoadInfoFiles() {
   Log("Loading fif files...\n");
+  g_FenInfo.Clear();  // this start's files only
   g_FenInfo.SetLog(g_bUseAppLog ? &g_Log : nullptr);
   for (const char* name : {"game.fif", "build.fif", "config.fif"}) LoadInfoFile(name, false);
   LoadInfoFile("partner.fif", true);

@@ -218,6 +218,10 @@ bool CGameMgr::OnCommand(WORD code, DWORD id, LONG value) {
     case 40009:
       OnScreenChange();
       return true;
+    case 40014:
+      // Stand-in until the options screen lands: the plain screen of its state.
+      g_StateMgr.PushState(7);
+      return true;
     case 42023:
       g_StateMgr.SetState(DWORD(value));
       return true;
@@ -226,9 +230,15 @@ bool CGameMgr::OnCommand(WORD code, DWORD id, LONG value) {
       return true;
     case 42045:
       if (value == 42046 && CMessageBoxState::m_nButtonPressed == kMessageBoxYes) postClose();
+      // 42165 (clear the local records) has no tables to empty until the score tables land.
       return true;
     case 42047:
       g_StateMgr.PushState(6);
+      return true;
+    case 42054:
+      if (value == 42162)
+        CMessageBoxState::DoFif(42165, "GAME_MESSAGEBOXHEADERS_HIGHSCORES", "MSG_RESETHOMERECORDSCONFIRMATON",
+                                kMessageBoxYes, kMessageBoxNo, 0, 0, true, 16, true);
       return true;
     case 42057:
       RunTwoFrames();
@@ -261,6 +271,12 @@ bool CGameMgr::OnCommand(WORD code, DWORD id, LONG value) {
     case 42080:
       if (g_StateMgr.GetCurStateID() != kTitleState) g_StateMgr.SetState(kTitleState);
       return true;
+    case 42085:
+    case 42086:
+    case 42097:
+    case 42098:
+      // Stand-in until the online services land: the e-mail and network dialogs do not exist.
+      return true;
     case 42106:
     case 42107:
       if (window) window->SetClosingFlag(id == 42106);
@@ -280,6 +296,10 @@ bool CGameMgr::OnCommand(WORD code, DWORD id, LONG value) {
     case 45174:
       RunTwoFrames();
       g_StateMgr.PushState(44);
+      return true;
+    case 45265:
+      // Stand-in until the level chooser lands: its plain screen over the current one.
+      g_StateMgr.PushState(49);
       return true;
     default:
       return CFenGameMgr::OnCommand(code, id, value);

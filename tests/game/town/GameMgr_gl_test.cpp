@@ -18,6 +18,7 @@
 #include "GameTestEnv.h"
 #include "base/fen/FenInfoLoad.h"
 #include "base/fen/GameGlobals.h"
+#include "base/platform/BrowseWeb.h"
 #include "base/platform/MessageBox.h"
 #include "base/platform/PrivateProfile.h"
 #include "base/platform/WinConst.h"
@@ -189,6 +190,37 @@ TEST_F(GameMgrTest, StartsOnTheLogoScreenAndSavesOnceAtShutDown) {
   mgr.Term();
   EXPECT_EQ(0, writes.Count());
   EXPECT_EQ("77", GameTestEnv::Stored("Misc:NumRuns"));
+}
+
+// The survey page opens at shut-down only for a web address, only through the desktop's opener,
+// and only once a run.
+TEST_F(GameMgrTest, SurveyLinkOpensOnlyWebAddressesOnce) {
+  static std::vector<std::string> s_opened;
+  Utils_SetUrlOpener([](const char* url) {
+    s_opened.push_back(url);
+    return 0;
+  });
+  const struct {
+    const char* link;
+    std::vector<std::string> opened;
+  } rows[] = {{"https://survey.example.invalid/a?b=1", {"https://survey.example.invalid/a?b=1"}},
+              {"http://survey.example.invalid/", {"http://survey.example.invalid/"}},
+              {"file:///etc", {}},
+              {"mailto:someone@example.invalid", {}},
+              {"https://x.invalid/; rm -rf ~", {}},
+              {"/usr/bin/xterm", {}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.link);
+    env.PutData("build.fif", std::string("[BUILD]\nDO_SURVEY_LINK=true\nSURVEY_LINK=") + row.link + "\n");
+    s_opened.clear();
+    CTestGameMgr fresh;
+    CTestGameApp freshApp(fresh);
+    ASSERT_TRUE(freshApp.Init(nullptr, kGameTitle, kGameAppName, nullptr,
+                              kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024, 768));
+    freshApp.Term();
+    EXPECT_EQ(row.opened, s_opened);
+  }
+  Utils_SetUrlOpener(nullptr);
 }
 
 TEST_F(GameMgrTest, SkipLogoStartsOnTheTitleScreen) {
