@@ -1,7 +1,9 @@
 // Fuzzes the typed-code matcher with key streams: each input byte pair is a key and the time
 // before it. The typed text must stay within its room and a recognised word must empty it.
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "framework/FenGameClock.h"
 #include "game/town/CheatMgr.h"
@@ -26,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CCheatMgr cheats;
   static int window;
   cheats.Init(reinterpret_cast<HWND>(&window));
-  if (size > 2 && data[1] == 0xFF) cheats.SetCheat(reinterpret_cast<const char*>(data + 2), 45000, 0);
+  if (size > 2 && data[1] == 0xFF) {
+    const std::string code(reinterpret_cast<const char*>(data + 2), std::min<size_t>(size - 2, 40));
+    cheats.SetCheat(code.c_str(), 45000, 0);
+  }
   for (size_t i = 0; i + 1 < size; i += 2) {
     s_Clock.now += DWORD(data[i + 1]) * 12u;
     cheats.OnKeyDown(data[i]);
