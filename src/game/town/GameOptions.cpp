@@ -48,17 +48,23 @@ void WriteBool(const char* section, const char* key, bool value) { WriteInt(sect
 void WriteText(const char* section, const char* key, const char* text) {
   WritePrivateProfileString(section, key, text, g_sIniFile);
 }
+// The two values of a per-play-mode option ("...%i" with mode 0 and 1), read or written.
+void ModeValues(const char* section, const char* keyFormat, int (&values)[2], int def, bool save) {
+  char key[32];
+  for (int mode = 0; mode < 2; ++mode) {
+    std::snprintf(key, sizeof key, keyFormat, mode);
+    if (save)
+      WriteInt(section, key, values[mode]);
+    else
+      values[mode] = ReadInt(section, key, def);
+  }
+}
 
 }  // namespace
 
 void CGameMgr::LoadOptions() {
-  char key[32];
-  for (int mode = 0; mode < 2; ++mode) {
-    std::snprintf(key, sizeof key, "LastLevel%i", mode);
-    m_nLastLevel[mode] = ReadInt("Levels", key, 20);
-    std::snprintf(key, sizeof key, "MaxLevel%i", mode);
-    m_nMaxLevel[mode] = ReadInt("Levels", key, 20);
-  }
+  ModeValues("Levels", "LastLevel%i", m_nLastLevel, 20, false);
+  ModeValues("Levels", "MaxLevel%i", m_nMaxLevel, 20, false);
   g_bAlwaysDownload = ReadBool("Content", "AlwaysDownload", false);
   g_bNeverDownload = ReadBool("Content", "NeverDownload", false);
   m_bMute = ReadBool("Audio", "MuteSound", false);
@@ -82,10 +88,7 @@ void CGameMgr::LoadOptions() {
   g_bPreLoadAllImages = ReadBool("Internal", "PreLoadAllImages", false);
   g_bAlwaysNetConnected = ReadBool("Net", "AlwaysConnected", false);
   m_nNumRuns = ReadInt("Misc", "NumRuns", 0) + 1;
-  for (int mode = 0; mode < 2; ++mode) {
-    std::snprintf(key, sizeof key, "NumModeRuns%i", mode);
-    m_nModePlays[mode] = ReadInt("Misc", key, 0);
-  }
+  ModeValues("Misc", "NumModeRuns%i", m_nModePlays, 0, false);
   m_nNumScoreSubmits = ReadInt("Misc", "NumScoreSubmits", 0);
   g_bDisableRecordsServerCommunications =
       g_bForceDisableInternetHighScores || ReadBool("Misc", "DisableWorldRecords", false);
@@ -104,13 +107,8 @@ void CGameMgr::SaveOptions() {
   Utils_SetRegInt("VersionMinor", g_sRegistryFolder, minor);
   Utils_SetRegString("ExePath", g_sRegistryFolder, g_sExePath);
 
-  char key[32];
-  for (int mode = 0; mode < 2; ++mode) {
-    std::snprintf(key, sizeof key, "LastLevel%i", mode);
-    WriteInt("Levels", key, m_nLastLevel[mode]);
-    std::snprintf(key, sizeof key, "MaxLevel%i", mode);
-    WriteInt("Levels", key, m_nMaxLevel[mode]);
-  }
+  ModeValues("Levels", "LastLevel%i", m_nLastLevel, 0, true);
+  ModeValues("Levels", "MaxLevel%i", m_nMaxLevel, 0, true);
   WriteText("Info", "Game", kGameTitle);
   WriteText("Info", "Version", g_sVersionString);
   WriteBool("Content", "AlwaysDownload", g_bAlwaysDownload);
@@ -123,10 +121,7 @@ void CGameMgr::SaveOptions() {
   if (engine) WriteBool("Display", "FullScreen", g_Vex.IsFullScreen() != 0);
   WriteBool("Net", "AlwaysConnected", g_bAlwaysNetConnected);
   WriteInt("Misc", "NumRuns", m_nNumRuns);
-  for (int mode = 0; mode < 2; ++mode) {
-    std::snprintf(key, sizeof key, "NumModeRuns%i", mode);
-    WriteInt("Misc", key, m_nModePlays[mode]);
-  }
+  ModeValues("Misc", "NumModeRuns%i", m_nModePlays, 0, true);
   WriteInt("Misc", "NumScoreSubmits", m_nNumScoreSubmits);
   WriteBool("Misc", "DisableWorldRecords", g_bDisableRecordsServerCommunications);
   WriteText("Misc", "AppGuid", g_sAppGuid);

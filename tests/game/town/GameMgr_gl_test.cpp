@@ -19,6 +19,7 @@
 #include "base/fen/FenInfoLoad.h"
 #include "base/fen/GameGlobals.h"
 #include "base/platform/BrowseWeb.h"
+#include "game/RecordingAlerts.h"
 #include "base/platform/MessageBox.h"
 #include "base/platform/PrivateProfile.h"
 #include "base/platform/WinConst.h"
@@ -43,15 +44,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RecordingAlerts : IAlertBackend {
-  std::vector<AlertRequest> shown;
-  int answer = 1;
-  int ShowAlert(const AlertRequest& request) override {
-    shown.push_back(request);
-    return answer;
-  }
-};
 
 // A game manager whose machine the test chooses: the display's size, whether a user data folder
 // exists, and how many engine starts fail.
