@@ -275,3 +275,49 @@ TEST_F(UserTest, NameStringsAndLookups) {
   EXPECT_EQ(g_UserMgr.GetUserAt(0), g_UserMgr.GetUserFromGuid(g_User.GetGuid()));
   EXPECT_EQ(nullptr, g_UserMgr.GetUserFromGuid(nullptr));
 }
+
+namespace {
+
+// Puts a fixture of the content builder in place as the test's preference store.
+void UseFixture(const GameTestEnv& env, const std::string& name) {
+  std::filesystem::create_directories(env.PrefsFile().parent_path());
+  std::filesystem::copy_file(std::string(ARDV_BINARY_DIR) + "/fixtures/prefs/" + name, env.PrefsFile(),
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+TEST_F(UserTest, PreferenceFixturesLoad) {
+  UseFixture(env, "profiles.preferences");
+  // "NumUsers" 7 reads five sections, of which only three hold a profile.
+  EXPECT_EQ(5, g_UserMgr.Load("x"));
+  EXPECT_STREQ("Player 1", g_User.GetName());
+  EXPECT_FALSE(g_UserMgr.GetUserAt(3)->IsValid());
+  const CUser* full = g_UserMgr.GetUserAt(0);
+  EXPECT_EQ(3, full->GetLevelStatus(2, 49));
+  EXPECT_EQ(36, full->GetUserTip(35));
+  const CUser* shortText = g_UserMgr.GetUserAt(1);
+  EXPECT_EQ(3, shortText->GetLevelStatus(2, 3));
+  EXPECT_EQ(0, shortText->GetLevelStatus(2, 4));
+  const CUser* letters = g_UserMgr.GetUserAt(2);
+  EXPECT_EQ(0, letters->GetLevelStatus(2, 2));
+  EXPECT_EQ(3, letters->GetLevelStatus(2, 3));
+
+  const struct {
+    const char* file;
+    int users;
+  } bad[] = {{"bad/longkey.preferences", 1},
+             {"bad/numusers-negative.preferences", 0},
+             {"bad/status-letters.preferences", 1},
+             {"bad/tips-short.preferences", 1}};
+  for (const auto& row : bad) {
+    SCOPED_TRACE(row.file);
+    UseFixture(env, row.file);
+    EXPECT_EQ(row.users, g_UserMgr.Load("x"));
+    if (row.users) {
+      const CUser* user = g_UserMgr.GetUserAt(0);
+      for (int level = 2; level < 50; ++level) EXPECT_EQ(0, user->GetLevelStatus(2, level)) << level;
+      EXPECT_LE(user->GetUserTip(1), 99);
+    }
+  }
+}
