@@ -132,6 +132,12 @@ int CurrencyFactor(const char* key, int current) {
   return value < 1 || value > 100000 ? 1 : value;
 }
 
+// Stand-in until the display takes its window through Init: the OpenGL device draws into the
+// window it is handed before the engine starts, and lets it go (null) once the engine has stopped.
+void HandDisplayWindow(SDL_Window* window) {
+  if (DDraw_GetDeviceKind() == DDrawDeviceKind::OpenGL) DDrawGL_SetWindow(window);
+}
+
 bool IsFenOrInt(const char* suffix) { return !strcasecmp(suffix, "fen") || !strcasecmp(suffix, "int"); }
 
 }  // namespace
@@ -331,9 +337,7 @@ bool CGameMgr::StartEngineWithRetries() {
   Log("StartFullScreen = %s\n", m_bStartFullScreen ? "true" : "false");
   if (m_bStartFullScreen && GetGameWnd()) GetGameWnd()->WillSwitchWindowMode(true);
   const HWND handle = GetGameWnd() ? GetGameWnd()->GetHandle() : nullptr;
-  // Stand-in until the display takes its window through Init: the OpenGL device draws into the
-  // window it was handed before the engine starts.
-  if (DDraw_GetDeviceKind() == DDrawDeviceKind::OpenGL && GetGameWnd()) DDrawGL_SetWindow(GetGameWnd()->GetSdlWindow());
+  if (GetGameWnd()) HandDisplayWindow(GetGameWnd()->GetSdlWindow());
   if (StartEngine(handle, depth, flags)) return true;
   if (m_bStartFullScreen && depth != 16) {
     Log("Trying to initialize VEX again but in full-screen 16-bit color this time...\n");
@@ -547,9 +551,11 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   Log("Initializing the State manager...\n");
   if (!g_StateMgr.Init(nullptr)) return false;
   CBaseState::SetStatusGameMgr(this);
+  // The events already pending are handed on (none is waited for), before and after the window
+  // comes to the front.
   for (int round = 0; round < 2; ++round) {
     SDL_Event event;
-    for (int n = 0; n < 256 && SDL_WaitEventTimeout(&event, 5); ++n)
+    for (int n = 0; n < 256 && SDL_PollEvent(&event); ++n)
       if (GetGameApp()) GetGameApp()->DispatchEvent(event);
     if (round == 0 && window->GetSdlWindow()) SDL_RaiseWindow(window->GetSdlWindow());
   }
@@ -645,6 +651,7 @@ void CGameMgr::Term() {
   CMessageBoxDrawFenFontVex32::TermStatics(&g_Vex);
   Log("Terminating VEX...\n");
   g_Vex.Term();
+  HandDisplayWindow(nullptr);
   g_FenReColorMgr.Term();
 
   Log("Closing RezMgr...\n");
