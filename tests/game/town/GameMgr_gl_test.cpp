@@ -2,6 +2,7 @@
 // archive, the engine failing at each retry, a small display answered No, no user data folder),
 // the shut-down that writes once and only once, the frame clock and the command table; and the
 // program itself run headless, whose log must hold start-up and shut-down in their order.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -90,6 +91,10 @@ class CTestGameApp : public CFenGameApp {
 class GameMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The video subsystem stays up for the whole process, so the display driver's libraries stay
+    // loaded and what they keep until exit is still known to the leak checker as theirs.
+    static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    ASSERT_TRUE(s_bVideo);
     DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
     MessageBox_SetBackend(&alerts);
