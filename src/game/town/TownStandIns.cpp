@@ -22,6 +22,12 @@ void CBar::DoSplashAni(int x, int y, const char* /*suffix*/) {
   m_nLastSplashY = y;
 }
 
+bool CBar::SetMenu(int menu, bool deferred) {
+  m_nCurMenuType = menu;
+  if (m_pfnMenuRecorder) m_pfnMenuRecorder(menu, deferred);
+  return true;
+}
+
 void CBar::ResetStandIn() { *this = CBar(); }
 
 void BarSounds_WorkerResGetDone() { ++g_nStandInResGetDoneCues; }

@@ -18,6 +18,10 @@ class CBarTab {
 class CBar {
  public:
   void OnDataChange() { ++m_nDataChanges; }
+  // Switches the current menu (deferred: by posted command, which the stand-in takes at once) and
+  // hands the choice to the test's recorder when one is installed.
+  bool SetMenu(int menu, bool deferred);
+  void (*m_pfnMenuRecorder)(int menu, bool deferred) = nullptr;
   int GetCurMenuType() const { return m_nCurMenuType; }
   CBarTab* GetTab(int index) { return index >= 0 && index < 5 ? &m_Tabs[index] : nullptr; }
   bool DoTabFlash(CBarTab* tab);
