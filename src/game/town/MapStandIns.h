@@ -33,6 +33,8 @@ struct SMapStandInLog {
   bool bAllGoalsMet = false;          // the goals' answers
   bool bAllGoalsMetExceptRent = false;
   bool bBlackoutAlarm = false;        // the top bar's blackout alarm
+  bool bMailLetter = false;           // the mail store has a letter for this level
+  bool bMailTriggered = false;        // ... and it is one a met goal triggered
   void Reset() { *this = SMapStandInLog(); }
   int Count(const std::string& name) const;
 };

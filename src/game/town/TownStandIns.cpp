@@ -2,7 +2,6 @@
 #include "game/town/TownStandIns.h"
 
 CBar g_Bar;
-CEventMgr g_EventMgr;
 CTipMgr g_TipMgr;
 int g_nStandInResGetDoneCues = 0;
 bool g_bStandInRain = false;
@@ -45,7 +44,7 @@ int StandIn_GetGoalTypeFromString(const char* /*text*/) { return -1; }
 
 void TownStandIns_Reset() {
   g_Bar.ResetStandIn();
-  g_EventMgr = CEventMgr();
+  g_EventMgr.Clear();
   g_TipMgr = CTipMgr();
   g_nStandInResGetDoneCues = 0;
   g_bStandInRain = g_bStandInSnow = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/platform/WinTypes.h"
+#include "game/town/EventMgr.h"
 
 // Stand-in until the bottom bar lands: a tab's header position.
 class CBarTab {
@@ -44,13 +45,6 @@ void BarSounds_MaterialResGetDone();
 void BarSounds_TechResGetDone();
 extern int g_nStandInResGetDoneCues;
 
-// Stand-in until the random events land: the least time every event countdown is raised to.
-class CEventMgr {
- public:
-  void SetMinTimers(DWORD ms) { m_dwLastMinTimers = ms; }
-  DWORD m_dwLastMinTimers = 0;
-};
-extern CEventMgr g_EventMgr;
 
 // Stand-in until the tips land: whether a tutorial level's script runs.
 class CTipMgr {
