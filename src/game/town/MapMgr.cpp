@@ -18,6 +18,7 @@
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/TownStandIns.h"
+#include "vex/Vex.h"
 
 CMapMgr g_MapMgr;
 CFenRandom g_hrBlackoutHouseOrder;
@@ -194,6 +195,7 @@ bool CMapMgr::DrawPlotToScreen(CMapPlot* plot) {
 }
 
 void CMapMgr::StopLoopingSounds() {
+  if (!g_Vex.IsValid()) return;
   static constexpr int kLoopTypes[] = {1, 2, 3, 4, 6, 7, 8, 11, 18, 12, 13, 14, 15};
   for (int type : kLoopTypes) CMapPlot::StopJobSoundLoop(type, true);
 }

@@ -583,7 +583,6 @@ bool CMapPlot::OnJobCompleted() {
     case kJobConstruct:
       m_House.Init(m_nIndex, data, owner);
       MapStandIn_Cue(TopBar_IsDoingBlackoutAlarm() ? "NoFireworks" : "DoModelConstructAni");
-      GameStats_Add(kStatConstructs);
       GameStats_CountConstruct(data);
       if (data == kPlotModelBank || data == kPlotModelZoriRuzu) restartInterest = rebuildMenu = true;
       if (GetHouseType() == kHouseTypeShop) restartProfit = rebuildMenu = true;
