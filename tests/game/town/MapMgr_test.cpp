@@ -13,30 +13,7 @@
 
 namespace {
 
-class MapRules : public TownScenario {
- protected:
-  // Builds the map from texts: plots (default the row of six) and a layout.
-  void Build(const std::string& layout, const std::string& plots = kRowPlots) {
-    g_LevelMgr.SetLevel(30, 0, 2);
-    g_LevelMgr.SetDefaultValues();
-    g_LevelMgr.GetLevelDesc()->nPowerMax = 100000;
-    CFenInfo p, l;
-    ASSERT_TRUE(p.LoadFromBuf(plots.data(), int32_t(plots.size())));
-    l.LoadFromBuf(layout.data(), int32_t(layout.size()));
-    g_MapMgr.Term();
-    ASSERT_TRUE(g_MapMgr.InitPlotsFromInfo(p));
-    ASSERT_TRUE(g_MapMgr.InitLayoutFromInfo(l));
-    g_Player.Init();
-    g_Player.AddMoney(1000000, false);
-    g_Player.AddWorkers(50);
-    g_Player.AddMaterials(100000);
-    g_Player.AddTechs(20);
-  }
-  static std::string Section(int i, int model, int owner = 1) {
-    return "[Plot " + std::to_string(i + 1) + "]\nModel=" + std::to_string(model) + "\nOwner=" + std::to_string(owner) +
-           "\n";
-  }
-};
+class MapRules : public TownScenario {};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RezPackTree.h"
+#include "base/fen/FenInfo.h"
 #include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
 #include "base/rez/RezMgr.h"
@@ -169,6 +170,33 @@ class TownScenario : public ::testing::Test {
       Frame(dt);
       ms -= dt;
     }
+  }
+
+  // Builds a map straight from texts, outside any archive: plots (default the row of six) and a
+  // layout, on track 2 level 30 (every feature on), with a well-stocked player.
+  void Build(const std::string& layout, const std::string& plots = kRowPlots) {
+    g_LevelMgr.SetLevel(30, 0, 2);
+    g_LevelMgr.SetDefaultValues();
+    g_LevelMgr.GetLevelDesc()->nPowerMax = 100000;
+    CFenInfo p, l;
+    ASSERT_TRUE(p.LoadFromBuf(plots.data(), int32_t(plots.size())));
+    l.LoadFromBuf(layout.data(), int32_t(layout.size()));
+    g_MapMgr.Term();
+    ASSERT_TRUE(g_MapMgr.InitPlotsFromInfo(p));
+    ASSERT_TRUE(g_MapMgr.InitLayoutFromInfo(l));
+    g_Player.Init();
+    g_Player.AddMoney(1000000, false);
+    g_Player.AddWorkers(50);
+    g_Player.AddMaterials(100000);
+    g_Player.AddTechs(20);
+    g_GameStats.Clear();
+    g_LevelStats.Clear();
+    g_AwardStats.Clear();
+  }
+  // A layout section placing model on plot i (0-based).
+  static std::string Section(int i, int model, int owner = 1) {
+    return "[Plot " + std::to_string(i + 1) + "]\nModel=" + std::to_string(model) + "\nOwner=" +
+           std::to_string(owner) + "\n";
   }
 
   CMapPlot* Plot(int i) { return g_MapMgr.GetPlotAtIndex(i); }
