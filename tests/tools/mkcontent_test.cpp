@@ -200,4 +200,87 @@ TEST_F(MkContent, RefusesBadArguments) {
   }
 }
 
+TEST_F(MkContent, EmitsOneLevelFilePerTableRowAndWholeFilesInTheirPlace) {
+  const fs::path levels = root / "levels";
+  WriteText(levels / "track2.tsv",
+            "# a comment\n"
+            "level\tLevelTimeSecs\tMapID\tMapTheme\tGoal1\tGoal2\tTrigger2\n"
+            "1\t600\t3\tSnow\t1(150000)\t3(4)\n"
+            "7\t\t4\t\t0\t26(1,0,1)\t26(1,0,1)@5\n");
+  WriteText(levels / "track7.tsv", "level\tMapID\n1\t6\n2\t5\n");
+  WriteText(levels / "track7" / "level02.fif", "[Goals]\nMapID=1\n");
+  const fs::path stage = root / "stage";
+  const Result r = RunTool("--stage " + Quoted(stage) + " --levels " + Quoted(levels) + " --fixtures " +
+                           Quoted(root / "fixtures"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::map<std::string, std::string> expected = {
+      {"MAPS/TRACKS/TRACK2/LEVELS/LEVEL01.FIF",
+       "[Goals]\nLevelTimeSecs=600\nMapID=3\nMapTheme=Snow\nGoal1_Type=1\nGoal1_Data1=150000\nGoal2_Type=3\n"
+       "Goal2_Data1=4\n"},
+      // Empty cells leave their keys out.
+      {"MAPS/TRACKS/TRACK2/LEVELS/LEVEL07.FIF",
+       "[Goals]\nMapID=4\nGoal1_Type=0\nGoal2_Type=26\nGoal2_Data1=1\nGoal2_Data2=0\nGoal2_Data3=1\n"
+       "[Triggers]\nTriggerGoal2_Type=26\nTriggerGoal2_Data1=1\nTriggerGoal2_Data2=0\nTriggerGoal2_Data3=1\n"
+       "TriggerGoal2_RevealTimer=5\n"},
+      {"MAPS/TRACKS/TRACK7/LEVELS/LEVEL01.FIF", "[Goals]\nMapID=6\n"},
+      {"MAPS/TRACKS/TRACK7/LEVELS/LEVEL02.FIF", "[Goals]\nMapID=1\n"},
+  };
+  EXPECT_EQ(Files(stage), expected);
+  // The fixture set's damaged level: track 2's first level with map id 0.
+  EXPECT_EQ(Files(root / "fixtures"),
+            (std::map<std::string, std::string>{
+                {"bad/LEVELMAPID0.FIF",
+                 "[Goals]\nLevelTimeSecs=600\nMapTheme=Snow\nMapID=0\nGoal1_Type=1\nGoal1_Data1=150000\n"
+                 "Goal2_Type=3\nGoal2_Data1=4\n"}}));
+}
+
+TEST_F(MkContent, RefusesABadLevelTableByFileAndLineWritingNothing) {
+  struct Row {
+    std::string table;
+    std::string says;
+  } rows[] = {
+      {"", "track2.tsv:1: the table has no header line"},
+      {"lvl\tMapID\n", "track2.tsv:1: the first column must be \"level\""},
+      {"level\tMapId\n1\t2\n", "track2.tsv:1: unknown column \"MapId\""},
+      {"level\tGoal6\n", "unknown column \"Goal6\""},
+      {"level\tMapID\tMapID\n", "column \"MapID\" twice"},
+      {"level\tMapID\n0\t1\n", "track2.tsv:2: level \"0\" is not 1..99"},
+      {"level\tMapID\n100\t1\n", "level \"100\" is not 1..99"},
+      {"level\tMapID\n3\t1\n3\t2\n", "track2.tsv:3: level 3 twice"},
+      {"level\tMapID\n3\tone\n", "MapID \"one\" is not an integer"},
+      {"level\tMapID\n3\t1\t9\n", "more cells than columns"},
+      {"level\tMapTheme\n3\ta\\b\n", "holds a backslash"},
+      {"level\tGoal1\n3\t1(2,3\n", "lacks its closing"},
+      {"level\tGoal1\n3\t1(1,2,3,4,5)\n", "at most four integer data words"},
+      {"level\tGoal1\n3\tx\n", "is not TYPE or TYPE(D1,...)"},
+      {"level\tGoal1\n3\t1(5)@3\n", "belongs to a trigger only"},
+      {"level\tTrigger1\n3\t1(5)@x\n", "belongs to a trigger only"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.table);
+    const fs::path levels = root / "levels";
+    fs::remove_all(levels);
+    WriteText(levels / "track2.tsv", r.table);
+    const fs::path stage = root / "stage";
+    const Result result = RunTool("--stage " + Quoted(stage) + " --levels " + Quoted(levels));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find(r.says), std::string::npos) << result.output;
+    EXPECT_TRUE(Files(stage).empty());
+  }
+  // A whole file must be named as a level, and a staged level file is not overwritten.
+  const fs::path levels = root / "levels";
+  fs::remove_all(levels);
+  WriteText(levels / "track2.tsv", "level\tMapID\n1\t1\n");
+  WriteText(levels / "track2" / "notes.txt", "x");
+  Result result = RunTool("--stage " + Quoted(root / "stage") + " --levels " + Quoted(levels));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.output.find("is not a level file"), std::string::npos) << result.output;
+  fs::remove(levels / "track2" / "notes.txt");
+  WriteText(root / "stage" / "MAPS/TRACKS/TRACK2/LEVELS/LEVEL01.FIF", "hand-made");
+  result = RunTool("--stage " + Quoted(root / "stage") + " --levels " + Quoted(levels));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.output.find("already in the staging folder"), std::string::npos) << result.output;
+  EXPECT_EQ(FileText(root / "stage" / "MAPS/TRACKS/TRACK2/LEVELS/LEVEL01.FIF"), "hand-made");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -315,4 +316,147 @@ std::string ContentTables_FrameItem(const ContentFrame& frame) {
   if (frame.markers & kMarkerNoKey) item += "-NT";
   if (frame.markers & kMarkerSysMem) item += "-SM";
   return item;
+}
+
+// ---- Level tables ----
+
+namespace {
+
+// Keys of section "Goals" a column may name, and whether their cells are texts.
+struct LevelKey {
+  const char* name;
+  bool text;
+};
+constexpr LevelKey kLevelKeys[] = {
+    {"LevelTimeSecs", false},           {"LevelExpertTimeSecs", false},     {"LevelSeed", false},
+    {"LevelExtension", false},          {"MapID", false},                   {"MapRain", false},
+    {"MapTheme", true},                 {"MapImageRez", true},              {"MapPlotRez", true},
+    {"MapLayoutRez", true},             {"PowerStart", false},              {"PowerMax", false},
+    {"SellFirstTimeSecs", false},       {"DamageFirstTimeSecs", false},     {"DamageGameIntervalSecs", false},
+    {"DamageHouseIntervalSecs", false}, {"DamageCompoundIntervalSecs", false}, {"HelpWantedFirstTimeSecs", false},
+    {"HelpWantedIntervalSecs", false},  {"HelpWantedMaxEvents", false},     {"ParkDirtyFirstTimeSecs", false},
+    {"ParkDirtyIntervalSecs", false},   {"PlayerStartMoney", false},        {"PlayerStartWorkers", false},
+    {"PlayerStartMaterials", false},    {"PlayerStartTechs", false},        {"PersonID", false},
+    {"CityID", false},                  {"HoodID", false},
+};
+
+bool ParseGoalCell(const std::string& cell, bool trigger, ContentLevelGoal& out, std::string& why) {
+  std::string body = cell;
+  out = ContentLevelGoal{};
+  const size_t at = body.find('@');
+  if (at != std::string::npos) {
+    if (!trigger || !ParseInt(body.substr(at + 1), out.reveal)) {
+      why = "\"" + cell + "\": a reveal time \"@SECONDS\" belongs to a trigger only";
+      return false;
+    }
+    out.hasReveal = true;
+    body.resize(at);
+  }
+  const size_t open = body.find('(');
+  const std::string type = body.substr(0, open);
+  if (!ParseInt(type, out.type)) {
+    why = "\"" + cell + "\" is not TYPE or TYPE(D1,...)";
+    return false;
+  }
+  if (open != std::string::npos) {
+    if (body.back() != ')') {
+      why = "\"" + cell + "\" lacks its closing \")\"";
+      return false;
+    }
+    for (const std::string& d : Split(body.substr(open + 1, body.size() - open - 2), ',')) {
+      int value = 0;
+      if (!ParseInt(Trim(d), value) || out.data.size() == 4) {
+        why = "\"" + cell + "\" needs at most four integer data words";
+        return false;
+      }
+      out.data.push_back(value);
+    }
+  }
+  out.present = true;
+  return true;
+}
+
+// "Goal3" -> 2, "Trigger5" -> 4 for prefix "Goal" / "Trigger"; -1 otherwise.
+int SlotOf(const std::string& column, const char* prefix) {
+  const std::string p = prefix;
+  if (column.size() != p.size() + 1 || column.compare(0, p.size(), p) != 0) return -1;
+  const char c = column.back();
+  return c >= '1' && c <= '5' ? c - '1' : -1;
+}
+
+}  // namespace
+
+bool ContentTables_ParseLevels(const std::string& text, const std::string& fileName,
+                               std::vector<ContentLevelLine>& out, std::string& error) {
+  out.clear();
+  const std::vector<Row> rows = Rows(text);
+  if (rows.empty()) return Fail(fileName, 1, "the table has no header line", error);
+  const std::vector<std::string>& header = rows[0].fields;
+  if (header.empty() || header[0] != "level") return Fail(fileName, rows[0].line, "the first column must be \"level\"", error);
+  std::vector<const LevelKey*> keyOf(header.size(), nullptr);
+  for (size_t c = 1; c < header.size(); ++c) {
+    for (const LevelKey& k : kLevelKeys)
+      if (header[c] == k.name) keyOf[c] = &k;
+    if (!keyOf[c] && SlotOf(header[c], "Goal") < 0 && SlotOf(header[c], "Trigger") < 0)
+      return Fail(fileName, rows[0].line, "unknown column \"" + header[c] + "\"", error);
+    for (size_t d = 1; d < c; ++d)
+      if (header[d] == header[c]) return Fail(fileName, rows[0].line, "column \"" + header[c] + "\" twice", error);
+  }
+  std::vector<bool> seen(100, false);
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const Row& row = rows[r];
+    if (row.fields.size() > header.size()) return Fail(fileName, row.line, "more cells than columns", error);
+    ContentLevelLine level;
+    level.line = row.line;
+    if (!ParseInt(row.fields[0], level.level) || level.level < 1 || level.level > 99)
+      return Fail(fileName, row.line, "level \"" + row.fields[0] + "\" is not 1..99", error);
+    if (seen[level.level]) return Fail(fileName, row.line, "level " + row.fields[0] + " twice", error);
+    seen[level.level] = true;
+    for (size_t c = 1; c < row.fields.size(); ++c) {
+      const std::string& cell = row.fields[c];
+      if (cell.empty()) continue;
+      std::string why;
+      if (keyOf[c]) {
+        int value = 0;
+        if (!keyOf[c]->text && !ParseInt(cell, value))
+          return Fail(fileName, row.line, header[c] + " \"" + cell + "\" is not an integer", error);
+        if (keyOf[c]->text && (cell.find('\\') != std::string::npos || cell.find('#') != std::string::npos))
+          return Fail(fileName, row.line, header[c] + " \"" + cell + "\" holds a backslash or \"#\"", error);
+        level.keys.emplace_back(header[c], cell);
+      } else if (const int g = SlotOf(header[c], "Goal"); g >= 0) {
+        if (!ParseGoalCell(cell, false, level.goals[g], why)) return Fail(fileName, row.line, why, error);
+      } else if (!ParseGoalCell(cell, true, level.triggers[SlotOf(header[c], "Trigger")], why)) {
+        return Fail(fileName, row.line, why, error);
+      }
+    }
+    out.push_back(std::move(level));
+  }
+  return true;
+}
+
+std::string ContentTables_LevelFif(const ContentLevelLine& level) {
+  std::string fif = "[Goals]\n";
+  for (const auto& [key, value] : level.keys) fif += key + "=" + value + "\n";
+  auto goal = [&fif](const std::string& prefix, const ContentLevelGoal& g) {
+    fif += prefix + "_Type=" + std::to_string(g.type) + "\n";
+    for (size_t d = 0; d < g.data.size(); ++d)
+      fif += prefix + "_Data" + std::to_string(d + 1) + "=" + std::to_string(g.data[d]) + "\n";
+    if (g.hasReveal) fif += prefix + "_RevealTimer=" + std::to_string(g.reveal) + "\n";
+  };
+  for (int i = 0; i < 5; ++i)
+    if (level.goals[i].present) goal("Goal" + std::to_string(i + 1), level.goals[i]);
+  bool triggers = false;
+  for (const ContentLevelGoal& t : level.triggers) triggers = triggers || t.present;
+  if (triggers) {
+    fif += "[Triggers]\n";
+    for (int i = 0; i < 5; ++i)
+      if (level.triggers[i].present) goal("TriggerGoal" + std::to_string(i + 1), level.triggers[i]);
+  }
+  return fif;
+}
+
+std::string ContentTables_LevelItem(int track, int level) {
+  char name[64];
+  std::snprintf(name, sizeof name, "MAPS/TRACKS/TRACK%d/LEVELS/LEVEL%02d.FIF", track, level);
+  return name;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Name markers an item can carry; the loaders look for them in the item name.
@@ -56,3 +57,35 @@ std::string ContentTables_SetFolder(const std::string& set);
 std::string ContentTables_SoundPath(const std::string& name);
 // A frame's item name without its type: two digits and the markers, "03-IL-NT".
 std::string ContentTables_FrameItem(const ContentFrame& frame);
+
+// ---- Level tables: content/levels/track<t>.tsv, one level file per row ----
+
+// One goal or trigger cell, "TYPE" or "TYPE(D1,D2,D3,D4)", a trigger optionally followed by
+// "@SECONDS", its reveal timer.
+struct ContentLevelGoal {
+  bool present = false;
+  int type = 0;
+  std::vector<int> data;  // at most 4
+  bool hasReveal = false;
+  int reveal = 0;
+};
+
+struct ContentLevelLine {
+  int line = 0;
+  int level = 0;  // 1..99
+  std::vector<std::pair<std::string, std::string>> keys;  // section "Goals", in column order
+  ContentLevelGoal goals[5];
+  ContentLevelGoal triggers[5];
+};
+
+// The first line names the columns: "level", then level-file keys of section "Goals", "Goal1" ..
+// "Goal5" and "Trigger1" .. "Trigger5". An empty cell leaves its key out of that level's file.
+// Stops at the first bad line (unknown column, level outside 1..99 or repeated, a cell that is not
+// a number where one is needed, a malformed goal) with "NAME:LINE: what is wrong".
+bool ContentTables_ParseLevels(const std::string& text, const std::string& fileName,
+                               std::vector<ContentLevelLine>& out, std::string& error);
+// The level file of one row: section "Goals" with its keys and goals, then "Triggers" when the
+// row has any.
+std::string ContentTables_LevelFif(const ContentLevelLine& level);
+// The archive item of a level, below the archive root: "MAPS/TRACKS/TRACK2/LEVELS/LEVEL07.FIF".
+std::string ContentTables_LevelItem(int track, int level);

@@ -1,16 +1,23 @@
 // mkcontent: draws the placeholder image sets and synthesises the sounds that content/images.tsv and
 // content/sounds.tsv list, into the staging folder of the archive, the same bytes on every run.
 //
-//   mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv]
+//   mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]
+//             [--fixtures FOLDER]
+//
+// The levels folder holds track<t>.tsv, one level file per row, and track<t>/LEVEL<nn>.FIF, whole
+// level files that replace the generated ones. With --fixtures, the damaged level files of the
+// fixture set are written there too.
 //
 // Both tables are checked whole, and every item planned against what the folder already holds,
 // before the first file is written: a bad line or a clash leaves the folder as it was.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -24,7 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 
 int Usage() {
-  std::fprintf(stderr, "usage: mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv]\n");
+  std::fprintf(stderr,
+               "usage: mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]\n"
+               "                 [--fixtures FOLDER]\n");
   return 2;
 }
 
@@ -60,7 +69,66 @@ struct Planned {
   const ContentImageLine* image = nullptr;
   ContentFrame frame;
   const ContentSoundLine* sound = nullptr;
+  std::string text;  // a level file's bytes
 };
+
+// The level files of the levels folder, by archive item: each row of each track<t>.tsv, then the
+// whole files of track<t>/ in their place. False with a message on the first bad table or name.
+bool PlanLevels(const fs::path& folder, std::vector<std::pair<std::string, std::string>>& out,
+                std::string& damagedMapId) {
+  std::error_code ec;
+  std::vector<fs::path> entries;
+  for (const auto& e : fs::directory_iterator(folder, ec)) entries.push_back(e.path());
+  if (ec) {
+    std::fprintf(stderr, "mkcontent: cannot read %s: %s\n", folder.c_str(), ec.message().c_str());
+    return false;
+  }
+  std::sort(entries.begin(), entries.end());
+  std::map<std::string, std::string> items;
+  for (const fs::path& path : entries) {
+    const std::string name = path.filename().string();
+    int track = 0;
+    char tail[8] = "";
+    if (std::sscanf(name.c_str(), "track%d.%7s", &track, tail) != 2 || std::string(tail) != "tsv") continue;
+    std::string text, error;
+    std::vector<ContentLevelLine> levels;
+    if (!ReadText(path.string(), text) || !ContentTables_ParseLevels(text, path.string(), levels, error)) {
+      std::fprintf(stderr, "mkcontent: %s\n", error.empty() ? ("cannot read " + path.string()).c_str() : error.c_str());
+      return false;
+    }
+    for (const ContentLevelLine& level : levels) {
+      items[ContentTables_LevelItem(track, level.level)] = ContentTables_LevelFif(level);
+      // The fixture set's level with map id 0: the first level of track 2 with its map id taken away.
+      if (track == 2 && level.level == 1) {
+        ContentLevelLine bad = level;
+        bad.keys.erase(std::remove_if(bad.keys.begin(), bad.keys.end(), [](const auto& k) { return k.first == "MapID"; }),
+                       bad.keys.end());
+        bad.keys.emplace_back("MapID", "0");
+        damagedMapId = ContentTables_LevelFif(bad);
+      }
+    }
+    const fs::path whole = folder / ("track" + std::to_string(track));
+    if (!fs::is_directory(whole, ec)) continue;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(whole, ec)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      int level = 0;
+      char ext[8] = "";
+      if (std::sscanf(Upper(file.filename().string()).c_str(), "LEVEL%d.%7s", &level, ext) != 2 ||
+          std::string(ext) != "FIF" || level < 1 || level > 99) {
+        std::fprintf(stderr, "mkcontent: %s is not a level file LEVEL<nn>.FIF\n", file.c_str());
+        return false;
+      }
+      if (!ReadText(file.string(), items[ContentTables_LevelItem(track, level)])) {
+        std::fprintf(stderr, "mkcontent: cannot read %s\n", file.c_str());
+        return false;
+      }
+    }
+  }
+  out.assign(items.begin(), items.end());
+  return true;
+}
 
 // Frames the staging folder already holds (hand-written items), by folder: a generated frame with
 // the same number would make the loader keep only one of the two.
@@ -87,7 +155,7 @@ bool WriteFile(const fs::path& path, const std::vector<BYTE>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string stage, imagesPath, soundsPath;
+  std::string stage, imagesPath, soundsPath, levelsPath, fixturesPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -97,11 +165,15 @@ int main(int argc, char** argv) {
       imagesPath = argv[++i];
     } else if (arg == "--sounds") {
       soundsPath = argv[++i];
+    } else if (arg == "--levels") {
+      levelsPath = argv[++i];
+    } else if (arg == "--fixtures") {
+      fixturesPath = argv[++i];
     } else {
       return Usage();
     }
   }
-  if (stage.empty() || (imagesPath.empty() && soundsPath.empty())) return Usage();
+  if (stage.empty() || (imagesPath.empty() && soundsPath.empty() && levelsPath.empty())) return Usage();
 
   std::vector<ContentImageLine> images;
   std::vector<ContentSoundLine> sounds;
@@ -127,8 +199,30 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::vector<std::pair<std::string, std::string>> levelFiles;
+  std::string damagedMapId;
+  if (!levelsPath.empty() && !PlanLevels(levelsPath, levelFiles, damagedMapId)) return 1;
+
   const fs::path root = stage;
   std::vector<Planned> plan;
+  for (const auto& [item, text] : levelFiles) {
+    const fs::path path = root / item;
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+      std::fprintf(stderr, "mkcontent: the level file %s is already in the staging folder\n", path.c_str());
+      return 1;
+    }
+    Planned p;
+    p.path = path;
+    p.text = text;
+    plan.push_back(p);
+  }
+  if (!fixturesPath.empty() && !damagedMapId.empty()) {
+    Planned p;
+    p.path = fs::path(fixturesPath) / "bad" / "LEVELMAPID0.FIF";
+    p.text = damagedMapId;
+    plan.push_back(p);
+  }
   for (const ContentImageLine& line : images) {
     const fs::path folder = root / ContentTables_SetFolder(line.set);
     for (const ContentFrame& frame : line.frames) {
@@ -138,7 +232,7 @@ int main(int argc, char** argv) {
                      imagesPath.c_str(), line.line, frame.number, line.set.c_str(), clash.c_str());
         return 1;
       }
-      plan.push_back(Planned{folder / (ContentTables_FrameItem(frame) + "." + line.format), &line, frame, nullptr});
+      plan.push_back(Planned{folder / (ContentTables_FrameItem(frame) + "." + line.format), &line, frame, nullptr, {}});
     }
   }
   for (const ContentSoundLine& sound : sounds) {
@@ -155,7 +249,7 @@ int main(int argc, char** argv) {
     }
     fs::path path = base;
     path += "." + sound.format;
-    plan.push_back(Planned{path, nullptr, {}, &sound});
+    plan.push_back(Planned{path, nullptr, {}, &sound, {}});
   }
 
   std::vector<BYTE> bytes;
@@ -172,15 +266,18 @@ int main(int argc, char** argv) {
                      item.path.c_str());
         return 1;
       }
-    } else {
+    } else if (item.sound) {
       bytes = Placeholder_Sound(*item.sound);
+    } else {
+      bytes.assign(item.text.begin(), item.text.end());
     }
     if (!WriteFile(item.path, bytes)) {
       std::fprintf(stderr, "mkcontent: cannot write %s\n", item.path.c_str());
       return 1;
     }
   }
-  std::printf("mkcontent: %zu frames and %zu sounds in %s\n", plan.size() - sounds.size(), sounds.size(),
-              stage.c_str());
+  std::printf("mkcontent: %zu frames, %zu sounds and %zu level files in %s\n",
+              plan.size() - sounds.size() - levelFiles.size() - (fixturesPath.empty() || damagedMapId.empty() ? 0 : 1),
+              sounds.size(), levelFiles.size(), stage.c_str());
   return 0;
 }

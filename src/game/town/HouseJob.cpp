@@ -49,12 +49,14 @@ bool CHouseJob::Init(int plotIndex, int type, int data, DWORD durationMs, int wo
 }
 
 int CHouseJob::GetPercentComplete() const {
+  if (!IsValid()) return 0;
   if (m_dwElapsed >= m_dwDuration) return 100;
   if (m_dwElapsed == 0) return 0;
   return static_cast<int>(Percent(m_dwElapsed, m_dwDuration) + 0.5f);
 }
 
 float CHouseJob::GetPercentCompleteFloat() const {
+  if (!IsValid()) return 0.0f;
   if (m_dwElapsed >= m_dwDuration) return 100.0f;
   if (m_dwElapsed == 0) return 0.0f;
   return Percent(m_dwElapsed, m_dwDuration);
