@@ -18,6 +18,7 @@
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/TownStandIns.h"
+#include "vex/DynamicMgr.h"
 #include "vex/Vex.h"
 
 CMapMgr g_MapMgr;
@@ -39,6 +40,8 @@ void CMapMgr::Clear() {
 }
 
 void CMapMgr::Term() {
+  RemoveSelectionSprite();
+  RemoveHoverSprite();
   StopLoopingSounds();
   for (CMapPlot& plot : m_aPlots) plot.Term();
   for (CMapSprite& sprite : m_aMapSprites) sprite.Term();
@@ -60,7 +63,10 @@ bool CMapMgr::Init(const char* theme, const char* background, const char* plotsI
   Term();
   if (!InitPlots(plotsItem)) return false;
   if (!InitLayout(layoutItem)) return false;
-  return m_MapDisplay.Init(background, theme);
+  if (!m_MapDisplay.Init(background, theme)) return false;
+  AddSelectionSprite();
+  AddHoverSprite();
+  return true;
 }
 
 bool CMapMgr::ReadInfoItem(const char* folder, const char* item, CFenInfo& info) const {
@@ -155,6 +161,12 @@ bool CMapMgr::InitPlotHouse(int index, int model, int owner, bool rundown, bool 
   return InitPlotHouse(GetPlotAtIndex(index), model, owner, rundown, prime);
 }
 
+CMapPlot* CMapMgr::GetMapPlotForHouse(const CHouse* house) {
+  for (int i = 0; i < m_nNumPlots; ++i)
+    if (m_aPlots[i].GetHouse() == house) return &m_aPlots[i];
+  return nullptr;
+}
+
 CMapPlot* CMapMgr::GetFirstPlot() {
   m_nIterIndex = 0;
   return GetPlotAtIndex(0);
@@ -185,7 +197,19 @@ void CMapMgr::Update() {
     m_dwBlackoutTime = 0;
     m_dwNoBlackoutTime += g_dwDeltaTime;
   }
-  if (m_bRedraw) m_bRedraw = false;
+  DrawIfDirty();
+}
+
+bool CMapMgr::Draw(bool drawPlots) {
+  if (!IsValid() || !m_MapDisplay.IsValid()) return false;
+  if (drawPlots) MapStandIn_Cue("DrawPlots");
+  return true;
+}
+
+void CMapMgr::DrawIfDirty() {
+  if (!m_bRedraw) return;
+  Draw(true);
+  m_bRedraw = false;
 }
 
 bool CMapMgr::DrawPlotToScreen(CMapPlot* plot) {
@@ -201,6 +225,24 @@ void CMapMgr::StopLoopingSounds() {
 }
 
 // Selection and hover.
+
+namespace {
+
+constexpr DWORD kSelectionSpriteId = 5304;
+constexpr DWORD kHoverSpriteId = 5305;
+
+bool AddMarker(DWORD id, int z, const char* logic) {
+  if (!g_Vex.IsValid() || !g_Vex.GetDynamicMgr()) return false;
+  Utils_RemoveSpriteIDStandIn(id);
+  return g_Vex.GetDynamicMgr()->AddSprite(id, 0, 0, z, logic, 0) != nullptr;
+}
+
+}  // namespace
+
+bool CMapMgr::AddSelectionSprite() { return AddMarker(kSelectionSpriteId, 50, "PlotSelectionLogic"); }
+bool CMapMgr::AddHoverSprite() { return AddMarker(kHoverSpriteId, 45, "PlotHoverLogic"); }
+void CMapMgr::RemoveSelectionSprite() { Utils_RemoveSpriteIDStandIn(kSelectionSpriteId); }
+void CMapMgr::RemoveHoverSprite() { Utils_RemoveSpriteIDStandIn(kHoverSpriteId); }
 
 CMapPlot* CMapMgr::GetPlotNearPoint(int x, int y) {
   long best = 9999999;
@@ -602,6 +644,8 @@ const BYTE* CMapMgr::Load(const BYTE* in, const BYTE* end) {
   m_bBlackout = blackout;
   m_dwBlackoutTime = blackoutTime;
   m_dwNoBlackoutTime = noBlackoutTime;
+  AddSelectionSprite();
+  AddHoverSprite();
   if (CMapPlot* plot = GetSelectedPlot()) plot->PlayJobSoundLoop(100);
   scratch.Clear();
   return p;

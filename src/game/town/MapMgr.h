@@ -68,7 +68,12 @@ class CMapMgr {
   int GetNumSprites() const { return m_nNumSprites; }
   const CMapSprite* GetMapSprite(int i) const { return i >= 0 && i < m_nNumSprites ? &m_aMapSprites[i] : nullptr; }
 
+  CMapPlot* GetMapPlotForHouse(const CHouse* house);
+  void DumpPlots() const {}
+
   void Update();
+  bool Draw(bool drawPlots);
+  void DrawIfDirty();
   bool DrawPlotToScreen(CMapPlot* plot);
   void StopLoopingSounds();
 
@@ -86,6 +91,10 @@ class CMapMgr {
   void SetIgnoreMouseEvents() { m_bIgnoreMouseEvents = true; }
   void ClearIgnoreMouseEvents() { m_bIgnoreMouseEvents = false; }
   bool IsIgnoringMouseEvents() const { return m_bIgnoreMouseEvents; }
+  bool AddSelectionSprite();
+  bool AddHoverSprite();
+  void RemoveSelectionSprite();
+  void RemoveHoverSprite();
   int SetNoSelectOnAllPlots();
   int ClearNoSelectOnAllPlots();
   bool SetBarMenuForPlot(CMapPlot* plot, bool deferred);

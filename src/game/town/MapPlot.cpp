@@ -193,6 +193,18 @@ void CMapPlot::Update() {
   if (m_Job.Update()) OnJobCompleted();
 }
 
+void CMapPlot::SetHouseDamage(int category, int type) {
+  if (category == 0) return;
+  m_House.SetDamage(category, type);
+  SetState(kPlotDamaged);
+  GameStats_Add(kStatDamages);
+}
+
+const char* CMapPlot::GetOwnerName() const {
+  if (!m_House.IsValid()) return "";
+  return GetOwner() == 1 ? "You" : "Privately owned";
+}
+
 // Trade.
 
 bool CMapPlot::CanPlayerBuyPlot() const { return GetOwner() != 1 && IsForSale() && g_Player.GetMoney() >= GetValue(); }

@@ -200,6 +200,15 @@ class CMapPlot {
   bool CanStartFancyJob();
   bool StartFancyJob();
 
+  // The permit (offered only while the level's permit switch is on).
+  bool GetBuyPermitResources(int* cost, bool* ownsSawmill);
+  bool CanBuyPermit();
+  bool DoBuyPermit();
+
+  // Stores a damage in the building and counts it; category 0 does nothing.
+  void SetHouseDamage(int category, int type);
+  const char* GetOwnerName() const;
+
   // The crew has arrived: the job clock starts.
   bool StartJob();
   bool OnJobCompleted();

@@ -459,6 +459,32 @@ void CMapPlot::RestartProfitJob(DWORD elapsed) {
   if (StartProfitJob()) m_Job.SetTime(elapsed);
 }
 
+bool CMapPlot::GetBuyPermitResources(int* cost, bool* ownsSawmill) {
+  const int* row = Row(GetHouseModel());
+  if (!row) return false;
+  Set(cost, row[kHDPermit]);
+  Set(ownsSawmill, Owns(kModelSawmill));
+  return true;
+}
+
+bool CMapPlot::CanBuyPermit() {
+  int cost = 0;
+  bool sawmill = false;
+  return GetOwner() == 1 && GetHouseType() == kHouseTypeHouse && !m_House.HasPermit() &&
+         GetBuyPermitResources(&cost, &sawmill) && sawmill && g_Player.GetMoney() >= cost;
+}
+
+bool CMapPlot::DoBuyPermit() {
+  int cost = 0;
+  bool sawmill = false;
+  if (!CanBuyPermit() || !GetBuyPermitResources(&cost, &sawmill) || !g_Player.SubMoney(cost)) return false;
+  m_House.SetHasPermit();
+  g_Bar.OnDataChange();
+  GameStats_Add(kStatPermits);
+  MapStandIn_Cue("HouseSounds_BuyPermit");
+  return true;
+}
+
 // Trucks, the clock start and the sound loops.
 
 void CMapPlot::DoHardhatDriveAniForJob() {

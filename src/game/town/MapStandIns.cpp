@@ -9,6 +9,9 @@
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
 #include "framework/FenGameWnd.h"
+#include "vex/Dynamic.h"
+#include "vex/DynamicMgr.h"
+#include "vex/Vex.h"
 
 int g_nAppeal = 0;
 int g_nPowerUsed = 0;
@@ -31,6 +34,18 @@ void MapStandIn_Cue(const char* name) { g_MapStandIn.cues.emplace_back(name ? na
 void MapStandIn_PostCommand(int command, int value) {
   g_MapStandIn.postedCommands.push_back(command);
   ::PostMessage(g_hWnd, WM_COMMAND, WPARAM(command), LPARAM(value));
+}
+
+int Utils_RemoveSpriteIDStandIn(DWORD id) {
+  if (!g_Vex.IsValid() || !g_Vex.GetDynamicMgr()) return 0;
+  int n = 0;
+  CDynamicMgr* dynamics = g_Vex.GetDynamicMgr();
+  for (CDynamic* d = dynamics->GetFirstDynamic(); d; d = dynamics->GetNextDynamic()) {
+    if (d->GetID() != id || d->IsFlagSet(OBJF_REMOVE)) continue;
+    d->Remove();
+    ++n;
+  }
+  return n;
 }
 
 bool Goals_AreAllGoalsMet() { return g_MapStandIn.bAllGoalsMet; }

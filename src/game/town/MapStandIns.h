@@ -45,6 +45,10 @@ void MapStandIn_Cue(const char* name);
 // Posts a command to the game window and records it.
 void MapStandIn_PostCommand(int command, int value);
 
+// Stand-in until the sprite utilities land: marks every sprite of the id removed (no purge) and
+// answers how many; nothing while the engine is not running.
+int Utils_RemoveSpriteIDStandIn(DWORD id);
+
 // Stand-in until the goals land.
 bool Goals_AreAllGoalsMet();
 bool Goals_AreAllGoalsMetExceptRent();

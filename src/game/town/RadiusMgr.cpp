@@ -7,6 +7,7 @@
 #include "base/fen/Utils.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/town/MapMgr.h"
+#include "game/town/MapStandIns.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Logic.h"
 #include "vex/Sprite.h"
@@ -48,17 +49,7 @@ bool CRadiusMgr::AddSprites() {
   return g_Vex.GetDynamicMgr()->AddSprite(kRadiusCircleSpriteId, -100, -100, 15, "RadiusCircleLogic", 0) != nullptr;
 }
 
-int CRadiusMgr::RemoveSprites() {
-  if (!g_Vex.IsValid() || !g_Vex.GetDynamicMgr()) return 0;
-  int n = 0;
-  CDynamicMgr* dynamics = g_Vex.GetDynamicMgr();
-  for (CDynamic* d = dynamics->GetFirstDynamic(); d; d = dynamics->GetNextDynamic()) {
-    if (d->GetID() != kRadiusCircleSpriteId || d->IsFlagSet(OBJF_REMOVE)) continue;
-    d->Remove();
-    ++n;
-  }
-  return n;
-}
+int CRadiusMgr::RemoveSprites() { return Utils_RemoveSpriteIDStandIn(kRadiusCircleSpriteId); }
 
 bool CRadiusMgr::ActivateCenterPlot(CMapPlot* plot, int type) {
   if (!plot || !plot->GetHouse()->IsValid()) return false;

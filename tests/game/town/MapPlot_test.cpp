@@ -423,3 +423,29 @@ TEST_F(PlotRules, PlotBlockRoundTripsAndRefusesDamage) {
   }
   EXPECT_EQ(copy.Save(block.data(), block.data() + 511), nullptr);
 }
+
+TEST_F(PlotRules, PermitDamageAndOwnerName) {
+  Build(Section(0, 1) + Section(1, 2, 0));
+  EXPECT_FALSE(Plot(0)->CanBuyPermit());  // no Sawmill
+  Build(Section(0, 1) + Section(1, 2, 0) + Section(2, 9));
+  int cost = 0;
+  bool sawmill = false;
+  ASSERT_TRUE(Plot(0)->GetBuyPermitResources(&cost, &sawmill));
+  EXPECT_TRUE(sawmill);
+  ASSERT_TRUE(Plot(0)->DoBuyPermit());
+  EXPECT_TRUE(Plot(0)->GetHouse()->HasPermit());
+  EXPECT_EQ(g_Player.GetMoney(), 1000000 - cost);
+  EXPECT_EQ(g_AwardStats.GetNumPermits(), 1);
+  EXPECT_FALSE(Plot(0)->CanBuyPermit());  // one permit a house
+  EXPECT_FALSE(Plot(1)->CanBuyPermit());  // not the player's
+
+  Plot(0)->SetHouseDamage(0, 1);
+  EXPECT_EQ(Plot(0)->GetState(), kPlotNormal);
+  Plot(0)->SetHouseDamage(3, 1);
+  EXPECT_EQ(Plot(0)->GetState(), kPlotDamaged);
+  EXPECT_EQ(Plot(0)->GetHouse()->GetDamageCategory(), 3);
+  EXPECT_EQ(g_GameStats.GetNumDamages(), 1);
+  EXPECT_STREQ(Plot(0)->GetOwnerName(), "You");
+  EXPECT_STREQ(Plot(1)->GetOwnerName(), "Privately owned");
+  EXPECT_STREQ(Plot(5)->GetOwnerName(), "");
+}
