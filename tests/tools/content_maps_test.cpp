@@ -1,7 +1,13 @@
 // The built sample maps: every level of every track builds its town from its plots file and its
-// layout, and the plots files carry the cases they are there for.
+// layout, the plots files carry the cases they are there for, and the damaged map fixtures are cut
+// or ignored as the town's readers promise.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "base/fen/FenInfo.h"
 #include "base/rez/RezMgr.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/town/HouseData.h"
@@ -89,4 +95,32 @@ TEST_F(ContentMaps, LayoutsPlaceWhatTheyDescribe) {
   // Track 2, level 4: counts beyond the free plots fill the map and stop.
   ASSERT_TRUE(BuildLevel(2, 4));
   EXPECT_EQ(g_MapMgr.GetNumEmptyPlots(), 0);
+}
+
+TEST_F(ContentMaps, DamagedMapFixturesAreCutOrIgnored) {
+  auto parse = [](const char* name, CFenInfo& info) {
+    std::ifstream in(std::string(ARDV_BINARY_DIR "/fixtures/bad/") + name, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    return !text.empty() && info.LoadFromBuf(text.data(), int32_t(text.size()));
+  };
+  g_nTrack = 2;
+  g_LevelMgr.SetLevel(30, 0, 2);
+  CFenInfo thirty, path, layout;
+  ASSERT_TRUE(parse("PLOTSNUMPLOTS30.FIF", thirty));
+  ASSERT_TRUE(parse("PLOTS33PATHPOINTS.FIF", path));
+  ASSERT_TRUE(parse("LAYOUTMODEL49.FIF", layout));
+  g_MapMgr.Term();
+  ASSERT_TRUE(g_MapMgr.InitPlotsFromInfo(thirty));
+  EXPECT_EQ(g_MapMgr.GetNumPlots(), 24);
+  g_MapMgr.Term();
+  ASSERT_TRUE(g_MapMgr.InitPlotsFromInfo(path));
+  ASSERT_EQ(g_MapMgr.GetNumPlots(), 1);
+  EXPECT_EQ(g_MapMgr.GetPlotAtIndex(0)->GetNumPathPoints(), 32);
+  EXPECT_EQ(g_MapMgr.GetPlotAtIndex(0)->GetPathPoint(31).x, 132);
+  g_MapMgr.Term();
+  ASSERT_TRUE(g_MapMgr.InitPlots("PLOTS01"));
+  ASSERT_TRUE(g_MapMgr.InitLayoutFromInfo(layout));
+  // Model 49 places nothing; the rest of the layout still stands.
+  EXPECT_FALSE(g_MapMgr.GetPlotAtIndex(0)->GetHouse()->IsValid());
+  EXPECT_EQ(g_MapMgr.GetPlotAtIndex(1)->GetHouseModel(), 1);
 }
