@@ -26,6 +26,9 @@ function(ardv_tests name lib dir)
       set(_target ${name}_gl)
     endif()
     add_executable(${_target} ${_files} ${_support} ${CMAKE_SOURCE_DIR}/tests/LeakSuppressions.cpp)
+    if(_kind STREQUAL "gl")
+      target_sources(${_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/GlDriverPin.cpp)
+    endif()
     target_include_directories(${_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
     target_compile_definitions(${_target} PRIVATE
       ARDV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(plots.numPlots >= 0 && plots.numPlots <= kMapMaxPlots);
   for (int i = 0; i < plots.numPlots; ++i) {
     const SMapFilePlot& p = plots.plots[i];
-    Check(p.x > 0 && p.y > 0);
+    Check(MapFiles_IsPlotPosition(p.x, p.y));
     Check(p.numPath >= 1 && p.numPath <= kMapMaxPathPoints);
-    for (int j = 0; j < p.numPath; ++j) Check((p.path[j].x != 0 && p.path[j].y != 0) || j == p.numPath - 1);
+    for (int j = 0; j < p.numPath; ++j) Check(MapFiles_IsPathPoint(p.path[j].x, p.path[j].y));
   }
   Check(plots.numSprites >= 0 && plots.numSprites <= kMapMaxSprites);
   for (int i = 0; i < plots.numSprites; ++i) {

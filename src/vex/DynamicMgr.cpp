@@ -409,7 +409,9 @@ CDynamic* CDynamicMgr::GetWorldDynamicFromBrand(DWORD brand) const {
   return m_mapWorld.Lookup(BrandKey(brand), found) ? static_cast<CDynamic*>(found) : nullptr;
 }
 
-BOOL CDynamicMgr::IsUniqueID(DWORD id) { return GetNumIDs(id) <= 1; }
+// A stopped engine answers no lookup, this one included: "unique" must not follow from a count
+// that the stopped engine reports as 0.
+BOOL CDynamicMgr::IsUniqueID(DWORD id) { return Lookups() && GetNumIDs(id) <= 1; }
 
 int CDynamicMgr::GetNumIDs(DWORD id) {
   if (!Lookups()) return 0;

@@ -8,6 +8,7 @@
 #include "framework/FenGameApp.h"
 #include "framework/FenGameMgr.h"
 #include "framework/FenGameState.h"
+#include "GlDriverPin.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -253,6 +254,26 @@ TEST(FenGameWndGlInit, HiddenFlagMakesAHiddenWindow) {
   app.Term();
   EXPECT_EQ(nullptr, CFenGameWnd::GetGameWnd());
   if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
+// The leak check at exit reads the memory of the libraries still mapped; one that the window's
+// OpenGL driver brought in and the end of the application unloaded would make the driver's own
+// blocks look leaked from an unknown place.
+TEST(FenGameWndGlInit, EndOfTheApplicationLeavesTheDriverLoaded) {
+  const std::set<std::string> before = LoadedSharedObjects();
+  std::set<std::string> during;
+  {
+    CRecApp app;
+    ASSERT_TRUE(app.Init(nullptr, "Driver", "TEST", nullptr, kFenAppWindowed | kFenAppHidden, 64, 48));
+    during = LoadedSharedObjects();
+    app.Term();
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+  }
+  const std::set<std::string> after = LoadedSharedObjects();
+  for (const std::string& name : during) {
+    if (before.count(name)) continue;
+    EXPECT_TRUE(after.count(name)) << name << " was unloaded";
+  }
 }
 
 TEST_F(FenGameWndGl, MouseEventsBecomeButtonCallsWithFlags) {

@@ -2,6 +2,8 @@
 // run-once on add, lookups, cursors, brands and the object header records.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "MemArchiver.h"
 #include "VexTestUtil.h"
 #include "vex/MultiSprite.h"
@@ -225,9 +227,33 @@ TEST_F(ObjectList, LookupsFindNothingWhileTheEngineIsNotStarted) {
   vex.GetLogicMgr()->AddLogic(&Script::Run, "Script", 0);
   CSprite* sprite = Objects()->AddSprite(1, 0, 0, 0, "Script", 0);
   ASSERT_NE(sprite, nullptr);
-  EXPECT_EQ(Objects()->GetSpriteFromID(1), nullptr);
-  EXPECT_EQ(Objects()->GetFirstDynamic(), nullptr);
-  EXPECT_EQ(Objects()->GetWorldDynamicFromBrand(sprite->GetBrand()), sprite) << "the maps answer anyway";
+  sprite->SetHitType(4);
+  CDynamicMgr* o = Objects();
+  CLogic* script = vex.GetLogicMgr()->GetLogic("Script");
+  const DWORD brand = sprite->GetBrand();
+  // Every list lookup, each asked for what the list holds; a found object, a count or a
+  // true counts as an answer.
+  struct Row {
+    const char* lookup;
+    std::function<bool()> answers;
+  } rows[] = {
+      {"GetDynamicFromID", [&] { return o->GetDynamicFromID(1) != nullptr; }},
+      {"GetSpriteFromID", [&] { return o->GetSpriteFromID(1) != nullptr; }},
+      {"GetSpriteFromID by behaviour", [&] { return o->GetSpriteFromID(1, script) != nullptr; }},
+      {"GetSpriteFromID by name", [&] { return o->GetSpriteFromID(1, "Script") != nullptr; }},
+      {"GetSpriteFromIDAndHitType", [&] { return o->GetSpriteFromIDAndHitType(1, 4) != nullptr; }},
+      {"GetDynamicFromBrand", [&] { return o->GetDynamicFromBrand(brand) != nullptr; }},
+      {"GetSpriteFromBrand", [&] { return o->GetSpriteFromBrand(brand) != nullptr; }},
+      {"IsUniqueID", [&] { return o->IsUniqueID(1) != 0; }},
+      {"GetNumIDs", [&] { return o->GetNumIDs(1) != 0; }},
+      {"GetFirstDynamic", [&] { return o->GetFirstDynamic() != nullptr; }},
+      {"GetNextDynamic", [&] { return o->GetNextDynamic() != nullptr; }},
+      {"GetFirstSprite", [&] { return o->GetFirstSprite() != nullptr; }},
+      {"GetNextSprite", [&] { return o->GetNextSprite() != nullptr; }},
+  };
+  for (const Row& r : rows) EXPECT_FALSE(r.answers()) << r.lookup;
+  EXPECT_EQ(o->GetWorldDynamicFromBrand(brand), sprite) << "the maps answer anyway";
+  EXPECT_TRUE(o->IsDynamicActive(brand));
 }
 
 TEST_F(ObjectList, HitsPairObjectsThatAgreeOnCoordinates) {

@@ -8,12 +8,8 @@
 
 #include "base/platform/MFCString.h"
 #include "base/platform/Path.h"
+#include "base/platform/StatusCodes.h"
 #include "base/platform/WinTypes.h"
-
-// Status codes of the catalogue look-up.
-inline constexpr int32_t noErr = 0;
-inline constexpr int32_t paramErr = -50;
-inline constexpr int32_t fnfErr = -43;
 
 // Catalogue information of one folder item.
 struct CatInfo {

@@ -1,7 +1,7 @@
 // Windows-style message numbers, message-box flags and results, by their Windows values.
 #pragma once
 
-#include <cstdint>
+#include "base/platform/StatusCodes.h"
 
 #define WM_DESTROY 2
 #define WM_CLOSE 16
@@ -39,11 +39,6 @@
 
 #define MB_TYPEMASK 0x00000007
 #define MB_ICONMASK 0x000000F0
-
-// Platform statuses the Windows-style calls report.
-constexpr int32_t noErr = 0;
-constexpr int32_t fnfErr = -43;                // no such file or folder
-constexpr int32_t eventNotHandledErr = -9874;  // a sent message that no handler took
 
 // Room the classic _splitpath expects in each of its outputs.
 #define _MAX_PATH 260

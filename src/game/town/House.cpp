@@ -16,12 +16,12 @@
 #include "game/town/HouseJob.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
+#include "game/town/TownClock.h"
 #include "game/town/TownStandIns.h"
 
 namespace {
 
 constexpr int kMaxUpgradeID = 34;
-constexpr int kMaxPlotIndex = 23;
 
 const char* const kUpgradeWords[kMaxUpgradeID + 1] = {
     nullptr,          "WALLPAPER",        "HARDWOOD_FLOORS",  "BATHROOM_REMODEL",  "DESIGNER_CLOSET",
@@ -429,7 +429,7 @@ BYTE* CHouse::Save(BYTE* out, const BYTE* end) const {
 const BYTE* CHouse::Load(const BYTE* in, const BYTE* end) {
   CHouse h;  // read into a scratch record; committed only when the whole block passed
   CFenBlockReader r(in, end);
-  r.IntIn(h.m_nPlotIndex, -1, kMaxPlotIndex);
+  r.IntIn(h.m_nPlotIndex, -1, kTownMaxPlotIndex);
   r.IntIn(h.m_nModel, 0, 48);
   r.IntIn(h.m_nOwner, 0, 1);
   r.IntIn(h.m_nDamageCategory, 0, 4);

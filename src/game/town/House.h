@@ -174,8 +174,8 @@ class CHouse {
 
   BYTE* Save(BYTE* out, const BYTE* end) const;
   // Refuses, changing nothing, a block that runs short or holds a model outside 0..48, an owner
-  // other than 0/1, a plot index below -1, a damage category outside 0..4, a compound damage
-  // outside 0..3, a paint colour outside 0..6 or a slot id outside 0..34.
+  // other than 0/1, a plot index outside -1..23, a damage category outside 0..4, a compound
+  // damage outside 0..3, a paint colour outside 0..6 or a slot id outside 0..34.
   const BYTE* Load(const BYTE* in, const BYTE* end);
 
  private:

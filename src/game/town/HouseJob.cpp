@@ -2,24 +2,14 @@
 #include "game/town/HouseJob.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "base/fen/FenBlock.h"
 #include "base/fen/GameGlobals.h"
-#include "game/play/DevMode.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/town/MapMgr.h"
+#include "game/town/TownClock.h"
 #include "game/town/TownStandIns.h"
-
-namespace {
-
-constexpr int kMaxPlotIndex = 23;
-
-// elapsed × 100 ÷ duration in single precision, as the meters show it.
-float Percent(DWORD elapsed, DWORD duration) {
-  return static_cast<float>(elapsed) * 100.0f / static_cast<float>(duration);
-}
-
-}  // namespace
 
 void CHouseJob::Clear() {
   m_nPlotIndex = -1;
@@ -49,17 +39,11 @@ bool CHouseJob::Init(int plotIndex, int type, int data, DWORD durationMs, int wo
 }
 
 int CHouseJob::GetPercentComplete() const {
-  if (!IsValid()) return 0;
-  if (m_dwElapsed >= m_dwDuration) return 100;
-  if (m_dwElapsed == 0) return 0;
-  return static_cast<int>(Percent(m_dwElapsed, m_dwDuration) + 0.5f);
+  return IsValid() ? TownClock_PercentComplete(m_dwElapsed, m_dwDuration) : 0;
 }
 
 float CHouseJob::GetPercentCompleteFloat() const {
-  if (!IsValid()) return 0.0f;
-  if (m_dwElapsed >= m_dwDuration) return 100.0f;
-  if (m_dwElapsed == 0) return 0.0f;
-  return Percent(m_dwElapsed, m_dwDuration);
+  return IsValid() ? TownClock_PercentCompleteFloat(m_dwElapsed, m_dwDuration) : 0.0f;
 }
 
 bool CHouseJob::Update() {
@@ -71,12 +55,10 @@ bool CHouseJob::Update() {
   // The profit clock stands still in a blackout: the completion handler finds it incomplete.
   if (m_nType == kJobProfit && g_MapMgr.IsBlackout()) return true;
   if (!IsComplete()) {
-    DWORD add = step;
-    if (g_bDevMode && macIsKeyDown(kDevSpeedUpKey)) add += 7 * g_dwDeltaTime;
+    DWORD add = step + TownClock_DevSpeedUp();
     // After the goals are met the last jobs finish nine times as fast.
     if (g_nPlaySubState == 5) add += 8 * g_dwDeltaTime;
-    // Saturates rather than wrapping back to a small time.
-    m_dwElapsed = add > 0xFFFFFFFFu - m_dwElapsed ? 0xFFFFFFFFu : m_dwElapsed + add;
+    m_dwElapsed = TownClock_Advance(m_dwElapsed, add);
   }
   return IsComplete();
 }
@@ -100,7 +82,7 @@ BYTE* CHouseJob::Save(BYTE* out, const BYTE* end) const {
 const BYTE* CHouseJob::Load(const BYTE* in, const BYTE* end) {
   CHouseJob j;
   CFenBlockReader r(in, end);
-  r.IntIn(j.m_nPlotIndex, -1, kMaxPlotIndex);
+  r.IntIn(j.m_nPlotIndex, -1, kTownMaxPlotIndex);
   r.IntIn(j.m_nType, 0, kJobLast);
   r.Int(j.m_nData);
   r.IntIn(j.m_nWorkers, 0, 99);
@@ -112,6 +94,17 @@ const BYTE* CHouseJob::Load(const BYTE* in, const BYTE* end) {
   r.IntIn(j.m_nTechsShown, 0, 99);
   r.Bool(j.m_bSpeedUp);
   if (!r.Ok()) return nullptr;
+  // The data of the jobs whose data indexes a table: the model built, the colour painted, the
+  // damage repaired, the technicians stationed.
+  int lo = INT_MIN, hi = INT_MAX;
+  switch (j.m_nType) {
+    case kJobConstruct: lo = 0, hi = 48; break;
+    case kJobPaint: lo = 0, hi = 6; break;
+    case kJobRepair: lo = 0, hi = 4; break;
+    case kJobStaffPower: lo = 0, hi = 99; break;
+    default: break;
+  }
+  if (j.m_nData < lo || j.m_nData > hi) return nullptr;
   *this = j;
   return r.Pos();
 }

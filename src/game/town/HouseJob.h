@@ -31,9 +31,6 @@ enum {
   kJobLast = 19,
 };
 
-// Key code of the developer speed-up key (Space).
-inline constexpr int kDevSpeedUpKey = 32;
-
 class CHouseJob {
  public:
   CHouseJob() { Clear(); }
@@ -75,7 +72,8 @@ class CHouseJob {
 
   BYTE* Save(BYTE* out, const BYTE* end) const;
   // Refuses, changing nothing, a block that runs short or holds a plot index outside -1..23, a
-  // type outside 0..19 or crews outside 0..99.
+  // type outside 0..19, crews outside 0..99, or data outside its table (a construction's model
+  // 0..48, a paint colour 0..6, a repair's damage category 0..4, stationed technicians 0..99).
   const BYTE* Load(const BYTE* in, const BYTE* end);
 
  private:

@@ -25,7 +25,7 @@ void MapFiles_ReadPlots(const CFenInfo& info, SMapPlotsFile& out) {
     std::snprintf(section, sizeof section, "Plot %i", i);
     const int x = GetInt(info, section, "xMap", 0);
     const int y = GetInt(info, section, "yMap", 0);
-    if (x <= 0 || y <= 0) continue;
+    if (!MapFiles_IsPlotPosition(x, y)) continue;
     SMapFilePlot& plot = out.plots[out.numPlots++];
     plot.x = x;
     plot.y = y;
@@ -35,7 +35,7 @@ void MapFiles_ReadPlots(const CFenInfo& info, SMapPlotsFile& out) {
       const int px = GetInt(info, section, key, 0);
       std::snprintf(key, sizeof key, "yPath%i", j);
       const int py = GetInt(info, section, key, 0);
-      if (px != 0 && py != 0) plot.path[plot.numPath++] = {px, py};
+      if (MapFiles_IsPathPoint(px, py)) plot.path[plot.numPath++] = {px, py};
     }
     // The lot itself closes the route, unless the file used every slot.
     if (plot.numPath < kMapMaxPathPoints) plot.path[plot.numPath++] = {x, y + 40};

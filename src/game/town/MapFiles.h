@@ -12,6 +12,9 @@ inline constexpr int kMapMaxPathPoints = 32;
 inline constexpr int kMapMaxSprites = 24;
 inline constexpr int kMapNumModels = 49;
 inline constexpr int kMapSpriteNameSize = 128;
+// Positions and route points beyond this distance from the map's origin are refused: the map is
+// 1024 x 768, and the refusal keeps every sum made of them (route ends, distance centres) in range.
+inline constexpr int kMapMaxCoord = 10000;
 // The prime value that stands for an empty prime lot.
 inline constexpr int kMapPrimeEmptyLot = 99;
 
@@ -19,6 +22,15 @@ struct SMapPoint {
   int x = 0;
   int y = 0;
 };
+
+// A plot position: both coordinates 1..kMapMaxCoord.
+inline bool MapFiles_IsPlotPosition(int x, int y) { return x > 0 && y > 0 && x <= kMapMaxCoord && y <= kMapMaxCoord; }
+// A route point: both coordinates non-zero and within twice kMapMaxCoord of the origin (room for the
+// closing point below the lot).
+inline bool MapFiles_IsPathPoint(int x, int y) {
+  constexpr int kMax = 2 * kMapMaxCoord;
+  return x != 0 && y != 0 && x >= -kMax && x <= kMax && y >= -kMax && y <= kMax;
+}
 
 struct SMapFilePlot {
   int x = 0;
@@ -61,8 +73,8 @@ struct SMapLayoutFile {
 };
 
 // Fills out from a parsed plots file. Counts above 24 read 24 sections; a plot section without
-// positive coordinates is skipped and the next one takes its index; path pairs with a 0 are
-// skipped, and the closing point (x, y + 40) is added while fewer than 32 points are held; a
+// positive coordinates (or with one beyond kMapMaxCoord) is skipped and the next one takes its
+// index; path pairs with a 0 or out of range are skipped, and the closing point (x, y + 40) is added while fewer than 32 points are held; a
 // sprite section without an image is skipped. Always succeeds on a parsed file.
 void MapFiles_ReadPlots(const CFenInfo& info, SMapPlotsFile& out);
 

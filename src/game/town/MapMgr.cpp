@@ -106,7 +106,7 @@ bool CMapMgr::InitPlotsFromInfo(const CFenInfo& info) {
 }
 
 CMapPlot* CMapMgr::AddPlot(int x, int y, int prime) {
-  if (x <= 0 || y <= 0 || m_nNumPlots >= kMapMaxPlots) return nullptr;
+  if (!MapFiles_IsPlotPosition(x, y) || m_nNumPlots >= kMapMaxPlots) return nullptr;
   CMapPlot* plot = &m_aPlots[m_nNumPlots];
   if (!plot->Init(m_nNumPlots, x, y, prime)) return nullptr;
   ++m_nNumPlots;

@@ -37,7 +37,7 @@ void CMapPlot::Term() {
 }
 
 bool CMapPlot::Init(int index, int x, int y, int prime) {
-  if (index < 0 || x < 1 || y < 1) return false;
+  if (index < 0 || !MapFiles_IsPlotPosition(x, y)) return false;
   Term();
   m_nIndex = index;
   m_nMapX = x;
@@ -97,7 +97,7 @@ void CMapPlot::IncJobNumDisplayPersons() {
 }
 
 bool CMapPlot::AddPathPoint(int x, int y) {
-  if (m_nNumPathPoints >= kMapMaxPathPoints) return false;
+  if (m_nNumPathPoints >= kMapMaxPathPoints || !MapFiles_IsPathPoint(x, y)) return false;
   m_aPath[m_nNumPathPoints++] = {x, y};
   return true;
 }
@@ -368,6 +368,10 @@ const BYTE* CMapPlot::Load(const BYTE* in, const BYTE* end) {
     r.Int(p.x);
     r.Int(p.y);
   }
+  // A plot in use stands on the map; a free slot has no position. Route points stay in range.
+  if (index >= 0 ? !MapFiles_IsPlotPosition(x, y) : (x != 0 || y != 0)) r.Fail();
+  for (int i = 0; i < numPath && r.Ok(); ++i)
+    if (!MapFiles_IsPathPoint(path[i].x, path[i].y)) r.Fail();
   const BYTE* p = r.Pos();
   // House and job are loaded into copies so a refused block leaves this plot as it was.
   static CHouse house;

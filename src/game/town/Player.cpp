@@ -6,14 +6,13 @@
 #include "base/fen/FenBlock.h"
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
-#include "game/play/DevMode.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
-#include "game/town/HouseJob.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/ResData.h"
+#include "game/town/TownClock.h"
 #include "game/town/TownStandIns.h"
 
 CPlayer g_Player;
@@ -23,10 +22,6 @@ namespace {
 constexpr DWORD kRentCycleMs = 15000;
 constexpr DWORD kTutorialRentCycleMs = 5000;
 constexpr DWORD kMinEventTimerAfterRentMs = 3000;
-
-float Percent(DWORD elapsed, DWORD duration) {
-  return static_cast<float>(elapsed) * 100.0f / static_cast<float>(duration);
-}
 
 // Half the price and half the seconds when the player owns a finished building of the model.
 void Discount(bool owned, int* price, int* seconds) {
@@ -65,25 +60,15 @@ bool CPlrResGet::Init(int data, DWORD durationMs) {
   return true;
 }
 
-int CPlrResGet::GetPercentComplete() const {
-  if (m_dwElapsed >= m_dwDuration) return 100;
-  if (m_dwElapsed == 0) return 0;
-  return static_cast<int>(Percent(m_dwElapsed, m_dwDuration) + 0.5f);
-}
+int CPlrResGet::GetPercentComplete() const { return TownClock_PercentComplete(m_dwElapsed, m_dwDuration); }
 
 float CPlrResGet::GetPercentCompleteFloat() const {
-  if (m_dwElapsed >= m_dwDuration) return 100.0f;
-  if (m_dwElapsed == 0) return 0.0f;
-  return Percent(m_dwElapsed, m_dwDuration);
+  return TownClock_PercentCompleteFloat(m_dwElapsed, m_dwDuration);
 }
 
 bool CPlrResGet::Update() {
   if (!m_bRunning || g_nPlaySubState != 2) return false;
-  if (!IsComplete()) {
-    DWORD add = g_dwDeltaTime;
-    if (g_bDevMode && macIsKeyDown(kDevSpeedUpKey)) add += 7 * g_dwDeltaTime;
-    m_dwElapsed = add > 0xFFFFFFFFu - m_dwElapsed ? 0xFFFFFFFFu : m_dwElapsed + add;
-  }
+  if (!IsComplete()) m_dwElapsed = TownClock_Advance(m_dwElapsed, g_dwDeltaTime + TownClock_DevSpeedUp());
   return IsComplete();
 }
 

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include "base/platform/TempFolder.h"
+// Included beside FileFind.h on purpose: both once defined the same status codes.
+#include "base/platform/WinConst.h"
 
 TEST(FileFind, WildcardFit) {
   struct Case {

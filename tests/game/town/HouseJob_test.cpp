@@ -161,7 +161,8 @@ TEST_F(HouseJobTest, SaveBlockRoundTripsAndDamagedBlocksAreRefused) {
     int offset;
     int value;
   } const cases[] = {{"type 20", 4, 20},     {"type -1", 4, -1},      {"plot 24", 0, 24},
-                     {"workers -1", 12, -1}, {"techs 100", 16, 100}, {"shown -5", 32, -5}};
+                     {"workers -1", 12, -1}, {"techs 100", 16, 100}, {"shown -5", 32, -5},
+                     {"100 technicians stationed", 8, 100}};
   CHouseJob target;
   target.Init(2, kJobRepair, 1, 5000, 2, 0, false);
   const std::vector<BYTE> before = SaveJob(target);
@@ -170,6 +171,21 @@ TEST_F(HouseJobTest, SaveBlockRoundTripsAndDamagedBlocksAreRefused) {
     for (int i = 0; i < 4; ++i) bad[c.offset + i] = BYTE(DWORD(c.value) >> (8 * i));
     EXPECT_EQ(target.Load(bad.data(), bad.data() + bad.size()), nullptr) << c.what;
     EXPECT_EQ(SaveJob(target), before) << c.what;
+  }
+  // Data that names a model, a colour or a damage is checked against its table.
+  struct {
+    int type, data;
+    bool ok;
+  } const data[] = {{kJobConstruct, 48, true}, {kJobConstruct, 49, false}, {kJobPaint, 6, true}, {kJobPaint, 7, false},
+                    {kJobRepair, 4, true},     {kJobRepair, -1, false},     {kJobProfit, 12345, true}};
+  for (const auto& d : data) {
+    std::vector<BYTE> block = bytes;
+    for (int i = 0; i < 4; ++i) {
+      block[4 + i] = BYTE(DWORD(d.type) >> (8 * i));
+      block[8 + i] = BYTE(DWORD(d.data) >> (8 * i));
+    }
+    CHouseJob j;
+    EXPECT_EQ(j.Load(block.data(), block.data() + block.size()) != nullptr, d.ok) << d.type << " " << d.data;
   }
   EXPECT_EQ(target.Load(bytes.data(), bytes.data() + 43), nullptr);
   EXPECT_EQ(SaveJob(target), before);

@@ -41,8 +41,9 @@ TEST(MapFilesPlots, PathPoints) {
   std::string full;
   for (int j = 1; j <= 33; ++j) full += "xPath" + std::to_string(j) + "=" + std::to_string(j) + "\nyPath" + std::to_string(j) + "=7\n";
   CFenInfo info;
-  Parse(info, "[Plots]\nNumPlots=4\n" + PlotSection(1, 100, 200, full) + PlotSection(2, 50, 60) +
-                  PlotSection(3, 70, 80, "xPath1=5\nyPath1=0\nxPath2=6\nyPath2=9\n") + "[Plot 4]\nxMap=0\nyMap=5\n");
+  Parse(info, "[Plots]\nNumPlots=6\n" + PlotSection(1, 100, 200, full) + PlotSection(2, 50, 60) +
+                  PlotSection(3, 70, 80, "xPath1=5\nyPath1=0\nxPath2=6\nyPath2=9\nxPath3=7\nyPath3=2147483647\n") +
+                  "[Plot 4]\nxMap=0\nyMap=5\n" + PlotSection(5, 10, 2147483647) + PlotSection(6, 10001, 5));
   SMapPlotsFile plots;
   MapFiles_ReadPlots(info, plots);
   ASSERT_EQ(plots.numPlots, 3);
@@ -53,7 +54,7 @@ TEST(MapFilesPlots, PathPoints) {
   EXPECT_EQ(plots.plots[1].numPath, 1);
   EXPECT_EQ(plots.plots[1].path[0].x, 50);
   EXPECT_EQ(plots.plots[1].path[0].y, 100);
-  // A pair with a 0 is skipped.
+  // A pair with a 0, or far off the map, is skipped; so are plots far off the map (4 and 5).
   ASSERT_EQ(plots.plots[2].numPath, 2);
   EXPECT_EQ(plots.plots[2].path[0].x, 6);
   EXPECT_EQ(plots.plots[2].path[1].y, 120);

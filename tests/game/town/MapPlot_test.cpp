@@ -159,6 +159,7 @@ TEST_F(PlotRules, PathPointsAndInit) {
   EXPECT_FALSE(fresh.Init(-1, 5, 5, 0));
   EXPECT_FALSE(fresh.Init(0, 0, 5, 0));
   EXPECT_FALSE(fresh.Init(0, 5, 0, 0));
+  EXPECT_FALSE(fresh.Init(0, 5, kMapMaxCoord + 1, 0));
   EXPECT_FALSE(fresh.IsValid());
   EXPECT_TRUE(fresh.Init(3, 5, 5, 0));
   EXPECT_EQ(fresh.GetPlotIndex(), 3);
@@ -411,6 +412,7 @@ TEST_F(PlotRules, PlotBlockRoundTripsAndRefusesDamage) {
     size_t at;
     int value;
   } const damage[] = {{"index 24", 0, 24}, {"state -1", 12, -1}, {"path 33", 40, 33}, {"owner 2", 300 + 8, 2},
+                      {"y far off the map", 8, 2147483647}, {"x 0", 4, 0}, {"route point far off", 44, -2147483647},
                       {"job type 20", 300 + 164 + 4, 20}};
   for (const auto& d : damage) {
     std::vector<BYTE> bad = block;
