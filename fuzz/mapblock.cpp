@@ -11,10 +11,6 @@
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/RadiusMgr.h"
-#include "vex/Vex.h"
-
-// The game manager defines the engine in the program; the map only asks whether it runs.
-CVex g_Vex;
 
 namespace {
 

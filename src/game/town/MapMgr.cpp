@@ -19,7 +19,6 @@
 #include "game/town/LevelMgr.h"
 #include "game/town/TownStandIns.h"
 #include "vex/DynamicMgr.h"
-#include "vex/Vex.h"
 
 CMapMgr g_MapMgr;
 CFenRandom g_hrBlackoutHouseOrder;
@@ -219,7 +218,7 @@ bool CMapMgr::DrawPlotToScreen(CMapPlot* plot) {
 }
 
 void CMapMgr::StopLoopingSounds() {
-  if (!g_Vex.IsValid()) return;
+  if (!MapStandIn_Dynamics()) return;
   static constexpr int kLoopTypes[] = {1, 2, 3, 4, 6, 7, 8, 11, 18, 12, 13, 14, 15};
   for (int type : kLoopTypes) CMapPlot::StopJobSoundLoop(type, true);
 }
@@ -232,9 +231,10 @@ constexpr DWORD kSelectionSpriteId = 5304;
 constexpr DWORD kHoverSpriteId = 5305;
 
 bool AddMarker(DWORD id, int z, const char* logic) {
-  if (!g_Vex.IsValid() || !g_Vex.GetDynamicMgr()) return false;
+  CDynamicMgr* dynamics = MapStandIn_Dynamics();
+  if (!dynamics) return false;
   Utils_RemoveSpriteIDStandIn(id);
-  return g_Vex.GetDynamicMgr()->AddSprite(id, 0, 0, z, logic, 0) != nullptr;
+  return dynamics->AddSprite(id, 0, 0, z, logic, 0) != nullptr;
 }
 
 }  // namespace

@@ -36,10 +36,16 @@ void MapStandIn_PostCommand(int command, int value) {
   ::PostMessage(g_hWnd, WM_COMMAND, WPARAM(command), LPARAM(value));
 }
 
+CVex* g_pTownEngine = nullptr;
+
+CDynamicMgr* MapStandIn_Dynamics() {
+  return g_pTownEngine && g_pTownEngine->IsValid() ? g_pTownEngine->GetDynamicMgr() : nullptr;
+}
+
 int Utils_RemoveSpriteIDStandIn(DWORD id) {
-  if (!g_Vex.IsValid() || !g_Vex.GetDynamicMgr()) return 0;
+  CDynamicMgr* dynamics = MapStandIn_Dynamics();
+  if (!dynamics) return 0;
   int n = 0;
-  CDynamicMgr* dynamics = g_Vex.GetDynamicMgr();
   for (CDynamic* d = dynamics->GetFirstDynamic(); d; d = dynamics->GetNextDynamic()) {
     if (d->GetID() != id || d->IsFlagSet(OBJF_REMOVE)) continue;
     d->Remove();

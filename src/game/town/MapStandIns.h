@@ -45,6 +45,14 @@ void MapStandIn_Cue(const char* name);
 // Posts a command to the game window and records it.
 void MapStandIn_PostCommand(int command, int value);
 
+class CDynamicMgr;
+class CVex;
+
+// Stand-in until the play screen lands: the engine the town puts its sprites on (the play screen's,
+// which sets it); null while there is none, and then the town makes no sprites.
+extern CVex* g_pTownEngine;
+// The running engine's object manager, or null.
+CDynamicMgr* MapStandIn_Dynamics();
 // Stand-in until the sprite utilities land: marks every sprite of the id removed (no purge) and
 // answers how many; nothing while the engine is not running.
 int Utils_RemoveSpriteIDStandIn(DWORD id);

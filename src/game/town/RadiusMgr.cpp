@@ -11,7 +11,6 @@
 #include "vex/DynamicMgr.h"
 #include "vex/Logic.h"
 #include "vex/Sprite.h"
-#include "vex/Vex.h"
 
 CRadiusMgr g_RadiusMgr;
 
@@ -45,8 +44,8 @@ void CRadiusMgr::Term() {
 }
 
 bool CRadiusMgr::AddSprites() {
-  if (!g_Vex.IsValid() || !g_Vex.GetDynamicMgr()) return false;
-  return g_Vex.GetDynamicMgr()->AddSprite(kRadiusCircleSpriteId, -100, -100, 15, "RadiusCircleLogic", 0) != nullptr;
+  CDynamicMgr* dynamics = MapStandIn_Dynamics();
+  return dynamics && dynamics->AddSprite(kRadiusCircleSpriteId, -100, -100, 15, "RadiusCircleLogic", 0) != nullptr;
 }
 
 int CRadiusMgr::RemoveSprites() { return Utils_RemoveSpriteIDStandIn(kRadiusCircleSpriteId); }

@@ -126,11 +126,15 @@ class RadiusCircle : public HeadlessVexTest {
     g_MapMgr.CalculateNeighborhoodAppeal();
     g_nPlaySubState = 2;
     g_dwGameTime = 1000;
-    circle = vex.GetDynamicMgr()->AddSprite(kRadiusCircleSpriteId, -100, -100, 15, "RadiusCircleLogic", 0);
+    g_pTownEngine = &vex;
+    ASSERT_TRUE(g_RadiusMgr.Init());
+    circle = vex.GetDynamicMgr()->GetSpriteFromID(kRadiusCircleSpriteId);
     ASSERT_NE(circle, nullptr);
   }
   void TearDown() override {
-    g_RadiusMgr.Clear();
+    g_RadiusMgr.Term();
+    EXPECT_TRUE(circle->IsFlagSet(OBJF_REMOVE));
+    g_pTownEngine = nullptr;
     g_MapMgr.Term();
     HeadlessVexTest::TearDown();
   }
