@@ -15,8 +15,11 @@ void AddLogics();
 bool StandIn_ExistPlayState();
 void StandIn_TermPlayState();
 
-// Stand-in until the themed house images land: nothing to load, rebuild or restore.
+// Stand-in until the themed house images land: nothing to load, rebuild or restore; a theme or
+// a model's set asked for by the map changes nothing.
 struct CHouseImageMgrStandIn {
+  void SetTheme(const char*) {}
+  bool LoadModel(int, int) { return false; }
   void Init() {}
   void Term() {}
   void OnScreenChange() {}

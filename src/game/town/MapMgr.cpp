@@ -200,8 +200,11 @@ void CMapMgr::Update() {
 
 bool CMapMgr::Draw(bool drawPlots) {
   if (!IsValid() || !m_MapDisplay.IsValid()) return false;
-  if (drawPlots) MapStandIn_Cue("DrawPlots");
-  return true;
+  if (drawPlots) {
+    MapStandIn_Cue("DrawPlots");
+    if (!m_MapDisplay.DrawPlots(this)) return false;
+  }
+  return m_MapDisplay.DrawToScreen();
 }
 
 void CMapMgr::DrawIfDirty() {
@@ -213,7 +216,7 @@ void CMapMgr::DrawIfDirty() {
 bool CMapMgr::DrawPlotToScreen(CMapPlot* plot) {
   if (!ExistPlot(plot)) return false;
   MapStandIn_Cue("DrawPlotToScreen");
-  return true;
+  return m_MapDisplay.ErasePlot(plot) && m_MapDisplay.DrawPlot(plot) && m_MapDisplay.DrawPlotRectToScreen(plot);
 }
 
 void CMapMgr::StopLoopingSounds() {

@@ -75,6 +75,10 @@ class CMapMgr {
   bool Draw(bool drawPlots);
   void DrawIfDirty();
   bool DrawPlotToScreen(CMapPlot* plot);
+  bool DrawBottomBarArea() { return m_MapDisplay.DrawBottomBarArea(); }
+  bool OnRestore() { return m_MapDisplay.OnRestore(); }
+  bool OnScreenChange() { return m_MapDisplay.OnScreenChange(); }
+  CMapDisplay* GetMapDisplay() { return &m_MapDisplay; }
   void StopLoopingSounds();
 
   // Selection, hover and the bar menu.

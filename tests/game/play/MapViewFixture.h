@@ -1,0 +1,107 @@
+// A 1024 x 768 game engine on the memory display device with the map view's image sets made in
+// memory, small solid house pictures, and an archive holding the level backgrounds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RezPackTree.h"
+#include "base/rez/RezMgr.h"
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawBackend.h"
+#include "devices/display/DirectSurf.h"
+#include "devices/display/ImageWriters.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
+#include "vex/ImageSet.h"
+#include "vex/Vex.h"
+
+extern CVex g_Vex;
+
+class MapViewFixture : public ::testing::Test {
+ protected:
+  static constexpr int kW = 1024;
+  static constexpr int kH = 768;
+  // Surface colours of the pictures (black is the colour key).
+  static constexpr DWORD kHouseColour[4] = {0x00102030, 0x00405060, 0x00708090, 0x00A0B0C0};
+  static constexpr DWORD kPaintColour = 0x00FF0000;
+  static constexpr DWORD kLandscapeColour = 0x0000FF00;
+  static constexpr int kHouseSize = 40;
+
+  void SetUp() override {
+    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    DDrawMemory_Display() = DDrawMemoryDisplay{};
+    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+    static int window;
+    ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), kW, kH, 32, VEXF_WINDOWED));
+    CImageMgr* images = g_Vex.GetImageMgr();
+    for (int n = 0; n < 2; ++n) ASSERT_NE(images->AddImage(kW, kH, "GAME_DUMMY_MAPS", n, 0), nullptr);
+    for (int n = 0; n < 2; ++n) ASSERT_NE(images->AddImage(8, 8, "GAME_MAP_TITLE", n, 0), nullptr);
+    CRezPackDir root;
+    AddBackground(root, "BACKGROUND01.PNG", kW, kH);
+    AddBackground(root, "BACKGROUND02.PNG", kW / 2, kH / 2);  // the wrong size
+    AddBackground(root, "BACKGROUND05.JPG", kW, kH);
+    std::string error;
+    ASSERT_TRUE(RezPack_Build(root, "", m_Archive, error)) << error;
+    ASSERT_TRUE(g_RezMgr.OpenFromMemory(m_Archive.data(), m_Archive.size()));
+  }
+  void TearDown() override {
+    g_RezMgr.Close();
+    g_Vex.Term();
+    CVex::SetSoundDeviceFactory(nullptr);
+    DDraw_PurgeReleased();
+  }
+
+  // A picture of the model: frames 0-3 in their own colours, each with a black (see-through)
+  // 4-pixel border, plus paint frames 1-6 and three landscaping frames when asked.
+  static void AddHouse(int model, bool extras = false) {
+    CImageMgr* images = g_Vex.GetImageMgr();
+    const std::string base = "MAPS_HOUSES_NORMAL_HOUSE" + std::to_string(model);
+    for (int n = 0; n < 4; ++n) Solid(images->AddImage(kHouseSize, kHouseSize, base.c_str(), n, 1), kHouseColour[n]);
+    if (!extras) return;
+    const std::string paint = "GAME_HOUSES_MODELS_COMMON_HOUSE" + std::to_string(model) + "_PAINT";
+    for (int n = 1; n <= 6; ++n) Solid(images->AddImage(10, 10, paint.c_str(), n, 1), kPaintColour);
+    const std::string land = base + "_LANDSCAPE";
+    for (int n = 0; n < 3; ++n) Solid(images->AddImage(6, 6, land.c_str(), n, 1), n == 2 ? kLandscapeColour : 1);
+  }
+  static void Solid(CImage* image, DWORD colour) {
+    ASSERT_NE(image, nullptr);
+    image->GetSurface()->Fill(0);
+    RECT inner{4, 4, image->GetWidth() - 4, image->GetHeight() - 4};
+    if (image->GetWidth() <= 10) inner = {0, 0, image->GetWidth(), image->GetHeight()};
+    image->GetSurface()->FillRect(&inner, colour);
+  }
+
+  // A pixel of a surface, its colour bits only.
+  static uint32_t Pixel(CDirectSurf* surface, int x, int y) {
+    DIRECTDRAWSURFACE3* s = surface->GetSurface();
+    const BYTE* p = s->Pixels() + (size_t(y) * s->Width() + x) * 4;
+    return (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16) & 0xFFFFFF;
+  }
+  static CImage* MapFrame(int n) { return g_Vex.GetImageMgr()->GetImage("GAME_DUMMY_MAPS", n); }
+  static uint32_t MapPixel(int n, int x, int y) { return Pixel(MapFrame(n)->GetSurface(), x, y); }
+
+ private:
+  // A background with a distinct colour in every 16-pixel column band, so that a copied or erased
+  // cell can be told from a shifted one.
+  static void AddBackground(CRezPackDir& root, const std::string& name, int w, int h) {
+    ImageRgba image{DWORD(w), DWORD(h)};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        BYTE* p = image.At(DWORD(x), DWORD(y));
+        p[0] = BYTE(40 + (x / 16) * 3);
+        p[1] = BYTE(60 + (y / 16) * 2);
+        p[2] = 200;
+        p[3] = 255;
+      }
+    std::vector<BYTE> bytes;
+    const bool png = name.ends_with(".PNG");
+    ASSERT_TRUE(png ? ImageWrite_Png(image, PngKind::Rgb, false, bytes) : ImageWrite_Jpeg(image, false, 90, bytes));
+    RezTest_Add(root, "MAPS/IMAGES/BACKGROUNDS/" + name, std::string(bytes.begin(), bytes.end()));
+  }
+
+  std::vector<BYTE> m_Archive;
+};
