@@ -10,3 +10,7 @@
 // permission bits are kept; a new file is readable by its owner only. False when any step fails;
 // the temporary file is then removed and the old file is left as it was.
 bool AtomicFile_Write(const char* path, const void* data, size_t size);
+
+// Test seam: each later write gets at most this many bytes into its temporary file before the
+// write fails as a full disk would; SIZE_MAX (the default) turns the limit off.
+void AtomicFile_FailWritesAfter(size_t bytes);
