@@ -360,6 +360,29 @@ TEST_F(WorldTest, ObjectRecordsBecomeSleepingWorldSpritesThatWakeNearTheView) {
   EXPECT_EQ(Objects()->GetCount(), 2) << "awake objects stay with the object manager";
 }
 
+TEST_F(WorldTest, InterleavedWorldsDrawObjectsBetweenThePlanesByZ) {
+  WorldSpec w = TwoPlanes();
+  w.flags = WORLDF_INTERLEAVED;
+  w.planes[0].z = 0;
+  w.planes[1].z = 10;
+  for (DWORD& t : w.planes[1].tiles) t = Tile(0, 0);
+  const std::vector<BYTE> bytes = w.Bytes();
+  ASSERT_EQ(World()->Load(bytes.data(), DWORD(bytes.size())), 1);
+  Images()->AddImage(4, 4, "DOT", 0, 0)->GetSurface()->Fill(kBlue);
+  CSprite* under = Objects()->AddSprite(1, 10, 10, 5, "Script", 0);
+  CSprite* over = Objects()->AddSprite(2, 30, 10, 20, "Script", 0);
+  under->SetImage("DOT", 0);
+  over->SetImage("DOT", 0);
+  Work()->Fill(kBlack);
+  World()->Draw(Work(), Objects());
+  EXPECT_EQ(PagePixel(Work(), 11, 11), kRed) << "below the main plane's Z: covered by it";
+  EXPECT_EQ(PagePixel(Work(), 31, 11), kBlue) << "above it: drawn after it";
+  World()->ClearFlag(WORLDF_INTERLEAVED);
+  Work()->Fill(kBlack);
+  World()->Draw(Work(), Objects());
+  EXPECT_EQ(PagePixel(Work(), 11, 11), kBlue) << "without interleaving, objects come after the main plane";
+}
+
 TEST_F(WorldTest, PlaneSaveBlockComesBackAndRefusesAnotherShape) {
   const std::vector<BYTE> bytes = TwoPlanes().Bytes();
   ASSERT_EQ(World()->Load(bytes.data(), DWORD(bytes.size())), 1);
