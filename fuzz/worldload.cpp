@@ -54,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     world->ValidateMapTiles(nullptr);
     if (CDynamic* object = vex.GetDynamicMgr()->GetFirstDynamic()) {
+      // Movement samples the move rectangle pixel by pixel at its resolution, so a record's own
+      // rectangle and resolution are replaced by ordinary ones to keep each run short.
+      object->GetMoveRect() = RECT{-8, -16, 7, 0};
+      object->SetMoveResX(10);
+      object->SetMoveResY(10);
       object->SetMoveState(4);
       world->MoveObject(object, object->GetX() + 300, object->GetY() + 200, 0x1B);
       object->SetMoveState(1);
