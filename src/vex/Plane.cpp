@@ -135,19 +135,40 @@ void CPlane::Term() {
   m_rows.clear();
 }
 
-bool CPlane::Check(const VEX_PLANE_FILE_HDR_struct& h, const BYTE* file, DWORD fileSize) {
+namespace {
+
+// The first frame of a set, the one a plane takes its tile size from.
+CImage* FirstFrame(CImageSet* set) {
+  for (int n = 0; set && n < set->GetNumImages(); ++n)
+    if (CImage* image = set->GetImage(n)) return image;
+  return nullptr;
+}
+
+bool UsableTile(int width, int height) {
+  return width >= 1 && height >= 1 && width <= kMaxTileSide && height <= kMaxTileSide;
+}
+
+}  // namespace
+
+bool CPlane::Check(const VEX_PLANE_FILE_HDR_struct& h, const BYTE* file, DWORD fileSize, CImageMgr* images) {
   if (h.dwHeaderSize != VEX_PLANE_FILE_HDR_struct::kSize) return false;
   if (h.nTilesWide < 1 || h.nTilesHigh < 1 || h.dwNumNames > DWORD(kMaxSlots)) return false;
+  // The plane's size in pixels must fit an int; a tile size from an image set is checked below.
   if (!(h.dwFlags & PLANEF_TILESIZEFROMSET) &&
-      (h.nTileWidth < 1 || h.nTileHeight < 1 || h.nTileWidth > kMaxTileSide || h.nTileHeight > kMaxTileSide))
+      (!UsableTile(h.nTileWidth, h.nTileHeight) || int64_t(h.nTilesWide) * h.nTileWidth > INT_MAX ||
+       int64_t(h.nTilesHigh) * h.nTileHeight > INT_MAX))
     return false;
-  // The size in pixels of the largest tiles the plane may take must fit an int.
-  const int64_t tileW = (h.dwFlags & PLANEF_TILESIZEFROMSET) ? kMaxTileSide : h.nTileWidth;
-  const int64_t tileH = (h.dwFlags & PLANEF_TILESIZEFROMSET) ? kMaxTileSide : h.nTileHeight;
-  if (int64_t(h.nTilesWide) * tileW > INT_MAX || int64_t(h.nTilesHigh) * tileH > INT_MAX) return false;
   const uint64_t mapBytes = uint64_t(h.nTilesWide) * uint64_t(h.nTilesHigh) * 4;
   if (h.dwMapOffset > fileSize || mapBytes > fileSize - h.dwMapOffset) return false;
   if (h.dwNumNames > 0 && h.dwNamesOffset >= fileSize) return false;
+  if (h.dwFlags & PLANEF_TILESIZEFROMSET) {
+    const BYTE* p = file + h.dwNamesOffset;
+    const std::string first = h.dwNumNames > 0 ? NextName(p, file + fileSize) : std::string();
+    CImage* frame = images && !first.empty() ? FirstFrame(images->GetImageSet(first.c_str())) : nullptr;
+    if (!frame || !UsableTile(frame->GetWidth(), frame->GetHeight()) ||
+        int64_t(h.nTilesWide) * frame->GetWidth() > INT_MAX || int64_t(h.nTilesHigh) * frame->GetHeight() > INT_MAX)
+      return false;
+  }
   if (h.dwObjectsOffset != 0) {
     if (h.dwObjectsOffset >= fileSize) return false;
     const BYTE* p = file + h.dwObjectsOffset;
@@ -161,7 +182,7 @@ bool CPlane::Check(const VEX_PLANE_FILE_HDR_struct& h, const BYTE* file, DWORD f
 }
 
 BOOL CPlane::Init(const VEX_PLANE_FILE_HDR_struct* h, const BYTE* file, DWORD fileSize, const RECT* view) {
-  if (!h || !file || !Check(*h, file, fileSize)) return 0;
+  if (!h || !file || !Check(*h, file, fileSize, m_pVex ? m_pVex->GetImageMgr() : nullptr)) return 0;
   Term();
   // Image-set slots from the name list, which ends at its terminator or at the end of the file.
   m_sets.assign(h->dwNumNames, nullptr);
@@ -180,10 +201,8 @@ BOOL CPlane::Init(const VEX_PLANE_FILE_HDR_struct* h, const BYTE* file, DWORD fi
   m_nZ = h->nZ;
   m_fExactX = m_fExactY = 0.0f;
   if (h->dwFlags & PLANEF_TILESIZEFROMSET) {
-    SetTileSize(GetImageSet(0));
-    // A set without frames, or none at all, leaves no usable tile size.
-    if (m_nTileWidth < 1 || m_nTileHeight < 1 || m_nTileWidth > kMaxTileSide || m_nTileHeight > kMaxTileSide)
-      return 0;
+    SetTileSize(FirstFrame(GetImageSet(0)));
+    if (!UsableTile(m_nTileWidth, m_nTileHeight)) return 0;
   } else {
     SetTileSize(h->nTileWidth, h->nTileHeight);
   }
@@ -246,15 +265,7 @@ void CPlane::SetTileSize(CImage* image) {
   if (image) SetTileSize(image->GetWidth(), image->GetHeight());
 }
 
-void CPlane::SetTileSize(CImageSet* set) {
-  if (!set) return;
-  for (int n = 0; n < set->GetNumImages(); ++n) {
-    if (CImage* image = set->GetImage(n)) {
-      SetTileSize(image);
-      return;
-    }
-  }
-}
+void CPlane::SetTileSize(CImageSet* set) { SetTileSize(FirstFrame(set)); }
 
 DWORD CPlane::GetValue(int col, int row) const {
   if (col < 0 || row < 0 || col >= m_nTilesWide || row >= m_nTilesHigh || m_map.empty()) return kEmpty;

@@ -12,6 +12,7 @@
 
 class CArchiver;
 class CImage;
+class CImageMgr;
 class CImageSet;
 class CSuperObjMgr;
 class CVirtPage;
@@ -64,8 +65,9 @@ class CPlane : public CVexObj {
   virtual BOOL Init(const VEX_PLANE_FILE_HDR_struct* header, const BYTE* file, DWORD fileSize, const RECT* view);
   virtual BOOL Init(int tilesWide, int tilesHigh, int tileWidth, int tileHeight, int scrollX, int scrollY,
                     const RECT* view, const char* name);
-  // Checks a plane header against its file without building anything.
-  static bool Check(const VEX_PLANE_FILE_HDR_struct& header, const BYTE* file, DWORD fileSize);
+  // Checks a plane header against its file without building anything; a plane that takes its
+  // tile size from an image set also needs that set, with a usable first frame, in images.
+  static bool Check(const VEX_PLANE_FILE_HDR_struct& header, const BYTE* file, DWORD fileSize, CImageMgr* images);
 
   void Draw(CVirtPage* page);
   void SetPosition(int x, int y);

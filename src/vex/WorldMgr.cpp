@@ -16,6 +16,7 @@
 #include "vex/Archiver.h"
 #include "vex/Dynamic.h"
 #include "vex/DynamicMgr.h"
+#include "vex/Vex.h"
 #include "vex/Plane.h"
 #include "vex/Trop.h"
 
@@ -346,14 +347,14 @@ bool ReadWorldHeader(const BYTE* data, DWORD size, WorldHeader& h, const char*& 
 }
 
 // Checks every plane header and the tile attribute block against the file.
-bool CheckLayout(const WorldHeader& h, const BYTE* file, DWORD size, const char*& why) {
+bool CheckLayout(const WorldHeader& h, const BYTE* file, DWORD size, CImageMgr* images, const char*& why) {
   if (h.numPlanes > 0 && (h.planesOffset > size || uint64_t(h.numPlanes) * VEX_PLANE_FILE_HDR_struct::kSize >
                                                         uint64_t(size - h.planesOffset)))
     return why = "plane headers run past the end", false;
   for (DWORD i = 0; i < h.numPlanes; ++i) {
     VEX_PLANE_FILE_HDR_struct plane;
     if (!plane.Read(file + h.planesOffset + i * VEX_PLANE_FILE_HDR_struct::kSize, file + size) ||
-        !CPlane::Check(plane, file, size))
+        !CPlane::Check(plane, file, size, images))
       return why = "bad plane header or plane data", false;
   }
   if (h.tropsOffset != 0) {
@@ -401,7 +402,7 @@ BOOL CWorldMgr::Load(const BYTE* data, DWORD size) {
       file = inflated.get();
     }
   }
-  ok = ok && CheckLayout(h, file, fileSize, why);
+  ok = ok && CheckLayout(h, file, fileSize, m_pVex ? m_pVex->GetImageMgr() : nullptr, why);
   if (!ok) {
     g_Log.printf("WARNING - world: refused (%s); the current world stays\n", why);
     return 0;

@@ -316,6 +316,10 @@ TEST_F(WorldTest, NameListsFillSlotsAndValidationReportsBadTiles) {
   bytes = w.Bytes();
   ASSERT_EQ(World()->Load(bytes.data(), DWORD(bytes.size())), 1);
   EXPECT_EQ(World()->GetMainPlane()->GetTileWidth(), 16);
+  w.planes[0].names = "NOSUCHSET";
+  bytes = w.Bytes();
+  EXPECT_EQ(World()->Load(bytes.data(), DWORD(bytes.size())), 0) << "no set to take the tile size from";
+  EXPECT_EQ(World()->GetMainPlane()->GetTileWidth(), 16) << "the world loaded before stays";
   World()->GetMainPlane()->UpdateFillColor();
   EXPECT_EQ(World()->GetMainPlane()->GetFillColor(), 0) << "a 32-bit page keeps the fill colour";
 }
