@@ -18,8 +18,6 @@
 
 bool g_bAlwaysDownload = false;
 bool g_bNeverDownload = false;
-int g_nMusicVolume = 100;
-int g_nMusicTrack = 0;
 int g_nTempEffectsVol = 100;
 bool g_bDisableAllAudio = false;
 bool g_bDisableFreqControl = false;

@@ -86,17 +86,17 @@ TEST_F(MapDisplay, PlotPictureFollowsOwnerRundownPaintAndLandscaping) {
     int job;
     uint32_t centre;  // 0: the background stays
   } cases[] = {
-      {"game's", 0, false, 0, false, 0, kHouseColour[0]},
-      {"player's", 1, false, 0, false, 0, kHouseColour[1]},
-      {"game's rundown", 0, true, 0, false, 0, kHouseColour[2]},
-      {"player's rundown", 1, true, 0, false, 0, kHouseColour[3]},
-      {"game's painted: no paint", 0, false, 3, false, 0, kHouseColour[0]},
-      {"player's painted", 1, false, 3, false, 0, kPaintColour},
-      {"landscaped: its last frame on top", 1, false, 3, true, 0, kLandscapeColour},
+      {"game's", 0, false, 0, false, 0, HouseColour(12, 0)},
+      {"player's", 1, false, 0, false, 0, HouseColour(12, 1)},
+      {"game's rundown", 0, true, 0, false, 0, HouseColour(12, 2)},
+      {"player's rundown", 1, true, 0, false, 0, HouseColour(12, 3)},
+      {"game's painted: no paint", 0, false, 3, false, 0, HouseColour(12, 0)},
+      {"player's painted", 1, false, 3, false, 0, Colour("GAME_HOUSES_MODELS_COMMON_HOUSE12_PAINT", 3)},
+      {"landscaped: its last frame on top", 1, false, 3, true, 0, Colour("MAPS_HOUSES_NORMAL_HOUSE12_LANDSCAPE", 2)},
       {"under construction", 1, false, 0, false, 3, 0},
       {"being demolished", 1, false, 0, false, 4, 0},
       {"being restored", 1, false, 0, false, 12, 0},
-      {"being painted", 1, false, 0, false, 7, kHouseColour[1]},
+      {"being painted", 1, false, 0, false, 7, HouseColour(12, 1)},
   };
   for (const Case& c : cases) {
     CMapPlot& p = Plot(400, 300, 12, c.owner);
@@ -119,7 +119,7 @@ TEST_F(MapDisplay, WideModelStandsRightOfItsPointAndItsCellReachesFurther) {
   AddHouse(39);
   CMapPlot& p = Plot(400, 300, 39);
   ASSERT_TRUE(display.DrawPlot(&p));
-  EXPECT_EQ(MapPixel(1, 400 + 52, 300), kHouseColour[1]);
+  EXPECT_EQ(MapPixel(1, 400 + 52, 300), HouseColour(39, 1));
   EXPECT_EQ(MapPixel(1, 400, 300), MapPixel(0, 400, 300));
   const RECT cell = CMapDisplay::CellOf(&p);
   EXPECT_EQ(cell.right, 400 + 178);
@@ -179,7 +179,7 @@ TEST_F(MapDisplay, CellRedrawAtTheRightEdgeErasesAndCopiesTheLastColumn) {
   ASSERT_TRUE(display.DrawPlot(&p));
   ASSERT_TRUE(display.DrawPlotRectToScreen(&p));
   for (bool back : {false, true}) {
-    EXPECT_EQ(PagePixel(back, 1000, 600), kHouseColour[1]);
+    EXPECT_EQ(PagePixel(back, 1000, 600), HouseColour(12, 1));
     EXPECT_EQ(PagePixel(back, 1023, 600), MapPixel(1, 1023, 600));
     EXPECT_EQ(PagePixel(back, 1023, 631), MapPixel(1, 1023, 631));
     EXPECT_NE(PagePixel(back, 1023, 632), MapPixel(1, 1023, 632));  // below the map area
@@ -203,9 +203,9 @@ TEST_F(MapDisplay, ComposesEveryPlotAndShowsThePicture) {
   RECT stale{0, 41, 1024, 700};
   MapFrame(1)->GetSurface()->FillRect(&stale, 0x00123456);
   ASSERT_TRUE(display.DrawPlots(&g_MapMgr));
-  EXPECT_EQ(MapPixel(1, 200, 400), kHouseColour[1]);
+  EXPECT_EQ(MapPixel(1, 200, 400), HouseColour(12, 1));
   EXPECT_EQ(MapPixel(1, 500, 400), MapPixel(0, 500, 400));
-  EXPECT_EQ(MapPixel(1, 800, 400), kHouseColour[0]);
+  EXPECT_EQ(MapPixel(1, 800, 400), HouseColour(14, 0));
 
   ASSERT_TRUE(display.DrawToScreen());
   EXPECT_EQ(g_Vex.GetFixedMgr()->GetCount(), 1);

@@ -12,6 +12,7 @@
 #include "base/rez/RezMgr.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
+#include "devices/display/DDrawTestUtil.h"
 #include "devices/display/DirectSurf.h"
 #include "devices/display/ImageWriters.h"
 #include "vex/Image.h"
@@ -56,30 +57,45 @@ class MapViewFixture : public ::testing::Test {
   }
 
   // A picture of the model: frames 0-3 in their own colours, each with a black (see-through)
-  // 4-pixel border, plus paint frames 1-6 and three landscaping frames when asked.
+  // 4-pixel border, plus paint frames 1-6 and three landscaping frames when asked. The pictures
+  // load from PNG data, as the archive's do.
   static void AddHouse(int model, bool extras = false) {
-    CImageMgr* images = g_Vex.GetImageMgr();
     const std::string base = "MAPS_HOUSES_NORMAL_HOUSE" + std::to_string(model);
-    for (int n = 0; n < 4; ++n) Solid(images->AddImage(kHouseSize, kHouseSize, base.c_str(), n, 1), kHouseColour[n]);
+    for (int n = 0; n < 4; ++n) AddPicture(base, n, kHouseSize, kHouseColour[n], 4);
     if (!extras) return;
     const std::string paint = "GAME_HOUSES_MODELS_COMMON_HOUSE" + std::to_string(model) + "_PAINT";
-    for (int n = 1; n <= 6; ++n) Solid(images->AddImage(10, 10, paint.c_str(), n, 1), kPaintColour);
+    for (int n = 1; n <= 6; ++n) AddPicture(paint, n, 10, kPaintColour, 0);
     const std::string land = base + "_LANDSCAPE";
-    for (int n = 0; n < 3; ++n) Solid(images->AddImage(6, 6, land.c_str(), n, 1), n == 2 ? kLandscapeColour : 1);
+    for (int n = 0; n < 3; ++n) AddPicture(land, n, 6, n == 2 ? kLandscapeColour : 0x00010101, 0);
   }
-  static void Solid(CImage* image, DWORD colour) {
-    ASSERT_NE(image, nullptr);
-    image->GetSurface()->Fill(0);
-    RECT inner{4, 4, image->GetWidth() - 4, image->GetHeight() - 4};
-    if (image->GetWidth() <= 10) inner = {0, 0, image->GetWidth(), image->GetHeight()};
-    image->GetSurface()->FillRect(&inner, colour);
+  static void AddPicture(const std::string& set, int n, int size, DWORD rgb, int border) {
+    ImageRgba image{DWORD(size), DWORD(size)};
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const bool inside = x >= border && x < size - border && y >= border && y < size - border;
+        BYTE* p = image.At(DWORD(x), DWORD(y));
+        p[0] = inside ? BYTE(rgb >> 16) : 0;
+        p[1] = inside ? BYTE(rgb >> 8) : 0;
+        p[2] = inside ? BYTE(rgb) : 0;
+        p[3] = 255;
+      }
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(ImageWrite_Png(image, PngKind::Rgb, false, bytes));
+    ASSERT_NE(g_Vex.GetImageMgr()->AddImageWithDataSize(bytes.data(), IMAGETYPE_PNG, int(bytes.size()), set.c_str(),
+                                                        n, 1),
+              nullptr);
   }
+  // The colour a picture's middle has on its surface.
+  static uint32_t Colour(const std::string& set, int n) {
+    CImage* image = g_Vex.GetImageMgr()->GetImage(set.c_str(), n);
+    return image ? Pixel(image->GetSurface(), image->GetWidth() / 2, image->GetHeight() / 2) : 0xFFFFFFFF;
+  }
+  static uint32_t HouseColour(int model, int n) { return Colour("MAPS_HOUSES_NORMAL_HOUSE" + std::to_string(model), n); }
 
-  // A pixel of a surface, its colour bits only.
+  // A pixel of a surface, its colour bits only, read back from the device.
   static uint32_t Pixel(CDirectSurf* surface, int x, int y) {
     DIRECTDRAWSURFACE3* s = surface->GetSurface();
-    const BYTE* p = s->Pixels() + (size_t(y) * s->Width() + x) * 4;
-    return (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16) & 0xFFFFFF;
+    return Picture(*g_DDraw, s)[size_t(y) * s->Width() + x] & 0xFFFFFF;
   }
   static CImage* MapFrame(int n) { return g_Vex.GetImageMgr()->GetImage("GAME_DUMMY_MAPS", n); }
   static uint32_t MapPixel(int n, int x, int y) { return Pixel(MapFrame(n)->GetSurface(), x, y); }
