@@ -4,11 +4,6 @@
 #include <cstdio>
 
 #include "base/rez/RezMgr.h"
-#include "vex/Dynamic.h"
-#include "vex/LogicMgr.h"
-#include "vex/Vex.h"
-
-extern CVex g_Vex;
 
 CHouseImageMgrStandIn g_HouseImageMgr;
 CAwardMgrStandIn g_AwardMgr;
@@ -25,16 +20,6 @@ int LevelMgr_CalculateNumLevelsForTrack(int track) {
     count = level;
   }
   return count;
-}
-
-namespace {
-// Stand-in until the behaviour registry lands: a sprite that stays as it is.
-int DoNothing(CDynamic*) { return 0; }
-}  // namespace
-
-// Stand-in until the behaviour registry lands.
-void AddLogics() {
-  if (CLogicMgr* logics = g_Vex.GetLogicMgr()) logics->AddLogic(DoNothing, "DoNothing", 0);
 }
 
 // Stand-in until the play screen lands.

@@ -2,7 +2,9 @@
 // are not built yet; each goes when its part lands, and its callers then use the real one.
 #pragma once
 
-// The parts that have landed: the building table, music loading and the sound cues.
+// The parts that have landed: the behaviour registry, the building table, music loading and the
+// sound cues.
+#include "game/play/Logics.h"
 #include "game/play/Sounds.h"
 #include "game/town/HouseData.h"
 #include "game/town/MusicLoader.h"
@@ -10,9 +12,6 @@
 // Stand-in until the level definition lands: counts the level files of the track in the archive
 // (MAPS/TRACKS/TRACK<t>/LEVELS/LEVEL<nn>.FIF from 01 up to the first missing one).
 int LevelMgr_CalculateNumLevelsForTrack(int track);
-// Stand-in until the behaviour registry lands: registers only "DoNothing", the behaviour of
-// sprites that just stand where they are put.
-void AddLogics();
 
 // Stand-in until the play screen lands: there is never a play state to end.
 bool StandIn_ExistPlayState();

@@ -544,7 +544,7 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   CImageMgr::AddCustomImageFormat(g_pFenFimDirectSurfCustomImageDecoder);
 
   Log("Adding logics...\n");
-  AddLogics();
+  AddLogics(&g_Vex);
   Log("Setting up house data...\n");
   HD_Setup();
 

@@ -1,4 +1,4 @@
-// Stand-in until the overlays, cues, goals and play screen land: their storage.
+// Stand-in until the cues, goals and play screen land: their storage.
 #include "game/town/MapStandIns.h"
 
 #include <algorithm>
@@ -57,16 +57,3 @@ bool TopBar_IsDoingBlackoutAlarm() { return g_MapStandIn.bBlackoutAlarm; }
 void TopBar_SetDirty() { MapStandIn_Cue("TopBarDirty"); }
 void TopBar_Draw() { MapStandIn_Cue("TopBarDraw"); }
 
-BYTE* CHouseSprites::Save(BYTE* out, const BYTE* end) const {
-  CFenBlockWriter w(out, end);
-  w.Int(m_nPlotIndex);
-  return w.Pos();
-}
-
-const BYTE* CHouseSprites::Load(const BYTE* in, const BYTE* end) {
-  CFenBlockReader r(in, end);
-  int index = 0;
-  if (!r.IntIn(index, -1, 23)) return nullptr;
-  m_nPlotIndex = index;
-  return r.Pos();
-}

@@ -1,4 +1,4 @@
-// Stand-in until the plot overlays, the sound cues, the goals, the characters and
+// Stand-in until the sound cues, the goals, the characters and
 // the play screen land: the calls the plots and the map make into them, recorded in
 // g_MapStandIn so the headless scenario tests can check them. Delete each piece as its owner lands.
 #pragma once
@@ -8,6 +8,7 @@
 
 #include "base/fen/FenBlock.h"
 #include "base/platform/WinTypes.h"
+#include "game/play/HouseSprites.h"
 #include "game/play/MapDisplay.h"
 #include "game/play/MapSprite.h"
 
@@ -69,19 +70,3 @@ bool TopBar_IsDoingBlackoutAlarm();
 void TopBar_SetDirty();
 void TopBar_Draw();
 
-// Stand-in until the plot overlays land: the plot's overlay sprites, of which only the saved plot
-// index and the blackout darkness matter to the town model.
-class CHouseSprites {
- public:
-  void Clear() { m_nPlotIndex = -1; }
-  void Init(int plotIndex) { m_nPlotIndex = plotIndex; }
-  void Term() { Clear(); }
-  bool IsDark() const { return m_bDark; }
-  void SetDark(bool dark) { m_bDark = dark; }
-  BYTE* Save(BYTE* out, const BYTE* end) const;
-  const BYTE* Load(const BYTE* in, const BYTE* end);
-
- private:
-  int m_nPlotIndex = -1;
-  bool m_bDark = false;
-};

@@ -27,7 +27,7 @@ class MapViewFixture : public ::testing::Test {
   static constexpr int kW = 1024;
   static constexpr int kH = 768;
   // Surface colours of the pictures (black is the colour key).
-  static constexpr DWORD kHouseColour[4] = {0x00102030, 0x00405060, 0x00708090, 0x00A0B0C0};
+  static constexpr DWORD kHouseColour[5] = {0x00102030, 0x00405060, 0x00708090, 0x00A0B0C0, 0x00202020};
   static constexpr DWORD kPaintColour = 0x00FF0000;
   static constexpr DWORD kLandscapeColour = 0x0000FF00;
   static constexpr int kHouseSize = 40;
@@ -56,12 +56,12 @@ class MapViewFixture : public ::testing::Test {
     DDraw_PurgeReleased();
   }
 
-  // A picture of the model: frames 0-3 in their own colours, each with a black (see-through)
+  // A picture of the model: frames 0-4 (4 the dark one) in their own colours, each with a black (see-through)
   // 4-pixel border, plus paint frames 1-6 and three landscaping frames when asked. The pictures
   // load from PNG data, as the archive's do.
   static void AddHouse(int model, bool extras = false) {
     const std::string base = "MAPS_HOUSES_NORMAL_HOUSE" + std::to_string(model);
-    for (int n = 0; n < 4; ++n) AddPicture(base, n, kHouseSize, kHouseColour[n], 4);
+    for (int n = 0; n < 5; ++n) AddPicture(base, n, kHouseSize, kHouseColour[n], 4);
     if (!extras) return;
     const std::string paint = "GAME_HOUSES_MODELS_COMMON_HOUSE" + std::to_string(model) + "_PAINT";
     for (int n = 1; n <= 6; ++n) AddPicture(paint, n, 10, kPaintColour, 0);
