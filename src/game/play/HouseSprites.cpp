@@ -12,8 +12,6 @@
 #include "vex/Sprite.h"
 #include "vex/Vex.h"
 
-extern CVex g_Vex;
-
 namespace {
 
 constexpr CHouseSprites::SRow kRows[CHouseSprites::kNumRows] = {
@@ -59,7 +57,7 @@ bool CHouseSprites::AddRow(int row) {
   if (row < 0 || row >= kNumRows) return false;
   RemoveRow(row);
   CMapPlot* plot = GetPlot();
-  CDynamicMgr* dynamics = g_Vex.IsValid() ? g_Vex.GetDynamicMgr() : nullptr;
+  CDynamicMgr* dynamics = Utils_RunningEngine() ? Utils_RunningEngine()->GetDynamicMgr() : nullptr;
   if (!plot || !dynamics) return false;
   CSprite* sprite =
       dynamics->AddSprite(kRows[row].id, plot->GetMapX(), plot->GetMapY(), kRows[row].z, kRows[row].logic, 0);
@@ -73,7 +71,7 @@ bool CHouseSprites::AddRow(int row) {
 }
 
 void CHouseSprites::RemoveRow(int row) {
-  if (row < 0 || row >= kNumRows || !m_adwBrand[row] || !g_Vex.IsValid()) return;
+  if (row < 0 || row >= kNumRows || !m_adwBrand[row] || !Utils_RunningEngine()) return;
   Utils_RemoveSpriteBrand(m_adwBrand[row], false);
   m_adwBrand[row] = 0;
 }
@@ -89,8 +87,9 @@ void CHouseSprites::RemoveSprites() {
 }
 
 bool CHouseSprites::IsDark() const {
-  if (!m_adwBrand[kBlackout] || !g_Vex.IsValid()) return false;
-  CDynamic* sprite = g_Vex.GetDynamicMgr()->GetDynamicFromBrand(m_adwBrand[kBlackout]);
+  CVex* engine = Utils_RunningEngine();
+  if (!m_adwBrand[kBlackout] || !engine || !engine->GetDynamicMgr()) return false;
+  CDynamic* sprite = engine->GetDynamicMgr()->GetDynamicFromBrand(m_adwBrand[kBlackout]);
   return sprite && sprite->GetLogic() && sprite->GetLogic()->m_nParam4 != 0;
 }
 

@@ -2,12 +2,11 @@
 #include "game/play/ImageUtils.h"
 
 #include "devices/display/DirectSurf.h"
+#include "game/play/SpriteUtils.h"
 #include "vex/Image.h"
 #include "vex/Page.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
-
-extern CVex g_Vex;
 
 namespace {
 
@@ -46,8 +45,9 @@ bool Utils_ImageToImageBlit(CImage* dest, RECT* destRect, CImage* source, RECT* 
 }
 
 bool Utils_ScreenImageToPagesBlit(CImage* image, RECT* rect) {
-  if (!g_Vex.IsValid() || !image || !image->GetSurface() || !rect) return false;
-  CPageMgr* pages = g_Vex.GetPageMgr();
+  CVex* engine = Utils_RunningEngine();
+  if (!engine || !image || !image->GetSurface() || !rect) return false;
+  CPageMgr* pages = engine->GetPageMgr();
   bool ok = pages != nullptr;
   for (CVirtPage* page : {pages ? pages->GetWorkPage() : nullptr, pages ? pages->GetBackPage() : nullptr}) {
     CDirectSurf* surface = page ? page->GetSurface() : nullptr;

@@ -14,13 +14,12 @@
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
 #include "game/town/MapStandIns.h"
+#include "game/play/SpriteUtils.h"
 #include "vex/FixedMgr.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
 #include "vex/Vex.h"
-
-extern CVex g_Vex;
 
 namespace {
 
@@ -32,7 +31,7 @@ constexpr int kTopStripLimit = 190;  // a plot this high can draw into the top s
 bool IsCoveredJob(int type) { return type == 3 || type == 4 || type == 12; }
 
 CImageSet* FindSet(const char* name) {
-  CImageMgr* images = g_Vex.GetImageMgr();
+  CImageMgr* images = Utils_Engine() ? Utils_Engine()->GetImageMgr() : nullptr;
   return images ? images->GetImageSet(name) : nullptr;
 }
 
@@ -72,7 +71,7 @@ bool CMapDisplay::AddMapImages() {
   for (const char* type : {"PNG", "JPG", "JP2"})
     if (!item) item = dir->GetRez(m_szMapName, CRezMgr::StrToType(type));
   if (!item) return false;
-  CImage background(&g_Vex, 0, 0);
+  CImage background(Utils_Engine(), 0, 0);
   if (!background.Init(item, 1)) return false;
   CImage* clean = Frame(0);
   CImage* working = Frame(1);
@@ -155,7 +154,7 @@ bool CMapDisplay::DrawPlot(CMapPlot* plot) {
 
 bool CMapDisplay::DrawToScreen() {
   CImage* working = Frame(1);
-  CFixedMgr* stamps = g_Vex.GetFixedMgr();
+  CFixedMgr* stamps = Utils_RunningEngine() ? Utils_RunningEngine()->GetFixedMgr() : nullptr;
   if (!working || !stamps) return false;
   if (!stamps->AddTile(kScreenWidth / 2, kScreenHeight / 2, working, 0)) return false;
   TopBar_Draw();

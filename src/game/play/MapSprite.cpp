@@ -5,11 +5,10 @@
 
 #include "base/fen/FenBlock.h"
 #include "base/fen/FenStrnCopy.h"
+#include "game/play/SpriteUtils.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Sprite.h"
 #include "vex/Vex.h"
-
-extern CVex g_Vex;
 
 namespace {
 
@@ -42,7 +41,7 @@ bool CMapSprite::Init(int x, int y, int z, const char* imageSet, const char* ani
 
 CSprite* CMapSprite::Add() {
   if (m_nX <= kNotPlaced || m_bAdded) return nullptr;
-  CDynamicMgr* dynamics = g_Vex.IsValid() ? g_Vex.GetDynamicMgr() : nullptr;
+  CDynamicMgr* dynamics = Utils_RunningEngine() ? Utils_RunningEngine()->GetDynamicMgr() : nullptr;
   CSprite* sprite = dynamics ? dynamics->AddSprite(kSpriteId, m_nX, m_nY, m_nZ, "AniCycle", 0) : nullptr;
   if (!sprite) return nullptr;
   sprite->SetImage(m_szImageSet);

@@ -9,13 +9,15 @@
 #include "vex/Logic.h"
 #include "vex/Sprite.h"
 #include "vex/Vex.h"
+#include "game/town/MapStandIns.h"
 
-extern CVex g_Vex;
+CVex* Utils_Engine() { return g_pTownEngine; }
+CVex* Utils_RunningEngine() { return g_pTownEngine && g_pTownEngine->IsValid() ? g_pTownEngine : nullptr; }
 
 namespace {
 
-CDynamicMgr* Dynamics() { return g_Vex.GetDynamicMgr(); }
-bool Running() { return g_Vex.IsValid() && Dynamics(); }
+CDynamicMgr* Dynamics() { return g_pTownEngine ? g_pTownEngine->GetDynamicMgr() : nullptr; }
+bool Running() { return g_pTownEngine && g_pTownEngine->IsValid() && Dynamics(); }
 
 bool HasState(CDynamic* d, DWORD state) { return d->GetLogic() && d->GetLogic()->GetState() == state; }
 

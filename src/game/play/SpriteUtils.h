@@ -1,4 +1,4 @@
-// Free functions every screen uses over the game's engine g_Vex: find, count, remove and poke
+// Free functions every screen uses over the game's engine (Utils_Engine): find, count, remove and poke
 // sprites by sprite id, brand or behaviour state, and small rectangle and hit tests.
 #pragma once
 
@@ -6,6 +6,12 @@
 
 class CDynamic;
 class CSprite;
+class CVex;
+
+// The engine the game's sprites live on: the play screen's, null while there is none.
+CVex* Utils_Engine();
+// The same while it runs, else null.
+CVex* Utils_RunningEngine();
 
 // Removal marks sprites; the engine deletes them after its update pass, or at once with purge.
 // The removing functions answer 0 (false) while the engine is not running.

@@ -1,5 +1,6 @@
 // The level map: building it from its files, the per-frame update with the blackout check,
 // selection and hover, appeal and power, and the map's block of the save record.
+#include "game/play/SpriteUtils.h"
 #include "game/town/MapMgr.h"
 
 #include <cstdio>
@@ -235,7 +236,7 @@ constexpr DWORD kHoverSpriteId = 5305;
 bool AddMarker(DWORD id, int z, const char* logic) {
   CDynamicMgr* dynamics = MapStandIn_Dynamics();
   if (!dynamics) return false;
-  Utils_RemoveSpriteIDStandIn(id);
+  Utils_RemoveSpriteID(id, false);
   return dynamics->AddSprite(id, 0, 0, z, logic, 0) != nullptr;
 }
 
@@ -243,8 +244,8 @@ bool AddMarker(DWORD id, int z, const char* logic) {
 
 bool CMapMgr::AddSelectionSprite() { return AddMarker(kSelectionSpriteId, 50, "PlotSelectionLogic"); }
 bool CMapMgr::AddHoverSprite() { return AddMarker(kHoverSpriteId, 45, "PlotHoverLogic"); }
-void CMapMgr::RemoveSelectionSprite() { Utils_RemoveSpriteIDStandIn(kSelectionSpriteId); }
-void CMapMgr::RemoveHoverSprite() { Utils_RemoveSpriteIDStandIn(kHoverSpriteId); }
+void CMapMgr::RemoveSelectionSprite() { Utils_RemoveSpriteID(kSelectionSpriteId, false); }
+void CMapMgr::RemoveHoverSprite() { Utils_RemoveSpriteID(kHoverSpriteId, false); }
 
 CMapPlot* CMapMgr::GetPlotNearPoint(int x, int y) {
   long best = 9999999;

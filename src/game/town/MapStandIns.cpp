@@ -39,18 +39,6 @@ CDynamicMgr* MapStandIn_Dynamics() {
   return g_pTownEngine && g_pTownEngine->IsValid() ? g_pTownEngine->GetDynamicMgr() : nullptr;
 }
 
-int Utils_RemoveSpriteIDStandIn(DWORD id) {
-  CDynamicMgr* dynamics = MapStandIn_Dynamics();
-  if (!dynamics) return 0;
-  int n = 0;
-  for (CDynamic* d = dynamics->GetFirstDynamic(); d; d = dynamics->GetNextDynamic()) {
-    if (d->GetID() != id || d->IsFlagSet(OBJF_REMOVE)) continue;
-    d->Remove();
-    ++n;
-  }
-  return n;
-}
-
 bool Goals_AreAllGoalsMet() { return g_MapStandIn.bAllGoalsMet; }
 bool Goals_AreAllGoalsMetExceptRent() { return g_MapStandIn.bAllGoalsMetExceptRent; }
 bool TopBar_IsDoingBlackoutAlarm() { return g_MapStandIn.bBlackoutAlarm; }

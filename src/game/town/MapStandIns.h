@@ -56,9 +56,6 @@ class CVex;
 extern CVex* g_pTownEngine;
 // The running engine's object manager, or null.
 CDynamicMgr* MapStandIn_Dynamics();
-// Stand-in until the sprite utilities land: marks every sprite of the id removed (no purge) and
-// answers how many; nothing while the engine is not running.
-int Utils_RemoveSpriteIDStandIn(DWORD id);
 
 // Stand-in until the goals land.
 bool Goals_AreAllGoalsMet();

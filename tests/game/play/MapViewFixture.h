@@ -15,6 +15,7 @@
 #include "devices/display/DDrawTestUtil.h"
 #include "devices/display/DirectSurf.h"
 #include "devices/display/ImageWriters.h"
+#include "game/town/MapStandIns.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
@@ -38,6 +39,7 @@ class MapViewFixture : public ::testing::Test {
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
     static int window;
     ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), kW, kH, 32, VEXF_WINDOWED));
+    g_pTownEngine = &g_Vex;
     CImageMgr* images = g_Vex.GetImageMgr();
     for (int n = 0; n < 2; ++n) ASSERT_NE(images->AddImage(kW, kH, "GAME_DUMMY_MAPS", n, 0), nullptr);
     for (int n = 0; n < 2; ++n) ASSERT_NE(images->AddImage(8, 8, "GAME_MAP_TITLE", n, 0), nullptr);
@@ -50,6 +52,7 @@ class MapViewFixture : public ::testing::Test {
     ASSERT_TRUE(g_RezMgr.OpenFromMemory(m_Archive.data(), m_Archive.size()));
   }
   void TearDown() override {
+    g_pTownEngine = nullptr;
     g_RezMgr.Close();
     g_Vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);

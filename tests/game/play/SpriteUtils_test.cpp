@@ -8,6 +8,7 @@
 
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
+#include "game/town/MapStandIns.h"
 #include "vex/Dynamic.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Image.h"
@@ -36,10 +37,12 @@ class SpriteUtils : public ::testing::Test {
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
     static int window;
     ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), 160, 120, 32, VEXF_WINDOWED));
+    g_pTownEngine = &g_Vex;
     g_Vex.GetLogicMgr()->AddLogic(Probe, "Probe", 0);
     g_ranStates.clear();
   }
   void TearDown() override {
+    g_pTownEngine = nullptr;
     g_Vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
     DDraw_PurgeReleased();

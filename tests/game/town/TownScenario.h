@@ -71,6 +71,7 @@ class TownScenario : public ::testing::Test {
     static int window;
     ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), 1024, 768, 32, VEXF_WINDOWED));
     for (int n = 0; n < 2; ++n) ASSERT_NE(g_Vex.GetImageMgr()->AddImage(1024, 768, "GAME_DUMMY_MAPS", n, 0), nullptr);
+    g_pTownEngine = &g_Vex;
     g_RezMgr.Close();
     g_MapMgr.Term();
     g_Player.Init();
@@ -98,6 +99,7 @@ class TownScenario : public ::testing::Test {
     g_RezMgr.Close();
     g_LevelMgr.Clear();
     g_Bar.m_pfnMenuRecorder = nullptr;
+    g_pTownEngine = nullptr;
     g_Vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
     DDraw_PurgeReleased();
@@ -154,7 +156,14 @@ class TownScenario : public ::testing::Test {
     d.nDamageFirstTimeSecs = l.damageFirst;
     d.nDamageGameIntervalSecs = l.damageGameInterval;
     d.nDamageHouseIntervalSecs = l.damageHouseInterval;
-    if (!g_MapMgr.Init(g_LevelMgr.GetMapID(), l.level)) return false;
+    // Setting up stops the loops of the map before it, which had none: those stops are not the
+    // scenario's.
+    const size_t logged = g_MapStandIn.cues.size();
+    const bool ok = g_MapMgr.Init(g_LevelMgr.GetMapID(), l.level);
+    std::erase_if(g_MapStandIn.cues, [&, i = size_t(0)](const std::string& cue) mutable {
+      return i++ >= logged && cue.rfind("stop ", 0) == 0;
+    });
+    if (!ok) return false;
     g_Player.Init();
     g_Player.AddMoney(l.money, false);
     g_Player.AddWorkers(l.workers);
