@@ -1,0 +1,11 @@
+// Stand-ins until the goals, the play screen and the map view land: their storage.
+#include "game/bar/BarStandIns.h"
+
+CGoalMgr g_GoalMgr;
+CFenGuiMgr* g_pPlayGuiStandIn = nullptr;
+int g_xCursor = 0;
+int g_yCursor = 0;
+bool g_bLeftClick = false;
+int g_nBarStandInMapDraws = 0;
+
+void BarStandIn_DrawBottomBarArea() { ++g_nBarStandInMapDraws; }
