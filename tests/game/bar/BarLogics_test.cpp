@@ -71,7 +71,9 @@ TEST_F(BarLogicsTest, AResourceMeterFollowsItsOrderAndKeepsItsLastLook) {
   EXPECT_EQ(meter->GetClipRect().right, 300);  // unchanged after the order ended
 
   // The rent cycle's meter hides while the player owns no house.
-  if (!g_Player.GetMoneyResGet()->IsValid()) ASSERT_TRUE(g_Player.StartGetMoney());
+  if (!g_Player.GetMoneyResGet()->IsValid()) {
+    ASSERT_TRUE(g_Player.StartGetMoney());
+  }
   CSprite* rent = AddMeter("BarMenuResGetMeterLogic", g_Player.GetMoneyResGet(), "GAME_BAR_METERS_MONEY");
   EXPECT_EQ(BarMenuResGetMeterLogic(rent), 1);
   EXPECT_TRUE(rent->IsDrawFlagSet(1));
