@@ -1,5 +1,6 @@
 // Fuzzes the info-file parser, the look-ups and conversions over what it stores, and the checked
 // formatting of stored texts: nothing may read past the input, and the store must stay consistent.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -19,9 +20,12 @@ void ExerciseValue(const CFenInfoElem* elem, const CFenInfoElemParam* param, uin
   Check(std::strlen(name) + 1 + std::strlen(value) < CFenInfo::kLineBufferSize);
   Check(elem->GetParam(name) == param);  // the first definition of a name is the only one
 
-  volatile int64_t sink = 0;
-  sink = sink + param->GetValInt(0, mode % 37) + param->GetValUnsignedInt(0, 16) + param->GetValInt64(0);
-  sink = sink + static_cast<int64_t>(param->GetValDouble(0)) + static_cast<int64_t>(param->GetValFloat(0));
+  // Sums wrap as unsigned, and the floating values go in by their bits: any stored number,
+  // infinity included, must be fine to read.
+  volatile uint64_t sink = 0;
+  sink = sink + uint64_t(param->GetValInt(0, mode % 37)) + param->GetValUnsignedInt(0, 16) +
+         uint64_t(param->GetValInt64(0));
+  sink = sink + std::bit_cast<uint64_t>(param->GetValDouble(0)) + std::bit_cast<uint32_t>(param->GetValFloat(0));
   sink = sink + param->GetValBool(false);
 
   char word[8];

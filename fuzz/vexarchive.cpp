@@ -1,5 +1,6 @@
 // Engine save-file object headers and records from arbitrary bytes: a damaged record must fail
 // cleanly, never crash, and leave the object list usable.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,8 +33,9 @@ class BytesArchiver : public CArchiver {
   size_t m_pos = 0;
 };
 
+// Steps every object one pixel, back from the edge of the int range that a record may hold.
 int Walk(CDynamic* object) {
-  object->AddX(1);
+  object->AddX(object->GetX() < INT_MAX ? 1 : -1);
   return 1;
 }
 

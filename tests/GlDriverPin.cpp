@@ -1,17 +1,16 @@
-// Keeps the OpenGL driver mapped for the whole life of a window test process, so the leak
-// check at exit can still read the driver's own memory and name its code.
+// Keeps every library that a window test process opens mapped until the process ends, so the
+// leak check at exit can still read the libraries' own memory and name their code.
 //
 // Mesa unloads its DRI driver (swrast_dri.so under a virtual display) when the last X display
-// that used it closes, i.e. at every SDL_Quit. Blocks the driver still points to from its own
-// globals then look leaked, and their allocating frame lies in an unmapped module, so no
-// suppression by library name can match it. Opening the driver once up front and marking every
-// library it brought in as never-unload fixes that without touching what the leak checker
-// reports for our own code, which is linked statically into the test binary and never unloaded.
+// that used it closes, i.e. at every SDL_Quit, and other libraries come and go the same way.
+// Blocks such a library still points to from its own globals then look leaked, and their
+// allocating frame lies in an unmapped module, so no suppression by library name can match
+// them. Here every library is marked never-unload as it is closed; the reference counts stay
+// honest. Our own code is linked statically into the test binary, so what the leak checker
+// reports for it is unchanged.
 #include "GlDriverPin.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
-#include <gtest/gtest.h>
 #include <link.h>
 
 std::set<std::string> LoadedSharedObjects() {
@@ -25,24 +24,13 @@ std::set<std::string> LoadedSharedObjects() {
   return names;
 }
 
-namespace {
-
-class CGlDriverPin : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const std::set<std::string> before = LoadedSharedObjects();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;  // no display: nothing will load a driver
-    if (SDL_Window* w = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
-      SDL_GLContext context = SDL_GL_CreateContext(w);
-      for (const std::string& name : LoadedSharedObjects())
-        if (!before.count(name)) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-      if (context) SDL_GL_DeleteContext(context);
-      SDL_DestroyWindow(w);
-    }
-    SDL_Quit();
+// Takes the place of the C library's dlclose for every library in this process.
+extern "C" int dlclose(void* handle) {
+  using Close = int (*)(void*);
+  static const Close realClose = reinterpret_cast<Close>(dlsym(RTLD_NEXT, "dlclose"));
+  link_map* map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && *map->l_name) {
+    if (void* pinned = dlopen(map->l_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) realClose(pinned);
   }
-};
-
-const auto* const g_pin = ::testing::AddGlobalTestEnvironment(new CGlDriverPin);
-
-}  // namespace
+  return realClose(handle);
+}

@@ -1,5 +1,5 @@
-// The shared objects mapped into the test process, for tests that check what the OpenGL
-// driver pin (GlDriverPin.cpp, linked into every window test binary) keeps loaded.
+// The shared objects mapped into the test process, for tests that check what the library pin
+// (GlDriverPin.cpp, linked into every window test binary) keeps loaded.
 #pragma once
 
 #include <set>

@@ -5,6 +5,7 @@
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
 #include "base/platform/WinMisc.h"
+#include "devices/display/DDrawGL.h"
 #include "framework/FenGameMgr.h"
 
 #include <SDL.h>
@@ -202,6 +203,8 @@ bool CFenGameWnd::Init(const CREATESTRUCT* create, CFenGameApp* app, bool show) 
 void CFenGameWnd::Term() {
   if (m_pSdlWindow) {
     WinMessage_SetWindowHandler(GetHandle(), {});
+    // The display's drawing context lives on this window and ends with it.
+    if (DDrawGL_GetWindow() == m_pSdlWindow) DDrawGL_SetWindow(nullptr);
     SDL_DestroyWindow(m_pSdlWindow);
     m_pSdlWindow = nullptr;
   }

@@ -3,6 +3,7 @@
 #include "vex/Image.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -318,11 +319,15 @@ void CImage::Draw(CVisual* visual, CVirtPage* page) {
   const bool rle = m_pRle != nullptr;
   const bool custom = !rle && !mirror && !flip && visual->IsDrawFlagSet(DRAWF_CUSTOMBLIT);
 
-  // Mirroring also mirrors the hot spot.
-  const int adjX = visual->GetAdjX() + m_nAdjX;
-  const int adjY = visual->GetAdjY() + m_nAdjY;
-  int x0 = visual->GetX() + (mirror ? -adjX : adjX) - m_nHalfWidth;
-  int y0 = visual->GetY() + (flip ? -adjY : adjY) - m_nHalfHeight;
+  // Mirroring also mirrors the hot spot. Positions and hot spots arrive from save files as any
+  // 32-bit value, so the corner is worked out in 64 bits and held to a range far past every
+  // page: a corner out there stays off the page, and every sum below fits an int.
+  auto corner = [](int pos, int64_t adj, bool reverse, int half) {
+    const int64_t far = int64_t(1) << 28;
+    return int(std::clamp(int64_t(pos) + (reverse ? -adj : adj) - half, -far, far));
+  };
+  int x0 = corner(visual->GetX(), int64_t(visual->GetAdjX()) + m_nAdjX, mirror, m_nHalfWidth);
+  int y0 = corner(visual->GetY(), int64_t(visual->GetAdjY()) + m_nAdjY, flip, m_nHalfHeight);
   const RECT pageRect = {0, 0, page->GetWidth() - 1, page->GetHeight() - 1};
   RECT bounds = pageRect;
   if (visual->IsFlagSet(OBJF_WORLDCOORDS)) {
@@ -336,12 +341,13 @@ void CImage::Draw(CVisual* visual, CVirtPage* page) {
   const RECT clip = {std::max({full.left, bounds.left, pageRect.left}), std::max({full.top, bounds.top, pageRect.top}),
                      std::min({full.right, bounds.right, pageRect.right}),
                      std::min({full.bottom, bounds.bottom, pageRect.bottom})};
-  const int w = clip.right - clip.left + 1;
-  const int h = clip.bottom - clip.top + 1;
-  if (w < 1 || h < 1) {
+  // Both edges of a clip that is not empty lie on the page, so its size cannot wrap.
+  if (clip.right < clip.left || clip.bottom < clip.top) {
     loc.m_nState = -1;
     return;
   }
+  const int w = clip.right - clip.left + 1;
+  const int h = clip.bottom - clip.top + 1;
 
   const bool noSysMem = visual->IsFlagSet(OBJF_NOSYSMEMBLIT) != 0;
   if (noSysMem) dst->SetAndSaveForceSysMemCopyOff(TRUE);

@@ -5,9 +5,15 @@
 
 #include "base/platform/Clock.h"
 #include "base/platform/WinConst.h"
+#include "devices/display/DDrawGL.h"
+#include "devices/display/DDrawTestUtil.h"
 #include "framework/FenGameApp.h"
 #include "framework/FenGameMgr.h"
 #include "framework/FenGameState.h"
+#include "vex/Page.h"
+#include "vex/VexDevices.h"
+#include "vex/PageMgr.h"
+#include "vex/Vex.h"
 #include "GlDriverPin.h"
 
 #include <SDL.h>
@@ -274,6 +280,30 @@ TEST(FenGameWndGlInit, EndOfTheApplicationLeavesTheDriverLoaded) {
     if (before.count(name)) continue;
     EXPECT_TRUE(after.count(name)) << name << " was unloaded";
   }
+}
+
+// The engine started on the game window's handle, as the application's start-up does, draws
+// into that window; the window's end ends the display's hold on it.
+TEST(FenGameWndGlInit, EngineStartedOnTheGameWindowDrawsIntoIt) {
+  DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
+  CRecApp app;
+  ASSERT_TRUE(app.Init(nullptr, "Engine", "TEST", nullptr, kFenAppWindowed, 320, 240));
+  CFenGameWnd* wnd = app.GetGameWnd();
+  {
+    CVex vex;
+    ASSERT_TRUE(vex.Init(wnd->GetHandle(), 320, 240, 32, VEXF_WINDOWED | VEXF_NOSOUND)) << vex.GetInitError();
+    EXPECT_EQ(DDrawGL_GetWindow(), wnd->GetSdlWindow());
+    CVirtPage* work = vex.GetPageMgr()->GetWorkPage();
+    work->Fill(RGBA(0x20, 0x80, 0x40, 0xFF));
+    vex.FullSwap();
+    DIRECTDRAWSURFACE3* screen = vex.GetPageMgr()->GetViewPage()->GetSurface()->GetSurface();
+    ASSERT_NE(g_DDraw, nullptr);
+    EXPECT_EQ(Picture(*g_DDraw, screen)[size_t(120) * screen->Width() + 160] & 0xFFFFFF, RGBA(0x20, 0x80, 0x40, 0));
+    vex.Term();
+  }
+  app.Term();
+  EXPECT_EQ(DDrawGL_GetWindow(), nullptr);
+  if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 TEST_F(FenGameWndGl, MouseEventsBecomeButtonCallsWithFlags) {

@@ -43,7 +43,7 @@ class MessageBoxScreenTest : public ::testing::Test {
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return new QuietSoundDevice(); });
     m_SavedWnd = g_hWnd;
     g_hWnd = m_Sink.window;
-    ASSERT_TRUE(g_Vex.Init(m_Sink.window, 1024, 768, 32, VEXF_WINDOWED));
+    ASSERT_TRUE(g_Vex.Init(EngineWindow(), 1024, 768, 32, VEXF_WINDOWED));
     g_StateMgr.Init(nullptr);
     ASSERT_TRUE(g_StateMgr.SetState(3));
     CImageMgr* images = g_Vex.GetImageMgr();
@@ -65,6 +65,9 @@ class MessageBoxScreenTest : public ::testing::Test {
     g_hWnd = m_SavedWnd;
   }
 
+  // The window the engine starts on: the stand-in that records commands, unless the display
+  // device draws into a real window.
+  virtual HWND EngineWindow() { return m_Sink.window; }
   // The display device the engine starts on.
   virtual void UseDisplay() {
     DDraw_SetDeviceKind(DDrawDeviceKind::Memory);

@@ -25,7 +25,7 @@ class RecolourVisual : public CVisual {
   void SetReColor(CDirectSurfReColor* chain) { m_pReColor = chain; }
 };
 
-std::vector<uint32_t> DrawScene(DDrawDeviceKind kind) {
+std::vector<uint32_t> DrawScene(DDrawDeviceKind kind, HWND window) {
   DDraw_PurgeReleased();
   DDraw_SetDeviceKind(kind);
   DDrawMemory_Display() = DDrawMemoryDisplay{};
@@ -33,7 +33,7 @@ std::vector<uint32_t> DrawScene(DDrawDeviceKind kind) {
   std::vector<uint32_t> picture;
   {
     CVex vex;
-    EXPECT_TRUE(vex.Init(TestWindow(), kW, kH, 32, VEXF_WINDOWED | VEXF_NOSOUND));
+    EXPECT_TRUE(vex.Init(window, kW, kH, 32, VEXF_WINDOWED | VEXF_NOSOUND));
     CImageMgr* images = vex.GetImageMgr();
     images->SetSourceColorKeyForBitDepth(255, 0, 255);
     auto frame = [&](const char* set, const ImageRgba& picture) {
@@ -118,8 +118,8 @@ class ImageDrawGL : public ::testing::Test {
 };
 
 TEST_F(ImageDrawGL, OpenGLDrawsTheSceneTheMemoryDeviceDraws) {
-  const std::vector<uint32_t> gl = DrawScene(DDrawDeviceKind::OpenGL);
-  const std::vector<uint32_t> mem = DrawScene(DDrawDeviceKind::Memory);
+  const std::vector<uint32_t> gl = DrawScene(DDrawDeviceKind::OpenGL, reinterpret_cast<HWND>(window));
+  const std::vector<uint32_t> mem = DrawScene(DDrawDeviceKind::Memory, TestWindow());
   ASSERT_EQ(gl.size(), size_t(kW * kH));
   ASSERT_EQ(mem.size(), gl.size());
   int mismatches = 0;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <cstdlib>
@@ -287,6 +288,39 @@ TEST_F(FrameTest, ClipRectanglesAndTheHotSpot) {
   ASSERT_EQ(DrawAt(frame, 20, 20, DRAWF_MIRROR | DRAWF_FLIP), 0);
   EXPECT_EQ(visual->GetLocation().m_point.x, 17);
   EXPECT_EQ(visual->GetLocation().m_point.y, 18) << "mirroring and flipping move the hot spot too";
+}
+
+// Positions and hot spots come from save files with any 32-bit value: the sums must not wrap,
+// and what they place far off the page draws nothing.
+TEST_F(FrameTest, PositionsAndHotSpotsAtTheEdgesOfTheIntRange) {
+  CImage* frame = FromPng("P", 1, MakePicture(3, 2, Pattern));
+  ASSERT_NE(frame, nullptr);
+  struct Case {
+    const char* name;
+    int x, y, visualAdjX, frameAdjX;
+    DWORD flags;
+    int drawnAtX;  // -1: nothing drawn
+  } cases[] = {
+      {"largest x", INT_MAX, 5, 0, 0, 0, -1},
+      {"smallest x", INT_MIN, 5, 0, 0, 0, -1},
+      {"largest y", 5, INT_MAX, 0, 0, 0, -1},
+      {"hot spots pushing past the largest x", INT_MAX - 1, 5, INT_MAX, INT_MAX, 0, -1},
+      {"mirrored hot spot at the smallest int", 5, 5, INT_MIN, 0, DRAWF_MIRROR, -1},
+      {"a far position brought back by its hot spot", INT_MAX, 5, INT_MIN, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Work()->Fill(kBack);
+    visual->SetAdj(c.visualAdjX, 0);
+    frame->SetAdjX(c.frameAdjX);
+    const int state = DrawAt(frame, c.x, c.y, c.flags);
+    if (c.drawnAtX < 0) {
+      EXPECT_EQ(state, -1) << c.name;
+      EXPECT_EQ(Block(0, 0, kWidth, kHeight), std::vector<uint32_t>(size_t(kWidth) * kHeight, kBack)) << c.name;
+    } else {
+      EXPECT_EQ(state, 0) << c.name;
+      EXPECT_EQ(visual->GetLocation().m_point.x, c.drawnAtX) << c.name;
+    }
+  }
 }
 
 TEST_F(FrameTest, TheColourKeyLeavesMagentaUndrawn) {

@@ -35,6 +35,8 @@ class PageGlTest : public ::testing::Test {
     DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
     Script::Reset();
   }
+  // The engine draws into the window whose handle it is started on.
+  HWND Handle() const { return reinterpret_cast<HWND>(window); }
   uint32_t ScreenAt(int x, int y) {
     DIRECTDRAWSURFACE3* s = vex.GetPageMgr()->GetViewPage()->GetSurface()->GetSurface();
     return Picture(*g_DDraw, s)[size_t(y) * s->Width() + x];
@@ -45,7 +47,7 @@ class PageGlTest : public ::testing::Test {
 };
 
 TEST_F(PageGlTest, FramesSurviveScreenSwitchesAndDrawInBothModes) {
-  ASSERT_TRUE(vex.Init(TestWindow(), 320, 240, 32, VEXF_WINDOWED));
+  ASSERT_TRUE(vex.Init(Handle(), 320, 240, 32, VEXF_WINDOWED));
   vex.GetLogicMgr()->AddLogic(&Script::Run, "Script", 0);
   CImage* frame = vex.GetImageMgr()->AddImage(8, 8, "SET", 1, 0);
   ASSERT_NE(frame, nullptr);
@@ -90,7 +92,7 @@ TEST_F(PageGlTest, FullSwapShowsTheFrameAndTheNextStartsFromTheBackPage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CVex engine;
-    ASSERT_TRUE(engine.Init(TestWindow(), 320, 240, 32, c.flags));
+    ASSERT_TRUE(engine.Init(Handle(), 320, 240, 32, c.flags));
     engine.GetLogicMgr()->AddLogic(&Script::Run, "Script", 0);
     CImage* frame = engine.GetImageMgr()->AddImage(8, 8, "SET", 1, 0);
     ASSERT_NE(frame, nullptr);

@@ -1,14 +1,21 @@
 // Whole-file replacement through a temporary file, fsync and rename.
 #include "base/platform/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace {
+
+// The temporary beside a target is the target's name, this, and six characters from mkstemp.
+constexpr char kTempInfix[] = ".tmp-";
+constexpr size_t kTempRandom = 6;
+constexpr char kTempChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 bool WriteAll(int fd, const unsigned char* data, size_t size) {
   while (size > 0) {
@@ -40,7 +47,7 @@ bool AtomicFile_Write(const char* path, const void* data, size_t size) {
   const std::string target = path;
   if (target.back() == '/') return false;
 
-  std::string temp = target + ".tmp-XXXXXX";
+  std::string temp = target + kTempInfix + std::string(kTempRandom, 'X');
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
 
@@ -59,4 +66,26 @@ bool AtomicFile_Write(const char* path, const void* data, size_t size) {
   }
   SyncFolderOf(target);
   return true;
+}
+
+int AtomicFile_RemoveTemporaries(const char* path) {
+  if (!path || !path[0]) return 0;
+  const std::string target = path;
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + kTempInfix;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() != prefix.size() + kTempRandom || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.find_first_not_of(kTempChars, prefix.size()) != std::string::npos)
+      continue;
+    const std::string full = folder + "/" + name;
+    struct stat st;
+    if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(full.c_str()) == 0) ++removed;
+  }
+  closedir(dir);
+  return removed;
 }

@@ -10,3 +10,9 @@
 // permission bits are kept; a new file is readable by its owner only. False when any step fails;
 // the temporary file is then removed and the old file is left as it was.
 bool AtomicFile_Write(const char* path, const void* data, size_t size);
+
+// Removes the temporary files that writes of path left beside it when their process was killed
+// before the rename; returns how many it removed. Only for a caller that knows no write of path is
+// under way, because it holds the lock that every writer of path takes: a temporary that a live
+// writer holds looks the same.
+int AtomicFile_RemoveTemporaries(const char* path);

@@ -2,14 +2,17 @@
 // closing line with the entry count and a CRC-32, so a damaged file is recognised.
 #include "base/platform/PrefStore.h"
 
+#include "base/platform/AtomicFile.h"
 #include "base/platform/Path.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -87,47 +90,66 @@ bool ReadWhole(const std::string& path, std::string* text, std::string* error) {
   return ok;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-void SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
-}
-
 // Holds an exclusive lock on the store's lock file, so two processes never interleave
-// their read-modify-write of the same store.
+// their read-modify-write of the same store. Every writer holds it while its temporary
+// file exists. Without wait, the lock is taken only when nobody holds it.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path) {
+  explicit FileLock(const std::string& path, bool wait = true) {
     m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd >= 0) flock(m_fd, LOCK_EX);
+    if (m_fd >= 0) m_held = flock(m_fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0;
   }
   ~FileLock() {
     if (m_fd >= 0) close(m_fd);
   }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return m_held; }
 
  private:
   int m_fd = -1;
+  bool m_held = false;
 };
+
+std::string LockPathOf(const std::string& path) { return FolderOf(path) + "/.preferences.lock"; }
+
+// Earlier writers of the store named their temporaries "<file>.XXXXXX". One is told from a
+// user's own file of a like name by mkstemp's mix of characters (not lower-case letters
+// alone) and by its text, which is empty or begins as a store does.
+bool IsOldTemporary(const std::string& folder, const std::string& name, const std::string& base) {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  if (name.size() != base.size() + 7 || name.compare(0, base.size() + 1, base + ".") != 0) return false;
+  const std::string random = name.substr(base.size() + 1);
+  if (random.find_first_not_of(kChars) != std::string::npos ||
+      random.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
+    return false;
+  struct stat st;
+  const std::string full = folder + "/" + name;
+  if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::string text, error;
+  if (!ReadWhole(full, &text, &error)) return false;
+  const size_t n = std::min(text.size(), std::strlen(kHeader));
+  return text.compare(0, n, kHeader, n) == 0;
+}
+
+// Removes what writers of the store at path left when they were killed before their rename.
+// The caller holds the store's lock, so none of them is still writing.
+void RemoveStaleTemporaries(const std::string& path) {
+  AtomicFile_RemoveTemporaries(path.c_str());
+  const std::string folder = FolderOf(path);
+  const std::string base = path.substr(path.rfind('/') + 1);
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* e = readdir(dir)) {
+    if (IsOldTemporary(folder, e->d_name, base)) unlink((folder + "/" + e->d_name).c_str());
+  }
+  closedir(dir);
+}
 }  // namespace
 
 CPrefStore::CPrefStore(std::function<std::string()> pathProvider)
@@ -238,7 +260,6 @@ void CPrefStore::RefreshLocked() {
 }
 
 bool CPrefStore::WriteLocked() {
-  const std::string folder = FolderOf(m_path);
   if (m_damaged) {
     // Keep the unreadable file for the user instead of overwriting it.
     std::string aside = m_path + ".damaged";
@@ -250,27 +271,29 @@ bool CPrefStore::WriteLocked() {
     }
     m_damaged = false;
   }
-  std::string tmp = m_path + ".XXXXXX";
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) {
-    SetError("cannot create a temporary file in " + folder + ": " + std::strerror(errno));
-    return false;
-  }
-  const bool written = WriteAll(fd, Serialize(m_values)) && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || std::rename(tmp.c_str(), m_path.c_str()) != 0) {
+  const std::string text = Serialize(m_values);
+  if (!AtomicFile_Write(m_path.c_str(), text.data(), text.size())) {
     SetError("cannot write " + m_path + ": " + std::strerror(errno));
-    unlink(tmp.c_str());
     return false;
   }
-  SyncFolder(folder);
   m_loadedId = Identify(m_path);
   m_error.clear();
   return true;
 }
 
+void CPrefStore::SweepOnOpen() {
+  const std::string path = m_pathProvider();
+  if (path.empty() || path == m_sweptPath) return;
+  // A reader does not wait for a writer: while one writes, the sweep waits for a later call.
+  FileLock fileLock(LockPathOf(path), false);
+  if (!fileLock.Held()) return;
+  RemoveStaleTemporaries(path);
+  m_sweptPath = path;
+}
+
 bool CPrefStore::Get(const std::string& key, std::string* value) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  SweepOnOpen();
   RefreshLocked();
   const auto it = m_values.find(key);
   if (it == m_values.end()) return false;
@@ -295,7 +318,11 @@ bool CPrefStore::Set(const std::string& key, const std::string& value) {
     return false;
   }
   // Under the lock another process's write is either wholly before or wholly after ours.
-  FileLock fileLock(folder + "/.preferences.lock");
+  FileLock fileLock(LockPathOf(path));
+  if (path != m_sweptPath) {
+    RemoveStaleTemporaries(path);
+    m_sweptPath = path;
+  }
   RefreshLocked();
   m_values[key] = value;
   return WriteLocked();

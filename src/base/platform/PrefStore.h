@@ -49,11 +49,15 @@ class CPrefStore {
   static FileId Identify(const std::string& path);
   void RefreshLocked();
   bool WriteLocked();  // m_values to m_path; the caller holds both locks
+  // Once per store file, on its first use: removes the temporaries that killed writers left,
+  // when no writer holds the file lock.
+  void SweepOnOpen();
   void SetError(std::string error);
 
   std::function<std::string()> m_pathProvider;
   mutable std::mutex m_mutex;
   std::string m_path;
+  std::string m_sweptPath;  // the store file whose stale temporaries are gone
   FileId m_loadedId;
   bool m_loaded = false;
   bool m_damaged = false;  // the file on disk could not be read: keep it aside before replacing

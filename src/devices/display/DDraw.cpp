@@ -3,11 +3,13 @@
 #include "devices/display/DDraw.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "devices/display/BlendRows.h"
 #include "devices/display/DDrawBackend.h"
+#include "devices/display/DDrawGL.h"
 
 DIRECTDRAW2* g_DDraw = nullptr;
 
@@ -90,8 +92,12 @@ DIRECTDRAW2::~DIRECTDRAW2() {
   if (g_DDraw == this) g_DDraw = nullptr;
 }
 
-HRESULT DIRECTDRAW2::SetCooperativeLevel(HWND, DWORD) {
-  // Desktop full screen covers the display by itself; the window needs no moving here.
+HRESULT DIRECTDRAW2::SetCooperativeLevel(HWND window, DWORD) {
+  // The OpenGL device draws into the window it is given (the game window's handle is its SDL
+  // window); a call without one keeps the window the device has. Desktop full screen covers
+  // the display by itself, so the window needs no moving here.
+  if (window && DDraw_GetDeviceKind() == DDrawDeviceKind::OpenGL)
+    DDrawGL_SetWindow(reinterpret_cast<SDL_Window*>(window));
   return DD_OK;
 }
 
@@ -466,7 +472,9 @@ void DIRECTDRAWSURFACE3::DrawnCopy(GLSurfaceTarget* target, const RECT& dst, DIR
 HRESULT DIRECTDRAWSURFACE3::BltFast(DWORD x, DWORD y, DIRECTDRAWSURFACE3* src, LPRECT srcRect, DWORD flags) {
   if (!src) return DDERR_GENERIC;
   RECT s = srcRect ? *srcRect : WholeRect(src->Width(), src->Height());
-  RECT d{LONG(x), LONG(y), LONG(x) + (s.right - s.left), LONG(y) + (s.bottom - s.top)};
+  // Edges held to the 32-bit range: the sums of a far position and a wide rectangle must not wrap.
+  auto edge = [](int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  RECT d{LONG(x), LONG(y), edge(int64_t(LONG(x)) + s.right - s.left), edge(int64_t(LONG(y)) + s.bottom - s.top)};
   return Blt(&d, src, &s, (flags & DDBLTFAST_SRCCOLORKEY) ? DDBLT_KEYSRC : 0, nullptr);
 }
 

@@ -118,15 +118,17 @@ class MemoryBackend : public DDrawBackend {
       texels = &src.m_textureImage;
     }
     const int sw = src.Width(), sh = src.Height();
-    const int dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+    // Spans in 64 bits: rectangles reach here with any 32-bit edges.
+    const int64_t dw = int64_t(dr.right) - dr.left, dh = int64_t(dr.bottom) - dr.top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || texels->empty()) return;
-    const double scaleX = double(sr.right - sr.left) / dw, scaleY = double(sr.bottom - sr.top) / dh;
+    const double scaleX = double(int64_t(sr.right) - sr.left) / double(dw);
+    const double scaleY = double(int64_t(sr.bottom) - sr.top) / double(dh);
     LONG l, t, r, b;
     ClipRect(dst, dr, l, t, r, b);
     for (LONG y = t; y < b; ++y) {
-      int ty = std::clamp(int(std::floor(sr.top + (y + 0.5 - dr.top) * scaleY)), 0, sh - 1);
+      const int ty = int(std::clamp(std::floor(sr.top + (y + 0.5 - dr.top) * scaleY), 0.0, double(sh - 1)));
       for (LONG x = l; x < r; ++x) {
-        int tx = std::clamp(int(std::floor(sr.left + (x + 0.5 - dr.left) * scaleX)), 0, sw - 1);
+        const int tx = int(std::clamp(std::floor(sr.left + (x + 0.5 - dr.left) * scaleX), 0.0, double(sw - 1)));
         const uint32_t s = (*texels)[size_t(ty) * sw + tx];
         uint32_t& d = dst.image[size_t(y) * dst.width + x];
         float frag[4] = {Unit(s, 0), Unit(s, 1), Unit(s, 2), Unit(s, 3) * alpha};

@@ -84,3 +84,24 @@ TEST(AtomicFile, ReadersNeverSeeATornFile) {
   reader.join();
   EXPECT_EQ(torn, 0);
 }
+
+// Only names the writer itself makes for this target are taken for its temporaries.
+TEST(AtomicFile, RemovesOnlyTheTargetsOwnTemporaries) {
+  TempFolder tmp;
+  tmp.Put("prefs", "kept");
+  for (const char* ours : {"prefs.tmp-a8Rz0Q", "prefs.tmp-ZZZZZZ"}) tmp.Put(ours);
+  const std::vector<std::string> alike = {"other.tmp-ABCDEF", "prefs.tmp-ab_def", "prefs.tmp-abc",
+                                          "prefs.tmp-abcdefg", "prefs.tmp-folder"};
+  for (const std::string& name : alike) {
+    if (name == "prefs.tmp-folder") {
+      std::filesystem::create_directory(tmp / name);
+    } else {
+      tmp.Put(name);
+    }
+  }
+  EXPECT_EQ(AtomicFile_RemoveTemporaries((tmp / "prefs").c_str()), 2);
+  std::vector<std::string> left = alike;
+  left.push_back("prefs");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Names(tmp.path()), left);
+}

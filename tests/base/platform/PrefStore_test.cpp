@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -227,6 +231,60 @@ TEST_F(PrefStoreTest, AWriterKilledMidWriteLeavesTheOldOrTheNewContent) {
     EXPECT_TRUE(value == a || value == b);
     EXPECT_EQ("", reader.LastError());
   }
+}
+
+// Names in the store's folder other than the store and its lock file.
+std::vector<std::string> Leftovers(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name != "preferences" && name != ".preferences.lock") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(PrefStoreTest, TemporariesOfKilledWritersGoWhenTheStoreIsNextOpened) {
+  const std::string big(300000, 'b');
+  WritePrivateProfileString("Big", "Value", "a", nullptr);
+  // Writers killed at many moments; some die between making their temporary and the rename.
+  for (int round = 0; round < 12; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CPrefStore store(&CPrefStore::DefaultPath);
+      for (int i = 0;; ++i) store.Set("Big:Value", i % 2 ? "a" : big);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(15 + 3 * round));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  // What earlier builds left: temporaries named "preferences.XXXXXX", empty or cut short.
+  WriteFile(file.string() + ".a8Rz0Q", "");
+  WriteFile(file.string() + ".Kd93mX", "ardenvale4 pref");
+  // The user's own files of like names stay.
+  WriteFile(file.string() + ".backup", "ardenvale4 preferences 1\n");
+  WriteFile(file.string() + ".Xy12Ab", "my notes");
+  WriteFile(file.string() + ".damaged", "junk");
+  const std::vector<std::string> kept = {"preferences.Xy12Ab", "preferences.backup", "preferences.damaged"};
+
+  // While a writer holds the store's lock its temporary is live: a reader leaves it alone.
+  const int lockFd = open((file.parent_path() / ".preferences.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(lockFd, 0);
+  ASSERT_EQ(0, flock(lockFd, LOCK_EX));
+  {
+    CPrefStore reader(&CPrefStore::DefaultPath);
+    std::string value;
+    EXPECT_TRUE(reader.Get("Big:Value", &value));
+    EXPECT_GT(Leftovers(file.parent_path()).size(), kept.size()) << "nothing is removed under a live writer";
+  }
+  close(lockFd);
+
+  CPrefStore reader(&CPrefStore::DefaultPath);
+  std::string value;
+  ASSERT_TRUE(reader.Get("Big:Value", &value)) << reader.LastError();
+  EXPECT_TRUE(value == "a" || value == big);
+  EXPECT_EQ(Leftovers(file.parent_path()), kept);
 }
 
 TEST_F(PrefStoreTest, WritersOnTwoThreadsLoseNothing) {

@@ -384,6 +384,23 @@ TEST_F(MemoryDevice, DrawnCopyStretchesWithNearestPixels) {
   EXPECT_EQ(pic, (std::vector<uint32_t>{red, red, blue, blue, red, red, blue, blue}));
 }
 
+// Rectangles come from data with any 32-bit edges: spans and positions must not wrap.
+TEST_F(MemoryDevice, DrawnCopiesTakeRectanglesAtTheEdgesOfTheIntRange) {
+  SurfaceHandle src = MakeSurface(*dd, 2, 1);
+  SurfaceHandle t = MakeSurface(*dd, 4, 1, DDSCAPS_RENDERTARGET);
+  const uint32_t red = RGBA(255, 0, 0, 255), blue = RGBA(0, 0, 255, 255), back = RGBA(0, 100, 0, 255);
+  Paint(src.get(), [&](int x, int) { return x ? blue : red; });
+  FillColour(t.get(), nullptr, back);
+  t->BltFast(0x7FFFFFFF, 0, src.get(), nullptr, 0);
+  EXPECT_EQ(Picture(*dd, t.get()), std::vector<uint32_t>(4, back)) << "a copy placed past the int range lands nowhere";
+  RECT wide{INT32_MIN, 0, INT32_MAX, 1};
+  t->Blt(&wide, src.get(), nullptr, 0, nullptr);
+  EXPECT_EQ(Picture(*dd, t.get()), std::vector<uint32_t>(4, blue)) << "the page sits in the source's right half";
+  FillColour(t.get(), nullptr, back);
+  t->Blt(nullptr, src.get(), &wide, 0, nullptr);
+  for (uint32_t p : Picture(*dd, t.get())) EXPECT_TRUE(p == red || p == blue || p == back);
+}
+
 TEST_F(MemoryDevice, SourceTextureIsRefreshedOnlyWhenDirty) {
   SurfaceHandle src = MakeSurface(*dd, 2, 2);
   SurfaceHandle t = MakeSurface(*dd, 2, 2, DDSCAPS_RENDERTARGET);

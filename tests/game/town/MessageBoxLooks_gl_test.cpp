@@ -66,6 +66,7 @@ class MessageBoxLooksTest : public MessageBoxScreenTest {
     DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
     DDrawGL_SetWindow(m_pWindow);
   }
+  HWND EngineWindow() override { return reinterpret_cast<HWND>(m_pWindow); }
   void SetUp() override {
     MessageBoxScreenTest::SetUp();
     if (HasFatalFailure()) return;
