@@ -6,6 +6,10 @@
 
 #include "game/bar/Bar.h"
 #include "game/bar/BarMenuBase.h"
+#include "vex/Vex.h"
+
+// The game's primary engine, which the program defines; it stays stopped here.
+CVex g_Vex;
 
 namespace {
 
