@@ -253,7 +253,7 @@ TEST_F(BarTest, APlotHeaderClickWithTheWorkersMenuOpenPostsNothingAndBuysNothing
   engine.vex.UpdateObjects(0);
   WinMessage_PumpPosted();
   EXPECT_EQ(posted, std::vector<std::string>{"3001:0"});
-  // Even if 3004 arrives some other way, the workers menu's first package is its own button id.
+  // With the workers menu open, whose first package button is 3004, a plot header click buys nothing.
   ASSERT_TRUE(g_Bar.SetMenu(2, false));
   const int money = g_Player.GetMoney();
   Log().clear();
