@@ -34,16 +34,22 @@ namespace {
 const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 void BM_BarUpdateMoneyChange(benchmark::State& state) {
-  presentfloor::WithDeviceWindow(state, [&] {
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_Window* window = presentfloor::OpenWindow();
+  if (!window) {
+    state.SkipWithError("no window");
+    return;
+  }
+  DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
+  DDrawGL_SetWindow(window);
+  {
     CVex vex;
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    static int fallback;
-    HWND handle = window ? reinterpret_cast<HWND>(window) : reinterpret_cast<HWND>(&fallback);
-    if (!vex.Init(handle, presentfloor::kWidth, presentfloor::kHeight, 32, VEXF_WINDOWED) ||
-        !CFenFont::InitFreeTypeLibrary() ||
-        !g_FenText.LoadFont(kFontPath, "Primary", false, 0, true, false, 3000)) {
-      state.SkipWithError("no engine or font");
+    if (!vex.Init(reinterpret_cast<HWND>(window), presentfloor::kWidth, presentfloor::kHeight, 32, VEXF_WINDOWED)) {
+      state.SkipWithError("no engine");
+      return;
+    }
+    if (!CFenFont::InitFreeTypeLibrary() || !g_FenText.LoadFont(kFontPath, "Primary", false, 0, true, false, 3000)) {
+      state.SkipWithError("no font");
       return;
     }
     BarLogics_Register(vex.GetLogicMgr());
@@ -60,12 +66,15 @@ void BM_BarUpdateMoneyChange(benchmark::State& state) {
     CImage* frames[3] = {vex.GetImageMgr()->GetImage("GAME_BAR_TABS_MONEY", 2),
                          vex.GetImageMgr()->GetImage("GAME_BAR_TABS_MONEY", 3),
                          vex.GetImageMgr()->GetImage("GAME_BAR_TABS_MONEY", 4)};
+    const unsigned uploads = DDraw_Stats().textureUploads;
     for (auto _ : state) {
       g_Player.AddMoney(25, false);
       g_Bar.Update();
       for (int i = 0; i < 3; ++i) work->BltFast(100 + 180 * i, 620, frames[i]->GetSurface(), nullptr, 0);
       glFinish();
     }
+    state.counters["uploads/frame"] =
+        benchmark::Counter(double(DDraw_Stats().textureUploads - uploads) / double(state.iterations()));
     g_Bar.Term();
     g_Player.Term();
     g_FenText.Term();
@@ -73,7 +82,9 @@ void BM_BarUpdateMoneyChange(benchmark::State& state) {
     g_pTownEngine = nullptr;
     vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
-  });
+  }
+  DDrawGL_SetWindow(nullptr);
+  SDL_DestroyWindow(window);
 }
 BENCHMARK(BM_BarUpdateMoneyChange)->Unit(benchmark::kMillisecond);
 
