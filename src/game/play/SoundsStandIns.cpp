@@ -26,4 +26,3 @@ void StandIn_StopRain() {
 
 bool StandIn_IsMapRain() { return g_SoundsStandIns.mapRain; }
 
-const char* StandIn_GetVersionSuffix() { return g_SoundsStandIns.versionSuffix.c_str(); }

@@ -123,11 +123,10 @@ bool CMapMgr::InitLayout(const char* layoutItem) {
     g_bLoadLayoutFromFile = false;
     char name[128];
     std::snprintf(name, sizeof name, "maps/tracks/track%i/layouts/%s.fif", g_nTrack, layoutItem);
+    // As in the archive's place: a file that cannot be read (the reader logs why) places nothing.
     std::string text;
-    if (ReadDeveloperDataFile(name, text, 1 << 20) &&
-        info.LoadFromBuf(text.data(), static_cast<int32_t>(text.size())))
-      return InitLayoutFromInfo(info);
-    return false;
+    if (ReadDeveloperDataFile(name, text, 1 << 20)) info.LoadFromBuf(text.data(), static_cast<int32_t>(text.size()));
+    return InitLayoutFromInfo(info);
   }
   if (!ReadInfoItem(folder, layoutItem, info)) return false;
   return InitLayoutFromInfo(info);

@@ -62,9 +62,13 @@ TEST_F(MapRules, DeveloperLayoutComesOnlyFromTheDeveloperDataFolder) {
   ASSERT_TRUE(g_MapMgr.Init(1, 5));
   EXPECT_EQ(Plot(0)->GetHouseModel(), 5);
   EXPECT_FALSE(g_bLoadLayoutFromFile);  // one read per request
-  // A request for a file that is not there fails the map rather than falling back.
+  ASSERT_TRUE(g_MapMgr.Init(1, 5));
+  EXPECT_EQ(Plot(0)->GetHouseModel(), 1);
+  // A request for a file that is not there places nothing, and never falls back to the archive.
+  std::filesystem::remove(root / "data" / "maps" / "tracks" / "track2" / "layouts" / "LAYOUT05.fif");
   g_bLoadLayoutFromFile = true;
-  EXPECT_FALSE(g_MapMgr.Init(1, 4));
+  ASSERT_TRUE(g_MapMgr.Init(1, 5));
+  EXPECT_FALSE(Plot(0)->GetHouse()->IsValid());
   WritePrivateProfileString("Internal", "DeveloperDataFolder", "", nullptr);
   g_bDevMode = false;
   fs::remove_all(root);
