@@ -3,8 +3,6 @@
 
 CGoalMgr g_GoalMgr;
 CFenGuiMgr* g_pPlayGuiStandIn = nullptr;
-int g_xCursor = 0;
-int g_yCursor = 0;
 bool g_bLeftClick = false;
 int g_nBarStandInMapDraws = 0;
 

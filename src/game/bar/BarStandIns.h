@@ -15,11 +15,9 @@ class CGoalMgr {
 };
 extern CGoalMgr g_GoalMgr;
 
-// Stand-in until the play screen lands: its control manager (null without a play screen), the
-// pointer it samples every frame and whether a left click fell to no control this frame.
+// Stand-in until the play screen lands: its control manager (null without a play screen) and
+// whether a left click fell to no control this frame.
 extern CFenGuiMgr* g_pPlayGuiStandIn;
-extern int g_xCursor;
-extern int g_yCursor;
 extern bool g_bLeftClick;
 
 // Stand-in until the map view lands: CMapMgr::DrawBottomBarArea, the map under the bar, counted.

@@ -14,6 +14,7 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarSounds.h"
 #include "game/bar/BarStandIns.h"
+#include "game/town/GameMgr.h"
 #include "game/town/GameText.h"
 #include "game/town/Player.h"
 #include "vex/DynamicMgr.h"

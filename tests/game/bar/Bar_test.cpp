@@ -16,6 +16,7 @@
 #include "framework/FenGuiMgr.h"
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarStandIns.h"
+#include "game/town/GameMgr.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
