@@ -24,5 +24,4 @@ void StandIn_StopRain() {
   g_SoundsStandIns.rain = false;
 }
 
-bool StandIn_IsMapRain() { return g_SoundsStandIns.mapRain; }
 

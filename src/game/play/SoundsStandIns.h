@@ -10,7 +10,6 @@ struct SSoundsStandIns {
   bool playState = false;  // a play screen exists (g_pPlayState)
   int playSubState = 0;    // g_nPlaySubState
   bool rain = false;       // the play screen's rain sprites exist
-  bool mapRain = false;    // CLevelMgr::IsMapRain of the current level
   std::string theme;       // the map's theme (CMapMgr::GetTheme)
 };
 extern SSoundsStandIns g_SoundsStandIns;
@@ -23,5 +22,3 @@ bool StandIn_ExistRain();
 void StandIn_AddRain();
 // Stand-in until the play screen lands: CPlayState::StopRain (back to the theme's loop).
 void StandIn_StopRain();
-// Stand-in until the level definition lands: CLevelMgr::IsMapRain.
-bool StandIn_IsMapRain();
