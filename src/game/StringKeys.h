@@ -28,4 +28,10 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"MSG_SAVECONFIRM2", ""},
     {"MSG_RESETHOMERECORDSCONFIRMATON", ""},
     {"FIS_USER_GUEST", ""},
+    {"FIS_BAR_TAB_MONEY_AND_GOALS", ""},
+    {"FIS_BAR_TAB_WORKERS", ""},
+    {"FIS_BAR_TAB_MATERIALS", ""},
+    {"FIS_BAR_TAB_TECHS", ""},
+    {"FIS_BAR_RES_WORKERS_TEMPLATE", "ii"},
+    {"FIS_BAR_RES_TECHS_TEMPLATE", "ii"},
 };
