@@ -25,6 +25,7 @@
 #include "game/play/SaveFile.h"
 #include "game/town/GameMgr.h"
 #include "game/town/GameTestEnv.h"
+#include "game/town/StateMgr.h"
 #include "game/town/TownScenario.h"
 #include "game/town/User.h"
 #include "vex/Vex.h"
@@ -87,6 +88,7 @@ class SaveGameTest : public TownScenario {
     DDrawMemory_Display() = DDrawMemoryDisplay{};
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return new QuietSoundDevice(); });
     ASSERT_TRUE(g_Vex.Init(Window(), 64, 48, 32, VEXF_WINDOWED));
+    g_StateMgr.Init(nullptr);
     g_pPlayState = &play;
     g_dwSaveDataSize = 0;
     g_bUseSaveGameData = false;
@@ -102,6 +104,7 @@ class SaveGameTest : public TownScenario {
   }
   void TearDown() override {
     g_pPlayState = nullptr;
+    g_StateMgr.Term();  // the screen a successful load set
     g_Vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
     CUserMgr::SetAccountNameSource(nullptr);
