@@ -34,7 +34,8 @@ class CPlayState {
   // One frame of the level on the frame's time g_dwDeltaTime (the game manager has advanced
   // g_dwGameTime already); always 1.
   int OnUpdate();
-  // The sub-state machine's commands (42021, 43034, 43067, 43142, 45043, 45249); true when taken.
+  // The play screen's commands built so far (the sub-state machine's, score, save and leave);
+  // true when taken.
   bool OnCommand(DWORD id, LONG value);
 
   // Stores s, resets the sub-state clock and runs the entry action of s, which may move on itself.

@@ -7,6 +7,7 @@
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "framework/FenGameWnd.h"
+#include "game/DlgFuncs.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
@@ -15,6 +16,7 @@
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapStandIns.h"
+#include "game/town/StateMgr.h"
 #include "game/town/Player.h"
 #include "game/town/TownStandIns.h"
 #include "game/town/User.h"
@@ -33,6 +35,8 @@ bool UpdateCountdown(DWORD& timer, DWORD reload) {
   timer = reload;
   return true;
 }
+
+constexpr DWORD kTitleScreenState = 3;
 
 // Plot states and building types the level-complete test asks about.
 constexpr int kPlotStateDamaged = 1, kPlotStateRepairing = 2, kPlotStateBreakdown = 27, kPlotStateFixing = 28;
@@ -249,6 +253,28 @@ void CPlayState::UpdateEarningsSubState() {
 
 bool CPlayState::OnCommand(DWORD id, LONG value) {
   switch (id) {
+    case 40010:
+      g_nScore += value;
+      return true;
+    case 40020:
+    case 42131:
+    case 42200:
+    case 45235:
+      return true;
+    case 42192:
+      g_bMorePowerups = !g_bMorePowerups;
+      return true;
+    case 43035:
+      SetSubState(4);
+      return true;
+    case 43040:
+      // Save and leave: the frame before the dialog or the next screen, then the file.
+      OnUpdate();
+      if (g_GameMgr.SaveGameDataToFile())
+        g_StateMgr.SetState(kTitleScreenState);
+      else
+        Dlg_DoFifMessage("ERROR_SAVEGAME", false, 42064);
+      return true;
     case 42021:
     case 43034:
       SetSubState(int(value));

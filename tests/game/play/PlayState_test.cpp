@@ -30,6 +30,9 @@ class PlayStateTest : public TownScenario {
     g_LevelMgr.GetLevelDesc()->nLevelExpertTimeSecs = 10;
     g_nLevel = 5;
     g_dwGameTime = 0;
+    g_dwLevelTimer = 20000;
+    g_bLevelDone = false;
+    g_nScore = 0;
   }
   void TearDown() override {
     CPlayState::s_pfnPostCommand = nullptr;
@@ -173,8 +176,10 @@ TEST_F(PlayStateTest, LevelCompleteWaitsForEveryCondition) {
     play.SetSubState(2);
     g_bLevelDone = false;
     g_PlayStandIn.allGoalsMet = true;
-    c.hold(true);
-    for (int i = 0; i < 30; ++i) Tick();
+    for (int i = 0; i < 30; ++i) {
+      c.hold(true);  // held through every frame: the map's own update may clear it
+      Tick();
+    }
     EXPECT_FALSE(play.ExistSubStateDelay()) << c.what;
     EXPECT_FALSE(g_bLevelDone) << c.what;
     c.hold(false);
@@ -212,4 +217,45 @@ TEST_F(PlayStateTest, TalkDelaysTheGoalsMetPause) {
     EXPECT_EQ(play.m_nSubStateDelay, 5) << c.what;
     EXPECT_EQ(play.m_dwSubStateDelayTime - g_dwGameTime, c.delay) << c.what;
   }
+}
+
+TEST_F(PlayStateTest, CommandTable) {
+  struct Case {
+    const char* what;
+    DWORD id;
+    LONG value;
+    bool taken;
+    int subState;  // after, from sub-state 2 with no delay pending
+    bool delay;    // a sub-state delay pending after
+  } const cases[] = {
+      {"42021 sets the sub-state", 42021, 8, true, 8, false},
+      {"43034 sets the sub-state", 43034, 7, true, 7, false},
+      {"43035 is no sub-state", 43035, 0, true, 0, false},
+      {"43067 delays", 43067, 5, true, 2, true},
+      {"45249 goes to the transition", 45249, 0, true, 12, false},
+      {"40010 adds points", 40010, 250, true, 2, false},
+      {"40020 taken", 40020, 0, true, 2, false},
+      {"42131 taken", 42131, 0, true, 2, false},
+      {"an id of the game manager's", 40005, 0, false, 2, false},
+  };
+  for (const Case& c : cases) {
+    play.SetSubState(2);
+    play.m_nSubStateDelay = 0;
+    g_nScore = 0;
+    EXPECT_EQ(play.OnCommand(c.id, c.value), c.taken) << c.what;
+    EXPECT_EQ(play.GetSubState(), c.subState) << c.what;
+    EXPECT_EQ(play.ExistSubStateDelay(), c.delay) << c.what;
+  }
+  EXPECT_EQ(g_nScore, 0);
+  play.OnCommand(40010, 250);
+  EXPECT_EQ(g_nScore, 250);
+  // A pending delay is not replaced by 43067.
+  play.SetSubState(2);
+  play.SetSubStateDelay(6, 100);
+  play.OnCommand(43067, 5);
+  EXPECT_EQ(play.m_nSubStateDelay, 6);
+  const bool powerups = g_bMorePowerups;
+  play.OnCommand(42192, 0);
+  EXPECT_NE(g_bMorePowerups, powerups);
+  play.OnCommand(42192, 0);
 }
