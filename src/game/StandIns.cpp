@@ -10,7 +10,6 @@
 
 extern CVex g_Vex;
 
-CHouseImageMgrStandIn g_HouseImageMgr;
 CAwardMgrStandIn g_AwardMgr;
 CFenServerPostStandIn g_FenServerPost;
 

@@ -13,15 +13,6 @@ void AddLogics();
 bool StandIn_ExistPlayState();
 void StandIn_TermPlayState();
 
-// Stand-in until the themed house images land: nothing to load, rebuild or restore.
-struct CHouseImageMgrStandIn {
-  void Init() {}
-  void Term() {}
-  void OnScreenChange() {}
-  void OnRestore() {}
-};
-extern CHouseImageMgrStandIn g_HouseImageMgr;
-
 // Stand-in until the distribution-channel look-ups land: there is no custom channel id.
 bool Sounds_FindCustomChannelID(char* buffer, int size);
 

@@ -7,6 +7,7 @@
 #include "base/fen/FenBlock.h"
 #include "base/fen/GameGlobals.h"
 #include "game/play/DevMode.h"
+#include "game/play/HouseImageMgr.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayStandIns.h"
 #include "game/town/AmbientMgr.h"
@@ -40,7 +41,7 @@ bool g_bOkToSave = false;
 CPlayState* g_pPlayState = nullptr;
 
 CEmptyBlockStandIn g_PersonBlock, g_WorkerBlock, g_BarBlock, g_TopBarBlock, g_GoalBlock, g_TalkBlock, g_TipBlock,
-    g_SignBlock, g_MailBlock, g_HouseImageBlock;
+    g_SignBlock, g_MailBlock;
 
 namespace {
 
@@ -86,7 +87,7 @@ BYTE* CPlayState::Save(BYTE* out, const BYTE* end) const {
   if (p) p = g_AmbientMgr.Save(p, end);
   if (p) p = g_MailBlock.Save(p, end);
   if (p) p = g_RadiusMgr.Save(p, end);
-  if (p) p = g_HouseImageBlock.Save(p, end);
+  if (p) p = g_HouseImageMgr.Save(p, end);
   if (p) p = SavePlayBlock(p, end);
   return p;
 }
@@ -118,7 +119,7 @@ const BYTE* CPlayState::Load(const BYTE* in, const BYTE* end) {
   if (p) p = g_AmbientMgr.Load(p, end);
   if (p) p = g_MailBlock.Load(p, end);
   if (p) p = g_RadiusMgr.Load(p, end);
-  if (p) p = g_HouseImageBlock.Load(p, end);
+  if (p) p = g_HouseImageMgr.Load(p, end);
   if (p) p = LoadPlayBlock(p, end);
   if (!p) return nullptr;
   g_nPlaySubState = m_nSubState;

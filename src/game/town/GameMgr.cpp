@@ -40,6 +40,7 @@
 #include "framework/FenTextBox.h"
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
+#include "game/play/HouseImageMgr.h"
 #include "game/play/Sounds.h"
 #include "game/town/HouseData.h"
 #include "game/town/MusicLoader.h"
