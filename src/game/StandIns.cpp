@@ -7,7 +7,6 @@
 
 extern CVex g_Vex;
 
-CHouseImageMgrStandIn g_HouseImageMgr;
 CAwardMgrStandIn g_AwardMgr;
 CFenServerPostStandIn g_FenServerPost;
 

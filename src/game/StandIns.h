@@ -10,16 +10,6 @@ void AddLogics();
 bool StandIn_ExistPlayState();
 void StandIn_TermPlayState();
 
-// Stand-in until the themed house images land: nothing to load, rebuild or restore.
-struct CHouseImageMgrStandIn {
-  void Init() {}
-  void Term() {}
-  void OnScreenChange() {}
-  void OnRestore() {}
-};
-extern CHouseImageMgrStandIn g_HouseImageMgr;
-
-
 // Stand-in until the awards land: there is no award file to read or write.
 struct CAwardMgrStandIn {
   void Load() {}

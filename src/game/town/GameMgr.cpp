@@ -41,6 +41,8 @@
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
 #include "game/town/CustomChannel.h"
+#include "game/play/HouseImageMgr.h"
+#include "game/play/Sounds.h"
 #include "game/town/HouseData.h"
 #include "game/town/MusicLoader.h"
 #include "game/play/DevMode.h"

@@ -19,6 +19,7 @@
 #include "framework/FenTextBox.h"
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
+#include "game/play/HouseImageMgr.h"
 #include "game/town/MusicLoader.h"
 #include "game/play/DevMode.h"
 #include "game/play/SpriteSet.h"
@@ -287,9 +288,8 @@ bool CGameMgr::OnCommand(WORD code, DWORD id, LONG value) {
       g_StateMgr.SetState(kPlayState);
       return true;
     case 43042:
-      // Stand-in until the save file lands: there is no saved game to continue.
       RunTwoFrames();
-      Dlg_DoFifMessage("ERROR_LOADGAME", false, kMessageBoxDefaultId);
+      if (!LoadGame()) Dlg_DoFifMessage("ERROR_LOADGAME", false, kMessageBoxDefaultId);
       return true;
     case 43090:
       Dlg_DoFifMessage("ERROR_LOADGAME", false, kMessageBoxDefaultId);
