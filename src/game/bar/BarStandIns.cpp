@@ -3,7 +3,6 @@
 
 CGoalMgr g_GoalMgr;
 CFenGuiMgr* g_pPlayGuiStandIn = nullptr;
-bool g_bLeftClick = false;
 int g_nBarStandInMapDraws = 0;
 
 void BarStandIn_DrawBottomBarArea() { ++g_nBarStandInMapDraws; }

@@ -2,6 +2,8 @@
 // makes into them. Each is deleted when its owner lands.
 #pragma once
 
+#include "game/play/PlayState.h"  // g_bLeftClick, whether a left click fell to no control
+
 class CFenGuiMgr;
 
 // Stand-in until the goals land: the goal manager's per-frame check, counted.
@@ -15,10 +17,8 @@ class CGoalMgr {
 };
 extern CGoalMgr g_GoalMgr;
 
-// Stand-in until the play screen lands: its control manager (null without a play screen) and
-// whether a left click fell to no control this frame.
+// Stand-in until the play screen lands: its control manager (null without a play screen).
 extern CFenGuiMgr* g_pPlayGuiStandIn;
-extern bool g_bLeftClick;
 
 // Stand-in until the map view lands: CMapMgr::DrawBottomBarArea, the map under the bar, counted.
 void BarStandIn_DrawBottomBarArea();

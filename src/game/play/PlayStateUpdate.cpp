@@ -8,6 +8,7 @@
 #include "base/fen/Utils.h"
 #include "framework/FenGameWnd.h"
 #include "game/DlgFuncs.h"
+#include "game/bar/Bar.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
