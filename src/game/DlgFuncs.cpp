@@ -11,7 +11,7 @@
 #include "framework/FenClicks.h"
 #include "game/town/MessageBoxState.h"
 
-const char* g_sVersionString = "1.0";
+const char* g_sVersionString = "v1.1.unl.mac";
 
 namespace {
 

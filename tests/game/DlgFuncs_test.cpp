@@ -11,6 +11,7 @@
 #include "base/fen/FenInfoLoad.h"
 #include "base/platform/BrowseWeb.h"
 #include "base/platform/DialogScript.h"
+#include "game/RecordingAlerts.h"
 #include "base/platform/MessageBox.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMisc.h"
@@ -58,15 +59,6 @@ TEST(DlgAbout, OnlyTheFirstStringSlotTakesTheVersion) {
     EXPECT_EQ(out[r.size], '#') << "nothing written past the buffer";
   }
 }
-
-struct RecordingAlerts : IAlertBackend {
-  std::vector<AlertRequest> shown;
-  int answer = 1;
-  int ShowAlert(const AlertRequest& request) override {
-    shown.push_back(request);
-    return answer;
-  }
-};
 
 HINSTANCE const kInstance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(1));
 

@@ -3,6 +3,7 @@
 //
 //   mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]
 //             [--fixtures FOLDER]
+//   mkcontent --prefs FOLDER    (the preference-store fixtures of the profile loaders)
 //
 // The levels folder holds track<t>.tsv, one level file per row, and track<t>/LEVEL<nn>.FIF, whole
 // level files that replace the generated ones. With --fixtures, the damaged level files of the
@@ -26,6 +27,7 @@
 #include "BadSounds.h"
 #include "ContentTables.h"
 #include "Placeholder.h"
+#include "base/platform/PrefStore.h"
 
 namespace {
 
@@ -37,7 +39,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]\n"
                "                 [--fixtures FOLDER]\n"
-               "       mkcontent --bad-sounds FOLDER\n");
+               "       mkcontent --bad-sounds FOLDER\n"
+               "       mkcontent --prefs FOLDER\n");
   return 2;
 }
 
@@ -176,11 +179,54 @@ bool WriteFile(const fs::path& path, const std::vector<BYTE>& bytes) {
   return !out.fail();
 }
 
+// The preference stores the profile loaders are tested on: profiles.preferences with three profiles,
+// "NumUsers" 7 and status texts of every length, and in bad/ one damaged value per file.
+int WritePrefFixtures(const fs::path& folder) {
+  using Values = std::map<std::string, std::string>;
+  Values good = {{"Misc:NumUsers", "7"}, {"Misc:DefaultUserGuid", "A1-B2"}};
+  const char* statuses[] = {"01232323232323232323232323232323232323232323232323",  // 50 characters
+                            "0123",                                                 // short: padded with '0'
+                            "01x3y2zzzz"};                                          // non-digits
+  for (int user = 0; user < 3; ++user) {
+    const std::string section = "User" + std::to_string(user) + ":";
+    good[section + "Name"] = "Player " + std::to_string(user + 1);
+    good[section + "Guid"] = user == 0 ? "A1-B2" : "C3-D" + std::to_string(user);
+    good[section + "AllTips"] = "010203040506070809101112131415161718192021222324252627282930313233343536";
+    good[section + "AllLevelStatus_Track2"] = statuses[user];
+    good[section + "AllLevelStatus_Track" + std::to_string(user + 3)] = statuses[(user + 1) % 3];
+  }
+  const std::map<std::string, Values> bad = {
+      {"longkey", {{"User0:" + std::string(64, 'K'), "1"}, {"Misc:NumUsers", "1"}, {"User0:Name", "Kim"}}},
+      {"numusers-negative", {{"Misc:NumUsers", "-1"}, {"User0:Name", "Kim"}}},
+      {"status-letters", {{"Misc:NumUsers", "1"}, {"User0:Name", "Kim"}, {"User0:AllLevelStatus_Track2", "abcdefgh"}}},
+      {"tips-short", {{"Misc:NumUsers", "1"}, {"User0:Name", "Kim"}, {"User0:AllTips", "123"}}},
+  };
+  std::error_code ec;
+  fs::create_directories(folder / "bad", ec);
+  if (ec) {
+    std::fprintf(stderr, "mkcontent: cannot make %s: %s\n", (folder / "bad").c_str(), ec.message().c_str());
+    return 1;
+  }
+  const auto write = [](const fs::path& path, const Values& values) {
+    const std::string text = CPrefStore::Serialize(values);
+    return WriteFile(path, std::vector<BYTE>(text.begin(), text.end()));
+  };
+  bool ok = write(folder / "profiles.preferences", good);
+  for (const auto& [name, values] : bad) ok = ok && write(folder / "bad" / (name + ".preferences"), values);
+  if (!ok) {
+    std::fprintf(stderr, "mkcontent: cannot write the preference fixtures in %s\n", folder.c_str());
+    return 1;
+  }
+  std::printf("mkcontent: %zu preference fixtures in %s\n", bad.size() + 1, folder.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string stage, imagesPath, soundsPath, levelsPath, fixturesPath;
   if (argc == 3 && std::strcmp(argv[1], "--bad-sounds") == 0) return WriteBadSounds(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--prefs") == 0) return WritePrefFixtures(argv[2]);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();

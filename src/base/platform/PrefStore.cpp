@@ -294,6 +294,12 @@ void CPrefStore::SweepOnOpen() {
 bool CPrefStore::Get(const std::string& key, std::string* value) {
   std::lock_guard<std::mutex> lock(m_mutex);
   SweepOnOpen();
+  const auto pending = m_pending.find(key);
+  if (pending != m_pending.end()) {
+    if (!pending->second) return false;
+    if (value) *value = *pending->second;
+    return true;
+  }
   RefreshLocked();
   const auto it = m_values.find(key);
   if (it == m_values.end()) return false;
@@ -301,19 +307,26 @@ bool CPrefStore::Get(const std::string& key, std::string* value) {
   return true;
 }
 
-bool CPrefStore::Set(const std::string& key, const std::string& value) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+bool CPrefStore::CommitLocked(const std::map<std::string, std::optional<std::string>>& changes) {
+  const auto apply = [&] {
+    for (const auto& [key, value] : changes) {
+      if (value)
+        m_values[key] = *value;
+      else
+        m_values.erase(key);
+    }
+  };
   const std::string path = m_pathProvider();
   if (path.empty()) {
     RefreshLocked();
-    m_values[key] = value;
+    apply();
     SetError("no home folder: preferences are kept in memory only");
     return false;
   }
   const std::string folder = FolderOf(path);
   if (!Path_MakeFolders(folder)) {
     RefreshLocked();
-    m_values[key] = value;
+    apply();
     SetError("cannot create " + folder + ": " + std::strerror(errno));
     return false;
   }
@@ -324,8 +337,52 @@ bool CPrefStore::Set(const std::string& key, const std::string& value) {
     m_sweptPath = path;
   }
   RefreshLocked();
-  m_values[key] = value;
+  apply();
   return WriteLocked();
+}
+
+bool CPrefStore::Set(const std::string& key, const std::string& value) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_nBatchDepth > 0) {
+    m_pending[key] = value;
+    return true;
+  }
+  return CommitLocked({{key, value}});
+}
+
+bool CPrefStore::Remove(const std::string& key) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_nBatchDepth > 0) {
+    m_pending[key] = std::nullopt;
+    return true;
+  }
+  return CommitLocked({{key, std::nullopt}});
+}
+
+std::vector<std::string> CPrefStore::Keys() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  RefreshLocked();
+  std::map<std::string, bool> present;
+  for (const auto& entry : m_values) present[entry.first] = true;
+  for (const auto& [key, value] : m_pending) present[key] = value.has_value();
+  std::vector<std::string> keys;
+  for (const auto& [key, here] : present)
+    if (here) keys.push_back(key);
+  return keys;
+}
+
+void CPrefStore::BeginBatch() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_nBatchDepth;
+}
+
+bool CPrefStore::EndBatch() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_nBatchDepth == 0 || --m_nBatchDepth > 0) return true;
+  if (m_pending.empty()) return true;
+  std::map<std::string, std::optional<std::string>> changes;
+  changes.swap(m_pending);
+  return CommitLocked(changes);
 }
 
 std::string CPrefStore::LastError() const {

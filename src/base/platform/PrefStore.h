@@ -5,7 +5,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -25,6 +27,18 @@ class CPrefStore {
   // Stores the value and rewrites the file; true when it reached the disk. A failed
   // write keeps the value for this process and records the reason in LastError.
   bool Set(const std::string& key, const std::string& value);
+  // Removes the key and rewrites the file; true when the file holds the change (also when
+  // the key was not stored).
+  bool Remove(const std::string& key);
+  // Every stored key (with the changes of an open batch), in sorted order.
+  std::vector<std::string> Keys();
+
+  // Between BeginBatch and the matching EndBatch, Set and Remove only collect their changes
+  // (Get already sees them); EndBatch writes them all in one rewrite of the file, merged into
+  // what the file holds then. Batches nest; only the outermost EndBatch writes. EndBatch
+  // answers as Set does.
+  void BeginBatch();
+  bool EndBatch();
 
   // Why the last load or write failed (a damaged file, a folder that cannot be made);
   // empty when it did not.
@@ -48,6 +62,8 @@ class CPrefStore {
   };
   static FileId Identify(const std::string& path);
   void RefreshLocked();
+  // Applies the changes (a missing value removes the key) to the file under its lock.
+  bool CommitLocked(const std::map<std::string, std::optional<std::string>>& changes);
   bool WriteLocked();  // m_values to m_path; the caller holds both locks
   // Once per store file, on its first use: removes the temporaries that killed writers left,
   // when no writer holds the file lock.
@@ -63,4 +79,18 @@ class CPrefStore {
   bool m_damaged = false;  // the file on disk could not be read: keep it aside before replacing
   std::map<std::string, std::string> m_values;
   std::string m_error;
+  int m_nBatchDepth = 0;
+  std::map<std::string, std::optional<std::string>> m_pending;  // the open batch's changes
+};
+
+// Holds a batch of the store open for its scope.
+class CPrefBatch {
+ public:
+  explicit CPrefBatch(CPrefStore& store) : m_store(store) { m_store.BeginBatch(); }
+  ~CPrefBatch() { m_store.EndBatch(); }
+  CPrefBatch(const CPrefBatch&) = delete;
+  CPrefBatch& operator=(const CPrefBatch&) = delete;
+
+ private:
+  CPrefStore& m_store;
 };

@@ -1,4 +1,4 @@
-// Developer mode and the held-modifier test over SDL's keyboard state.
+// Developer mode and the held-key test over SDL's keyboard state.
 #include "game/play/DevMode.h"
 
 #include <SDL.h>
@@ -9,10 +9,17 @@ bool macIsKeyDown(int keyCode) {
   const SDL_Keymod mods = SDL_GetModState();
   switch (keyCode) {
     case kMacKeyCommand: return (mods & KMOD_GUI) != 0;
-    case kMacKeyShift: return (mods & KMOD_SHIFT) != 0;
+    case kMacKeyShift:
+    case kKeyShiftAlt: return (mods & KMOD_SHIFT) != 0;
     case kMacKeyCapsLock: return (mods & KMOD_CAPS) != 0;
     case kMacKeyOption: return (mods & KMOD_ALT) != 0;
-    case kMacKeyControl: return (mods & KMOD_CTRL) != 0;
+    case kMacKeyControl:
+    case kKeyControlAlt: return (mods & KMOD_CTRL) != 0;
+    case kKeySpace: {
+      int count = 0;
+      const Uint8* keys = SDL_GetKeyboardState(&count);
+      return keys && SDL_SCANCODE_SPACE < count && keys[SDL_SCANCODE_SPACE] != 0;
+    }
     default: return false;
   }
 }

@@ -11,6 +11,12 @@ constexpr int kMacKeyCapsLock = 57;
 constexpr int kMacKeyOption = 58;
 constexpr int kMacKeyControl = 59;
 
-// Whether the key with that virtual key code is held now; only the modifier keys are known,
-// any other code answers false.
+// Codes the play screen and its signs ask about, whatever the platform numbers the keys:
+// Space, and Shift and Control by their other well-known numbers.
+constexpr int kKeySpace = 32;
+constexpr int kKeyShiftAlt = 16;
+constexpr int kKeyControlAlt = 17;
+
+// Whether the key with that code is held now; the modifier keys and the codes above are
+// known, any other code answers false.
 bool macIsKeyDown(int keyCode);

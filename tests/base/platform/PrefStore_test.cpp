@@ -300,3 +300,32 @@ TEST_F(PrefStoreTest, WritersOnTwoThreadsLoseNothing) {
     EXPECT_EQ(std::to_string(i), ReadBack("Levels:K" + std::to_string(i)));
   }
 }
+
+// A batch reaches the file in one rewrite at its end, merged with what another run wrote
+// meanwhile; removals go with it.
+TEST_F(PrefStoreTest, BatchWritesOnceAtItsEndAndRemovesKeys) {
+  CPrefStore store(&CPrefStore::DefaultPath);
+  ASSERT_TRUE(store.Set("User3:Name", "Old"));
+  ASSERT_TRUE(store.Set("Misc:Keep", "1"));
+  {
+    CPrefBatch batch(store);
+    EXPECT_TRUE(store.Set("Audio:MusicVolume", "40"));
+    EXPECT_TRUE(store.Remove("User3:Name"));
+    std::string value;
+    EXPECT_TRUE(store.Get("Audio:MusicVolume", &value));
+    EXPECT_EQ("40", value);
+    EXPECT_FALSE(store.Get("User3:Name", &value));
+    EXPECT_EQ((std::vector<std::string>{"Audio:MusicVolume", "Misc:Keep"}), store.Keys());
+    // Nothing on disk yet; another run writes a key of its own meanwhile.
+    EXPECT_EQ("(missing)", ReadBack("Audio:MusicVolume"));
+    EXPECT_EQ("Old", ReadBack("User3:Name"));
+    CPrefStore other(&CPrefStore::DefaultPath);
+    ASSERT_TRUE(other.Set("Misc:Other", "2"));
+  }
+  EXPECT_EQ("40", ReadBack("Audio:MusicVolume"));
+  EXPECT_EQ("(missing)", ReadBack("User3:Name"));
+  EXPECT_EQ("1", ReadBack("Misc:Keep"));
+  EXPECT_EQ("2", ReadBack("Misc:Other"));
+  EXPECT_TRUE(store.Remove("Misc:Keep"));
+  EXPECT_EQ("(missing)", ReadBack("Misc:Keep"));
+}

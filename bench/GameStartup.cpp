@@ -1,0 +1,106 @@
+// Start-up of the game to its first title-screen frame (the build asks to skip the logo), beside the
+// bare engine start of the same run (window, OpenGL context, engine, archive open); the second
+// reports its time as a ratio to the first.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/fen/FenInfoLoad.h"
+#include "base/platform/Path.h"
+#include "base/platform/PrivateProfile.h"
+#include "base/rez/RezMgr.h"
+#include "devices/display/DDrawGL.h"
+#include "framework/FenGameApp.h"
+#include "game/town/GameApp.h"
+#include "game/town/GameMgr.h"
+#include "game/town/StateMgr.h"
+#include "vex/Vex.h"
+
+CVex g_Vex;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double s_dBareSeconds = 0;
+
+// A data folder of its own: the build's sample archive and a loose build file that skips the logo;
+// preferences and user data in the same scratch folder, never the user's.
+struct Scratch {
+  Scratch() {
+    std::string exe;
+    Path_GetExecutablePath(exe);
+    root = fs::temp_directory_path() / ("ardv_bench_startup_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    fs::create_symlink(fs::path(exe).parent_path() / "data" / "ARDENVALE4.rez", root / "data" / "ARDENVALE4.rez");
+    std::ofstream(root / "data" / "build.fif") << "[BUILD]\nSKIP_LOGO_1=true\n";
+    setenv("ARDENVALE4_DATA", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
+    WritePrivateProfileString("Display", "FullScreen", "0", "x");
+  }
+  ~Scratch() { fs::remove_all(root); }
+  fs::path root;
+};
+
+Scratch& TheScratch() {
+  static Scratch scratch;
+  return scratch;
+}
+
+void BM_BareEngineStart(benchmark::State& state) {
+  TheScratch();
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    DDrawGL_SetWindow(window);
+    const bool ok = g_Vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, 0x1680) &&
+                    g_RezMgr.Open("ARDENVALE4.rez", true, false);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    if (!ok) state.SkipWithError("the bare engine did not start");
+    g_RezMgr.Close();
+    g_Vex.Term();
+    DDrawGL_SetWindow(nullptr);
+    SDL_DestroyWindow(window);
+  }
+  s_dBareSeconds = total / double(state.iterations());
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_BareEngineStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_GameStartupToTitleFrame(benchmark::State& state) {
+  TheScratch();
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const bool ok = g_GameApp.Init(nullptr, kGameTitle, kGameAppName, nullptr,
+                                   kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024, 768) &&
+                    g_StateMgr.GetCurStateID() == 3;
+    if (ok) g_GameMgr.OnUpdate();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    if (!ok) state.SkipWithError("the game did not reach the title screen");
+    g_GameApp.Term();
+    g_FenInfo.Clear();
+  }
+  const double mean = total / double(state.iterations());
+  state.counters["ms"] = mean * 1000.0;
+  if (s_dBareSeconds > 0) state.counters["ratio_to_bare_start"] = mean / s_dBareSeconds;
+}
+BENCHMARK(BM_GameStartupToTitleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

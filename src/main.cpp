@@ -1,0 +1,14 @@
+// The program entry of Ardenvale 4: Sunward.
+#include <SDL.h>
+
+#include "game/town/GameApp.h"
+#include "vex/Vex.h"
+
+// The game's one sprite engine.
+CVex g_Vex;
+
+int main(int argc, char** argv) {
+  const int result = GameMain(argc, argv);
+  SDL_Quit();
+  return result;
+}
