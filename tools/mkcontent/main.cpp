@@ -172,6 +172,43 @@ std::string ExistingFrame(const fs::path& folder, int n) {
   return {};
 }
 
+// The damaged map fixtures, each made from a staged good item by the edit its first line tells:
+// a plots file naming 30 plots, a plot with 33 path points and a layout with model 49.
+std::vector<std::pair<fs::path, std::string>> PlanMapFixtures(const fs::path& stage, const fs::path& bad) {
+  std::vector<std::pair<fs::path, std::string>> out;
+  std::string text;
+  if (ReadText((stage / "MAPS" / "PLOTS" / "PLOTS06.FIF").string(), text)) {
+    std::string more = "# Damaged: map 06 with NumPlots 30 and six sections past the 24 that are read.\n" + text;
+    const size_t at = more.find("NumPlots=24");
+    if (at != std::string::npos) more.replace(at, 11, "NumPlots=30");
+    for (int i = 25; i <= 30; ++i)
+      more += "[Plot " + std::to_string(i) + "]\nxMap=" + std::to_string(60 * (i - 24)) + "\nyMap=600\n";
+    out.emplace_back(bad / "PLOTSNUMPLOTS30.FIF", more);
+  }
+  if (ReadText((stage / "MAPS" / "PLOTS" / "PLOTS03.FIF").string(), text)) {
+    // Damaged: the first plot of map 03 alone, with a route of 33 points.
+    std::string one = "# Damaged: the first plot of map 03 alone, with a route of 33 points.\n[Plots]\nNumPlots=1\n";
+    const size_t start = text.find("[Plot 1]");
+    const size_t path = text.find("xPath1=", start);
+    if (start != std::string::npos && path != std::string::npos) {
+      one += text.substr(start, path - start);
+      for (int j = 1; j <= 33; ++j)
+        one += "xPath" + std::to_string(j) + "=" + std::to_string(100 + j) + "\nyPath" + std::to_string(j) + "=" +
+               std::to_string(640 - j) + "\n";
+      out.emplace_back(bad / "PLOTS33PATHPOINTS.FIF", one);
+    }
+  }
+  if (ReadText((stage / "MAPS" / "TRACKS" / "TRACK1" / "LAYOUTS" / "LAYOUT01.FIF").string(), text)) {
+    std::string layout = "# Damaged: track 1's first layout with its first model 1 made 49.\n" + text;
+    const size_t at = layout.find("Model=1\n");
+    if (at != std::string::npos) {
+      layout.replace(at, 8, "Model=49\n");
+      out.emplace_back(bad / "LAYOUTMODEL49.FIF", layout);
+    }
+  }
+  return out;
+}
+
 bool WriteFile(const fs::path& path, const std::vector<BYTE>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -294,6 +331,16 @@ int main(int argc, char** argv) {
     p.text = damagedMapId;
     plan.push_back(p);
   }
+  size_t mapFixtures = 0;
+  if (!fixturesPath.empty()) {
+    for (auto& [path, text] : PlanMapFixtures(root, fs::path(fixturesPath) / "bad")) {
+      Planned p;
+      p.path = path;
+      p.text = text;
+      plan.push_back(p);
+      ++mapFixtures;
+    }
+  }
   for (const ContentImageLine& line : images) {
     const fs::path folder = root / ContentTables_SetFolder(line.set);
     for (const ContentFrame& frame : line.frames) {
@@ -353,7 +400,8 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("mkcontent: %zu frames, %zu sounds and %zu level files in %s\n",
-              plan.size() - sounds.size() - levelFiles.size() - (fixturesPath.empty() || damagedMapId.empty() ? 0 : 1),
+              plan.size() - sounds.size() - levelFiles.size() - mapFixtures -
+                  (fixturesPath.empty() || damagedMapId.empty() ? 0 : 1),
               sounds.size(), levelFiles.size(), stage.c_str());
   return 0;
 }

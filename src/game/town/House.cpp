@@ -15,7 +15,7 @@
 #include "game/town/HouseData.h"
 #include "game/town/HouseJob.h"
 #include "game/town/LevelMgr.h"
-#include "game/town/MapMgrStandIn.h"
+#include "game/town/MapMgr.h"
 #include "game/town/TownClock.h"
 #include "game/town/TownStandIns.h"
 

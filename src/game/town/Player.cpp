@@ -10,7 +10,7 @@
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
-#include "game/town/MapMgrStandIn.h"
+#include "game/town/MapMgr.h"
 #include "game/town/ResData.h"
 #include "game/town/TownClock.h"
 #include "game/town/TownStandIns.h"

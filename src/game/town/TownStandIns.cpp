@@ -2,7 +2,6 @@
 #include "game/town/TownStandIns.h"
 
 CBar g_Bar;
-CEventMgr g_EventMgr;
 CTipMgr g_TipMgr;
 int g_nStandInResGetDoneCues = 0;
 bool g_bStandInRain = false;
@@ -22,6 +21,12 @@ void CBar::DoSplashAni(int x, int y, const char* /*suffix*/) {
   m_nLastSplashY = y;
 }
 
+bool CBar::SetMenu(int menu, bool deferred) {
+  m_nCurMenuType = menu;
+  if (m_pfnMenuRecorder) m_pfnMenuRecorder(menu, deferred);
+  return true;
+}
+
 void CBar::ResetStandIn() { *this = CBar(); }
 
 void BarSounds_WorkerResGetDone() { ++g_nStandInResGetDoneCues; }
@@ -39,7 +44,7 @@ int StandIn_GetGoalTypeFromString(const char* /*text*/) { return -1; }
 
 void TownStandIns_Reset() {
   g_Bar.ResetStandIn();
-  g_EventMgr = CEventMgr();
+  g_EventMgr.Clear();
   g_TipMgr = CTipMgr();
   g_nStandInResGetDoneCues = 0;
   g_bStandInRain = g_bStandInSnow = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/platform/WinTypes.h"
+#include "game/town/EventMgr.h"
 
 // Stand-in until the bottom bar lands: a tab's header position.
 class CBarTab {
@@ -18,6 +19,10 @@ class CBarTab {
 class CBar {
  public:
   void OnDataChange() { ++m_nDataChanges; }
+  // Switches the current menu (deferred: by posted command, which the stand-in takes at once) and
+  // hands the choice to the test's recorder when one is installed.
+  bool SetMenu(int menu, bool deferred);
+  void (*m_pfnMenuRecorder)(int menu, bool deferred) = nullptr;
   int GetCurMenuType() const { return m_nCurMenuType; }
   CBarTab* GetTab(int index) { return index >= 0 && index < 5 ? &m_Tabs[index] : nullptr; }
   bool DoTabFlash(CBarTab* tab);
@@ -40,13 +45,6 @@ void BarSounds_MaterialResGetDone();
 void BarSounds_TechResGetDone();
 extern int g_nStandInResGetDoneCues;
 
-// Stand-in until the random events land: the least time every event countdown is raised to.
-class CEventMgr {
- public:
-  void SetMinTimers(DWORD ms) { m_dwLastMinTimers = ms; }
-  DWORD m_dwLastMinTimers = 0;
-};
-extern CEventMgr g_EventMgr;
 
 // Stand-in until the tips land: whether a tutorial level's script runs.
 class CTipMgr {

@@ -110,7 +110,7 @@ TEST_F(HouseJobTest, ClockAdvancesBySubStateWeatherAndBlackout) {
     g_nPlaySubState = c.subState;
     g_bStandInRain = c.rain;
     g_bStandInSnow = c.snow;
-    g_MapMgr.m_bBlackout = c.blackout;
+    SetBlackout(c.blackout);
     g_dwDeltaTime = c.frame;
     EXPECT_EQ(job.Update(), c.reports);
     EXPECT_EQ(job.GetTime(), c.advance);

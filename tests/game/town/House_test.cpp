@@ -107,15 +107,15 @@ TEST_F(HouseTest, PowerWithSaversFancyShopsTechsAndPlotStates) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    g_MapMgr.ResetStandIn();
-    CMapPlot& plot = g_MapMgr.m_Plots[4];
-    CHouse& h = plot.m_House;
+    ResetMap();
+    CMapPlot& plot = PlotAt(4);
+    CHouse& h = *plot.GetHouse();
     ASSERT_TRUE(h.Init(4, c.model, 1));
     for (int i = 0; i < c.savers; ++i) ASSERT_TRUE(h.IncSaverLevel());
     h.SetFancy(c.fancy);
     h.SetHasTechs(c.techs);
-    plot.m_nState = c.plotState;
-    plot.m_dwStateTime = c.stateTime;
+    plot.SetStateSpecial(c.plotState);
+    plot.SetStateTime(c.stateTime);
     EXPECT_EQ(h.GetPowerUsed(), c.used);
     EXPECT_EQ(h.GetPowerGenerated(), c.generated);
   }
@@ -138,14 +138,14 @@ TEST_F(HouseTest, ADemolitionTurnsPowerOffPastItsThreshold) {
       {37, 80, true, 0, 0},       // 8%
   };
   for (const auto& c : cases) {
-    g_MapMgr.ResetStandIn();
-    CMapPlot& plot = g_MapMgr.m_Plots[0];
-    plot.m_House.Init(0, c.model, 1);
-    plot.m_Job.Init(0, kJobDemolish, 0, 1000, 2, 0, false);
-    if (c.started) plot.m_Job.StartJob();
-    plot.m_Job.SetTime(c.elapsed);
-    EXPECT_EQ(plot.m_House.GetPowerUsed(), c.used) << c.model << " " << c.elapsed;
-    EXPECT_EQ(plot.m_House.GetPowerGenerated(), c.generated) << c.model << " " << c.elapsed;
+    ResetMap();
+    CMapPlot& plot = PlotAt(0);
+    plot.GetHouse()->Init(0, c.model, 1);
+    plot.GetJob()->Init(0, kJobDemolish, 0, 1000, 2, 0, false);
+    if (c.started) plot.GetJob()->StartJob();
+    plot.GetJob()->SetTime(c.elapsed);
+    EXPECT_EQ(plot.GetHouse()->GetPowerUsed(), c.used) << c.model << " " << c.elapsed;
+    EXPECT_EQ(plot.GetHouse()->GetPowerGenerated(), c.generated) << c.model << " " << c.elapsed;
   }
 }
 
@@ -254,33 +254,33 @@ TEST_F(HouseTest, RandomDamageOnlyForUndamagedHousesAndNeverTheSameTwice) {
 
 TEST_F(HouseTest, CompoundDamageGrowsByTheLevelIntervalAndStopsAtThree) {
   UseLevel(1);  // compound interval 45 s
-  CMapPlot& plot = g_MapMgr.m_Plots[3];
-  plot.m_House.Init(3, 1, 1);
-  plot.m_House.SetDamage(2, 1);
-  g_MapMgr.m_nSelectedIndex = 3;
+  CMapPlot& plot = PlotAt(3);
+  plot.GetHouse()->Init(3, 1, 1);
+  plot.GetHouse()->SetDamage(2, 1);
+  g_MapMgr.SetSelectedPlot(&PlotAt(3));
   struct {
     DWORD time;
     int level, cues;
   } const steps[] = {{44999, 0, 0}, {45000, 1, 1}, {60000, 1, 1}, {90000, 2, 2}, {500000, 3, 3}, {900000, 3, 3}};
   for (const auto& s : steps) {
-    plot.m_House.UpdateCompoundDamage(s.time);
-    EXPECT_EQ(plot.m_House.GetCompoundDamage(), s.level) << s.time;
+    plot.GetHouse()->UpdateCompoundDamage(s.time);
+    EXPECT_EQ(plot.GetHouse()->GetCompoundDamage(), s.level) << s.time;
     EXPECT_EQ(g_nStandInCompoundCues, s.cues) << s.time;
-    EXPECT_EQ(plot.m_nCompoundAnis, s.cues) << s.time;
+    EXPECT_EQ(g_MapStandIn.Count("PlotCompoundAniLogic"), s.cues) << s.time;
     EXPECT_EQ(g_Bar.m_nDataChanges, s.cues) << s.time;
   }
-  plot.m_House.ClearDamage();
-  EXPECT_EQ(plot.m_House.GetCompoundDamage(), 0);
+  plot.GetHouse()->ClearDamage();
+  EXPECT_EQ(plot.GetHouse()->GetCompoundDamage(), 0);
   // Without a level interval the step is 30 s.
   g_LevelMgr.Clear();
-  plot.m_House.UpdateCompoundDamage(30000);
-  EXPECT_EQ(plot.m_House.GetCompoundDamage(), 1);
+  plot.GetHouse()->UpdateCompoundDamage(30000);
+  EXPECT_EQ(plot.GetHouse()->GetCompoundDamage(), 1);
 }
 
 TEST_F(HouseTest, DirtyParkWaitsTheFirstDelayThenTheInterval) {
   UseLevel(45);  // park dirty first 60 s, interval 120 s
-  CMapPlot& plot = g_MapMgr.m_Plots[1];
-  CHouse& park = plot.m_House;
+  CMapPlot& plot = PlotAt(1);
+  CHouse& park = *plot.GetHouse();
   park.Init(1, 34, 1);
   struct {
     const char* what;
@@ -302,21 +302,21 @@ TEST_F(HouseTest, DirtyParkWaitsTheFirstDelayThenTheInterval) {
   for (const auto& s : steps) {
     SCOPED_TRACE(s.what);
     g_nPlaySubState = s.subState;
-    plot.m_nState = s.plotState;
-    g_MapMgr.m_OwnedModels.clear();
-    if (s.garden) g_MapMgr.m_OwnedModels.insert(kModelGarden);
+    plot.SetStateSpecial(s.plotState);
+    OwnModels({});
+    if (s.garden) OwnModel(kModelGarden);
     park.UpdateDirtyPark(&plot, s.time);
     EXPECT_EQ(park.GetParkDirtyCount(), s.count);
     EXPECT_EQ(plot.GetState(), s.state);
-    if (plot.m_nState == 14) plot.m_nState = 0;
+    if (plot.GetState() == 14) plot.SetStateSpecial(0);
   }
   // Only the plot's own park, and only a park.
-  CMapPlot& other = g_MapMgr.m_Plots[2];
-  other.m_House.Init(2, 34, 1);
+  CMapPlot& other = PlotAt(2);
+  other.GetHouse()->Init(2, 34, 1);
   park.UpdateDirtyPark(&other, 999999);
   park.UpdateDirtyPark(nullptr, 999999);
   EXPECT_EQ(park.GetParkDirtyCount(), 2);
-  CHouse& shop = other.m_House;
+  CHouse& shop = *other.GetHouse();
   shop.Init(2, 46, 1);
   shop.UpdateDirtyPark(&other, 999999);
   EXPECT_EQ(other.GetState(), 0);
@@ -325,10 +325,10 @@ TEST_F(HouseTest, DirtyParkWaitsTheFirstDelayThenTheInterval) {
 TEST_F(HouseTest, HelpWantedKeepsTheProfitTimeAndStopsAtTheLevelMaximum) {
   UseLevel(12);  // help wanted: first 100 s, interval 285 s, at most 2
   ASSERT_EQ(g_LevelMgr.GetHelpWantedMaxEvents(), 2);
-  CMapPlot& plot = g_MapMgr.m_Plots[5];
-  CHouse& shop = plot.m_House;
+  CMapPlot& plot = PlotAt(5);
+  CHouse& shop = *plot.GetHouse();
   shop.Init(5, 48, 1);
-  g_MapMgr.m_nSelectedIndex = 5;
+  g_MapMgr.SetSelectedPlot(&PlotAt(5));
   struct {
     const char* what;
     bool business;
@@ -345,23 +345,23 @@ TEST_F(HouseTest, HelpWantedKeepsTheProfitTimeAndStopsAtTheLevelMaximum) {
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.what);
-    plot.m_Job.Init(5, kJobProfit, 0, 30000, 0, 0, false);
-    plot.m_Job.StartJob();
-    plot.m_Job.SetTime(12345);
-    g_MapMgr.m_OwnedModels.clear();
-    if (s.business) g_MapMgr.m_OwnedModels.insert(kModelBusiness);
+    plot.GetJob()->Init(5, kJobProfit, 0, 30000, 0, 0, false);
+    plot.GetJob()->StartJob();
+    plot.GetJob()->SetTime(12345);
+    OwnModels({});
+    if (s.business) OwnModel(kModelBusiness);
     const int changes = g_Bar.m_nDataChanges;
     shop.UpdateHelpWanted(&plot, s.time);
     EXPECT_EQ(shop.GetHelpWantedCount(), s.count);
     EXPECT_EQ(plot.GetState(), s.state);
     if (s.state == 13) {
       EXPECT_EQ(shop.GetJobSaveTime(), 12345u);
-      EXPECT_FALSE(plot.m_Job.IsValid());  // the profit job ended
-      EXPECT_EQ(g_Bar.m_nDataChanges, changes + 1);
-      plot.m_nState = 0;
+      EXPECT_FALSE(plot.GetJob()->IsValid());  // the profit job ended
+      EXPECT_EQ(g_Bar.m_nDataChanges, changes + 2);  // the state change, then the selected plot's refresh
+      plot.SetStateSpecial(0);
       shop.ClearJobSaveTime();
     } else {
-      EXPECT_TRUE(plot.m_Job.IsValid());
+      EXPECT_TRUE(plot.GetJob()->IsValid());
     }
   }
 }

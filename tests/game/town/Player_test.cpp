@@ -80,7 +80,7 @@ TEST_F(PlayerTest, FreeCrewIsTheTotalLessTheCrewOnJobs) {
   g_Player.AddTechs(2);
   const int cases[][3] = {{0, 5, 2}, {3, 2, 0}, {9, 0, 0}, {-4, 5, 2}};
   for (const auto& c : cases) {
-    g_MapMgr.m_nWorkersOnJobs = g_MapMgr.m_nTechsOnJobs = c[0];
+    SetCrewOnJobs(c[0], c[0]);
     EXPECT_EQ(g_Player.GetNumAvailableWorkers(), c[1]) << c[0];
     EXPECT_EQ(g_Player.GetNumAvailableTechs(), c[2]) << c[0];
   }
@@ -110,8 +110,8 @@ TEST_F(PlayerTest, CostsWithAndWithoutTheDiscountBuildings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    g_MapMgr.m_OwnedModels.clear();
-    if (c.owned >= 0) g_MapMgr.m_OwnedModels.insert(c.owned);
+    OwnModels({});
+    if (c.owned >= 0) OwnModel(c.owned);
     int price = 0, amount = 0, seconds = 0;
     bool ok = c.kind == 0   ? g_Player.GetCostForWorkers(c.index, &price, &amount, &seconds)
               : c.kind == 1 ? g_Player.GetCostForMaterials(c.index, &price, &amount, &seconds)
@@ -235,26 +235,29 @@ TEST_F(PlayerTest, OrdersAdvanceOnlyInPlay) {
 }
 
 TEST_F(PlayerTest, TheRentCyclePaysCountsAndStartsAgain) {
-  g_MapMgr.m_nCollectableRent = 3300;
+  // One house of the player's is due its rent.
+  g_MapMgr.InitPlotHouse(0, 1, 1, false, false);
+  const int rent = PlotAt(0).GetHouse()->GetRent(0);
+  ASSERT_GT(rent, 0);
   g_dwDeltaTime = 100;
   g_Player.Update();
   ASSERT_TRUE(g_Player.GetMoneyResGet()->IsValid());
   EXPECT_EQ(g_Player.GetMoneyResGet()->GetDuration(), 15000u);
   EXPECT_EQ(g_Player.GetMoneyResGet()->GetTime(), 100u);  // it runs from the frame that started it
   RunFrames(14900);
-  EXPECT_EQ(g_Player.GetMoney(), 3300);
-  EXPECT_EQ(g_llStandInCareerEarnings, 3300);
+  EXPECT_EQ(g_Player.GetMoney(), rent);
+  EXPECT_EQ(g_llStandInCareerEarnings, rent);
   EXPECT_EQ(g_LevelStats.GetNumRentCollections(), 1);
   EXPECT_EQ(g_AwardStats.GetNumRentCollections(), 1);
-  EXPECT_EQ(g_MapMgr.m_nRentAnis, 1);
-  EXPECT_EQ(g_EventMgr.m_dwLastMinTimers, 3000u);
+  EXPECT_EQ(g_MapStandIn.Count("PlotCollectRentAniLogic"), 1);
+  EXPECT_EQ(g_EventMgr.Offer().GetTimer(), 3000u);
   EXPECT_TRUE(g_Player.GetMoneyResGet()->IsValid());  // the next cycle started at once
   EXPECT_EQ(g_Player.GetMoneyResGet()->GetTime(), 0u);
 
   // In a blackout the cycle ends without payment; the next frame of play starts a new one.
-  g_MapMgr.m_bBlackout = true;
+  SetBlackout(true);
   RunFrames(15000);
-  EXPECT_EQ(g_Player.GetMoney(), 3300);
+  EXPECT_EQ(g_Player.GetMoney(), rent);
   EXPECT_EQ(g_LevelStats.GetNumRentCollections(), 1);
   EXPECT_FALSE(g_Player.GetMoneyResGet()->IsValid());
   RunFrames(100);
@@ -300,15 +303,15 @@ TEST_F(PlayerTest, BlueprintsAreAllOwnedAndNeverSold) {
 }
 
 TEST_F(PlayerTest, ConstructionNeedsAnEmptyLotAndItsResources) {
-  CMapPlot& plot = g_MapMgr.m_Plots[0];
-  plot.m_House.Init(0, 0, 1);
+  CMapPlot& plot = PlotAt(0);
+  plot.GetHouse()->Init(0, 0, 1);
   g_Player.AddWorkers(2);
   g_Player.AddMaterials(150);
   EXPECT_TRUE(g_Player.CanConstructHouseModel(&plot, 2));   // 2 workers, 150 materials
   EXPECT_FALSE(g_Player.CanConstructHouseModel(&plot, 3));  // 3 workers, 300 materials
   EXPECT_FALSE(g_Player.CanConstructHouseModel(&plot, 49));
   EXPECT_FALSE(g_Player.CanConstructHouseModel(nullptr, 1));
-  plot.m_House.Init(0, 1, 1);
+  plot.GetHouse()->Init(0, 1, 1);
   EXPECT_FALSE(g_Player.CanConstructHouseModel(&plot, 1));
 }
 

@@ -1,0 +1,118 @@
+// Stand-in until the map view, the plot overlays, the sound cues, the goals, the characters and
+// the play screen land: the calls the plots and the map make into them, recorded in
+// g_MapStandIn so the headless scenario tests can check them. Delete each piece as its owner lands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/fen/FenBlock.h"
+#include "base/platform/WinTypes.h"
+
+// Stand-in until the play screen lands: the play globals the map computes and reads.
+extern int g_nAppeal;
+extern int g_nPowerUsed;
+extern int g_nPowerGenerated;
+extern int g_nPowerAdjust;
+extern bool g_bPowerMeterMoving;
+extern bool g_bPowerUsedMeterMoving;
+extern bool g_bPowerGenMeterMoving;
+// Set by a developer key: the next layout is read from the developer data folder.
+extern bool g_bLoadLayoutFromFile;
+// Whether any plot carries the worker (tech) speed-up; the play screen sets them every frame.
+extern bool g_bHaveWorkerLightning;
+extern bool g_bHaveTechLightning;
+// Set by a failed cheaper bid for the hint rules, which clear them.
+extern bool g_bDoOfferLessSorryTip;
+extern bool g_bDoLowBallSorryTip;
+
+// What the stand-ins were asked to do, for the scenario runner.
+struct SMapStandInLog {
+  std::vector<std::string> cues;      // sound cues and animations, by name
+  std::vector<int> postedCommands;    // commands posted to the window
+  bool bAllGoalsMet = false;          // the goals' answers
+  bool bAllGoalsMetExceptRent = false;
+  bool bBlackoutAlarm = false;        // the top bar's blackout alarm
+  bool bMailLetter = false;           // the mail store has a letter for this level
+  bool bMailTriggered = false;        // ... and it is one a met goal triggered
+  void Reset() { *this = SMapStandInLog(); }
+  int Count(const std::string& name) const;
+};
+extern SMapStandInLog g_MapStandIn;
+
+// Records a cue or animation by name.
+void MapStandIn_Cue(const char* name);
+// Posts a command to the game window and records it.
+void MapStandIn_PostCommand(int command, int value);
+
+class CDynamicMgr;
+class CVex;
+
+// Stand-in until the play screen lands: the engine the town puts its sprites on (the play screen's,
+// which sets it); null while there is none, and then the town makes no sprites.
+extern CVex* g_pTownEngine;
+// The running engine's object manager, or null.
+CDynamicMgr* MapStandIn_Dynamics();
+// Stand-in until the sprite utilities land: marks every sprite of the id removed (no purge) and
+// answers how many; nothing while the engine is not running.
+int Utils_RemoveSpriteIDStandIn(DWORD id);
+
+// Stand-in until the goals land.
+bool Goals_AreAllGoalsMet();
+bool Goals_AreAllGoalsMetExceptRent();
+// Stand-in until the top bar lands.
+bool TopBar_IsDoingBlackoutAlarm();
+
+// Stand-in until the plot overlays land: the plot's overlay sprites, of which only the saved plot
+// index and the blackout darkness matter to the town model.
+class CHouseSprites {
+ public:
+  void Clear() { m_nPlotIndex = -1; }
+  void Init(int plotIndex) { m_nPlotIndex = plotIndex; }
+  void Term() { Clear(); }
+  bool IsDark() const { return m_bDark; }
+  void SetDark(bool dark) { m_bDark = dark; }
+  BYTE* Save(BYTE* out, const BYTE* end) const;
+  const BYTE* Load(const BYTE* in, const BYTE* end);
+
+ private:
+  int m_nPlotIndex = -1;
+  bool m_bDark = false;
+};
+
+// Stand-in until the map view lands: one decorative map sprite (its 268-byte record).
+class CMapSprite {
+ public:
+  void Clear();
+  void Term() { Clear(); }
+  bool Init(int x, int y, int z, const char* image, const char* ani);
+  int GetX() const { return m_nX; }
+  const char* GetImage() const { return m_szImage; }
+  BYTE* Save(BYTE* out, const BYTE* end) const;
+  const BYTE* Load(const BYTE* in, const BYTE* end);
+
+ private:
+  int m_nX = -999;
+  int m_nY = -999;
+  int m_nZ = 0;
+  char m_szImage[128] = {};
+  char m_szAni[128] = {};
+};
+
+// Stand-in until the map view lands: the composed map picture (its 256-byte record).
+class CMapDisplay {
+ public:
+  void Clear();
+  void Term() { Clear(); }
+  bool Init(const char* background, const char* theme);
+  bool IsValid() const { return m_szMapName[0] != 0; }
+  const char* GetTheme() const { return m_szTheme; }
+  BYTE* Save(BYTE* out, const BYTE* end) const;
+  const BYTE* Load(const BYTE* in, const BYTE* end);
+
+ private:
+  char m_szMapName[64] = {};
+  char m_szTheme[64] = {};
+  char m_szHouseImageSet[64] = {};
+  char m_szCommonHouseImageSet[64] = {};
+};

@@ -1,0 +1,126 @@
+// The built sample maps: every level of every track builds its town from its plots file and its
+// layout, the plots files carry the cases they are there for, and the damaged map fixtures are cut
+// or ignored as the town's readers promise.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "base/fen/FenInfo.h"
+#include "base/rez/RezMgr.h"
+#include "game/play/PlayGlobalsStandIn.h"
+#include "game/town/HouseData.h"
+#include "game/town/LevelMgr.h"
+#include "game/town/MapMgr.h"
+
+namespace {
+
+const std::string kArchive = ARDV_BINARY_DIR "/data/ARDENVALE4.rez";
+
+class ContentMaps : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(g_RezMgr.Open(kArchive.c_str(), true, false)); }
+  void TearDown() override {
+    g_MapMgr.Term();
+    g_RezMgr.Close();
+    g_LevelMgr.Clear();
+    g_nTrack = 1;
+  }
+  // Builds the town of a level the way the play screen does.
+  static bool BuildLevel(int track, int level) {
+    g_nTrack = track;
+    g_LevelMgr.Init(level, track == 5 ? 1 : 0, track);
+    return g_MapMgr.Init(g_LevelMgr.GetMapID(), level);
+  }
+};
+
+}  // namespace
+
+TEST_F(ContentMaps, EveryLevelBuildsItsTown) {
+  const int levels[][2] = {{1, 3}, {2, 45}, {3, 10}, {4, 10}, {5, 6}, {7, 2}};
+  for (const auto& t : levels) {
+    for (int level = 1; level <= t[1]; ++level) {
+      SCOPED_TRACE(std::to_string(t[0]) + "/" + std::to_string(level));
+      ASSERT_TRUE(BuildLevel(t[0], level));
+      // Every plot is in the sequence, and at least one building stands.
+      int listed = 0;
+      for (int i = 0; i < kMapMaxPlots; ++i) listed += g_MapMgr.GetSequenceArray()[i] >= 0;
+      EXPECT_GE(listed, g_MapMgr.GetNumPlots());
+      EXPECT_LT(g_MapMgr.GetNumEmptyPlots(), g_MapMgr.GetNumPlots());
+    }
+  }
+  EXPECT_TRUE(BuildLevel(3, 30));
+}
+
+TEST_F(ContentMaps, PlotsFilesCarryTheirCases) {
+  // Map 02 reads 24 sections, one of them without a position.
+  const int plots[] = {0, 12, 23, 8, 16, 20, 24};
+  for (int map = 1; map <= 6; ++map) {
+    char item[16];
+    std::snprintf(item, sizeof item, "PLOTS%02i", map);
+    g_MapMgr.Term();
+    ASSERT_TRUE(g_MapMgr.InitPlots(item)) << map;
+    EXPECT_EQ(g_MapMgr.GetNumPlots(), plots[map]) << map;
+    for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i) EXPECT_GE(g_MapMgr.GetPlotAtIndex(i)->GetNumPathPoints(), 2);
+  }
+  // Map 01: two fountains and a sprite without a position; the one without an image is skipped.
+  g_nTrack = 2;
+  g_LevelMgr.SetLevel(30, 0, 2);
+  g_MapMgr.Term();
+  ASSERT_TRUE(g_MapMgr.InitPlots("PLOTS01"));
+  EXPECT_EQ(g_MapMgr.GetNumSprites(), 3);
+  EXPECT_EQ(g_MapMgr.GetMapSprite(2)->GetX(), -999);
+  // Map 02: two prime lots and a route of all 32 points, whose closing point is dropped.
+  g_MapMgr.Term();
+  ASSERT_TRUE(g_MapMgr.InitPlots("PLOTS02"));
+  EXPECT_EQ(g_MapMgr.GetNumPrimePlots(), 2);
+  int full = 0;
+  for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i) full += g_MapMgr.GetPlotAtIndex(i)->GetNumPathPoints() == 32;
+  EXPECT_EQ(full, 1);
+}
+
+TEST_F(ContentMaps, LayoutsPlaceWhatTheyDescribe) {
+  // Track 1, level 2: four Bungalows of the game's and two of the player's.
+  ASSERT_TRUE(BuildLevel(1, 2));
+  EXPECT_EQ(g_MapMgr.GetNumHouseModelOwnedByGame(1), 4);
+  EXPECT_EQ(g_MapMgr.GetNumPlotsEx(kPlotNormal, 1, kHouseTypeHouse), 2);
+  // Track 2, level 15: run-down houses, one of them the player's.
+  ASSERT_TRUE(BuildLevel(2, 15));
+  EXPECT_GE(g_MapMgr.GetNumRundownHousesOwnedByGame(), 1);
+  EXPECT_EQ(g_MapMgr.GetNumPlotsEx(kPlotRundown, 1, kHouseTypeHouse), 1);
+  // Track 2, level 19: the player's bank.
+  ASSERT_TRUE(BuildLevel(2, 19));
+  EXPECT_TRUE(g_MapMgr.IsHouseModelOwnedByPlayer(7));
+  // Track 2, level 4: counts beyond the free plots fill the map and stop.
+  ASSERT_TRUE(BuildLevel(2, 4));
+  EXPECT_EQ(g_MapMgr.GetNumEmptyPlots(), 0);
+}
+
+TEST_F(ContentMaps, DamagedMapFixturesAreCutOrIgnored) {
+  auto parse = [](const char* name, CFenInfo& info) {
+    std::ifstream in(std::string(ARDV_BINARY_DIR "/fixtures/bad/") + name, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    return !text.empty() && info.LoadFromBuf(text.data(), int32_t(text.size()));
+  };
+  g_nTrack = 2;
+  g_LevelMgr.SetLevel(30, 0, 2);
+  CFenInfo thirty, path, layout;
+  ASSERT_TRUE(parse("PLOTSNUMPLOTS30.FIF", thirty));
+  ASSERT_TRUE(parse("PLOTS33PATHPOINTS.FIF", path));
+  ASSERT_TRUE(parse("LAYOUTMODEL49.FIF", layout));
+  g_MapMgr.Term();
+  ASSERT_TRUE(g_MapMgr.InitPlotsFromInfo(thirty));
+  EXPECT_EQ(g_MapMgr.GetNumPlots(), 24);
+  g_MapMgr.Term();
+  ASSERT_TRUE(g_MapMgr.InitPlotsFromInfo(path));
+  ASSERT_EQ(g_MapMgr.GetNumPlots(), 1);
+  EXPECT_EQ(g_MapMgr.GetPlotAtIndex(0)->GetNumPathPoints(), 32);
+  EXPECT_EQ(g_MapMgr.GetPlotAtIndex(0)->GetPathPoint(31).x, 132);
+  g_MapMgr.Term();
+  ASSERT_TRUE(g_MapMgr.InitPlots("PLOTS01"));
+  ASSERT_TRUE(g_MapMgr.InitLayoutFromInfo(layout));
+  // Model 49 places nothing; the rest of the layout still stands.
+  EXPECT_FALSE(g_MapMgr.GetPlotAtIndex(0)->GetHouse()->IsValid());
+  EXPECT_EQ(g_MapMgr.GetPlotAtIndex(1)->GetHouseModel(), 1);
+}
