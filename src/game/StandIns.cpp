@@ -11,12 +11,8 @@
 extern CVex g_Vex;
 
 CHouseImageMgrStandIn g_HouseImageMgr;
-CMusicLoaderStandIn g_MusicLoader;
 CAwardMgrStandIn g_AwardMgr;
 CFenServerPostStandIn g_FenServerPost;
-
-// Stand-in until the building table lands.
-void HD_Setup() {}
 
 // Stand-in until the level definition lands.
 int LevelMgr_CalculateNumLevelsForTrack(int track) {
@@ -44,9 +40,6 @@ void AddLogics() {
 // Stand-in until the play screen lands.
 bool StandIn_ExistPlayState() { return false; }
 void StandIn_TermPlayState() {}
-
-// Stand-in until the sound cues land.
-void Sounds_SetRandomMusicTrack() {}
 
 // Stand-in until the distribution-channel look-ups land.
 bool Sounds_FindCustomChannelID(char* buffer, int size) {

@@ -2,8 +2,9 @@
 // are not built yet; each goes when its part lands, and its callers then use the real one.
 #pragma once
 
-// Stand-in until the building table lands: the real one builds the table of building models.
-void HD_Setup();
+#include "game/town/HouseData.h"
+#include "game/town/MusicLoader.h"
+
 // Stand-in until the level definition lands: counts the level files of the track in the archive
 // (MAPS/TRACKS/TRACK<t>/LEVELS/LEVEL<nn>.FIF from 01 up to the first missing one).
 int LevelMgr_CalculateNumLevelsForTrack(int track);
@@ -24,16 +25,6 @@ struct CHouseImageMgrStandIn {
 };
 extern CHouseImageMgrStandIn g_HouseImageMgr;
 
-// Stand-in until ambient sound and music loading land: no tracks are loaded.
-struct CMusicLoaderStandIn {
-  void Init() {}
-  void Term() {}
-  void Update() {}
-};
-extern CMusicLoaderStandIn g_MusicLoader;
-
-// Stand-in until the sound cues land: picks no music track.
-void Sounds_SetRandomMusicTrack();
 // Stand-in until the distribution-channel look-ups land: there is no custom channel id.
 bool Sounds_FindCustomChannelID(char* buffer, int size);
 

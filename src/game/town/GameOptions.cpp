@@ -12,14 +12,13 @@
 #include "devices/display/DirectSurf.h"
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
+#include "game/play/Sounds.h"
 #include "game/town/GameMgr.h"
 #include "vex/Vex.h"
 #include "vex/VexSoundMgr.h"
 
 bool g_bAlwaysDownload = false;
 bool g_bNeverDownload = false;
-int g_nMusicVolume = 100;
-int g_nMusicTrack = 0;
 int g_nTempEffectsVol = 100;
 bool g_bDisableAllAudio = false;
 bool g_bDisableFreqControl = false;
