@@ -56,6 +56,7 @@ class GoalTest : public TownTest {
   static void LoadLevel(const std::string& text) {
     CFenInfo info;
     ASSERT_TRUE(info.LoadFromBuf(text.data(), int32_t(text.size())));
+    UseLevel(g_LevelMgr.GetLevel());
     g_LevelMgr.LoadExternalLevelData_FromFenInfo(info);
     for (int g = 0; g < 5; ++g) {
       int type = 0, d[4] = {};

@@ -184,7 +184,7 @@ TEST_F(GoalTest, HiddenGoalsChangeSilentlyAndMetTriggersStayMet) {
 }
 
 TEST_F(GoalTest, SummarySplitsTwoPlusOneAndThreePlusTwoAndRecordsOnlyItsOwnMarkers) {
-  UseLanguage("[string]\nID=FIS_GOAL_BUY_4\nval=#%i\n");
+  UseLanguage("[string]\nID=FIS_GOAL_BUY_4\nval=\\#%i\n");
   char one[kGoalSummarySize], two[kGoalSummarySize];
   SGoalMarkers m1, m2;
   EXPECT_EQ(1, g_GoalMgr.FillBarGoalText_TwoLines(one, two, &m1, &m2));
