@@ -188,3 +188,32 @@ TEST_F(GoalLabelTest, HostileTextsFallBackAndStayWithinTheBuffer) {
   UseLanguage("");
   HD_SetupStruct(row);
 }
+
+TEST_F(GoalLabelTest, NamesAndTheCutHelper) {
+  struct Case {
+    int model;
+    bool plural, generic;
+    int type;
+    std::string name;
+  } cases[] = {
+      {0, true, true, 3, "shops"}, {0, false, true, 5, "power plant"}, {0, true, true, 1, "houses"},
+      {0, true, false, 3, ""},     {49, false, true, 1, ""},           {1, false, false, 1, HD_GetNameForModel(1)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.name, CGoalBase::GetHouseModelName(c.model, c.plural, c.generic, c.type)) << c.model << c.type;
+  EXPECT_STREQ("parks", CGoalBase::GetHouseTypeName(4, true));
+  EXPECT_STREQ("", CGoalBase::GetHouseTypeName(6, false));
+  // A two-byte character that would straddle the last byte is dropped whole.
+  char cut[4];
+  GoalText_Copy(cut, sizeof cut, "ab\xC3\xA9");
+  EXPECT_STREQ("ab", cut);
+  GoalText_Copy(cut, sizeof cut, "a\xC3\xA9z");
+  EXPECT_STREQ("a\xC3\xA9", cut);
+  char label[kGoalLabelSize] = "x";
+  CGoalNone none;
+  EXPECT_FALSE(none.AddNeededStringIfNeeded(label, 1, 3));
+  EXPECT_FALSE(none.AddNeededStringIfNeeded(label, 5, 5));
+  EXPECT_TRUE(none.AddNeededStringIfNeeded(label, 5, 2));
+  EXPECT_STREQ("x (2 to go)", label);
+  EXPECT_EQ("None", Full(&none));
+}
