@@ -19,6 +19,10 @@
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/town/HouseData.h"
 #include "game/town/MapMgr.h"
+#include "vex/Vex.h"
+
+// The game library links against the program's engine object; nothing here starts it.
+CVex g_Vex;
 
 namespace {
 

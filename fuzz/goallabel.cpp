@@ -9,9 +9,13 @@
 #include "base/fen/GameGlobals.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
+#include "vex/Vex.h"
 #include "game/town/GameMgr.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
+
+// The game library links against the program's engine object; nothing here starts it.
+CVex g_Vex;
 
 namespace {
 

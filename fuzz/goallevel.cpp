@@ -8,7 +8,11 @@
 #include "base/fen/GameGlobals.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
+#include "vex/Vex.h"
 #include "game/town/LevelMgr.h"
+
+// The game library links against the program's engine object; nothing here starts it.
+CVex g_Vex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CFenInfo info;

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "game/goals/GoalMgr.h"
+#include "vex/Vex.h"
+
+// The game library links against the program's engine object; nothing here starts it.
+CVex g_Vex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_GoalMgr.Term();

@@ -42,7 +42,7 @@ class CGoalHouse : public CGoalModelBase {
   bool FormatMiniLabelString(char* out) override;
 
  protected:
-  CGoalHouse(int type) : CGoalModelBase(type, true, 2) {}
+  explicit CGoalHouse(int type) : CGoalModelBase(type, true, 2) {}
   int Quantity() const override;
   virtual const char* KeyName() const { return "HOUSE"; }
 };
