@@ -31,27 +31,6 @@ namespace {
 
 constexpr size_t kMaxLevelFileBytes = 1 << 20;
 
-struct SGoalName {
-  const char* name;
-  int type;
-};
-
-constexpr SGoalName kNames[] = {
-    {"NONE", 0},          {"MONEY", 1},           {"HOUSE", 2},           {"COUNT", 3},
-    {"BLUEPRINT", 4},     {"BUY", 6},             {"SELL", 7},            {"CONSTRUCT", 8},
-    {"RENT", 9},          {"INSPECT", 11},        {"PERMIT", 12},         {"PREMIER", 13},
-    {"DONATE", 14},       {"UPGRADE", 15},        {"FOURSTAR", 16},       {"FULL", 17},
-    {"EMPTY", 18},        {"WORKERS", 19},        {"DEMOLISH", 20},       {"REPAIR", 21},
-    {"APPEAL", 22},       {"LANDSCAPE", 24},      {"UPGRADE1", 101},      {"UPGRADE2", 102},
-    {"UPGRADE3", 103},    {"UPGRADE4", 104},      {"PAINT", 23},          {"RED", 201},
-    {"GREEN", 202},       {"BLUE", 203},          {"YELLOW", 204},        {"PINK", 205},
-    {"TEAL", 205},        {"PURPLE", 205},        {"WHITE", 208},         {"ORANGE", 209},
-    {"NONNEGAPPEAL", 25}, {"NONEGAPPEAL", 25},    {"HOUSEAPPEAL", 26},    {"HOUSEAPPEAL_1BR", 301},
-    {"HOUSEAPPEAL_2BR", 302}, {"HOUSEAPPEAL_3BR", 303}, {"HOUSEAPPEAL_4BR", 304}, {"HOUSEAPPEAL_5BR", 305},
-    {"HOUSEAPPEAL_6BR", 306}, {"MINAPPEAL", 27},  {"OWNTYPE", 28},        {"RESTORE", 29},
-    {"NORUNDOWN", 30},    {"TECHS", 31},          {"SAVER", 32},          {"FANCYSHOP", 33},
-    {"EXTRAPOWER", 34}};
-
 // The paint colour of types 201..209; 0 where the type's initialisation fails.
 constexpr int kPaintColors[9] = {1, 3, 4, 0, 6, 0, 5, 0, 2};
 
@@ -141,13 +120,6 @@ CGoalBase* CGoalMgr::CreateGoalObjectFromType(int type) {
 
 bool CGoalMgr::InitGoalObjectFromRawData(CGoalBase* goal, int type, int d1, int d2, int d3, int /*d4*/) {
   return InitFromWords(goal, type, d1, d2, d3, true);
-}
-
-int CGoalMgr::GetGoalTypeFromString(const char* name) {
-  if (!name) return -1;
-  for (const SGoalName& entry : kNames)
-    if (strcasecmp(name, entry.name) == 0) return entry.type;
-  return -1;
 }
 
 bool CGoalMgr::Init() {
