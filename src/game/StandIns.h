@@ -2,12 +2,6 @@
 // are not built yet; each goes when its part lands, and its callers then use the real one.
 #pragma once
 
-#include "game/town/HouseData.h"
-#include "game/town/MusicLoader.h"
-
-// Stand-in until the level definition lands: counts the level files of the track in the archive
-// (MAPS/TRACKS/TRACK<t>/LEVELS/LEVEL<nn>.FIF from 01 up to the first missing one).
-int LevelMgr_CalculateNumLevelsForTrack(int track);
 // Stand-in until the behaviour registry lands: registers only "DoNothing", the behaviour of
 // sprites that just stand where they are put.
 void AddLogics();
@@ -25,8 +19,6 @@ struct CHouseImageMgrStandIn {
 };
 extern CHouseImageMgrStandIn g_HouseImageMgr;
 
-// Stand-in until the distribution-channel look-ups land: there is no custom channel id.
-bool Sounds_FindCustomChannelID(char* buffer, int size);
 
 // Stand-in until the awards land: there is no award file to read or write.
 struct CAwardMgrStandIn {

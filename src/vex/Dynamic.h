@@ -80,6 +80,16 @@ class CDynamic : public CVisual {
   DWORD GetAttackTypeFlags() const { return m_dwAttackTypeFlags; }
   void SetAttackTypeFlags(DWORD t) { m_dwAttackTypeFlags = t; }
   DWORD GetBumpTypeFlags() const { return m_dwBumpTypeFlags; }
+  void SetBumpTypeFlags(DWORD t) { m_dwBumpTypeFlags = t; }
+  // The six world-object words a world file gives its objects, in record order.
+  void SetWorldWords(int a, int b, int c, int d, int e, int f) {
+    m_nWorld[0] = a;
+    m_nWorld[1] = b;
+    m_nWorld[2] = c;
+    m_nWorld[3] = d;
+    m_nWorld2[0] = e;
+    m_nWorld2[1] = f;
+  }
   int GetDamage() const { return m_nDamage; }
   void SetDamage(int d) { m_nDamage = d; }
   int GetHitPoints() const { return m_nHitPoints; }
@@ -95,6 +105,7 @@ class CDynamic : public CVisual {
   void SetSpeedX(int s) { m_nSpeedX = s; }
   void SetSpeedY(int s) { m_nSpeedY = s; }
   int GetDeltaY() const { return m_nDeltaY; }
+  void SetDeltaY(int d) { m_nDeltaY = d; }
   CDynamic* GetElevator() const { return m_pElevator; }
   void SetElevator(CDynamic* e) { m_pElevator = e; }
   RECT& GetMoveRect() { return m_rcMove; }

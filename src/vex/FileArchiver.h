@@ -16,11 +16,22 @@ class CFileArchiver : public CArchiver {
   BOOL Open();
   // Writes the file when writing; 1 on success.
   BOOL Close();
+  // Closes without writing: the file on disk stays as it was.
+  void Discard() {
+    m_bOpen = FALSE;
+    m_bytes.clear();
+  }
   BOOL IsReading() const override { return m_bReading; }
   DWORD Read(void* buffer, DWORD size) override;
   DWORD Write(const void* data, DWORD size) override;
   DWORD GetSize() const { return DWORD(m_bytes.size()); }
   DWORD GetPosition() const { return m_dwPosition; }
+  // Moves the read position back or forth within the file; false past its end.
+  BOOL Seek(DWORD position) {
+    if (!m_bReading || position > m_bytes.size()) return 0;
+    m_dwPosition = position;
+    return 1;
+  }
   const char* GetName() const { return m_sName.c_str(); }
 
  private:

@@ -3,7 +3,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "vex/BlockIO.h"
+#include <set>
+
+#include "base/fen/FenBlock.h"
+#include "base/fen/FenLog.h"
+#include "vex/LogicMgr.h"
 #include "vex/DynamicMgr.h"
 #include "vex/FileArchiver.h"
 #include "vex/Vex.h"
@@ -12,28 +16,74 @@
 namespace {
 
 bool WriteHeader(CArchiver& archiver, const VexArchiveHdr_struct& h) {
-  BlockIO b(VEX_ARCHIVE_HEADER_SIZE);
-  b.Put(0, h.dwVersion);
-  b.Put(4, h.dwMonth);
-  b.Put(8, h.dwDay);
-  b.Put(12, h.dwYear);
-  b.PutText(16, 256, h.szDescription);
-  b.Put(272, h.dwNumObjects);
-  b.Put(276, h.dwBrand);
-  return archiver.Write(b.Data(), b.Size()) == b.Size();
+  BYTE block[VEX_ARCHIVE_HEADER_SIZE];
+  CFenBlockWriter w(block, block + sizeof(block));
+  w.Dword(h.dwVersion);
+  w.Dword(h.dwMonth);
+  w.Dword(h.dwDay);
+  w.Dword(h.dwYear);
+  w.Text(h.szDescription, sizeof(h.szDescription));
+  w.Dword(h.dwNumObjects);
+  w.Dword(h.dwBrand);
+  w.Zeros(8);
+  return w.Ok() && archiver.Write(block, sizeof(block)) == sizeof(block);
 }
 
 bool ReadHeader(CArchiver& archiver, VexArchiveHdr_struct& h) {
-  BlockIO b(VEX_ARCHIVE_HEADER_SIZE);
-  if (archiver.Read(b.Data(), b.Size()) != b.Size()) return false;
-  h.dwVersion = b.Get(0);
-  h.dwMonth = b.Get(4);
-  h.dwDay = b.Get(8);
-  h.dwYear = b.Get(12);
-  b.GetText(16, 256, h.szDescription);
-  h.dwNumObjects = b.Get(272);
-  h.dwBrand = b.Get(276);
-  return true;
+  BYTE block[VEX_ARCHIVE_HEADER_SIZE];
+  if (archiver.Read(block, sizeof(block)) != sizeof(block)) return false;
+  CFenBlockReader r(block, block + sizeof(block));
+  r.Dword(h.dwVersion);
+  r.Dword(h.dwMonth);
+  r.Dword(h.dwDay);
+  r.Dword(h.dwYear);
+  // A description that fills its field without a terminator keeps its first 255 characters.
+  r.Bytes(h.szDescription, sizeof(h.szDescription));
+  h.szDescription[sizeof(h.szDescription) - 1] = 0;
+  r.Dword(h.dwNumObjects);
+  r.Dword(h.dwBrand);
+  return r.Ok();
+}
+
+// Reads the object headers ahead and checks what recreating them needs: a known type, a
+// terminated and registered behaviour name, a brand of its own. The read position is put back.
+bool CheckObjectHeaders(CFileArchiver& archiver, DWORD count, CLogicMgr* logics, const char*& why) {
+  const DWORD start = archiver.GetPosition();
+  if (uint64_t(count) * (CDynamicMgr::kHeaderSize + 4) > archiver.GetSize() - start)
+    return why = "more objects than the file can hold", false;
+  std::set<DWORD> brands;
+  bool ok = true;
+  for (DWORD n = 0; n < count && ok; ++n) {
+    BYTE record[CDynamicMgr::kHeaderSize];
+    if (archiver.Read(record, sizeof(record)) != sizeof(record)) {
+      why = "object headers cut short";
+      ok = false;
+      break;
+    }
+    CFenBlockReader r(record, record + sizeof(record));
+    DWORD id = 0, brand = 0, type = 0;
+    char name[128];
+    r.Dword(id);
+    r.Dword(brand);
+    r.Dword(type);
+    r.Skip(8);
+    if (!r.Text(name, sizeof(name))) {
+      why = "behaviour name without its terminator";
+      ok = false;
+    } else if (type != VEXTYPE_SPRITE && type != VEXTYPE_PROG && type != VEXTYPE_MULTISPRITE &&
+               type != VEXTYPE_CUSTOMSPRITE) {
+      why = "object of a type that cannot be loaded";
+      ok = false;
+    } else if (brand == 0 || !brands.insert(brand).second) {
+      why = "object brand missing or repeated";
+      ok = false;
+    } else if (!logics || !logics->GetLogic(name)) {
+      why = "behaviour not registered";
+      ok = false;
+    }
+  }
+  archiver.Seek(start);
+  return ok;
 }
 
 }  // namespace
@@ -59,7 +109,8 @@ int CVex::Save(APPARCHIVEFUNC func, const char* path, const char* description, D
   }
   header.dwNumObjects = DWORD(m_pDynamicMgr->GetNumDynamicsToSave());
   header.dwBrand = CDynamic::GetStaticBrand();
-  if (!WriteHeader(archiver, header)) return 0;
+  // A save that fails at any step is discarded, so the file keeps its previous content.
+  if (!WriteHeader(archiver, header)) return archiver.Discard(), 0;
   CDynamicMgr& objects = *m_pDynamicMgr;
   CWorldMgr& world = *m_pWorldMgr;
   const bool ok = CallAppArchive(&archiver, 1, 0, 0) && objects.WriteObjectHeaders(&archiver, archiveFlags) &&
@@ -68,7 +119,10 @@ int CVex::Save(APPARCHIVEFUNC func, const char* path, const char* description, D
                   objects.WriteObjects(&archiver, archiveFlags) && world.Archive(&archiver, 4, 0, 0) &&
                   CallAppArchive(&archiver, 5, 0, 0) && objects.BroadcastArchive(&archiver, 5, archiveFlags) &&
                   world.Archive(&archiver, 5, 0, 0);
-  if (!ok) return 0;
+  if (!ok) {
+    archiver.Discard();
+    return 0;
+  }
   return archiver.Close();
 }
 
@@ -80,9 +134,22 @@ int CVex::Load(APPARCHIVEFUNC func, const char* path, DWORD archiveFlags) {
   archiver.Init(path, 1, 0);
   if (!archiver.Open()) return 0;
   VexArchiveHdr_struct header;
-  if (!ReadHeader(archiver, header)) return 0;
+  if (!ReadHeader(archiver, header)) {
+    g_Log.printf("WARNING - engine save %s: refused (header cut short)\n", path);
+    return 0;
+  }
   const intptr_t context = reinterpret_cast<intptr_t>(&header);
   if (!CallAppArchive(&archiver, 2, archiveFlags, context)) return 0;
+  // Damage in the object headers is found before anything of the running engine is removed.
+  const char* why = nullptr;
+  if (header.dwVersion != 1) {
+    g_Log.printf("WARNING - engine save %s: refused (format version %u)\n", path, unsigned(header.dwVersion));
+    return 0;
+  }
+  if (!CheckObjectHeaders(archiver, header.dwNumObjects, m_pLogicMgr, why)) {
+    g_Log.printf("WARNING - engine save %s: refused (%s); the engine is unchanged\n", path, why);
+    return 0;
+  }
   CDynamic::SetStaticBrand(header.dwBrand);
   m_pDynamicMgr->RemoveAll();
   CDynamicMgr& objects = *m_pDynamicMgr;
@@ -94,7 +161,10 @@ int CVex::Load(APPARCHIVEFUNC func, const char* path, DWORD archiveFlags) {
                   objects.ReadObjects(&archiver, int(header.dwNumObjects), archiveFlags) &&
                   world.Archive(&archiver, 7, 0, 0) && CallAppArchive(&archiver, 8, archiveFlags, context) &&
                   objects.BroadcastArchive(&archiver, 8, archiveFlags) && world.Archive(&archiver, 8, 0, 0);
-  if (!ok) return 0;
+  if (!ok) {
+    g_Log.printf("WARNING - engine save %s: a damaged object record or block ended the load\n", path);
+    return 0;
+  }
   DeactivateObjects();
   return 1;
 }

@@ -13,19 +13,28 @@
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
 #include "vex/Sprite.h"
+#include "vex/WorldMgr.h"
 
 namespace {
 
 using SaveFile = VexTest;
 
-TEST_F(SaveFile, WithoutAnApplicationFunctionOnlyTheHeaderIsWritten) {
+TEST_F(SaveFile, AFailedSaveWritesNothingAndTheHeaderReadsBack) {
   ASSERT_TRUE(Start());
   Objects()->AddSprite(1, 0, 0, 0, "Script", 0);
   Objects()->AddSprite(2, 0, 0, 0, "Script", OBJF_NOTSAVED);
   const std::string path = ::testing::TempDir() + "vex_header_" + std::to_string(::getpid()) + ".sav";
   std::remove(path.c_str());
   EXPECT_EQ(vex.Save(nullptr, path.c_str(), std::string(300, 'd').c_str(), 0), 0);
-  EXPECT_EQ(std::filesystem::file_size(path), 288u);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "without an application function the save fails";
+  // An application function that writes nothing of its own; the world has no main plane, so
+  // the save still fails, but later: again nothing is written.
+  auto app = [](CVex*, CArchiver*, int, DWORD, intptr_t) { return 1; };
+  EXPECT_EQ(vex.Save(app, path.c_str(), std::string(300, 'd').c_str(), 0), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  vex.GetWorldMgr()->AddPlane(1, 1, 8, 8, 100, 100, "main");
+  vex.GetWorldMgr()->SetMainPlane(0);
+  ASSERT_EQ(vex.Save(app, path.c_str(), std::string(300, 'd').c_str(), 0), 1);
   VexArchiveHdr_struct header;
   ASSERT_EQ(vex.LoadHeader(path.c_str(), &header, nullptr, 0, 0), 1);
   EXPECT_EQ(header.dwVersion, 1u);

@@ -4,6 +4,7 @@
 //   mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]
 //             [--fixtures FOLDER]
 //   mkcontent --prefs FOLDER    (the preference-store fixtures of the profile loaders)
+//   mkcontent --bad-sounds FOLDER
 //
 // The levels folder holds track<t>.tsv, one level file per row, and track<t>/LEVEL<nn>.FIF, whole
 // level files that replace the generated ones. With --fixtures, the damaged level files of the
@@ -39,8 +40,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]\n"
                "                 [--fixtures FOLDER]\n"
-               "       mkcontent --bad-sounds FOLDER\n"
-               "       mkcontent --prefs FOLDER\n");
+               "       mkcontent --prefs FOLDER\n"
+               "       mkcontent --bad-sounds FOLDER\n");
   return 2;
 }
 

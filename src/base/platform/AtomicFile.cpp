@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -16,8 +17,16 @@ namespace {
 constexpr char kTempInfix[] = ".tmp-";
 constexpr size_t kTempRandom = 6;
 constexpr char kTempChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+size_t g_nFailAfter = SIZE_MAX;
 
 bool WriteAll(int fd, const unsigned char* data, size_t size) {
+  if (size > g_nFailAfter) {
+    // A full disk: part of the data lands, then the write fails.
+    const ssize_t n = write(fd, data, g_nFailAfter);
+    (void)n;
+    errno = ENOSPC;
+    return false;
+  }
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
     if (n < 0) {
@@ -41,6 +50,8 @@ void SyncFolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+void AtomicFile_FailWritesAfter(size_t bytes) { g_nFailAfter = bytes; }
 
 bool AtomicFile_Write(const char* path, const void* data, size_t size) {
   if (!path || !path[0] || (!data && size > 0)) return false;

@@ -16,3 +16,7 @@ bool AtomicFile_Write(const char* path, const void* data, size_t size);
 // under way, because it holds the lock that every writer of path takes: a temporary that a live
 // writer holds looks the same.
 int AtomicFile_RemoveTemporaries(const char* path);
+
+// Test seam: each later write gets at most this many bytes into its temporary file before the
+// write fails as a full disk would; SIZE_MAX (the default) turns the limit off.
+void AtomicFile_FailWritesAfter(size_t bytes);

@@ -11,6 +11,7 @@
 #include "base/fen/FenInfoLoad.h"
 #include "base/fen/GameGlobals.h"
 #include "game/goals/GoalMgr.h"
+#include "game/bar/BarSounds.h"
 #include "game/goals/GoalStandIns.h"
 #include "game/town/House.h"
 #include "game/town/HouseData.h"

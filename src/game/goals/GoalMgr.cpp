@@ -14,6 +14,7 @@
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
+#include "game/bar/Bar.h"
 #include "game/goals/ConditionGoals.h"
 #include "game/goals/CounterGoals.h"
 #include "game/goals/GoalSounds.h"
@@ -22,7 +23,6 @@
 #include "game/play/DevMode.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/town/DeveloperData.h"
-#include "game/town/TownStandIns.h"
 
 CGoalMgr g_GoalMgr;
 bool g_bLoadGoalsFromFile = false;

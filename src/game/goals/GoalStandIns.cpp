@@ -1,11 +1,9 @@
-// Stand-ins for the advisor, the top bar, the bar's goal sounds and the summary sprites: storage.
+// Stand-ins for the advisor, the top bar and the summary sprites: storage.
 #include "game/goals/GoalStandIns.h"
 
 CPerson g_Person;
 bool g_bLevelDone = false;
 CTopBar g_TopBar;
-int g_nStandInGoalChecks = 0;
-int g_nStandInGoalUnchecks = 0;
 bool g_bStandInGoalMiniFrames = true;
 int g_nStandInGoalMiniSprites = 0;
 int g_nStandInGoalMiniLastSize = 0;
@@ -16,9 +14,6 @@ bool CPerson::StartTalking(const char* topic, DWORD /*delayMs*/, bool /*holdBubb
   m_bTalking = true;
   return true;
 }
-
-void BarSounds_GoalCheck() { ++g_nStandInGoalChecks; }
-void BarSounds_GoalUncheck() { ++g_nStandInGoalUnchecks; }
 
 void GoalMini_AddMarkerSprite() { g_nStandInGoalMiniSprites = 1; }
 void GoalMini_RemoveSprites() { g_nStandInGoalMiniSprites = 0; }
@@ -33,7 +28,6 @@ void GoalStandIns_Reset() {
   g_Person.ResetStandIn();
   g_bLevelDone = false;
   g_TopBar = CTopBar();
-  g_nStandInGoalChecks = g_nStandInGoalUnchecks = 0;
   g_bStandInGoalMiniFrames = true;
   g_nStandInGoalMiniSprites = 0;
   g_nStandInGoalMiniLastSize = 0;

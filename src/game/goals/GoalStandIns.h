@@ -1,5 +1,5 @@
-// Stand-ins for what the goals call in screens that are not built yet: the advisor, the top bar,
-// the bottom bar's goal sounds and the summary's sprite and image utilities. Each records what it
+// Stand-ins for what the goals call in screens that are not built yet: the advisor, the top bar
+// and the summary's sprite and image utilities. Each records what it
 // was asked so the goals can be tested without a play screen; delete each piece as its owner lands.
 #pragma once
 
@@ -30,12 +30,6 @@ class CTopBar {
   int m_nDirty = 0;
 };
 extern CTopBar g_TopBar;
-
-// Stand-in until the bottom bar lands: the goal check and uncheck sounds, counted.
-void BarSounds_GoalCheck();
-void BarSounds_GoalUncheck();
-extern int g_nStandInGoalChecks;
-extern int g_nStandInGoalUnchecks;
 
 // Stand-in until the sprite utilities land: the summary's marker sprites and the rendering of the
 // summary text into frame 1 of "GAME_GOALS_MINI" at the given size value; the render answers

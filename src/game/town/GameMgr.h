@@ -76,6 +76,7 @@ extern DWORD g_dwSaveDataSize;
 // Options (see LoadOptions).
 extern bool g_bAlwaysDownload;
 extern bool g_bNeverDownload;
+// Kept by the music tracks (game/play/Sounds.cpp); the options load and save them.
 extern int g_nMusicVolume;
 extern int g_nMusicTrack;
 extern int g_nTempEffectsVol;

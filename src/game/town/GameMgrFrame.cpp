@@ -19,6 +19,7 @@
 #include "framework/FenTextBox.h"
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
+#include "game/town/MusicLoader.h"
 #include "game/play/DevMode.h"
 #include "game/play/SpriteSet.h"
 #include "game/town/GameMgr.h"

@@ -83,7 +83,7 @@ class TownScenario : public ::testing::Test {
     g_EventMgr.Clear();
     g_RezMgr.Close();
     g_LevelMgr.Clear();
-    g_Bar.m_pfnMenuRecorder = nullptr;
+    FakeBarMenus::Uninstall();
   }
 
   // The level's settings, before LoadLevel applies them.

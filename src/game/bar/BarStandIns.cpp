@@ -1,0 +1,9 @@
+// Stand-ins until the goals, the play screen and the map view land: their storage.
+#include "game/bar/BarStandIns.h"
+
+CGoalMgr g_GoalMgr;
+CFenGuiMgr* g_pPlayGuiStandIn = nullptr;
+bool g_bLeftClick = false;
+int g_nBarStandInMapDraws = 0;
+
+void BarStandIn_DrawBottomBarArea() { ++g_nBarStandInMapDraws; }
