@@ -1,19 +1,10 @@
-// Stand-ins until the goals, the play screen and the map view land: the few calls the bottom bar
+// Stand-ins until the play screen and the map view land: the few calls the bottom bar
 // makes into them. Each is deleted when its owner lands.
 #pragma once
 
-class CFenGuiMgr;
+#include "game/goals/GoalMgr.h"
 
-// Stand-in until the goals land: the goal manager's per-frame check, counted.
-class CGoalMgr {
- public:
-  bool Update() {
-    ++m_nUpdates;
-    return true;
-  }
-  int m_nUpdates = 0;
-};
-extern CGoalMgr g_GoalMgr;
+class CFenGuiMgr;
 
 // Stand-in until the play screen lands: its control manager (null without a play screen) and
 // whether a left click fell to no control this frame.
