@@ -1,7 +1,6 @@
-// Stand-ins until the goals, the play screen and the map view land: their storage.
+// Stand-ins until the play screen and the map view land: their storage.
 #include "game/bar/BarStandIns.h"
 
-CGoalMgr g_GoalMgr;
 CFenGuiMgr* g_pPlayGuiStandIn = nullptr;
 int g_nBarStandInMapDraws = 0;
 

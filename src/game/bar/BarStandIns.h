@@ -1,21 +1,11 @@
-// Stand-ins until the goals, the play screen and the map view land: the few calls the bottom bar
+// Stand-ins until the play screen and the map view land: the few calls the bottom bar
 // makes into them. Each is deleted when its owner lands.
 #pragma once
 
+#include "game/goals/GoalMgr.h"
 #include "game/play/PlayState.h"  // g_bLeftClick, whether a left click fell to no control
 
 class CFenGuiMgr;
-
-// Stand-in until the goals land: the goal manager's per-frame check, counted.
-class CGoalMgr {
- public:
-  bool Update() {
-    ++m_nUpdates;
-    return true;
-  }
-  int m_nUpdates = 0;
-};
-extern CGoalMgr g_GoalMgr;
 
 // Stand-in until the play screen lands: its control manager (null without a play screen).
 extern CFenGuiMgr* g_pPlayGuiStandIn;

@@ -1,4 +1,4 @@
-// Stand-ins until the events, tips, weather, cues, profiles and goals land: their storage.
+// Stand-ins until the events, tips, weather, cues and profiles land: their storage.
 #include "game/town/TownStandIns.h"
 
 CTipMgr g_TipMgr;
@@ -13,8 +13,6 @@ bool Effects_ExistSnow() { return g_bStandInSnow; }
 void HouseSounds_DamageCompound() { ++g_nStandInCompoundCues; }
 
 void StandIn_AddCareerEarnings(int amount) { g_llStandInCareerEarnings += amount; }
-
-int StandIn_GetGoalTypeFromString(const char* /*text*/) { return -1; }
 
 void TownStandIns_Reset() {
   g_EventMgr.Clear();

@@ -1,5 +1,5 @@
 // Stand-ins until the random events, the tips, the weather effects, the house
-// sound cues, the profiles and the goals land: the calls the town records make into them. Each
+// sound cues and the profiles land: the calls the town records make into them. Each
 // records what it was asked so the records can be tested without a play screen.
 #pragma once
 
@@ -27,9 +27,6 @@ extern int g_nStandInCompoundCues;
 // Stand-in until the profiles land: CUser::AddCareerEarnings of the current profile.
 void StandIn_AddCareerEarnings(int amount);
 extern LONGLONG g_llStandInCareerEarnings;
-
-// Stand-in until the goals land: the goal manager's goal type for a goal name, -1 when unknown.
-int StandIn_GetGoalTypeFromString(const char* text);
 
 // Puts every stand-in above back to its start.
 void TownStandIns_Reset();

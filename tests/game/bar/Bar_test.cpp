@@ -16,6 +16,8 @@
 #include "framework/FenGuiMgr.h"
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarStandIns.h"
+#include "game/goals/GoalBase.h"
+#include "game/town/GameStats.h"
 #include "game/town/GameMgr.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/town/MapMgr.h"
@@ -85,7 +87,8 @@ class BarTest : public ::testing::Test {
     g_nPlaySubState = 2;
     g_dwGameTime = 1000;
     g_dwDeltaTime = 0;
-    g_GoalMgr = CGoalMgr();
+    g_GoalMgr.Term();
+    g_LevelStats.Clear();
     g_xCursor = g_yCursor = -100;
     g_bLeftClick = false;
     g_Player.Init();
@@ -195,15 +198,21 @@ TEST_F(BarTest, ManyDataChangesMakeOneGoalUpdateAndOneRebuildAtTheNextUpdate) {
   ASSERT_TRUE(g_Bar.SetMenu(9, false));
   g_Bar.Update();  // the redraw that follows Init
   Log().clear();
+  // A buy goal shows whether the goals were evaluated.
+  g_GoalMgr.AddGoalFromRawData(6, 1, 0, 0, 0);
+  CGoalBase* goal = g_GoalMgr.GetGoalAtIndex(0);
+  g_LevelStats.Add(kStatBuys, 1);
   for (int i = 0; i < 5; ++i) g_Bar.OnDataChange();
-  EXPECT_EQ(g_GoalMgr.m_nUpdates, 0);
+  EXPECT_FALSE(goal->IsMet());
   g_Bar.Update();
-  EXPECT_EQ(g_GoalMgr.m_nUpdates, 1);
+  EXPECT_TRUE(goal->IsMet());
   EXPECT_EQ(Joined(), "Data9");
   Log().clear();
+  g_LevelStats.Clear();
   g_Bar.Update();
-  EXPECT_EQ(g_GoalMgr.m_nUpdates, 1);
+  EXPECT_TRUE(goal->IsMet()) << "no second evaluation without a data change";
   EXPECT_EQ(Joined(), "");
+  g_GoalMgr.Term();
 }
 
 TEST_F(BarTest, CommandsWorkOnlyInPlayAndTabCommandsFollowTheOrders) {
