@@ -2,7 +2,6 @@
 #include "game/goals/GoalStandIns.h"
 
 CPerson g_Person;
-bool g_bLevelDone = false;
 CTopBar g_TopBar;
 bool g_bStandInGoalMiniFrames = true;
 int g_nStandInGoalMiniSprites = 0;

@@ -3,6 +3,8 @@
 // was asked so the goals can be tested without a play screen; delete each piece as its owner lands.
 #pragma once
 
+#include "game/play/PlayState.h"  // g_bLevelDone, set once the level is done
+
 #include <string>
 #include <vector>
 
@@ -41,8 +43,6 @@ extern bool g_bStandInGoalMiniFrames;
 extern int g_nStandInGoalMiniSprites;
 extern int g_nStandInGoalMiniLastSize;
 
-// Stand-in until the play screen lands: set once the level is done.
-extern bool g_bLevelDone;
 
 // Puts every stand-in above back to its start.
 void GoalStandIns_Reset();
