@@ -107,7 +107,6 @@ const BYTE* CBar::Load(const BYTE* in, const BYTE* end) {
 
   Term();
   m_bActive = active;
-  m_bDirty = dirty;
   m_bIgnoreMouseEvents = ignore;
   m_bUpgradeHover = upgrade;
   m_App.SetActive(app);
@@ -117,6 +116,8 @@ const BYTE* CBar::Load(const BYTE* in, const BYTE* end) {
   m_TabMgr.ApplyRecord(tabs);
   m_MenuMgr.ApplyRecord(menus);
   SetTheme(theme);
+  // As saved, so a snapshot taken again after a load is the same bytes.
+  m_bDirty = dirty;
   return r.Pos();
 }
 

@@ -6,6 +6,8 @@
 
 #include "base/fen/FenBlock.h"
 #include "base/fen/GameGlobals.h"
+#include "game/bar/Bar.h"
+#include "game/goals/GoalMgr.h"
 #include "game/play/DevMode.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/PlayGlobalsStandIn.h"
@@ -40,7 +42,7 @@ bool g_bOkToSave = false;
 
 CPlayState* g_pPlayState = nullptr;
 
-CEmptyBlockStandIn g_PersonBlock, g_WorkerBlock, g_BarBlock, g_TopBarBlock, g_GoalBlock, g_TalkBlock, g_TipBlock,
+CEmptyBlockStandIn g_PersonBlock, g_WorkerBlock, g_TopBarBlock, g_TalkBlock, g_TipBlock,
     g_SignBlock, g_MailBlock;
 
 namespace {
@@ -77,10 +79,10 @@ BYTE* CPlayState::Save(BYTE* out, const BYTE* end) const {
   if (p) p = g_Player.Save(p, end);
   if (p) p = g_PersonBlock.Save(p, end);
   if (p) p = g_WorkerBlock.Save(p, end);
-  if (p) p = g_BarBlock.Save(p, end);
+  if (p) p = g_Bar.Save(p, end);
   if (p) p = g_TopBarBlock.Save(p, end);
   if (p) p = g_EventMgr.Save(p, end);
-  if (p) p = g_GoalBlock.Save(p, end);
+  if (p) p = g_GoalMgr.Save(p, end);
   if (p) p = g_TalkBlock.Save(p, end);
   if (p) p = g_TipBlock.Save(p, end);
   if (p) p = g_SignBlock.Save(p, end);
@@ -109,10 +111,10 @@ const BYTE* CPlayState::Load(const BYTE* in, const BYTE* end) {
   if (p) p = g_Player.Load(p, end);
   if (p) p = g_PersonBlock.Load(p, end);
   if (p) p = g_WorkerBlock.Load(p, end);
-  if (p) p = g_BarBlock.Load(p, end);
+  if (p) p = g_Bar.Load(p, end);
   if (p) p = g_TopBarBlock.Load(p, end);
   if (p) p = g_EventMgr.Load(p, end);
-  if (p) p = g_GoalBlock.Load(p, end);
+  if (p) p = g_GoalMgr.Load(p, end);
   if (p) p = g_TalkBlock.Load(p, end);
   if (p) p = g_TipBlock.Load(p, end);
   if (p) p = g_SignBlock.Load(p, end);
