@@ -20,6 +20,7 @@
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
 #include "game/play/HouseImageMgr.h"
+#include "game/town/AmbientMgr.h"
 #include "game/town/MusicLoader.h"
 #include "game/play/DevMode.h"
 #include "game/play/SpriteSet.h"
@@ -438,5 +439,5 @@ void CGameMgr::UpdateAudioVolumes(int effectsVolume, int musicVolume) {
   CSoundMgr::SetMasterVolume(effectsVolume);
   g_nMusicVolume = musicVolume;
   if (g_Vex.IsValidFast() && g_Vex.GetSoundMgr()) g_Vex.GetSoundMgr()->SetVolumeForType(2, musicVolume);
-  // Stand-in until ambient sound lands: there is no ambient sound to set.
+  g_AmbientMgr.SetVolume(musicVolume);
 }
