@@ -1,9 +1,8 @@
 // Fuzz target for the UTF converters: any bytes read as UTF-8, UTF-16 and UTF-32 texts,
 // converted into destinations of every size, with round trips and prefix checks.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "base/fen/FenUtf.h"
@@ -89,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> back8;
   const std::vector<uint32_t> t32 = Terminated(to32);
   Check(Convert(FenConvertUTF32ToUTF8, t32.data(), big, FEN_UTF_STRICT, back8));
-  if (ok32 && flags == FEN_UTF_STRICT) Check(back8.size() == n8 && std::memcmp(back8.data(), s8.data(), n8) == 0);
+  if (ok32 && flags == FEN_UTF_STRICT) Check(back8.size() == n8 && std::equal(back8.begin(), back8.end(), s8.begin()));
   std::vector<char> back8from16;
   Check(Convert(FenConvertUTF16ToUTF8, t16.data(), big, FEN_UTF_STRICT, back8from16));
   Check(back8from16 == back8);

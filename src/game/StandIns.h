@@ -2,35 +2,9 @@
 // are not built yet; each goes when its part lands, and its callers then use the real one.
 #pragma once
 
-// The parts that have landed: the behaviour registry, the building table, music loading and the
-// sound cues.
-#include "game/play/Logics.h"
-#include "game/play/Sounds.h"
-#include "game/town/HouseData.h"
-#include "game/town/MusicLoader.h"
-
-// Stand-in until the level definition lands: counts the level files of the track in the archive
-// (MAPS/TRACKS/TRACK<t>/LEVELS/LEVEL<nn>.FIF from 01 up to the first missing one).
-int LevelMgr_CalculateNumLevelsForTrack(int track);
-
 // Stand-in until the play screen lands: there is never a play state to end.
 bool StandIn_ExistPlayState();
 void StandIn_TermPlayState();
-
-// Stand-in until the themed house images land: nothing to load, rebuild or restore; a theme or
-// a model's set asked for by the map changes nothing.
-struct CHouseImageMgrStandIn {
-  void SetTheme(const char*) {}
-  bool LoadModel(int, int) { return false; }
-  void Init() {}
-  void Term() {}
-  void OnScreenChange() {}
-  void OnRestore() {}
-};
-extern CHouseImageMgrStandIn g_HouseImageMgr;
-
-// Stand-in until the distribution-channel look-ups land: there is no custom channel id.
-bool Sounds_FindCustomChannelID(char* buffer, int size);
 
 // Stand-in until the awards land: there is no award file to read or write.
 struct CAwardMgrStandIn {

@@ -42,9 +42,24 @@ std::vector<SetRow> LoadedSets() {
                         "INGAMEMENU_RESTART", "INGAMEMENU_OPTIONS", "INGAMEMENU_HELP", "INGAMEMENU_QUITSAVE",
                         "INGAMEMENU_PASSPORT", "TIPS_RESUME", "TIPS_NEXT", "TIPS_PREVIOUS"})
     rows.push_back({std::string("GAME_BUTTONS_") + b, {1, 2, 3, 4}, 108, 40});
+  // The bottom bar's sets of one frame size (its tabs, whose plate and headers differ, are below).
+  for (const char* t : {"MONEY", "WORKERS", "MATERIALS", "TECHS", "PLOT"})
+    rows.push_back({std::string("GAME_BAR_TABS_") + t + "_CLEAN", {2, 3, 4}, 172, 48});
+  rows.push_back({"GAME_BAR_TABS_FLASH", {1}, 172, 48});
+  rows.push_back({"GAME_BAR_SPLASH_WHITE", {1, 2, 3, 4, 5, 6}, 96, 96});
+  rows.push_back({"GAME_BAR_SPLASH_YELLOW", {1, 2, 3, 4, 5, 6}, 96, 96});
+  rows.push_back({"GAME_BAR_MENUS_PLATES", {1}, 1002, 120});
+  rows.push_back({"GAME_BAR_METERS", {1, 2}, 200, 16});
+  for (const char* m : {"MONEY", "WORKERS", "MATERIALS", "TECHS", "REPAIRING", "UPGRADING", "CONSTRUCTING",
+                        "DEMOLISHING", "INSPECTING", "PAINTING", "LANDSCAPING", "CLEANING", "ASSIGNING", "RESTORING",
+                        "FIRE", "POLICE", "MEDIC", "SAVERING", "FANCIFYING"})
+    rows.push_back({std::string("GAME_BAR_METERS_") + m, {1, 2}, 200, 16});
   return rows;
 }
 constexpr int kButtonSets = 31;
+// The bar's tabs: frame 1 the 1024 x 134 plate, frames 2-4 the 172 x 48 headers.
+const char* const kBarTabSets[] = {"GAME_BAR_TABS_MONEY", "GAME_BAR_TABS_WORKERS", "GAME_BAR_TABS_MATERIALS",
+                                   "GAME_BAR_TABS_TECHS", "GAME_BAR_TABS_PLOT"};
 
 struct BoxRow {
   int frame, width, height;
@@ -74,9 +89,18 @@ class SampleImageSets : public ImageTest, public ::testing::WithParamInterface<s
 
 TEST_P(SampleImageSets, FoldersBecomeTheNamedSetsWithTheirFrames) {
   const std::vector<SetRow> rows = LoadedSets();
-  // Those rows, the slider and the message boxes left for later.
-  EXPECT_EQ(loaded, int(rows.size()) + 2);
-  EXPECT_EQ(Images()->GetNumImageSets(), int(rows.size()) + 2);
+  // Those rows, the bar's tabs, the slider and the message boxes left for later, beside the sets
+  // other screens add to the same folder; every folder loaded is one named set.
+  const int tabs = int(std::size(kBarTabSets));
+  EXPECT_GE(loaded, int(rows.size()) + tabs + 2);
+  EXPECT_EQ(Images()->GetNumImageSets(), loaded);
+  for (const char* tab : kBarTabSets)
+    for (int n = 1; n <= 4; ++n) {
+      CImage* frame = Images()->GetImage(tab, n);
+      ASSERT_NE(frame, nullptr) << tab << " " << n;
+      EXPECT_EQ(frame->GetWidth(), n == 1 ? 1024 : 172) << tab << " " << n;
+      EXPECT_EQ(frame->GetHeight(), n == 1 ? 134 : 48) << tab << " " << n;
+    }
   for (const SetRow& r : rows) {
     SCOPED_TRACE(r.name);
     CImageSet* set = Images()->GetImageSet(r.name.c_str());

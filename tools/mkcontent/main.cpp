@@ -3,8 +3,8 @@
 //
 //   mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]
 //             [--fixtures FOLDER]
-//   mkcontent --bad-sounds FOLDER
 //   mkcontent --prefs FOLDER    (the preference-store fixtures of the profile loaders)
+//   mkcontent --bad-sounds FOLDER
 //
 // The levels folder holds track<t>.tsv, one level file per row, and track<t>/LEVEL<nn>.FIF, whole
 // level files that replace the generated ones. With --fixtures, the damaged level files of the
@@ -40,8 +40,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]\n"
                "                 [--fixtures FOLDER]\n"
-               "       mkcontent --bad-sounds FOLDER\n"
-               "       mkcontent --prefs FOLDER\n");
+               "       mkcontent --prefs FOLDER\n"
+               "       mkcontent --bad-sounds FOLDER\n");
   return 2;
 }
 
@@ -345,13 +345,13 @@ int main(int argc, char** argv) {
   for (const ContentImageLine& line : images) {
     const fs::path folder = root / ContentTables_SetFolder(line.set);
     for (const ContentFrame& frame : line.frames) {
-      const std::string clash = ExistingFrame(folder, frame.number);
+      const std::string clash = line.prefix.empty() ? ExistingFrame(folder, frame.number) : std::string();
       if (!clash.empty()) {
         std::fprintf(stderr, "mkcontent: %s:%d: frame %d of %s is already in the staging folder as %s\n",
                      imagesPath.c_str(), line.line, frame.number, line.set.c_str(), clash.c_str());
         return 1;
       }
-      plan.push_back(Planned{folder / (ContentTables_FrameItem(frame) + "." + line.format), &line, frame, nullptr, {}});
+      plan.push_back(Planned{folder / (ContentTables_FrameItem(frame, line.prefix) + "." + line.format), &line, frame, nullptr, {}});
     }
   }
   for (const ContentSoundLine& sound : sounds) {

@@ -9,7 +9,7 @@
 #include "base/fen/FenBlock.h"
 #include "base/fen/FenStrnCopy.h"
 #include "base/rez/RezMgr.h"
-#include "game/StandIns.h"
+#include "game/play/HouseImageMgr.h"
 #include "game/play/ImageUtils.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
@@ -126,7 +126,7 @@ bool CMapDisplay::DrawPlot(CMapPlot* plot, CImage* target) {
   std::snprintf(name, sizeof name, "%s_HOUSE%i", m_szHouseImageSet, model);
   CImage* picture = FindFrame(name, frame);
   if (!picture) {
-    g_HouseImageMgr.LoadModel(model, 1);
+    g_HouseImageMgr.LoadHouseImageSets(model, 1);
     picture = FindFrame(name, frame);
   }
   if (!picture) return false;

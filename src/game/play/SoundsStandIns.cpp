@@ -24,6 +24,4 @@ void StandIn_StopRain() {
   g_SoundsStandIns.rain = false;
 }
 
-bool StandIn_IsMapRain() { return g_SoundsStandIns.mapRain; }
 
-const char* StandIn_GetVersionSuffix() { return g_SoundsStandIns.versionSuffix.c_str(); }

@@ -4,15 +4,13 @@
 
 #include <string>
 
-// Stand-in until the play screen, the level definition and the game manager land: the values they
+// Stand-in until the play screen, the level definition land: the values they
 // will hold, set by tests (and by nothing else yet).
 struct SSoundsStandIns {
   bool playState = false;  // a play screen exists (g_pPlayState)
   int playSubState = 0;    // g_nPlaySubState
   bool rain = false;       // the play screen's rain sprites exist
-  bool mapRain = false;    // CLevelMgr::IsMapRain of the current level
   std::string theme;       // the map's theme (CMapMgr::GetTheme)
-  std::string versionSuffix = "unl";  // g_sVersionSuffix
 };
 extern SSoundsStandIns g_SoundsStandIns;
 
@@ -24,7 +22,3 @@ bool StandIn_ExistRain();
 void StandIn_AddRain();
 // Stand-in until the play screen lands: CPlayState::StopRain (back to the theme's loop).
 void StandIn_StopRain();
-// Stand-in until the level definition lands: CLevelMgr::IsMapRain.
-bool StandIn_IsMapRain();
-// Stand-in until the game manager lands: the build's version suffix g_sVersionSuffix.
-const char* StandIn_GetVersionSuffix();

@@ -12,6 +12,7 @@
 #include "base/fen/Utils.h"
 #include "game/play/SoundsEngine.h"
 #include "game/play/SoundsStandIns.h"
+#include "game/town/LevelMgr.h"
 #include "vex/VexSound.h"
 
 namespace {
@@ -59,7 +60,7 @@ void CAmbientMgr::SetupForLevel() {
   m_bRainLevel = IsRainLevel();
 }
 
-bool CAmbientMgr::IsRainLevel() const { return StandIn_IsMapRain(); }
+bool CAmbientMgr::IsRainLevel() const { return g_LevelMgr.IsMapRain(); }
 
 void CAmbientMgr::SetCurrent(const char* path, const char* name) {
   fen_strncpy(m_szPath, path, kKept);

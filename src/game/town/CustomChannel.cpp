@@ -3,11 +3,10 @@
 
 #include <strings.h>
 
-#include "game/play/SoundsStandIns.h"
+#include "game/town/GameMgr.h"
 
 bool CC_LookForCustomChannelID() {
-  const char* suffix = StandIn_GetVersionSuffix();
-  if (!suffix) return false;
+  const char* suffix = g_sVersionSuffix;
   if (strcasecmp(suffix, ARDV_CHANNEL_A_SUFFIX) == 0) return CC_LookForChannelAID();
   if (strcasecmp(suffix, ARDV_CHANNEL_B_SUFFIX) == 0) return CC_LookForChannelBID();
   return false;

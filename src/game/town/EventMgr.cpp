@@ -14,6 +14,7 @@
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "game/town/MapStandIns.h"
+#include "game/bar/Bar.h"
 #include "game/town/TownStandIns.h"
 
 CEventMgr g_EventMgr;

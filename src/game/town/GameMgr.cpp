@@ -40,6 +40,12 @@
 #include "framework/FenTextBox.h"
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
+#include "game/town/CustomChannel.h"
+#include "game/play/HouseImageMgr.h"
+#include "game/play/Logics.h"
+#include "game/play/Sounds.h"
+#include "game/town/HouseData.h"
+#include "game/town/MusicLoader.h"
 #include "game/play/DevMode.h"
 #include "game/play/SpriteSet.h"
 #include "game/town/GameDecoders.h"
@@ -130,12 +136,6 @@ int CurrencyFactor(const char* key, int current) {
   if (FenInfoLoadString(key, text, sizeof text, "") == 0 || !text[0]) return current;
   const int value = std::atoi(text);
   return value < 1 || value > 100000 ? 1 : value;
-}
-
-// Stand-in until the display takes its window through Init: the OpenGL device draws into the
-// window it is handed before the engine starts, and lets it go (null) once the engine has stopped.
-void HandDisplayWindow(SDL_Window* window) {
-  if (DDraw_GetDeviceKind() == DDrawDeviceKind::OpenGL) DDrawGL_SetWindow(window);
 }
 
 bool IsFenOrInt(const char* suffix) { return !strcasecmp(suffix, "fen") || !strcasecmp(suffix, "int"); }
@@ -337,7 +337,6 @@ bool CGameMgr::StartEngineWithRetries() {
   Log("StartFullScreen = %s\n", m_bStartFullScreen ? "true" : "false");
   if (m_bStartFullScreen && GetGameWnd()) GetGameWnd()->WillSwitchWindowMode(true);
   const HWND handle = GetGameWnd() ? GetGameWnd()->GetHandle() : nullptr;
-  if (GetGameWnd()) HandDisplayWindow(GetGameWnd()->GetSdlWindow());
   if (StartEngine(handle, depth, flags)) return true;
   if (m_bStartFullScreen && depth != 16) {
     Log("Trying to initialize VEX again but in full-screen 16-bit color this time...\n");
@@ -464,7 +463,7 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   Log("Loading build parameter overrides...\n");
   GameMgr_ReadBuildParameters();
   Log("Looking for a custom channel id...\n");
-  if (Sounds_FindCustomChannelID(g_sChannelID, sizeof g_sChannelID))
+  if (CC_LookForCustomChannelID())
     Log("Custom channel id found: %s\n", g_sChannelID);
   else
     Log("Custom channel id not found\n");
@@ -651,7 +650,6 @@ void CGameMgr::Term() {
   CMessageBoxDrawFenFontVex32::TermStatics(&g_Vex);
   Log("Terminating VEX...\n");
   g_Vex.Term();
-  HandDisplayWindow(nullptr);
   g_FenReColorMgr.Term();
 
   Log("Closing RezMgr...\n");

@@ -70,12 +70,18 @@ extern bool g_bRestoring;
 extern bool g_bScreenChanging;
 extern char g_sFifMsgID[128];
 extern char g_sQuitConfirmationPlayFifID[128];
+// The plain snapshot buffer the play screen writes its record into and restores from.
+inline constexpr DWORD kSaveDataRoom = 218000;
+extern BYTE g_SaveData[kSaveDataRoom];
 // Snapshot size of the saved game in use; 0: a new game.
 extern DWORD g_dwSaveDataSize;
+// Set by a successful LoadGame: the next play screen restores from g_SaveData.
+extern bool g_bUseSaveGameData;
 
 // Options (see LoadOptions).
 extern bool g_bAlwaysDownload;
 extern bool g_bNeverDownload;
+// Kept by the music tracks (game/play/Sounds.cpp); the options load and save them.
 extern int g_nMusicVolume;
 extern int g_nMusicTrack;
 extern int g_nTempEffectsVol;
@@ -147,6 +153,15 @@ class CGameMgr : public CFenGameMgr {
   // The score-name screen's default name: the current profile's score name.
   void SetHighScoreDefaultName(const char* name);
   const char* GetHighScoreDefaultName();
+
+  // The save game of the current profile and track (GameMgrSave.cpp). Every failure answers false
+  // and leaves the snapshot globals and the file on disk as they were.
+  bool SaveGameDataToMemory();
+  bool SaveGameDataToFile();
+  bool LoadGame();
+  bool ExistValidSaveFile(int track);
+  void DeleteSaveFile(int track);
+  bool SaveGame();
 
   // Whether a full shut-down (options, profiles, awards written) is still to come.
   bool IsTermPending() const { return m_bTermPending; }

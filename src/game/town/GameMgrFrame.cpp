@@ -19,6 +19,9 @@
 #include "framework/FenTextBox.h"
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
+#include "game/play/HouseImageMgr.h"
+#include "game/town/AmbientMgr.h"
+#include "game/town/MusicLoader.h"
 #include "game/play/DevMode.h"
 #include "game/play/SpriteSet.h"
 #include "game/town/GameMgr.h"
@@ -286,9 +289,8 @@ bool CGameMgr::OnCommand(WORD code, DWORD id, LONG value) {
       g_StateMgr.SetState(kPlayState);
       return true;
     case 43042:
-      // Stand-in until the save file lands: there is no saved game to continue.
       RunTwoFrames();
-      Dlg_DoFifMessage("ERROR_LOADGAME", false, kMessageBoxDefaultId);
+      if (!LoadGame()) Dlg_DoFifMessage("ERROR_LOADGAME", false, kMessageBoxDefaultId);
       return true;
     case 43090:
       Dlg_DoFifMessage("ERROR_LOADGAME", false, kMessageBoxDefaultId);
@@ -437,5 +439,5 @@ void CGameMgr::UpdateAudioVolumes(int effectsVolume, int musicVolume) {
   CSoundMgr::SetMasterVolume(effectsVolume);
   g_nMusicVolume = musicVolume;
   if (g_Vex.IsValidFast() && g_Vex.GetSoundMgr()) g_Vex.GetSoundMgr()->SetVolumeForType(2, musicVolume);
-  // Stand-in until ambient sound lands: there is no ambient sound to set.
+  g_AmbientMgr.SetVolume(musicVolume);
 }

@@ -12,6 +12,7 @@
 #include "devices/display/DirectSurf.h"
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
+#include "game/play/Sounds.h"
 #include "game/town/GameMgr.h"
 #include "vex/Vex.h"
 #include "vex/VexSoundMgr.h"

@@ -17,6 +17,7 @@
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/TownClock.h"
+#include "game/bar/Bar.h"
 #include "game/town/TownStandIns.h"
 
 namespace {

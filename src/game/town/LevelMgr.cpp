@@ -13,6 +13,7 @@
 #include "base/fen/FenStrnCopy.h"
 #include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
+#include "game/goals/GoalMgr.h"
 #include "game/play/DevMode.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/town/DeveloperData.h"
@@ -308,7 +309,7 @@ bool CLevelMgr::IsLastTrackLevel() const {
   return m_nMode != kModeEndless && m_nLevel >= CalculateNumLevelsForTrack(m_nTrack);
 }
 
-int CLevelMgr::GetGoalTypeFromString(const char* text) const { return StandIn_GetGoalTypeFromString(text); }
+int CLevelMgr::GetGoalTypeFromString(const char* text) const { return CGoalMgr::GetGoalTypeFromString(text); }
 
 bool CLevelMgr::IsTutorialLevel() const { return m_nMode == kModeCareer && g_nTrack == 1; }
 

@@ -18,6 +18,7 @@
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
+#include "game/bar/Bar.h"
 #include "game/town/TownStandIns.h"
 #include "vex/DynamicMgr.h"
 

@@ -13,6 +13,7 @@
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
+#include "game/bar/Bar.h"
 #include "game/town/TownStandIns.h"
 
 void CMapPlot::Clear() {

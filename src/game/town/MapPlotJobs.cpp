@@ -12,6 +12,7 @@
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
 #include "game/town/Player.h"
+#include "game/bar/Bar.h"
 #include "game/town/TownStandIns.h"
 
 struct CMapPlot::SCrewJob {

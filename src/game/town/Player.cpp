@@ -13,6 +13,8 @@
 #include "game/town/MapMgr.h"
 #include "game/town/ResData.h"
 #include "game/town/TownClock.h"
+#include "game/bar/Bar.h"
+#include "game/bar/BarSounds.h"
 #include "game/town/TownStandIns.h"
 
 CPlayer g_Player;

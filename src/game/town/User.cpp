@@ -19,6 +19,7 @@
 #include "base/platform/PrefStore.h"
 #include "base/platform/PrivateProfile.h"
 #include "game/StandIns.h"
+#include "game/town/LevelMgr.h"
 #include "game/town/GameMgr.h"
 
 CUserMgr g_UserMgr;
@@ -278,7 +279,7 @@ int CUser::GetNumLevelsForTrack(int track) const {
     case 3: return 10;
     case 4: return 10;
     case 6: return 1;
-    default: return LevelMgr_CalculateNumLevelsForTrack(track);
+    default: return CLevelMgr::CalculateNumLevelsForTrack(track);
   }
 }
 

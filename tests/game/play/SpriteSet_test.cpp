@@ -12,7 +12,7 @@
 #include "base/rez/RezMgr.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
-#include "game/StandIns.h"
+#include "game/play/Logics.h"
 #include "vex/Dynamic.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Sprite.h"

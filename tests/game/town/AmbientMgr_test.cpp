@@ -14,6 +14,7 @@
 #include "base/fen/GameGlobals.h"
 #include "game/play/SoundsFixture.h"
 #include "game/play/SoundsStandIns.h"
+#include "game/town/LevelMgr.h"
 #include "vex/Vex.h"
 #include "vex/VexSoundMgr.h"
 
@@ -27,6 +28,7 @@ class AmbientTest : public SoundsTest {
   }
   void TearDown() override {
     g_dwDeltaTime = 0;
+    g_LevelMgr.GetLevelDesc()->nMapRain = 0;
     SoundsTest::TearDown();
   }
   // Runs frames of 100 ms until the rain switches or the limit passes; the milliseconds it took.
@@ -180,7 +182,7 @@ TEST_F(AmbientTest, AMissingOrDamagedLoopLeavesNoCurrentLoop) {
 
 TEST_F(AmbientTest, RainMapsAlternateDrySpellsAndShowersInRunningPlayOnly) {
   Fen_Randomize(5);
-  g_SoundsStandIns.mapRain = true;
+  g_LevelMgr.GetLevelDesc()->nMapRain = 1;
   g_SoundsStandIns.theme = "Normal";
   g_SoundsStandIns.playState = true;
   g_SoundsStandIns.playSubState = 2;

@@ -32,6 +32,7 @@
 #include "game/DlgFuncs.h"
 #include "game/play/DevMode.h"
 #include "game/play/SpriteSet.h"
+#include "game/town/AmbientMgr.h"
 #include "game/town/GameApp.h"
 #include "game/town/GameMgr.h"
 #include "game/town/MessageBoxState.h"
@@ -423,9 +424,11 @@ TEST_F(GameMgrTest, AudioVolumesAreClamped) {
   mgr.UpdateAudioVolumes(150, -5);
   EXPECT_EQ(100, CSoundMgr::GetMasterVolume());
   EXPECT_EQ(0, g_nMusicVolume);
+  EXPECT_EQ(0, g_AmbientMgr.GetVolume());
   mgr.UpdateAudioVolumes(40, 60);
   EXPECT_EQ(40, CSoundMgr::GetMasterVolume());
   EXPECT_EQ(60, g_nMusicVolume);
+  EXPECT_EQ(60, g_AmbientMgr.GetVolume()) << "the ambient loop follows the music volume";
   mgr.UpdateAudioVolumes(100, 100);
 }
 

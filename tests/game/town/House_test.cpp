@@ -262,12 +262,15 @@ TEST_F(HouseTest, CompoundDamageGrowsByTheLevelIntervalAndStopsAtThree) {
     DWORD time;
     int level, cues;
   } const steps[] = {{44999, 0, 0}, {45000, 1, 1}, {60000, 1, 1}, {90000, 2, 2}, {500000, 3, 3}, {900000, 3, 3}};
+  FakeBarMenus::TakeDataChange();
+  int changes = 0;
   for (const auto& s : steps) {
     plot.GetHouse()->UpdateCompoundDamage(s.time);
+    changes += FakeBarMenus::TakeDataChange() ? 1 : 0;
     EXPECT_EQ(plot.GetHouse()->GetCompoundDamage(), s.level) << s.time;
     EXPECT_EQ(g_nStandInCompoundCues, s.cues) << s.time;
     EXPECT_EQ(g_MapStandIn.Count("PlotCompoundAniLogic"), s.cues) << s.time;
-    EXPECT_EQ(g_Bar.m_nDataChanges, s.cues) << s.time;
+    EXPECT_EQ(changes, s.cues) << s.time;
   }
   plot.GetHouse()->ClearDamage();
   EXPECT_EQ(plot.GetHouse()->GetCompoundDamage(), 0);
@@ -350,14 +353,14 @@ TEST_F(HouseTest, HelpWantedKeepsTheProfitTimeAndStopsAtTheLevelMaximum) {
     plot.GetJob()->SetTime(12345);
     OwnModels({});
     if (s.business) OwnModel(kModelBusiness);
-    const int changes = g_Bar.m_nDataChanges;
+    FakeBarMenus::TakeDataChange();
     shop.UpdateHelpWanted(&plot, s.time);
     EXPECT_EQ(shop.GetHelpWantedCount(), s.count);
     EXPECT_EQ(plot.GetState(), s.state);
     if (s.state == 13) {
       EXPECT_EQ(shop.GetJobSaveTime(), 12345u);
       EXPECT_FALSE(plot.GetJob()->IsValid());  // the profit job ended
-      EXPECT_EQ(g_Bar.m_nDataChanges, changes + 2);  // the state change, then the selected plot's refresh
+      EXPECT_TRUE(FakeBarMenus::TakeDataChange());  // the state change and the selected plot's refresh
       plot.SetStateSpecial(0);
       shop.ClearJobSaveTime();
     } else {

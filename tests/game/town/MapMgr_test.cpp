@@ -321,7 +321,7 @@ TEST_F(MapRules, TheMenuEachPlotOpens) {
   }
   EXPECT_FALSE(g_MapMgr.SetBarMenuForPlot(nullptr, false));
   g_MapMgr.SetBarMenuForPlot(Plot(0), true);
-  EXPECT_EQ(FakeBarMenus::Calls().back(), std::make_pair(int(kMenuPlot), true));
+  EXPECT_EQ(g_Bar.GetPendingMenu(), int(kMenuPlot));
 }
 
 TEST_F(MapRules, CountingQueries) {

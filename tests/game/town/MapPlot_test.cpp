@@ -43,12 +43,12 @@ TEST_F(PlotRules, SetState) {
     p->SetStateSpecial(c.from);
     p->SetStateTime(777);
     p->SetDamageClock(c.clock);
-    const int told = g_Bar.m_nDataChanges;
+    FakeBarMenus::TakeDataChange();
     p->SetState(c.to);
     EXPECT_EQ(p->GetState(), c.state) << c.from << "->" << c.to;
     EXPECT_EQ(p->GetDamageClock(), c.clockAfter) << c.from << "->" << c.to;
     EXPECT_EQ(p->GetStateTime(), c.told ? 0u : 777u);
-    EXPECT_EQ(g_Bar.m_nDataChanges - told, c.told ? 1 : 0);
+    EXPECT_EQ(FakeBarMenus::TakeDataChange(), c.told);
   }
 }
 

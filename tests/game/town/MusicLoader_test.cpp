@@ -9,7 +9,9 @@
 
 #include "game/play/SoundsFixture.h"
 #include "game/play/SoundsStandIns.h"
+#include "base/fen/FenStrnCopy.h"
 #include "game/town/CustomChannel.h"
+#include "game/town/GameMgr.h"
 #include "vex/Vex.h"
 #include "vex/VexSoundMgr.h"
 
@@ -110,12 +112,12 @@ TEST(CustomChannel, NeitherChannelHasAnId) {
     const char* suffix;
   } rows[] = {{"unl"}, {ARDV_CHANNEL_A_SUFFIX}, {ARDV_CHANNEL_B_SUFFIX}, {"CHANA"}, {""}};
   for (const Row& r : rows) {
-    g_SoundsStandIns.versionSuffix = r.suffix;
+    fen_strncpy(g_sVersionSuffix, r.suffix, sizeof g_sVersionSuffix);
     EXPECT_FALSE(CC_LookForCustomChannelID()) << r.suffix;
   }
   EXPECT_FALSE(CC_LookForChannelAID());
   EXPECT_FALSE(CC_LookForChannelBID());
-  g_SoundsStandIns = SSoundsStandIns{};
+  fen_strncpy(g_sVersionSuffix, "unl.mac", sizeof g_sVersionSuffix);
 }
 
 }  // namespace

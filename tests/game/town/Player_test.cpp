@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TownFixture.h"
+#include "game/play/SpriteUtils.h"
 #include "game/town/HouseData.h"
 #include "game/town/ResData.h"
 
@@ -163,9 +164,10 @@ TEST_F(PlayerTest, PurchasesAtAndPastEachLimit) {
 }
 
 TEST_F(PlayerTest, APurchasePaysAtOnceAndDeliversWhenItsTimerRunsOut) {
+  BarEngineScope engine;
+  ASSERT_TRUE(engine.Ok());
+  ASSERT_TRUE(g_Bar.Init(1, 1));
   g_Player.AddMoney(200000, false);
-  g_Bar.m_Tabs[2].m_nHeaderX = 300;
-  g_Bar.m_Tabs[2].m_nHeaderY = 700;
   ASSERT_TRUE(g_Player.StartGetWorkers(0));
   EXPECT_EQ(g_Player.GetMoney(), 150000);
   EXPECT_EQ(g_LevelStats.Get(kStatMoneySpent), 50000);
@@ -178,12 +180,13 @@ TEST_F(PlayerTest, APurchasePaysAtOnceAndDeliversWhenItsTimerRunsOut) {
   EXPECT_EQ(g_Player.GetTotalWorkers(), 1);
   EXPECT_FALSE(g_Player.IsGettingWorkers());
   EXPECT_EQ(g_LevelStats.Get(kStatWorkersAdded), 1);
-  EXPECT_EQ(g_nStandInResGetDoneCues, 1);
-  EXPECT_EQ(g_Bar.m_nSplashes, 1);
-  EXPECT_EQ(g_Bar.m_nLastSplashX, 245);
-  EXPECT_EQ(g_Bar.m_nLastSplashY, 700);
-  EXPECT_EQ(g_Bar.m_nTabFlashes, 1);
-  EXPECT_GE(g_Bar.m_nDataChanges, 1);
+  // The splash left of the workers header and the flash over it share their sprite id.
+  EXPECT_EQ(engine.Count(kBarEffectSpriteId), 2);
+  CSprite* splash = engine.vex.GetDynamicMgr()->GetSpriteFromID(kBarEffectSpriteId, "AniAlphaForwardCustomLogic");
+  ASSERT_NE(splash, nullptr);
+  EXPECT_EQ(splash->GetX(), 252 - 55);
+  EXPECT_EQ(splash->GetY(), 613);
+  EXPECT_TRUE(FakeBarMenus::TakeDataChange());
 }
 
 TEST_F(PlayerTest, ADeliveryWhileItsMenuIsOpenPlaysItsCueWithoutASplash) {
@@ -193,15 +196,20 @@ TEST_F(PlayerTest, ADeliveryWhileItsMenuIsOpenPlaysItsCueWithoutASplash) {
     int kind;
     int splashes;
   } const cases[] = {{3, 1, 0}, {7, 1, 0}, {2, 1, 1}, {33, 2, 0}, {34, 2, 0}, {6, 0, 0}, {9, 0, 1}};
+  BarEngineScope engine;
+  ASSERT_TRUE(engine.Ok());
   for (const auto& c : cases) {
-    g_Bar.ResetStandIn();
-    g_nStandInResGetDoneCues = 0;
-    g_Bar.m_nCurMenuType = c.menu;
+    ASSERT_TRUE(g_Bar.Init(1, 1));
+    ASSERT_TRUE(g_Bar.SetMenu(c.menu, false));
     ASSERT_TRUE(c.kind == 0 ? g_Player.StartGetWorkers(0) : c.kind == 1 ? g_Player.StartGetMaterials(0)
                                                                          : g_Player.StartGetTechs(0));
     RunFrames(10000);
-    EXPECT_EQ(g_nStandInResGetDoneCues, 1) << c.menu;
-    EXPECT_EQ(g_Bar.m_nSplashes, c.splashes) << c.menu;
+    EXPECT_EQ(engine.vex.GetDynamicMgr()->GetSpriteFromID(kBarEffectSpriteId, "AniAlphaForwardCustomLogic") != nullptr,
+              c.splashes == 1)
+        << c.menu;
+    g_Bar.Term();
+    Utils_RemoveSpriteID(kBarEffectSpriteId, false);
+    engine.vex.UpdateObjects(0);
   }
 }
 

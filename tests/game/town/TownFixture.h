@@ -17,6 +17,7 @@
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "game/town/TownStandIns.h"
+#include "FakeBarMenus.h"
 
 class TownTest : public ::testing::Test {
  protected:
@@ -32,6 +33,7 @@ class TownTest : public ::testing::Test {
     g_LevelMgr.Clear();
     ResetMap();
     TownStandIns_Reset();
+    g_Bar.Term();
     g_Player.Term();
     g_GameStats.Clear();
     g_LevelStats.Clear();

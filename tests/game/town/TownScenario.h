@@ -70,7 +70,7 @@ class TownScenario : public ::testing::Test {
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
     static int window;
     ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), 1024, 768, 32, VEXF_WINDOWED));
-    for (int n = 0; n < 2; ++n) ASSERT_NE(g_Vex.GetImageMgr()->AddImage(1024, 768, "GAME_DUMMY_MAPS", n, 0), nullptr);
+    AddMapFrames();
     g_pTownEngine = &g_Vex;
     g_RezMgr.Close();
     g_MapMgr.Term();
@@ -98,11 +98,16 @@ class TownScenario : public ::testing::Test {
     g_EventMgr.Clear();
     g_RezMgr.Close();
     g_LevelMgr.Clear();
-    g_Bar.m_pfnMenuRecorder = nullptr;
+    FakeBarMenus::Uninstall();
     g_pTownEngine = nullptr;
     g_Vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
     DDraw_PurgeReleased();
+  }
+
+  // The map picture's two screen-sized frames, on an engine started anew.
+  static void AddMapFrames() {
+    for (int n = 0; n < 2; ++n) ASSERT_NE(g_Vex.GetImageMgr()->AddImage(1024, 768, "GAME_DUMMY_MAPS", n, 0), nullptr);
   }
 
   // A plain background of the screen's size, made once.

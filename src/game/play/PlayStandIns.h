@@ -1,0 +1,39 @@
+// Stand-in until the characters, the top bar, talk, tips, the level boards and mail land: the blocks of the save record they own, each empty, and the number of
+// times the record wrote and read them.
+#pragma once
+
+#include "base/platform/WinTypes.h"
+
+// Stand-in until the owner of the block lands: an empty block that counts its calls.
+struct CEmptyBlockStandIn {
+  BYTE* Save(BYTE* out, const BYTE* end) const {
+    ++saves;
+    return out && end && out <= end ? out : nullptr;
+  }
+  const BYTE* Load(const BYTE* in, const BYTE* end) {
+    ++loads;
+    return in && end && in <= end ? in : nullptr;
+  }
+  mutable int saves = 0;
+  int loads = 0;
+};
+
+// In record order: advisor, worker, top bar, talk, tips, level boards, mail.
+extern CEmptyBlockStandIn g_PersonBlock, g_WorkerBlock, g_TopBarBlock, g_TalkBlock,
+    g_TipBlock, g_SignBlock, g_MailBlock;
+
+// Stand-in until the goals, the characters' talk, the level boards and the awards land: what the
+// per-frame update asks of them, settable by tests, and the calls it made.
+struct CPlayStandIn {
+  bool allGoalsMet = false;     // goals: AreAllGoalsMet
+  bool personTalking = false;   // advisor: IsTalking
+  bool workerTalking = false;   // worker: IsTalking
+  DWORD personStopTime = 0;     // advisor: GetTalkStopTime
+  bool confetti = false;        // level boards: ExistConfettiSprites
+  bool signActive = false;      // level boards: IsSignActive
+  int awardsReady = 0;          // awards: GetNumAwardsReadyToAward
+  int lastSign = 0;             // the last board started (1 intro, 2 fail, 3 pass)
+  int talkClicks = 0;           // DoTalkClick calls
+  void Reset() { *this = CPlayStandIn{}; }
+};
+extern CPlayStandIn g_PlayStandIn;

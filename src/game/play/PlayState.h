@@ -1,0 +1,97 @@
+// CPlayState, the play screen: its sub-state machine and per-frame update (level clock, deadline,
+// level completion, timed requests, snapshots) and the in-level save record it writes into the
+// snapshot buffer and restores from, with the play globals of the game in progress.
+#pragma once
+
+#include "base/platform/WinTypes.h"
+
+// The play globals of the game in progress (those the base library or the town already define,
+// such as g_nLevel, g_dwGameTime and g_nAppeal, are declared with them).
+extern int g_nScore;
+extern int g_nTurns;
+extern int g_nStartLevel;
+extern int g_nMulti;
+extern int g_nNumTrackLevels;
+extern DWORD g_dwLastTipTime;
+extern bool g_bGameOver;
+extern bool g_bLeftClick;
+extern bool g_bRightClick;
+extern bool g_bKeyDown;
+extern bool g_bLevelDone;
+extern bool g_bMorePowerups;
+extern bool g_bGlobeSelectLevel;
+extern bool g_bDoTravelScreen;
+extern DWORD g_dwLevelTimer;
+extern DWORD g_dwPlayTime;
+// Set only by a successful Load; cleared at every level start.
+extern bool g_bOkToSave;
+
+// Bytes of the play block that ends the record.
+inline constexpr int kPlayBlockSize = 240;
+
+class CPlayState {
+ public:
+  // One frame of the level on the frame's time g_dwDeltaTime (the game manager has advanced
+  // g_dwGameTime already); always 1.
+  int OnUpdate();
+  // The play screen's commands built so far (the sub-state machine's, score, save and leave);
+  // true when taken.
+  bool OnCommand(DWORD id, LONG value);
+
+  // Stores s, resets the sub-state clock and runs the entry action of s, which may move on itself.
+  // A value that is no sub-state, or an entry action that fails, leaves sub-state 0 and false.
+  bool SetSubState(int s);
+  int GetSubState() const { return m_nSubState; }
+  // Requests sub-state s (or a command) ms of game time from now; a later request replaces it.
+  void SetSubStateDelay(int s, DWORD ms);
+  bool ExistSubStateDelay() const { return m_nSubStateDelay != 0; }
+  void SetCommandDelay(int command, DWORD ms);
+
+  // A snapshot to memory when the level is in a state worth saving (play, nothing in flight).
+  bool UpdateSaveGameData(bool strict);
+
+  // Where posted commands go: the game window's queue, or a test's recorder.
+  static void (*s_pfnPostCommand)(DWORD id, LONG value);
+
+  // The whole record: the clocks, every manager's block in its fixed order, then the play block.
+  // The position after it, or null when out is null or a block does not fit (what was written so
+  // far stays in the buffer).
+  BYTE* Save(BYTE* out, const BYTE* end) const;
+  // Reads the record back in the same order. Each block validates its fields as it reads them;
+  // the first refusal or a record that runs short ends the load with null.
+  const BYTE* Load(const BYTE* in, const BYTE* end);
+
+  BYTE* SavePlayBlock(BYTE* out, const BYTE* end) const;
+  // Refuses, changing nothing, a block with a sub-state, level, track or flag out of range or a
+  // guid without its terminator.
+  const BYTE* LoadPlayBlock(const BYTE* in, const BYTE* end);
+
+  static bool IsSubState(int s);
+
+  int m_nSubState = 0;
+  DWORD m_dwSubStateTime = 0;
+  int m_nSubStateDelay = 0;
+  DWORD m_dwSubStateDelayTime = 0;
+  int m_nCommandDelay = 0;
+  DWORD m_dwCommandDelayTime = 0;
+  int m_nClickSubState = 0;
+  int m_nClickCommand = 0;
+  int m_nClickCommandParam = 0;
+  DWORD m_dwTipRequestTime = 0;
+  int m_nTipRequestIndex = 0;
+  int m_nTipRequestValue = 0;
+  int m_nTipRequestX = 0;
+  int m_nTipRequestY = 0;
+  DWORD m_dwSaveCountdown = 0;
+
+ private:
+  void TestLevelComplete(bool talking);
+  void TestDeadline(bool talking);
+  void UpdateEarningsSubState();
+  void UpdateLevelCompletionStatus();
+  bool EnterSubState(int s);
+  static void Post(DWORD id, LONG value);
+};
+
+// The play screen while it exists, else null.
+extern CPlayState* g_pPlayState;

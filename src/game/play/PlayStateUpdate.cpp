@@ -1,0 +1,301 @@
+// CPlayState's sub-state machine and per-frame update: the level clock and deadline, the managers'
+// updates in their fixed order, the one-second snapshot, the level-complete and deadline tests and
+// the timed sub-state and command requests.
+#include <algorithm>
+#include <cstdint>
+
+#include "base/fen/GameGlobals.h"
+#include "base/fen/Utils.h"
+#include "framework/FenGameWnd.h"
+#include "game/DlgFuncs.h"
+#include "game/bar/Bar.h"
+#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayStandIns.h"
+#include "game/play/PlayState.h"
+#include "game/town/EventMgr.h"
+#include "game/town/GameMgr.h"
+#include "game/town/LevelMgr.h"
+#include "game/town/MapMgr.h"
+#include "game/town/MapStandIns.h"
+#include "game/town/StateMgr.h"
+#include "game/town/Player.h"
+#include "game/town/TownStandIns.h"
+#include "game/town/User.h"
+
+CPlayStandIn g_PlayStandIn;
+
+namespace {
+
+// Counts a countdown down by the frame time, stopping at 0; reloads it when it ran out and a
+// reload is given. True when it ran out in this call.
+bool UpdateCountdown(DWORD& timer, DWORD reload) {
+  if (timer > g_dwDeltaTime) {
+    timer -= g_dwDeltaTime;
+    return false;
+  }
+  timer = reload;
+  return true;
+}
+
+constexpr DWORD kTitleScreenState = 3;
+
+// Plot states and building types the level-complete test asks about.
+constexpr int kPlotStateDamaged = 1, kPlotStateRepairing = 2, kPlotStateBreakdown = 27, kPlotStateFixing = 28;
+constexpr int kOwnerPlayer = 1, kBuildingHouse = 1, kBuildingPowerPlant = 5;
+
+}  // namespace
+
+void (*CPlayState::s_pfnPostCommand)(DWORD id, LONG value) = nullptr;
+
+void CPlayState::Post(DWORD id, LONG value) {
+  if (s_pfnPostCommand)
+    s_pfnPostCommand(id, value);
+  else if (CFenGameWnd* window = CFenGameWnd::GetGameWnd())
+    window->PostCommand(id, value);
+}
+
+void CPlayState::SetSubStateDelay(int s, DWORD ms) {
+  m_nSubStateDelay = s;
+  m_dwSubStateDelayTime = g_dwGameTime + ms;
+}
+
+void CPlayState::SetCommandDelay(int command, DWORD ms) {
+  m_nCommandDelay = command;
+  m_dwCommandDelayTime = g_dwGameTime + ms;
+}
+
+bool CPlayState::SetSubState(int s) {
+  m_nSubState = s;
+  g_nPlaySubState = s;
+  m_dwSubStateTime = 0;
+  if (!IsSubState(s) || s == 0 || !EnterSubState(s)) {
+    m_nSubState = 0;
+    return s == 0;
+  }
+  return true;
+}
+
+// The entry actions; the parts of the later subsystems (boards, characters, music, weather) are
+// behind their stand-ins.
+bool CPlayState::EnterSubState(int s) {
+  const bool tutorial = g_LevelMgr.IsTutorialLevel();
+  switch (s) {
+    case 1:
+      g_bLevelDone = false;
+      g_dwLevelTimer = g_LevelMgr.GetLevelTimer();
+      g_dwLevelTime = 0;
+      g_nMulti = 1;
+      g_bOkToSave = false;
+      g_dwLastTipTime = g_dwGameTime;
+      return SetSubState(9);
+    case 5:
+      g_Bar.SetMenu(1, false);
+      return true;
+    case 6:
+      g_Bar.SetMenu(1, false);
+      UpdateLevelCompletionStatus();
+      if (g_PlayStandIn.awardsReady < 1) return SetSubState(7);
+      return true;
+    case 7:
+      if (g_nPlayMode == 0) g_GameMgr.SaveGameDataToMemory();
+      UpdateLevelCompletionStatus();
+      g_MapMgr.ClearSelectedPlot();
+      g_PlayStandIn.lastSign = 3;
+      return true;
+    case 8:
+      g_GameMgr.SaveGameDataToMemory();
+      g_MapMgr.ClearSelectedPlot();
+      g_Bar.SetMenu(1, false);
+      g_PlayStandIn.lastSign = 2;
+      return true;
+    case 9:
+      g_GameMgr.SaveGameDataToMemory();
+      if (g_nPlayMode == 1)
+        SetSubStateDelay(10, 100);
+      else
+        g_PlayStandIn.lastSign = 1;
+      return true;
+    case 10:
+      if (tutorial) g_MapMgr.SetNoSelectOnAllPlots();
+      SetSubStateDelay(11, 500);
+      return true;
+    case 11:
+      return SetSubState(2);
+    case 13:
+      g_bGameOver = true;
+      g_GameMgr.DeleteSaveFile(g_nTrack);
+      Post(43034, 14);
+      return true;
+    case 14:
+      g_GameMgr.DeleteSaveFile(g_nTrack);
+      Post(42069, 0);
+      return true;
+    default:  // 2, 12 and 99 have no entry action of their own here
+      return true;
+  }
+}
+
+void CPlayState::UpdateLevelCompletionStatus() {
+  const int status = g_LevelMgr.GetLevelExpertTimeInMillis() >= g_dwLevelTime ? 3 : 2;
+  g_User.SetLevelStatusIfBetter(g_nTrack, g_nLevel, status);
+  if (g_nPlayMode == 1) {
+    g_User.SetLevelStatusIfBetter(5, g_nLevel, 2);
+    g_User.SetLevelStatusIfBetter(5, g_nLevel + 1, 1);
+  }
+}
+
+bool CPlayState::UpdateSaveGameData(bool strict) {
+  (void)strict;  // the flying objects it would wait for are not on the map yet
+  if (m_nSubState != 2 || g_PlayStandIn.signActive) return false;
+  return g_GameMgr.SaveGameDataToMemory();
+}
+
+int CPlayState::OnUpdate() {
+  if (m_nSubState == 99) return 1;
+  g_nPlaySubState = m_nSubState;
+  g_dwPlayTime += g_dwDeltaTime;
+  m_dwSubStateTime += g_dwDeltaTime;
+  if (m_nSubState == 2 && !g_bLevelDone) {
+    g_dwLevelTime += g_dwDeltaTime;
+    if (!g_TipMgr.IsTutorialActive()) UpdateCountdown(g_dwLevelTimer, 0);
+  }
+  if (g_nPlaySubState == 2) {
+    g_nAppeal = g_MapMgr.CalculateNeighborhoodAppeal();
+    g_bHaveWorkerLightning = g_MapMgr.GetNumPlotsWithWorkerLightning() > 0;
+    g_bHaveTechLightning = g_MapMgr.GetNumPlotsWithTechLightning() > 0;
+  }
+  g_MapMgr.Update();
+  g_EventMgr.Update();
+  g_Player.Update();
+  CMapMgr::UpdatePower();
+  if (UpdateCountdown(m_dwSaveCountdown, 1000)) {
+    UpdateSaveGameData(true);
+    if (g_LevelMgr.IsTutorialLevel() && g_TipMgr.IsTutorialActive()) m_dwSaveCountdown = 333;
+  }
+  const bool talking = g_PlayStandIn.personTalking || g_PlayStandIn.workerTalking;
+  if (g_nPlaySubState == 2 && !ExistSubStateDelay()) TestLevelComplete(talking);
+  if (g_nPlaySubState == 2 && !ExistSubStateDelay() && g_nPlayMode == 0) TestDeadline(talking);
+  if (m_nSubState == 5 && !ExistSubStateDelay() && g_MapMgr.GetNumTotalJobsExceptContinuous() == 0) {
+    const DWORD delay = m_dwSubStateTime <= 3000 ? 3100 - m_dwSubStateTime : 100;
+    SetSubStateDelay(g_nPlayMode == 0 && !g_LevelMgr.IsTutorialLevel() ? 6 : 7, delay);
+  }
+  if (m_nSubState == 12 && !g_PlayStandIn.confetti) {
+    if (g_nPlayMode == 1)
+      Post(43034, 13);
+    else if (g_bDoTravelScreen)
+      Post(42023, 50);
+    else
+      Post(42021, 1);
+  }
+  if (m_nSubState == 6) UpdateEarningsSubState();
+  if (m_nSubStateDelay && g_dwGameTime >= m_dwSubStateDelayTime) {
+    const int s = m_nSubStateDelay;
+    m_nSubStateDelay = 0;
+    m_dwSubStateDelayTime = 0;
+    Post(42021, s);
+  }
+  if (m_nCommandDelay && g_dwGameTime >= m_dwCommandDelayTime) {
+    const int command = m_nCommandDelay;
+    m_nCommandDelay = 0;
+    m_dwCommandDelayTime = 0;
+    Post(DWORD(command), 0);
+  }
+  g_bLeftClick = g_bRightClick = g_bKeyDown = false;
+  return 1;
+}
+
+void CPlayState::TestLevelComplete(bool talking) {
+  if (!g_PlayStandIn.allGoalsMet || g_MapMgr.IsBlackout() || g_MapMgr.GetNoBlackoutTime() <= 1500 ||
+      g_bPowerMeterMoving)
+    return;
+  if (g_MapMgr.GetNumPlotsEx(kPlotStateDamaged, kOwnerPlayer, kBuildingHouse) +
+          g_MapMgr.GetNumPlotsEx(kPlotStateRepairing, kOwnerPlayer, kBuildingHouse) !=
+      0)
+    return;
+  if (g_MapMgr.GetNumPlotsEx(kPlotStateBreakdown, kOwnerPlayer, kBuildingPowerPlant) +
+          g_MapMgr.GetNumPlotsEx(kPlotStateFixing, kOwnerPlayer, kBuildingPowerPlant) !=
+      0)
+    return;
+  if (g_MapMgr.GetNumDarkPlots() != 0) return;
+  if (talking) {
+    int64_t delay = 500;
+    if (g_PlayStandIn.workerTalking) ++g_PlayStandIn.talkClicks;
+    if (g_PlayStandIn.personTalking) {
+      delay = 2500;
+      if (g_PlayStandIn.personStopTime > g_dwGameTime)
+        delay = int64_t(g_PlayStandIn.personStopTime) - int64_t(g_dwGameTime) + 500;
+    }
+    SetSubStateDelay(5, DWORD(std::clamp<int64_t>(delay, 500, 5000)));
+  } else {
+    SetSubStateDelay(5, 100);
+  }
+  g_bLevelDone = true;
+  g_Bar.SetMenu(1, true);
+}
+
+void CPlayState::TestDeadline(bool talking) {
+  if (g_dwLevelTimer != 0) return;
+  if (talking) {
+    g_PlayStandIn.talkClicks += int(g_PlayStandIn.workerTalking) + int(g_PlayStandIn.personTalking);
+    return;
+  }
+  g_Bar.SetMenu(1, true);
+  SetSubState(8);
+  g_bLevelDone = true;
+}
+
+void CPlayState::UpdateEarningsSubState() {
+  if (ExistSubStateDelay()) return;
+  if (g_PlayStandIn.awardsReady > 0)
+    --g_PlayStandIn.awardsReady;
+  else
+    SetSubStateDelay(7, 500);
+}
+
+bool CPlayState::OnCommand(DWORD id, LONG value) {
+  switch (id) {
+    case 40010:
+      g_nScore += value;
+      return true;
+    case 40020:
+    case 42131:
+    case 42200:
+    case 45235:
+      return true;
+    case 42192:
+      g_bMorePowerups = !g_bMorePowerups;
+      return true;
+    case 43035:
+      SetSubState(4);
+      return true;
+    case 43040:
+      // Save and leave: the frame before the dialog or the next screen, then the file.
+      OnUpdate();
+      if (g_GameMgr.SaveGameDataToFile())
+        g_StateMgr.SetState(kTitleScreenState);
+      else
+        Dlg_DoFifMessage("ERROR_SAVEGAME", false, 42064);
+      return true;
+    case 42021:
+    case 43034:
+      SetSubState(int(value));
+      return true;
+    case 43067:
+      if (!ExistSubStateDelay()) SetSubStateDelay(int(value), 500);
+      return true;
+    case 43142:
+    case 45043:
+      ++g_nLevel;
+      g_User.SetLevelStatusIfBetter(g_nTrack, g_nLevel, 1);
+      if (id == 43142)
+        SetSubState(12);
+      else
+        Post(42021, 12);
+      return true;
+    case 45249:
+      SetSubState(12);
+      return true;
+    default:
+      return false;
+  }
+}

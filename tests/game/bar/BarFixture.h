@@ -1,0 +1,47 @@
+// A headless engine for the bottom bar's tests: the memory display without sound, the bar's
+// behaviours registered, and the town's engine pointer set while it lives.
+#pragma once
+
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawBackend.h"
+#include "game/bar/Bar.h"
+#include "game/bar/BarLogics.h"
+#include "game/town/MapStandIns.h"
+#include "vex/DynamicMgr.h"
+#include "vex/LogicMgr.h"
+#include "vex/Sprite.h"
+#include "vex/Vex.h"
+
+// A behaviour that only keeps its sprite, standing in for the splash's fade.
+inline int FakeSplashLogic(CDynamic*) { return 1; }
+
+// A headless engine (memory display, no sound) that the bar's sprites go on while it lives.
+class BarEngineScope {
+ public:
+  BarEngineScope() {
+    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    DDrawMemory_Display() = DDrawMemoryDisplay{};
+    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+    static int window;
+    m_bOk = vex.Init(reinterpret_cast<HWND>(&window), 160, 120, 32, VEXF_WINDOWED);
+    if (m_bOk) {
+      BarLogics_Register(vex.GetLogicMgr());
+      vex.GetLogicMgr()->AddLogic(FakeSplashLogic, "AniAlphaForwardCustomLogic", 0);
+    }
+    g_pTownEngine = &vex;
+  }
+  ~BarEngineScope() {
+    g_Bar.Term();
+    g_pTownEngine = nullptr;
+    vex.Term();
+    CVex::SetSoundDeviceFactory(nullptr);
+    DDraw_PurgeReleased();
+  }
+  bool Ok() const { return m_bOk; }
+  int Count(DWORD id) { return vex.GetDynamicMgr()->GetNumIDs(id); }
+
+  CVex vex;
+
+ private:
+  bool m_bOk = false;
+};
