@@ -2,6 +2,9 @@
 // level-file writer and the clipboard dump.
 #include "game/goals/GoalDlg.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -514,9 +517,10 @@ bool CGoalDlg::CreateEmptyFile() const {
   const std::string folder = GetDeveloperDataFolder();
   std::string path;
   if (folder.empty() || !Path_ResolveForWrite(folder, GetLevelFileName(), path)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) return false;
-  std::fclose(file);
+  // Never through an existing item or link: the file is new or nothing is done.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  close(fd);
   return true;
 }
 
