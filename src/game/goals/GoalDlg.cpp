@@ -459,6 +459,11 @@ int CGoalDlg::DoDialog() {
 
   std::vector<BYTE> snapshot(kSnapshotSize);
   const BYTE* snapshotEnd = g_GoalMgr.Save(snapshot.data(), snapshot.data() + snapshot.size());
+  if (!snapshotEnd) {
+    // Without a snapshot a Cancel could not give the goals back.
+    Alert("Goals Not Saved", "The level's goals could not be kept for Cancel; the editor does not open.");
+    return kGoalDlgCancel;
+  }
 
   if (!ExistFile()) {
     char text[128];
@@ -476,7 +481,7 @@ int CGoalDlg::DoDialog() {
   m_hDlg = nullptr;
   if (result != kGoalDlgOk && result != kGoalDlgOkRestart) {
     g_GoalMgr.Term();
-    if (snapshotEnd) g_GoalMgr.Load(snapshot.data(), snapshotEnd);
+    g_GoalMgr.Load(snapshot.data(), snapshotEnd);
     g_TopBar.SetDirty();
     return kGoalDlgCancel;
   }
