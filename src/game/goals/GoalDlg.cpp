@@ -479,6 +479,7 @@ int CGoalDlg::DoDialog() {
 
   const int result = DialogBox(g_hInst, "LEVEL_GOALS", g_hWnd, LevelGoalsDialog);
   m_hDlg = nullptr;
+  if (result == -1) Alert("Level Goals Not Shown", "The window LEVEL_GOALS could not be shown.");
   if (result != kGoalDlgOk && result != kGoalDlgOkRestart) {
     g_GoalMgr.Term();
     g_GoalMgr.Load(snapshot.data(), snapshotEnd);

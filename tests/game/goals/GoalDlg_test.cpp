@@ -358,6 +358,17 @@ TEST_F(GoalDlgTest, OkAndRestartAsksForTheLooseFilesAndOnlyInDeveloperMode) {
   EXPECT_TRUE(g_bLoadLevelsFromFile && g_bLoadLayoutFromFile && g_bLoadGoalsFromFile);
   EXPECT_EQ(g_Posted, (std::vector<std::pair<DWORD, LONG>>{{43034, 1}}));
 
+  // A window that cannot be built is reported and changes nothing.
+  const std::string written = LevelFile();
+  {
+    CDialogScriptBackend none;
+    CDialogBackendScope scope(&none);
+    EXPECT_EQ(g_GoalDlg.DoDialog(), 2);
+  }
+  ASSERT_EQ(m_Alerts.shown.size(), 1u);
+  EXPECT_EQ(m_Alerts.shown[0].caption, "Level Goals Not Shown");
+  EXPECT_EQ(LevelFile(), written);
+
   g_bDevMode = false;
   const size_t dialogs = m_Script.Shown().size();
   EXPECT_EQ(g_GoalDlg.DoDialog(), 0);
