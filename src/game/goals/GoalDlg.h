@@ -32,7 +32,8 @@ class CGoalDlg {
   void Clear();
 
   // Opens the editor on the current level. Answers 1 (OK) or 3 (OK, the level restarts from its
-  // file), 2 when cancelled, closed or the level file is missing and not created, and 0 when
+  // file), 2 when cancelled or closed, when the window cannot be shown, or the level file is
+  // missing and not created (the goals are then as before), and 0 when
   // nothing was done: outside developer mode, or when the level file could not be written (an
   // alert says so, the values stay live in the level).
   int DoDialog();
