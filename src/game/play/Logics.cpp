@@ -2,6 +2,8 @@
 // drives it once that function is built; names still without one are skipped at registration.
 #include "game/play/Logics.h"
 
+#include "game/bar/BarLogics.h"
+#include "game/bar/BarTab.h"
 #include "game/play/HousePictureLogics.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
@@ -87,11 +89,11 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"HousePowerLogic", nullptr},
     {"HouseBlackoutLogic", HouseBlackoutLogic},
     {"HouseSaverLogic", nullptr},
-    {"BarMenuResGetMeterLogic", nullptr},
-    {"BarMenuJobMeterLogic", nullptr},
-    {"BarMenuBankJobMeterLogic", nullptr},
-    {"BarMenuTabFlashLogic", nullptr},
-    {"BarTabHeaderLogic", nullptr},
+    {"BarMenuResGetMeterLogic", BarMenuResGetMeterLogic},
+    {"BarMenuJobMeterLogic", BarMenuJobMeterLogic},
+    {"BarMenuBankJobMeterLogic", BarMenuBankJobMeterLogic},
+    {"BarMenuTabFlashLogic", BarMenuTabFlashLogic},
+    {"BarTabHeaderLogic", BarTabHeaderLogic},
     {"TipArrowLogic", nullptr},
     {"PersonLogic", nullptr},
     {"PersonBlinkLogic", nullptr},

@@ -130,7 +130,8 @@ TEST_F(HouseSprites, TheRegistryKeepsItsOrderAndRegistersWhatIsBuilt) {
   EXPECT_STREQ(table[0].name, "AniCycle");
   EXPECT_STREQ(table[72].name, "HouseBlackoutLogic");
   EXPECT_STREQ(table[152].name, "AwardViewDialogLogic");
-  for (const char* name : {"HouseBlackoutLogic", "RadiusCircleLogic", "DoNothing"})
+  for (const char* name :
+       {"HouseBlackoutLogic", "RadiusCircleLogic", "DoNothing", "BarTabHeaderLogic", "BarMenuJobMeterLogic"})
     EXPECT_NE(g_Vex.GetLogicMgr()->GetLogic(name), nullptr) << name;
   // Each overlay row names a behaviour of the registry.
   for (int row = 0; row < CHouseSprites::kNumRows; ++row)
