@@ -4,6 +4,7 @@
 
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarTab.h"
+#include "game/goals/GoalMini.h"
 #include "game/play/HousePictureLogics.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
@@ -136,7 +137,7 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"TitlePlotFlowerLogic", nullptr},
     {"TitlePlotLandscapeGlowLogic", nullptr},
     {"TitleHousePowerLogic", nullptr},
-    {"GoalMiniLogic", nullptr},
+    {"GoalMiniLogic", GoalMiniLogic},
     {"GoalMiniBarLogic", nullptr},
     {"MailDialogLogic", nullptr},
     {"TopBarDeadlineMeterLogic", nullptr},
