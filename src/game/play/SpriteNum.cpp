@@ -56,7 +56,11 @@ LONGLONG Currency(LONGLONG number) {
   return LONGLONG(v);
 }
 
-DWORD CurrencySide() { return g_bCurrencySymbolAtEnd ? kSpriteNumSuffix : kSpriteNumPrefix; }
+// A currency display shows its symbol on the side the currency setting names.
+DWORD WithCurrencySide(DWORD flags) {
+  if (!(flags & kSpriteNumCurrency)) return flags;
+  return flags | (g_bCurrencySymbolAtEnd ? kSpriteNumSuffix : kSpriteNumPrefix);
+}
 
 // The value as text: grouped by commas, blank-padded to the width when zero-filled, or plain.
 void NumberText(char* out, size_t room, LONGLONG value, DWORD flags, int width) {
@@ -191,6 +195,13 @@ void CSpriteNumBase::Layout(const char* text, bool showZeros) {
   }
 }
 
+void CSpriteNumBase::ShowNumber(LONGLONG value, bool zero) {
+  char text[64];
+  NumberText(text, sizeof text, value, m_dwFlags, m_nWidth);
+  AddSymbols(text, sizeof text, m_dwFlags);
+  Layout(text, (m_dwFlags & kSpriteNumZeroFill) || zero);
+}
+
 int CSpriteNumBase::ParentLogic(CDynamic* object) {
   auto* group = dynamic_cast<CSpriteNumBase*>(object);
   CLogic* logic = object ? object->GetLogic() : nullptr;
@@ -261,9 +272,8 @@ bool CSpriteNum::Init(DWORD id, int number, const char* imageSetName, int x, int
                       DWORD flags) {
   if (!imageSetName) return false;
   m_nNumber = number;
-  if (flags & kSpriteNumCurrency) flags |= CurrencySide();
   static const SKind kind{"SpriteNumParentLogic", "SpriteNumDigitLogic", 18, &s_pOneShot};
-  return InitGroup(kind, id, imageSetName, x, y, z, width, spacing, flags);
+  return InitGroup(kind, id, imageSetName, x, y, z, width, spacing, WithCurrencySide(flags));
 }
 
 void CSpriteNum::Update() {
@@ -271,10 +281,7 @@ void CSpriteNum::Update() {
   if ((m_dwFlags & kSpriteNumAbsolute) && value < 0) value = -value;
   // The currency value starts again from the stored number, sign and all.
   if (m_dwFlags & kSpriteNumCurrency) value = Currency(m_nNumber);
-  char text[64];
-  NumberText(text, sizeof text, value, m_dwFlags, m_nWidth);
-  AddSymbols(text, sizeof text, m_dwFlags);
-  Layout(text, (m_dwFlags & kSpriteNumZeroFill) || m_nNumber == 0);
+  ShowNumber(value, m_nNumber == 0);
 }
 
 // ---- CSpriteNum64 ----
@@ -288,18 +295,13 @@ bool CSpriteNum64::Init(DWORD id, LONGLONG number, const char* imageSetName, int
                         int spacing, DWORD flags) {
   if (!imageSetName) return false;
   m_nNumber = number;
-  if (flags & kSpriteNumCurrency) flags |= CurrencySide();
   static const SKind kind{"SpriteNum64ParentLogic", "SpriteNum64DigitLogic", 18, &s_pOneShot};
-  return InitGroup(kind, id, imageSetName, x, y, z, width, spacing, flags);
+  return InitGroup(kind, id, imageSetName, x, y, z, width, spacing, WithCurrencySide(flags));
 }
 
 void CSpriteNum64::Update() {
   // The sign stays: its character has no glyph.
-  const LONGLONG value = (m_dwFlags & kSpriteNumCurrency) ? Currency(m_nNumber) : m_nNumber;
-  char text[64];
-  NumberText(text, sizeof text, value, m_dwFlags, m_nWidth);
-  AddSymbols(text, sizeof text, m_dwFlags);
-  Layout(text, (m_dwFlags & kSpriteNumZeroFill) || m_nNumber == 0);
+  ShowNumber((m_dwFlags & kSpriteNumCurrency) ? Currency(m_nNumber) : m_nNumber, m_nNumber == 0);
 }
 
 // ---- CSpriteTimeNum ----

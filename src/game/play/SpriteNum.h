@@ -84,6 +84,8 @@ class CSpriteNumBase : public CMultiSprite {
                  int spacing, DWORD flags);
   // Places the text's glyphs; leading zeros hidden unless showZeros.
   void Layout(const char* text, bool showZeros);
+  // The value as text with the flags' symbols, laid out; zero: the display's number is 0.
+  void ShowNumber(LONGLONG value, bool zero);
   int FrameOf(char c) const;
   virtual int SavedNumber() const = 0;
   virtual void LoadNumber(int number) = 0;

@@ -136,20 +136,32 @@ bool Utils_DrawTextToImageIncludingSysMemCopy(CImage* image, const char* text, c
   return PlainToImage(image, text, font, size, colour, format, rect, shadow, top);
 }
 
+namespace {
+
+// The renderer's drawing onto either kind of target.
+template <class Target>
+bool DrawOnto(Target* target, const char* text, int left, int top, int right, int bottom, const char* font, int size1,
+              int size2, DWORD colour, BYTE opacity, int shadowX, int shadowY, DWORD shadowColour, BYTE shadowOpacity,
+              int lineSpacing, unsigned flags, int charSpacing) {
+  return g_FenText.Draw(target, text, left, top, right, bottom, font, size1, size2, RendererColour(colour), opacity,
+                        shadowX, shadowY, RendererColour(shadowColour), shadowOpacity, lineSpacing, flags,
+                        charSpacing);
+}
+
+}  // namespace
+
 bool FenDrawText(CDirectSurf* surface, const char* text, int left, int top, int right, int bottom, const char* font,
                  int size1, int size2, DWORD colour, BYTE opacity, int shadowX, int shadowY, DWORD shadowColour,
                  BYTE shadowOpacity, int lineSpacing, unsigned flags, int charSpacing) {
-  return g_FenText.Draw(surface, text, left, top, right, bottom, font, size1, size2, RendererColour(colour), opacity,
-                        shadowX, shadowY, RendererColour(shadowColour), shadowOpacity, lineSpacing, flags,
-                        charSpacing);
+  return DrawOnto(surface, text, left, top, right, bottom, font, size1, size2, colour, opacity, shadowX, shadowY,
+                  shadowColour, shadowOpacity, lineSpacing, flags, charSpacing);
 }
 
 bool FenDrawText(CxImage* image, const char* text, int left, int top, int right, int bottom, const char* font,
                  int size1, int size2, DWORD colour, BYTE opacity, int shadowX, int shadowY, DWORD shadowColour,
                  BYTE shadowOpacity, int lineSpacing, unsigned flags, int charSpacing) {
-  return g_FenText.Draw(image, text, left, top, right, bottom, font, size1, size2, RendererColour(colour), opacity,
-                        shadowX, shadowY, RendererColour(shadowColour), shadowOpacity, lineSpacing, flags,
-                        charSpacing);
+  return DrawOnto(image, text, left, top, right, bottom, font, size1, size2, colour, opacity, shadowX, shadowY,
+                  shadowColour, shadowOpacity, lineSpacing, flags, charSpacing);
 }
 
 bool Utils_DrawFenTextToPages(const char* text, const RECT* rect, const char* font, int size1, int size2,

@@ -2,6 +2,7 @@
 // Init defaults, the name table, the reveal timeline with a fake advisor, the summary lines and
 // the snapshot record with its refusals.
 #include "GoalFixture.h"
+#include "game/play/GameEngine.h"
 
 #include <memory>
 #include <vector>
@@ -231,27 +232,15 @@ class GoalMiniTest : public GoalTest {
  protected:
   void SetUp() override {
     GoalTest::SetUp();
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    DDrawMemory_Display() = DDrawMemoryDisplay{};
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    static int window;
-    ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), 160, 120, 32, VEXF_WINDOWED));
+    GameEngine_Start(160, 120);
     AddLogics(&g_Vex);
-    g_pTownEngine = &g_Vex;
-    ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
-    ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Primary", false, 0, true, false,
-                                 3000),
-              nullptr);
+    GameEngine_LoadPrimaryFont();
     for (int n = 0; n < 2; ++n) ASSERT_NE(g_Vex.GetImageMgr()->AddImage(512, 40, "GAME_GOALS_MINI", n, 0), nullptr);
   }
   void TearDown() override {
     g_GoalMgr.Term();
-    g_FenText.Term();
-    CFenFont::TermFreeTypeLibrary();
-    g_pTownEngine = nullptr;
-    g_Vex.Term();
-    CVex::SetSoundDeviceFactory(nullptr);
-    DDraw_PurgeReleased();
+    GameEngine_UnloadFonts();
+    GameEngine_Stop();
     GoalTest::TearDown();
   }
   // Opaque (text) pixels of frame 1.

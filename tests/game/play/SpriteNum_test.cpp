@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameEngine.h"
 #include "base/fen/GameGlobals.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
@@ -27,11 +28,7 @@ constexpr char kGlyphChar[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9
 class SpriteNumTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    DDrawMemory_Display() = DDrawMemoryDisplay{};
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    ASSERT_TRUE(g_Vex.Init(Window(), 320, 240, 32, VEXF_WINDOWED));
-    g_pTownEngine = &g_Vex;
+    GameEngine_Start(320, 240);
     for (int n = 0; n < 16; ++n) ASSERT_NE(g_Vex.GetImageMgr()->AddImage(kGlyphWidth[n], 16, "NUM", n, 0), nullptr);
     g_nCurrencyMult = g_nCurrencyDiv = 1;
     g_bCurrencySymbolAtEnd = false;
@@ -39,14 +36,7 @@ class SpriteNumTest : public ::testing::Test {
   void TearDown() override {
     g_nCurrencyMult = g_nCurrencyDiv = 1;
     g_bCurrencySymbolAtEnd = false;
-    g_pTownEngine = nullptr;
-    g_Vex.Term();
-    CVex::SetSoundDeviceFactory(nullptr);
-    DDraw_PurgeReleased();
-  }
-  static HWND Window() {
-    static int window;
-    return reinterpret_cast<HWND>(&window);
+    GameEngine_Stop();
   }
   static int Listed(CVex& engine) { return engine.GetDynamicMgr()->GetDynamics().GetCount(); }
 

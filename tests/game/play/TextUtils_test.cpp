@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "GameEngine.h"
 #include "devices/display/DDraw.h"
-#include "devices/display/DDrawBackend.h"
 #include "devices/display/DDrawTestUtil.h"
 #include "devices/display/DirectSurf.h"
 #include "framework/FenFont.h"
@@ -32,25 +32,13 @@ constexpr RECT kBox{10, 10, 150, 50};
 class TextUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    DDrawMemory_Display() = DDrawMemoryDisplay{};
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    static int window;
-    ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), 160, 120, 32, VEXF_WINDOWED));
-    g_pTownEngine = &g_Vex;
-    ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
-    ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Primary", false, 0, true, false,
-                                 3000),
-              nullptr);
+    GameEngine_Start(160, 120);
+    GameEngine_LoadPrimaryFont();
     for (bool back : {false, true}) Clear(Page(back));
   }
   void TearDown() override {
-    g_FenText.Term();
-    CFenFont::TermFreeTypeLibrary();
-    g_pTownEngine = nullptr;
-    g_Vex.Term();
-    CVex::SetSoundDeviceFactory(nullptr);
-    DDraw_PurgeReleased();
+    GameEngine_UnloadFonts();
+    GameEngine_Stop();
   }
 
   static CDirectSurf* Page(bool back) {
