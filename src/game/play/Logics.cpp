@@ -5,6 +5,7 @@
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarTab.h"
 #include "game/goals/GoalMini.h"
+#include "game/play/HouseMeterLogics.h"
 #include "game/play/HousePictureLogics.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
@@ -65,8 +66,8 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"PlotPaintGlowLogic", nullptr},
     {"PlotFlowerLogic", nullptr},
     {"PlotLandscapeGlowLogic", nullptr},
-    {"HouseJobLogic", nullptr},
-    {"HouseJobBarLogic", nullptr},
+    {"HouseJobLogic", HouseJobLogic},
+    {"HouseJobBarLogic", HouseJobBarLogic},
     {"HouseStateLogic", nullptr},
     {"HouseUpgradeLogic", nullptr},
     {"HouseWorkersLogic", nullptr},
