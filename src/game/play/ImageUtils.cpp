@@ -44,6 +44,16 @@ bool Utils_ImageToImageBlit(CImage* dest, RECT* destRect, CImage* source, RECT* 
   return dest->GetSurface()->Blt(destRect, source->GetSurface(), sourceRect, DDBLT_WAIT, nullptr) == 0;
 }
 
+bool Utils_CopyImage(CImage* dest, CImage* source, bool copyMask, bool createMask) {
+  if (!dest || !source || !dest->Copy(source)) return false;
+  if (!copyMask && !createMask) return true;
+  if (!Surfaces(dest, source)) return false;
+  if (createMask) dest->GetSurface()->CreateAlphaMask(255);
+  if (!copyMask) return true;
+  RECT all{0, 0, source->GetWidth(), source->GetHeight()};
+  return dest->GetSurface()->BltCopyAlphaMask(&all, source->GetSurface(), &all);
+}
+
 bool Utils_ScreenImageToPagesBlit(CImage* image, RECT* rect) {
   CVex* engine = Utils_RunningEngine();
   if (!engine || !image || !image->GetSurface() || !rect) return false;

@@ -2,6 +2,10 @@
 // drives it once that function is built; names still without one are skipped at registration.
 #include "game/play/Logics.h"
 
+#include "game/bar/BarLogics.h"
+#include "game/bar/BarTab.h"
+#include "game/goals/GoalMini.h"
+#include "game/play/HouseMeterLogics.h"
 #include "game/play/HousePictureLogics.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
@@ -62,8 +66,8 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"PlotPaintGlowLogic", nullptr},
     {"PlotFlowerLogic", nullptr},
     {"PlotLandscapeGlowLogic", nullptr},
-    {"HouseJobLogic", nullptr},
-    {"HouseJobBarLogic", nullptr},
+    {"HouseJobLogic", HouseJobLogic},
+    {"HouseJobBarLogic", HouseJobBarLogic},
     {"HouseStateLogic", nullptr},
     {"HouseUpgradeLogic", nullptr},
     {"HouseWorkersLogic", nullptr},
@@ -87,11 +91,11 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"HousePowerLogic", nullptr},
     {"HouseBlackoutLogic", HouseBlackoutLogic},
     {"HouseSaverLogic", nullptr},
-    {"BarMenuResGetMeterLogic", nullptr},
-    {"BarMenuJobMeterLogic", nullptr},
-    {"BarMenuBankJobMeterLogic", nullptr},
-    {"BarMenuTabFlashLogic", nullptr},
-    {"BarTabHeaderLogic", nullptr},
+    {"BarMenuResGetMeterLogic", BarMenuResGetMeterLogic},
+    {"BarMenuJobMeterLogic", BarMenuJobMeterLogic},
+    {"BarMenuBankJobMeterLogic", BarMenuBankJobMeterLogic},
+    {"BarMenuTabFlashLogic", BarMenuTabFlashLogic},
+    {"BarTabHeaderLogic", BarTabHeaderLogic},
     {"TipArrowLogic", nullptr},
     {"PersonLogic", nullptr},
     {"PersonBlinkLogic", nullptr},
@@ -134,7 +138,7 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"TitlePlotFlowerLogic", nullptr},
     {"TitlePlotLandscapeGlowLogic", nullptr},
     {"TitleHousePowerLogic", nullptr},
-    {"GoalMiniLogic", nullptr},
+    {"GoalMiniLogic", GoalMiniLogic},
     {"GoalMiniBarLogic", nullptr},
     {"MailDialogLogic", nullptr},
     {"TopBarDeadlineMeterLogic", nullptr},

@@ -8,6 +8,7 @@
 
 #include "base/fen/FenBlock.h"
 #include "base/fen/FenStrnCopy.h"
+#include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/ImageUtils.h"
@@ -53,7 +54,7 @@ bool CMapDisplay::Init(const char* mapName, const char* theme) {
   fen_strncpy(m_szMapName, mapName, sizeof m_szMapName);
   fen_strncpy(m_szTheme, theme, sizeof m_szTheme);
   m_pMapImageSet = FindSet("GAME_DUMMY_MAPS");
-  if (!m_pMapImageSet || !AddMapImages()) return false;
+  if (!AddMapImages()) return false;
   g_HouseImageMgr.SetTheme(theme);
   std::snprintf(m_szHouseImageSet, sizeof m_szHouseImageSet, "MAPS_HOUSES_%s", theme);
   for (char* p = m_szHouseImageSet; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
@@ -64,19 +65,26 @@ bool CMapDisplay::Init(const char* mapName, const char* theme) {
 CImage* CMapDisplay::Frame(int n) const { return m_pMapImageSet ? m_pMapImageSet->GetImage(n) : nullptr; }
 
 bool CMapDisplay::AddMapImages() {
-  if (!m_pMapImageSet || !m_szMapName[0] || m_pMapImageSet->GetNumImages() <= 1) return false;
-  CRezDir* dir = g_RezMgr.GetDirFromPath("MAPS_IMAGES_BACKGROUNDS");
-  if (!dir) return false;
+  if (!m_pMapImageSet || !Frame(0) || !Frame(1)) {
+    Utils_LogTrace("Map picture: GAME_DUMMY_MAPS needs frames 0 and 1\n");
+    return false;
+  }
+  CRezDir* dir = m_szMapName[0] ? g_RezMgr.GetDirFromPath("MAPS_IMAGES_BACKGROUNDS") : nullptr;
   CRezItm* item = nullptr;
   for (const char* type : {"PNG", "JPG", "JP2"})
-    if (!item) item = dir->GetRez(m_szMapName, CRezMgr::StrToType(type));
-  if (!item) return false;
+    if (dir && !item) item = dir->GetRez(m_szMapName, CRezMgr::StrToType(type));
+  if (!item) {
+    Utils_LogTrace("Map picture: no background \"%s\"\n", m_szMapName);
+    return false;
+  }
   CImage background(Utils_Engine(), 0, 0);
-  if (!background.Init(item, 1)) return false;
-  CImage* clean = Frame(0);
-  CImage* working = Frame(1);
+  if (!background.Init(item, 1)) {
+    Utils_LogTrace("Map picture: background \"%s\" cannot be read\n", m_szMapName);
+    return false;
+  }
   // Copy refuses a background whose size differs from the frames.
-  const bool ok = clean && working && clean->Copy(&background) && working->Copy(&background);
+  const bool ok = Frame(0)->Copy(&background) && Frame(1)->Copy(&background);
+  if (!ok) Utils_LogTrace("Map picture: background \"%s\" is not the size of the map frames\n", m_szMapName);
   background.Term();
   return ok;
 }

@@ -2,6 +2,7 @@
 // on Term; the registry of behaviour names; and the blackout picture that darkens buildings one
 // after another.
 #include "game/play/HouseSprites.h"
+#include "game/play/HouseMeterLogics.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,15 @@ class HouseSprites : public MapViewFixture {
     g_Vex.UpdateObjects(0);
   }
   static int Count(DWORD id) { return Utils_GetNumSpritesWithID(id); }
-  // Sprites of the overlay ids not marked for removal.
+  // Sprites of the overlay ids not marked for removal (the job meters' fill bars, which the
+  // meters make themselves, aside).
   static int Live() {
     int n = 0;
     CDynamicMgr* dynamics = g_Vex.GetDynamicMgr();
     for (CDynamic* d = dynamics->GetFirstSprite(); d; d = dynamics->GetNextSprite())
-      if (d->GetID() >= 5501 && d->GetID() <= 5525 && !d->IsFlagSet(OBJF_REMOVE)) ++n;
+      if (d->GetID() >= 5501 && d->GetID() <= 5525 && !d->IsFlagSet(OBJF_REMOVE) &&
+          d->GetLogic()->GetFunction() != HouseJobBarLogic)
+        ++n;
     return n;
   }
 };
@@ -130,7 +134,8 @@ TEST_F(HouseSprites, TheRegistryKeepsItsOrderAndRegistersWhatIsBuilt) {
   EXPECT_STREQ(table[0].name, "AniCycle");
   EXPECT_STREQ(table[72].name, "HouseBlackoutLogic");
   EXPECT_STREQ(table[152].name, "AwardViewDialogLogic");
-  for (const char* name : {"HouseBlackoutLogic", "RadiusCircleLogic", "DoNothing"})
+  for (const char* name :
+       {"HouseBlackoutLogic", "RadiusCircleLogic", "DoNothing", "BarTabHeaderLogic", "BarMenuJobMeterLogic"})
     EXPECT_NE(g_Vex.GetLogicMgr()->GetLogic(name), nullptr) << name;
   // Each overlay row names a behaviour of the registry.
   for (int row = 0; row < CHouseSprites::kNumRows; ++row)

@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "MapViewFixture.h"
 #include "base/fen/FenInfo.h"
+#include "base/fen/FenLog.h"
+#include "base/fen/GameGlobals.h"
 #include "game/play/MapSprite.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
@@ -63,16 +71,36 @@ TEST_F(MapDisplay, InitFailsWithoutAFittingBackground) {
                {"BACKGROUND03", false},  // not in the archive
                {"BACKGROUND05", true},   // only as JPG
                {"", false}};
+  // Each refusal is logged with its reason.
+  const std::string logPath = ::testing::TempDir() + "mapdisplay-" + std::to_string(getpid()) + ".log";
+  g_bUseAppLog = true;
+  std::remove(logPath.c_str());
+  ASSERT_TRUE(g_Log.Init(logPath.c_str(), true, false));
+  auto lastLog = [&] {
+    std::ifstream in(logPath);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
   for (const Case& c : cases) {
     CMapDisplay d;
     EXPECT_EQ(d.Init(c.map, "NORMAL"), c.ok) << c.map;
+    if (!c.ok) {
+      EXPECT_NE(lastLog().find(std::string("\"") + c.map + "\""), std::string::npos) << lastLog();
+    }
   }
+  EXPECT_NE(lastLog().find("no background"), std::string::npos);
   CMapDisplay d;
   EXPECT_FALSE(d.Init(nullptr, "NORMAL"));
   EXPECT_FALSE(d.Init("BACKGROUND01", nullptr));
+  // The map frames without their working frame, then without the set.
+  g_Vex.GetImageMgr()->GetImageSet("GAME_DUMMY_MAPS")->RemoveImage(1);
+  EXPECT_FALSE(d.Init("BACKGROUND01", "NORMAL"));
+  EXPECT_NE(lastLog().find("GAME_DUMMY_MAPS"), std::string::npos);
   g_Vex.GetImageMgr()->Remove(g_Vex.GetImageMgr()->GetImageSet("GAME_DUMMY_MAPS"));
   EXPECT_FALSE(d.Init("BACKGROUND01", "NORMAL"));
   EXPECT_FALSE(d.IsValid());
+  g_Log.Term();
+  g_bUseAppLog = false;
+  std::remove(logPath.c_str());
 }
 
 TEST_F(MapDisplay, PlotPictureFollowsOwnerRundownPaintAndLandscaping) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameEngine.h"
 #include "RezPackTree.h"
 #include "base/rez/RezMgr.h"
 #include "devices/display/DDraw.h"
@@ -34,12 +35,7 @@ class MapViewFixture : public ::testing::Test {
   static constexpr int kHouseSize = 40;
 
   void SetUp() override {
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    DDrawMemory_Display() = DDrawMemoryDisplay{};
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    static int window;
-    ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), kW, kH, 32, VEXF_WINDOWED));
-    g_pTownEngine = &g_Vex;
+    GameEngine_Start(kW, kH);
     CImageMgr* images = g_Vex.GetImageMgr();
     for (int n = 0; n < 2; ++n) ASSERT_NE(images->AddImage(kW, kH, "GAME_DUMMY_MAPS", n, 0), nullptr);
     for (int n = 0; n < 2; ++n) ASSERT_NE(images->AddImage(8, 8, "GAME_MAP_TITLE", n, 0), nullptr);
@@ -52,11 +48,8 @@ class MapViewFixture : public ::testing::Test {
     ASSERT_TRUE(g_RezMgr.OpenFromMemory(m_Archive.data(), m_Archive.size()));
   }
   void TearDown() override {
-    g_pTownEngine = nullptr;
     g_RezMgr.Close();
-    g_Vex.Term();
-    CVex::SetSoundDeviceFactory(nullptr);
-    DDraw_PurgeReleased();
+    GameEngine_Stop();
   }
 
   // A picture of the model: frames 0-4 (4 the dark one) in their own colours, each with a black (see-through)
