@@ -507,88 +507,83 @@ bool CBarMenuBase::DrawLineItemTextFif(int row, const char* key, bool withoutIco
   return DrawLineItemText(row, text, withoutIcon);
 }
 
-bool CBarMenuBase::DrawLineWithIcon(int row, const char* key, const char* def, const char* number,
-                                    const char* icon, int frame) {
-  if (row < 1 || row > 5) return false;
-  char text[160] = {};
-  if (number)
-    Format(text, sizeof text, key, def, number);
-  else
-    Format(text, sizeof text, key, def);
+bool CBarMenuBase::DrawLineWithIcon(int row, const char* text, const char* icon, int frame) {
   if (!DrawLineItemText(row, text, false)) return false;
   DrawLineItemIconEx(row, icon, frame);
   return true;
 }
 
-bool CBarMenuBase::DrawPairLine(int row, const char* metKey, const char* unmetKey, int number, const char* icon,
-                                bool met) {
-  char value[32] = {};
-  std::snprintf(value, sizeof value, "%d", number);
-  return DrawLineWithIcon(row, met ? metKey : unmetKey, "%s", value, icon, met ? 2 : 3);
+bool CBarMenuBase::DrawPairLine(int row, const char* metKey, const char* unmetKey, const char* def, int number,
+                                const char* icon, bool met) {
+  if (row < 1 || row > 5) return false;
+  char text[128] = {};
+  Format(text, sizeof text, met ? metKey : unmetKey, def, number);
+  return DrawLineWithIcon(row, text, icon, met ? 2 : 3);
 }
 
 bool CBarMenuBase::DrawLineItem_Cost(int row, int amount, bool met) {
+  if (row < 1 || row > 5) return false;
   char money[64] = {};
   Utils_FormatMoneyString(money, sizeof money, amount);
-  return DrawLineWithIcon(row, "FIS_BASE_1", "Cost: %s", money, "MONEY", met ? 2 : 3);
+  char text[160] = {};
+  Format(text, sizeof text, "FIS_BASE_1", "Cost: %s", money);
+  return DrawLineWithIcon(row, text, "MONEY", met ? 2 : 3);
 }
 
 bool CBarMenuBase::DrawLineItem_Offer(int row, int amount, bool met) {
+  if (row < 1 || row > 5) return false;
   char money[64] = {};
   Utils_FormatMoneyString(money, sizeof money, amount);
-  return DrawLineWithIcon(row, "FIS_BASE_OFFER", "Offer: %s", money, "MONEY", met ? 2 : 3);
-}
-
-bool CBarMenuBase::DrawLineItem_Workers(int row, int number, bool met) {
-  char value[32] = {};
-  std::snprintf(value, sizeof value, "%d", number);
-  return DrawLineWithIcon(row, "FIS_BASE_2", "Workers: %s", value, "WORKERS", met ? 2 : 3);
+  char text[160] = {};
+  Format(text, sizeof text, "FIS_BASE_OFFER", "Offer: %s", money);
+  return DrawLineWithIcon(row, text, "MONEY", met ? 2 : 3);
 }
 
 bool CBarMenuBase::DrawLineItem_Materials(int row, int number, bool met) {
+  if (row < 1 || row > 5) return false;
   char value[64] = {};
   Utils_FormatNumberStringWithCommas(value, sizeof value, number, nullptr);
-  return DrawLineWithIcon(row, "FIS_BASE_3", "Materials: %s", value, "MATERIALS", met ? 2 : 3);
+  char text[160] = {};
+  Format(text, sizeof text, "FIS_BASE_3", "Materials: %s", value);
+  return DrawLineWithIcon(row, text, "MATERIALS", met ? 2 : 3);
 }
 
-bool CBarMenuBase::DrawLineItem_Techs(int row, int number, bool met) {
-  char value[32] = {};
-  std::snprintf(value, sizeof value, "%d", number);
-  return DrawLineWithIcon(row, "FIS_BASE_17", "Technicians: %s", value, "TECHS", met ? 2 : 3);
+bool CBarMenuBase::DrawLineItem_Workers(int row, int n, bool met) {
+  return DrawPairLine(row, "FIS_BASE_2", "FIS_BASE_2", "Workers: %i", n, "WORKERS", met);
 }
-
+bool CBarMenuBase::DrawLineItem_Techs(int row, int n, bool met) {
+  return DrawPairLine(row, "FIS_BASE_17", "FIS_BASE_17", "Technicians: %i", n, "TECHS", met);
+}
 bool CBarMenuBase::DrawLineItem_Blueprint(int row, int n, bool met) {
-  return DrawPairLine(row, "FIS_BASE_4", "FIS_BASE_5", n, "BLUEPRINTS", met);
+  return DrawPairLine(row, "FIS_BASE_4", "FIS_BASE_5", "Blueprint: %i", n, "BLUEPRINTS", met);
 }
 bool CBarMenuBase::DrawLineItem_WorkShop(int row, int n, bool met) {
-  return DrawPairLine(row, "FIS_BASE_6", "FIS_BASE_7", n, "WORKSHOP", met);
+  return DrawPairLine(row, "FIS_BASE_6", "FIS_BASE_7", "Workshop: %i", n, "WORKSHOP", met);
 }
 bool CBarMenuBase::DrawLineItem_SawMill(int row, int n, bool met) {
-  return DrawPairLine(row, "FIS_BASE_8", "FIS_BASE_9", n, "SAWMILL", met);
+  return DrawPairLine(row, "FIS_BASE_8", "FIS_BASE_9", "Sawmill: %i", n, "SAWMILL", met);
 }
 bool CBarMenuBase::DrawLineItem_Permit(int row, int n, bool met) {
-  return DrawPairLine(row, "FIS_BASE_10", "FIS_BASE_11", n, "PERMIT", met);
+  return DrawPairLine(row, "FIS_BASE_10", "FIS_BASE_11", "Permit: %i", n, "PERMIT", met);
 }
 bool CBarMenuBase::DrawLineItem_Prime(int row, int n, bool met) {
-  return DrawPairLine(row, "FIS_BASE_12", "FIS_BASE_13", n, "PRIME", met);
+  return DrawPairLine(row, "FIS_BASE_12", "FIS_BASE_13", "Prime lot: %i", n, "PRIME", met);
 }
 bool CBarMenuBase::DrawLineItem_GardenCenter(int row, int n, bool met) {
-  return DrawPairLine(row, "FIS_BASE_14", "FIS_BASE_15", n, "GARDENCENTER", met);
+  return DrawPairLine(row, "FIS_BASE_14", "FIS_BASE_15", "Garden center: %i", n, "GARDENCENTER", met);
 }
 bool CBarMenuBase::DrawLineItem_TechCenter(int row, int n, bool met) {
-  return DrawPairLine(row, "FIS_BASE_18", "FIS_BASE_19", n, "TECHCENTER", met);
+  return DrawPairLine(row, "FIS_BASE_18", "FIS_BASE_19", "Tech center: %i", n, "TECHCENTER", met);
 }
 bool CBarMenuBase::DrawLineItem_BusinessCenter(int row, int n, bool met) {
-  return DrawPairLine(row, "FIS_BASE_20", "FIS_BASE_21", n, "BUSINESSCENTER", met);
+  return DrawPairLine(row, "FIS_BASE_20", "FIS_BASE_21", "Business center: %i", n, "BUSINESSCENTER", met);
 }
 
 bool CBarMenuBase::DrawLineItem_Unique(int row, int frame) {
   if (row < 1 || row > 5) return false;
   char text[128] = {};
   Format(text, sizeof text, "FIS_BASE_16", "Unique");
-  if (!DrawLineItemText(row, text, false)) return false;
-  DrawLineItemIconEx(row, "UNIQUE", frame);
-  return true;
+  return DrawLineWithIcon(row, text, "UNIQUE", frame);
 }
 
 bool CBarMenuBase::DrawLineItem_Money(int row, const char* label, int amount) {

@@ -168,9 +168,10 @@ class CBarMenuBase {
   RECT m_rcButtonText;
 
  private:
-  bool DrawLineWithIcon(int row, const char* key, const char* def, const char* number, const char* icon,
-                        int frame);
-  bool DrawPairLine(int row, const char* metKey, const char* unmetKey, int number, const char* icon, bool met);
+  // The row's text, then its icon; nothing when the text is empty.
+  bool DrawLineWithIcon(int row, const char* text, const char* icon, int frame);
+  bool DrawPairLine(int row, const char* metKey, const char* unmetKey, const char* def, int number,
+                    const char* icon, bool met);
 };
 
 // Stand-in until the menus land: a menu of a known type that shows nothing and takes no command.
