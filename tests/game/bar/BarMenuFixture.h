@@ -24,6 +24,8 @@
 #include "game/town/Player.h"
 #include "game/town/TownStandIns.h"
 #include "vex/ImageMgr.h"
+#include "vex/ImageSet.h"
+#include "vex/Sprite.h"
 
 struct SBarPlateLog {
   std::vector<std::string> texts;
@@ -142,6 +144,23 @@ class BarMenuTest : public ::testing::Test {
   // A button's four frames: normal, pressed, disabled, highlighted.
   void AddButton(const char* set) { AddFrames(set, 4, 60, 40); }
 
+  // The buttons, pictures and meters of the lot, construction and job menus.
+  void AddLotRoadArt() {
+    for (const char* b : {"BUY", "BUYLOWBALL", "BUYOFFERLESS", "SELL", "UNLIST", "BACK", "CONSTRUCTHOUSE",
+                          "CONSTRUCTBUILDING", "CONSTRUCTSHOP", "CONSTRUCTLANDMARK", "CONSTRUCTPOWER", "PALACE",
+                          "VICTORIAN", "HOUSE01", "HOUSE02", "HOUSE03", "HOUSE04", "HOUSE05", "HOUSE06",
+                          "HOUSE01_LOCKED", "HOUSE02_LOCKED", "HOUSE03_LOCKED", "HOUSE04_LOCKED", "HOUSE05_LOCKED",
+                          "HOUSE06_LOCKED"})
+      AddButton(("GAME_BAR_BUTTONS_" + std::string(b)).c_str());
+    AddFrames("GAME_BAR_METERS_CONSTRUCTING", 2, 200, 16);
+    AddFrames("GAME_BAR_METERS", 2, 200, 16);
+  }
+  // The set a button shows.
+  std::string ButtonSet(int id) {
+    auto* button = dynamic_cast<CFenGuiVex32SpriteButtonCtrl*>(Control(id));
+    return button && button->GetImageSet() ? button->GetImageSet()->GetName() : "";
+  }
+
   static void MovePointer(int x, int y) {
     SInjectedPointer::X() = x;
     SInjectedPointer::Y() = y;
@@ -165,9 +184,10 @@ class BarMenuTest : public ::testing::Test {
   static CMapPlot& Selected() { return *g_MapMgr.GetSelectedPlot(); }
 
   CFenGuiCtrl* Control(int id) { return gui.GetControlFromID(id); }
+  // Where the button's sprite stands.
   int CenterX(int id) {
-    CFenGuiCtrl* c = Control(id);
-    return c ? (c->GetRect().left + c->GetRect().right) / 2 : -1;
+    auto* button = dynamic_cast<CFenGuiVex32SpriteButtonCtrl*>(Control(id));
+    return button && button->GetSprite() ? button->GetSprite()->GetX() : -1;
   }
 
   BarEngineScope engine;
