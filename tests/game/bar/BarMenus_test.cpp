@@ -400,6 +400,18 @@ TEST_F(BarMenusTest, TheJobMenuNeedsALotAndShowsTheModelBeingBuilt) {
   EXPECT_TRUE(meter->IsFlagSet(OBJF_REMOVE));
 }
 
+TEST_F(BarMenusTest, OnlyJobsThatEndOpenTheJobMenu) {
+  // The Zori-Ruzu's interest runs for ever: its lot does not show the job menu.
+  g_MapMgr.InitPlotHouse(0, kPlotModelZoriRuzu, 1, false, false);
+  ASSERT_TRUE(Selected().StartInterestJob());
+  EXPECT_NE(CMapMgr::GetBarMenuForPlot(Selected()), 16);
+  // A construction on an empty lot does.
+  g_MapMgr.InitPlotHouse(1, 0, 1, false, false);
+  g_MapMgr.SetSelectedPlot(g_MapMgr.GetPlotAtIndex(1));
+  ASSERT_TRUE(Selected().StartConstructJob(1));
+  EXPECT_EQ(CMapMgr::GetBarMenuForPlot(Selected()), 16);
+}
+
 TEST_F(BarMenusTest, IncidentPlatesShareTheirMeterWordButNotTheirAppeal) {
   struct {
     int job;
