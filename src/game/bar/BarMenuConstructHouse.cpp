@@ -142,26 +142,24 @@ bool CBarMenuConstructHouse::DrawModelPicture(int model) {
   return DrawPicture(set, house->GetOwner());
 }
 
-bool CBarMenuConstructHouse::RenderPlate_Default() {
+bool CBarMenuConstructHouse::RenderPlate_Lot(int header, const char* valueKey, const char* buttonKey,
+                                             const char* buttonDef) {
   CHouse* house = GetSelectedHouse();
   if (!house) return false;
-  DrawModelHeader(0);
+  DrawModelHeader(header);
   DrawModelPicture(0);
-  DrawLineItemFif_Money(1, "FIS_CONSTRUCT_HOUSE_14", house->GetValue(0));
+  DrawLineItemFif_Money(1, valueKey, house->GetValue(0));
   char text[256] = {};
-  Format(text, sizeof text, "FIS_CONSTRUCT_HOUSE_1", "Choose a house to build on this lot.");
+  Format(text, sizeof text, buttonKey, buttonDef);
   return DrawButtonText(text);
 }
 
+bool CBarMenuConstructHouse::RenderPlate_Default() {
+  return RenderPlate_Lot(0, "FIS_CONSTRUCT_HOUSE_14", "FIS_CONSTRUCT_HOUSE_1", "Choose a house to build on this lot.");
+}
+
 bool CBarMenuConstructHouse::RenderPlate_Back() {
-  CHouse* house = GetSelectedHouse();
-  if (!house) return false;
-  DrawModelHeader(99);
-  DrawModelPicture(0);
-  DrawLineItemFif_Money(1, "FIS_CONSTRUCT_HOUSE_17", house->GetValue(0));
-  char text[256] = {};
-  Format(text, sizeof text, "FIS_CONSTRUCT_HOUSE_9", "Go back to the lot menu.");
-  return DrawButtonText(text);
+  return RenderPlate_Lot(99, "FIS_CONSTRUCT_HOUSE_17", "FIS_CONSTRUCT_HOUSE_9", "Go back to the lot menu.");
 }
 
 bool CBarMenuConstructHouse::RenderPlate_More() {

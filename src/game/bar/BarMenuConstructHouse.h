@@ -28,6 +28,10 @@ class CBarMenuConstructHouse : public CBarMenuBase {
   bool RenderPlate_Default();
   bool RenderPlate_Back();
   bool RenderPlate_More();
+
+ private:
+  // The plates about the lot itself: a header, the lot's picture and value, and a button text.
+  bool RenderPlate_Lot(int header, const char* valueKey, const char* buttonKey, const char* buttonDef);
 };
 
 class CBarMenuConstructHouseMore : public CBarMenuConstructHouse {
