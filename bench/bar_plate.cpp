@@ -11,6 +11,7 @@
 #include "PresentFloor.h"
 #include "base/fen/FenInfo.h"
 #include "base/fen/FenInfoLoad.h"
+#include "base/fen/GameGlobals.h"
 #include "devices/display/DDrawGL.h"
 #include "framework/FenFont.h"
 #include "framework/FenGuiMgr.h"
@@ -82,6 +83,7 @@ void BM_BarPlateHoverSweep(benchmark::State& state) {
     g_MapMgr.InitPlotsFromInfo(info);
     g_MapMgr.InitPlotHouse(0, 0, 1, false, false);
     g_MapMgr.SetSelectedPlot(g_MapMgr.GetPlotAtIndex(0));
+    g_nPlayMode = 1;  // no model locked: every button is there
     g_Player.Init();
     g_Player.AddWorkers(20);
     g_Player.AddMaterials(5000);
@@ -100,6 +102,7 @@ void BM_BarPlateHoverSweep(benchmark::State& state) {
     const int xs[] = {400, 484, 568, 652, 736, 820, 904};
     size_t next = 0;
     const int stamps = CBarMenuBase::GetPlateStampCount();
+    const unsigned uploads = DDraw_Stats().textureUploads;
     for (auto _ : state) {
       g_xCursor = s_nPointerX = xs[next++ % 7];
       g_yCursor = 704;
@@ -108,6 +111,8 @@ void BM_BarPlateHoverSweep(benchmark::State& state) {
     }
     state.counters["plates/iteration"] =
         benchmark::Counter(double(CBarMenuBase::GetPlateStampCount() - stamps) / double(state.iterations()));
+    state.counters["uploads/iteration"] =
+        benchmark::Counter(double(DDraw_Stats().textureUploads - uploads) / double(state.iterations()));
     g_Bar.Term();
     g_pPlayGuiStandIn = nullptr;
     CBarMenuBase::SetPointerQuery(nullptr);
