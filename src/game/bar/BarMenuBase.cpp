@@ -80,11 +80,6 @@ const SUnlock kUnlocks[] = {
     {3606, 8},  {3607, 16}, {3608, 30}, {4201, 1},  {4202, 11}, {4203, 24}, {4204, 38},
 };
 
-// The plate lies centred on the screen point (512, 708): plate (0, 0) is screen (11, 648).
-constexpr int kPlateLeft = 11;
-constexpr int kPlateTop = 648;
-constexpr DWORD kWhite = 0xFFFFFF;
-
 
 // The real pointer: window-relative, mapped onto the picture as the window layer maps events.
 bool RealPointer(int& x, int& y) {
