@@ -1,4 +1,6 @@
-// Stand-ins until the play screen lands: their storage.
+// Stand-ins until the play screen and the worker land: their storage.
 #include "game/bar/BarStandIns.h"
 
 CFenGuiMgr* g_pPlayGuiStandIn = nullptr;
+bool g_bRawLeftClick = false;
+CPerson g_Worker;

@@ -351,7 +351,8 @@ int CMapMgr::GetBarMenuForPlot(const CMapPlot& plot) {
   const int state = plot.GetState();
   switch (plot.GetHouseType()) {
     case 0:
-      return job ? kMenuJobInProgress : state == kPlotOfferToBuy ? kMenuOffer : kMenuPlot;
+      // The Zori-Ruzu stands in the lot row of the table; its running interest is no job to watch.
+      return ownJob ? kMenuJobInProgress : state == kPlotOfferToBuy ? kMenuOffer : kMenuPlot;
     case 1:
       if (job) return kMenuJobInProgress;
       if (state == kPlotOfferToBuy) return kMenuOffer;

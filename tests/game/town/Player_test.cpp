@@ -196,6 +196,8 @@ TEST_F(PlayerTest, ADeliveryWhileItsMenuIsOpenPlaysItsCueWithoutASplash) {
     int kind;
     int splashes;
   } const cases[] = {{3, 1, 0}, {7, 1, 0}, {2, 1, 1}, {33, 2, 0}, {34, 2, 0}, {6, 0, 0}, {9, 0, 1}};
+  // Menus that open without a selected lot or a play screen.
+  FakeBarMenus::Install();
   BarEngineScope engine;
   ASSERT_TRUE(engine.Ok());
   for (const auto& c : cases) {
@@ -211,6 +213,7 @@ TEST_F(PlayerTest, ADeliveryWhileItsMenuIsOpenPlaysItsCueWithoutASplash) {
     Utils_RemoveSpriteID(kBarEffectSpriteId, false);
     engine.vex.UpdateObjects(0);
   }
+  FakeBarMenus::Uninstall();
 }
 
 TEST_F(PlayerTest, MaterialsOnTheTutorialTrackTakeFixedTimes) {
