@@ -7,7 +7,6 @@
 
 extern CVex g_Vex;
 
-CAwardMgrStandIn g_AwardMgr;
 CFenServerPostStandIn g_FenServerPost;
 
 namespace {
