@@ -3,12 +3,16 @@
 
 #include <cstdio>
 
+#include "base/fen/FenInfoLoad.h"
 #include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
 #include "base/rez/RezMgr.h"
 #include "game/awards/AwardMgr.h"
 #include "game/awards/AwardStandIns.h"
 #include "game/play/Sounds.h"
+#include "devices/display/DirectSurf.h"
+#include "framework/FenText.h"
+#include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/Sprite.h"
 #include "vex/Visual.h"
@@ -20,7 +24,32 @@ constexpr int kNumSparkles = 20;
 constexpr DWORD kSparkleLifeMs = 400;
 
 void AwardSet(char* out, size_t room, int id) { std::snprintf(out, room, "AWARDGIVE_AWARD%02i", id); }
+
+// One text of the dialog, centred in its band: white at full opacity with a half-opaque black
+// shadow one pixel down and right, cut to the band.
+void DrawDialogText(CDirectSurf* surf, const char* text, int left, int top, int right, int bottom, const char* font,
+                    int size) {
+  g_FenText.Draw(surf, text, left, top, right, bottom, font, 0, size, 0xFFFFFF, 255, 1, 1, 0, 128, 0, 0x800, 0);
+}
 }  // namespace
+
+bool AwardGive_DrawDialogImage(int awardID) {
+  CImageMgr* images = g_Vex.GetImageMgr();
+  CImage* clean = images ? images->GetImage("AWARDGIVE_DIALOG", 0) : nullptr;
+  CImage* shown = images ? images->GetImage("AWARDGIVE_DIALOG", 1) : nullptr;
+  if (!clean || !shown || !clean->GetSurface() || !shown->GetSurface()) return false;
+  CDirectSurf* surf = shown->GetSurface();
+  surf->BltFast(0, 0, clean->GetSurface(), nullptr, 0);
+  char key[32], title[60], desc[252];
+  std::snprintf(key, sizeof key, "FIS_AWARD_%02i_NAME", awardID);
+  FenInfoLoadString(key, title, sizeof title, "AWARD TITLE!");
+  std::snprintf(key, sizeof key, "FIS_AWARD_%02i_DESC", awardID);
+  FenInfoLoadString(key, desc, sizeof desc, "Award Description!");
+  const int width = shown->GetWidth();
+  DrawDialogText(surf, title, 0, 55, width, 92, "TITLE", 2200);
+  DrawDialogText(surf, desc, 28, 230, width - 32, 265, "PRIMARY", 1000);
+  return true;
+}
 
 int CAwardGiveState::s_nAwardID = 0;
 
@@ -33,6 +62,7 @@ bool CAwardGiveState::Do(int awardID) {
 bool CAwardGiveState::Init(DWORD id, int param, void* data, DWORD flags) {
   if (!CAwardOverlayState::Init(id, param, data, flags)) return false;
   LoadAwardImages();
+  AwardGive_DrawDialogImage(s_nAwardID);
   CSprite* dialog = AddSprite(kDialogSpriteID, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY, kDialogZ);
   if (!dialog) return false;
   dialog->SetImage("AWARDGIVE_DIALOG", 1);

@@ -10,6 +10,10 @@
 
 inline constexpr int kAwardContinueCommand = 42032;
 
+// Redraws frame 1 of the dialog picture: the clean frame 0 with the award's title and description
+// (or their defaults); false when either frame is missing.
+bool AwardGive_DrawDialogImage(int awardID);
+
 class CAwardGiveState : public CAwardOverlayState, private IAwardCeremonyListener {
  public:
   // Opens the ceremony of the award; false while another screen is pushed or for an id the
