@@ -12,6 +12,7 @@
 #include "game/play/Sounds.h"
 #include "devices/display/DirectSurf.h"
 #include "framework/FenText.h"
+#include "game/town/GameText.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/Sprite.h"
