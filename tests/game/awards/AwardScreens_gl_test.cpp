@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,10 @@
 #include "base/platform/WinMessage.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawGL.h"
+#include "devices/display/DDrawTestUtil.h"
+#include "devices/display/DirectSurf.h"
+#include "devices/display/ImageKit.h"
+#include "devices/display/ImageWriters.h"
 #include "game/StandIns.h"
 #include "game/awards/AwardGiveState.h"
 #include "game/awards/AwardMgr.h"
@@ -19,7 +27,9 @@
 #include "game/awards/AwardViewState.h"
 #include "game/bar/Bar.h"
 #include "game/town/StateMgr.h"
+#include "vex/Image.h"
 #include "vex/ImageMgr.h"
+#include "vex/PageMgr.h"
 #include "vex/Vex.h"
 
 extern CVex g_Vex;
@@ -64,9 +74,69 @@ class AwardScreensGl : public ::testing::Test {
     DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
   }
 
-  static void AddFrames(const char* set, int first, int last, int w, int h) {
-    for (int frame = first; frame <= last; ++frame)
-      ASSERT_NE(g_Vex.GetImageMgr()->AddImage(w, h, set, frame, 0), nullptr) << set;
+  // Frames first..last of a set, each a flat fill (its own shade per frame) with a dark border, so
+  // the snapshots show where each picture lands and which frame it shows.
+  static void AddFrames(const char* set, int first, int last, int w, int h, uint32_t colour = 0x808080) {
+    for (int frame = first; frame <= last; ++frame) {
+      CImage* image = g_Vex.GetImageMgr()->AddImage(w, h, set, frame, 0);
+      ASSERT_NE(image, nullptr) << set;
+      const uint32_t shade = (colour + 0x101010u * uint32_t(frame % 4)) | 0xFF000000u;
+      Paint(image->GetSurface()->GetSurface(), [&](int x, int y) {
+        return x < 2 || y < 2 || x >= w - 2 || y >= h - 2 ? 0xFF202020u : shade;
+      });
+    }
+  }
+  // The screen as the overlay composes it: the main engine's picture and sprites, then its own.
+  static ImageRgba Snapshot(CAwardOverlayState* overlay) {
+    g_Vex.DrawFixedObjects();
+    g_Vex.DrawDynamicObjects();
+    overlay->GetSecVex().DrawDynamicObjects();
+    CDirectSurf* back = g_Vex.GetPageMgr()->GetWorkPage()->GetSurface();
+    const std::vector<uint32_t> page = Picture(*g_DDraw, back->GetSurface());
+    ImageRgba out{DWORD(back->GetWidth()), DWORD(back->GetHeight())};
+    for (DWORD y = 0; y < out.height; ++y)
+      for (DWORD x = 0; x < out.width; ++x) {
+        const uint32_t p = page[size_t(y) * out.width + x];
+        BYTE* o = out.At(x, y);
+        o[0] = BYTE(p);
+        o[1] = BYTE(p >> 8);
+        o[2] = BYTE(p >> 16);
+        o[3] = 255;
+      }
+    return out;
+  }
+  // Writes the snapshot to the build folder and compares it with its golden picture;
+  // ARDV_UPDATE_GOLDEN=1 rewrites the golden instead.
+  static void CompareGolden(const std::string& name, const ImageRgba& shot) {
+    constexpr int kTolerance = 4;
+    std::vector<BYTE> png;
+    ASSERT_TRUE(ImageWrite_Png(shot, PngKind::Rgb, false, png));
+    const std::filesystem::path snapshots = std::filesystem::path(ARDV_BINARY_DIR) / "snapshots";
+    std::filesystem::create_directories(snapshots);
+    const std::filesystem::path snapshot = snapshots / (name + ".png");
+    const std::filesystem::path golden = std::filesystem::path(ARDV_FIXTURES_DIR) / "golden" / (name + ".png");
+    std::ofstream(snapshot, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const char* update = std::getenv("ARDV_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+      std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+      return;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in) << "no golden " << golden << " (ARDV_UPDATE_GOLDEN=1 makes it)";
+    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CxImage expected(bytes.data(), DWORD(bytes.size()), CxImage::kFormatPng);
+    ASSERT_TRUE(expected.IsValid()) << golden;
+    ASSERT_EQ(expected.GetWidth(), shot.width);
+    ASSERT_EQ(expected.GetHeight(), shot.height);
+    int differing = 0;
+    for (DWORD y = 0; y < shot.height; ++y)
+      for (DWORD x = 0; x < shot.width; ++x) {
+        const RGBQUAD e = expected.GetPixelColor(long(x), long(shot.height - 1 - y));
+        const BYTE* a = shot.At(x, y);
+        differing += std::abs(a[0] - e.rgbRed) > kTolerance || std::abs(a[1] - e.rgbGreen) > kTolerance ||
+                     std::abs(a[2] - e.rgbBlue) > kTolerance;
+      }
+    EXPECT_EQ(differing, 0) << snapshot << " differs from " << golden;
   }
   // Frames of game time of 10 ms, each a screen update and its posted commands.
   void Step(DWORD ms) {
@@ -87,7 +157,7 @@ class AwardScreensGl : public ::testing::Test {
 };
 
 TEST_F(AwardScreensGl, TheCeremonyGivesTheAwardAtLandingAndPopsOnce) {
-  AddFrames("AWARDGIVE_DIALOG", 0, 1, 450, 300);
+  AddFrames("AWARDGIVE_DIALOG", 0, 1, 450, 300, 0x6A4A2A);
   AddFrames("AWARDGIVE_AWARD05", 1, 12, 96, 96);
   AddFrames("GAME_BUTTONS_CONTINUE", 1, 4, 108, 40);
   AddFrames("GAME_PARTICLES_SPARKLE", 1, 4, 12, 12);
@@ -99,6 +169,8 @@ TEST_F(AwardScreensGl, TheCeremonyGivesTheAwardAtLandingAndPopsOnce) {
   Step(2500);
   auto* state = static_cast<CAwardGiveState*>(g_StateMgr.GetCurState());
   EXPECT_EQ(CAwardCeremony::kRead, state->GetCeremony().GetSubState());
+  Step(500);  // the sparkles have gone
+  CompareGolden("award_ceremony_reading", Snapshot(state));
 
   state->OnKeyDown(32, 0);  // Space is Continue
   WinMessage_PumpPosted();
@@ -117,16 +189,20 @@ TEST_F(AwardScreensGl, TheCeremonyGivesTheAwardAtLandingAndPopsOnce) {
 }
 
 TEST_F(AwardScreensGl, TheCabinetClosesOnlyOnceShown) {
-  AddFrames("AWARDVIEW_DIALOG", 0, 1, 972, 560);
+  AddFrames("AWARDVIEW_DIALOG", 0, 1, 972, 560, 0x2A4A6A);
   for (int id = 1; id <= 24; ++id) AddFrames(("AWARDVIEW_AWARD" + std::string(id < 10 ? "0" : "") + std::to_string(id)).c_str(), 1, 2, 120, 90);
   for (const char* set : {"AWARDVIEW_BUTTONS_CLOSE", "AWARDVIEW_BUTTONS_PREVIOUS", "AWARDVIEW_BUTTONS_NEXT"})
     AddFrames(set, 1, 4, 108, 40);
+  g_AwardMgr.SetAwarded(8);
+  g_AwardMgr.SetAwarded(17);
   ASSERT_TRUE(CAwardViewState::Do(512, 323));
   auto* state = static_cast<CAwardViewState*>(g_StateMgr.GetCurState());
+  g_AwardMgr.SetAwarded(22);  // given now: shown as given the next time the cabinet opens
   state->OnKeyDown(27, 0);  // Escape during the fade-in is ignored
   Step(300);
   EXPECT_FALSE(state->GetCabinet().IsClosing());
   Step(400);
+  CompareGolden("award_cabinet_page1", Snapshot(state));
   state->OnCommand(0, kAwardViewNextCommand, 0);
   state->OnCommand(0, kAwardViewNextCommand, 0);
   EXPECT_EQ(2, state->GetCabinet().GetPage());
