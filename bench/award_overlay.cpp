@@ -13,7 +13,7 @@
 #include "SideBySide.h"
 #include "base/fen/GameGlobals.h"
 #include "base/platform/AtomicFile.h"
-#include "game/StandIns.h"
+#include "game/play/Logics.h"
 #include "game/awards/AwardGiveState.h"
 #include "game/awards/AwardMgr.h"
 #include "game/town/GameMgr.h"
@@ -45,7 +45,7 @@ void BM_CeremonyFrameWith20Sparkles(benchmark::State& state) {
       state.SkipWithError("no engine");
       return;
     }
-    AddLogics();
+    AddLogics(&g_Vex);
     CImageMgr* images = g_Vex.GetImageMgr();
     for (int f = 0; f <= 1; ++f) images->AddImage(450, 300, "AWARDGIVE_DIALOG", f, 0);
     for (int f = 1; f <= 12; ++f) images->AddImage(96, 96, "AWARDGIVE_AWARD05", f, 0);

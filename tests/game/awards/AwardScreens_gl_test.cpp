@@ -20,7 +20,7 @@
 #include "devices/display/DirectSurf.h"
 #include "devices/display/ImageKit.h"
 #include "devices/display/ImageWriters.h"
-#include "game/StandIns.h"
+#include "game/play/Logics.h"
 #include "game/awards/AwardGiveState.h"
 #include "game/awards/AwardMgr.h"
 #include "game/awards/AwardStandIns.h"
@@ -48,7 +48,7 @@ class AwardScreensGl : public ::testing::Test {
     DDrawGL_SetWindow(window);
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
     ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, VEXF_WINDOWED));
-    AddLogics();
+    AddLogics(&g_Vex);
     ASSERT_TRUE(WinMessage_Init());
     WinMessage_SetApplicationHandler([this](const WinEvent& e) {
       if (e.message != WM_COMMAND) return true;
