@@ -6,14 +6,6 @@
 bool StandIn_ExistPlayState();
 void StandIn_TermPlayState();
 
-// Stand-in until the awards land: there is no award file to read or write.
-struct CAwardMgrStandIn {
-  void Load() {}
-  void Save() {}
-  void Term() {}
-};
-extern CAwardMgrStandIn g_AwardMgr;
-
 // Stand-in until the online services land: no posting service, no score tables.
 struct CFenServerPostStandIn {
   void Init() {}

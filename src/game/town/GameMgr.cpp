@@ -40,6 +40,7 @@
 #include "framework/FenTextBox.h"
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
+#include "game/awards/AwardMgr.h"
 #include "game/town/CustomChannel.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/Logics.h"

@@ -8,6 +8,8 @@
 #include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
 #include "framework/FenGameMgr.h"
+#include "game/awards/AwardGiveState.h"
+#include "game/awards/AwardViewState.h"
 #include "game/play/DevMode.h"
 #include "game/town/GameText.h"
 #include "game/town/MessageBoxState.h"
@@ -84,6 +86,8 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   const StateEntry* entry = FindState(id);
   if (!entry || entry->kind == Kind::NoScreen) return nullptr;
   if (id == kMessageBoxStateID) return new CMessageBoxState();
+  if (id == kAwardGiveStateID) return new CAwardGiveState();
+  if (id == kAwardViewStateID) return new CAwardViewState();
   return new CBaseState();
 }
 

@@ -297,8 +297,10 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOldSave) {
   EXPECT_FALSE(g_GameMgr.SaveGameDataToFile());
   std::strcpy(g_sUserDataPath, (path.parent_path().string() + "/").c_str());
   EXPECT_EQ(ReadAll(path), old);
+  // The career save also writes the profile's award file beside it; nothing else stays.
+  const fs::path awards = path.parent_path() / ("Ardenvale4_Award_" + std::string(g_User.GetGuid()) + ".sav");
   for (const auto& entry : fs::directory_iterator(path.parent_path()))
-    EXPECT_EQ(entry.path(), path) << "left behind";
+    EXPECT_TRUE(entry.path() == path || entry.path() == awards) << entry.path() << " left behind";
 }
 
 // A writer killed at any moment of a save leaves the old save or the new one.
