@@ -74,7 +74,10 @@ DWORD CTalkMgr::GetDurationForItem(const CTalkItem* item) {
 CTalkTopic* CTalkMgr::FindTopic(const char* name) {
   if (!name) return nullptr;
   for (auto& topic : m_Topics)
-    if (std::strcmp(topic->GetName(), name) == 0) return topic.get();
+    if (std::strcmp(topic->GetName(), name) == 0) {
+      m_Asked.emplace_back(name);
+      return topic.get();
+    }
   return nullptr;
 }
 

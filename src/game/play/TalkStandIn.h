@@ -66,11 +66,17 @@ class CTalkMgr {
   static DWORD GetDurationForItem(const CTalkItem* item);
 
   CTalkTopic* FindTopic(const char* name);
+  // The names FindTopic found, in order (what the screens asked to be said).
+  const std::vector<std::string>& GetAskedTopics() const { return m_Asked; }
   // Adds a topic (the fixture's way in); the topic lives until Term.
   CTalkTopic* AddTopic(const char* name, int mood, int bubbleSize, int fontColor, bool chain, bool loop = false);
-  void Term() { m_Topics.clear(); }
+  void Term() {
+    m_Topics.clear();
+    m_Asked.clear();
+  }
 
  private:
   std::vector<std::unique_ptr<CTalkTopic>> m_Topics;
+  std::vector<std::string> m_Asked;
 };
 extern CTalkMgr g_TalkMgr;
