@@ -178,7 +178,8 @@ int HintLogic(CDynamic* dynamic, const SHintRules& rules) {
 
 int AniAlphaForward(CSprite* sprite, CLogic* logic) {
   sprite->UpdateAni();
-  if (sprite->IsAniFinished() || Time_Reached(Now(), logic->m_dwTime2)) {
+  // A sprite without an animation program runs on its times alone.
+  if ((sprite->HasAni() && sprite->IsAniFinished()) || Time_Reached(Now(), logic->m_dwTime2)) {
     sprite->Remove();
     return 1;
   }
@@ -223,7 +224,8 @@ int AniCycleRemove(CDynamic* dynamic) {
   if (logic->GetState() != kIdle) return 1;
   sprite->ClearDrawFlag(DRAWF_HIDDEN);
   sprite->UpdateAni();
-  if ((logic->m_dwTime1 && Time_Reached(Now(), logic->m_dwTime1)) || sprite->IsAniFinished()) sprite->Remove();
+  if ((logic->m_dwTime1 && Time_Reached(Now(), logic->m_dwTime1)) || (sprite->HasAni() && sprite->IsAniFinished()))
+    sprite->Remove();
   return 1;
 }
 
@@ -292,6 +294,7 @@ int FlyingObjectLogic(CDynamic* dynamic) {
     return 1;
   }
   if (!curve) return 0;
+  if (sprite->IsFlagSet(OBJF_REMOVE)) return 1;  // finished: its command has gone
   if (logic->GetState() == 0) {
     logic->SetState(kFollowing);
     logic->m_dwTime4 = 0;

@@ -43,10 +43,11 @@ struct FakeAdvisor {
     g_pTownEngine = &g_Vex;
     ASSERT_NE(g_Vex.GetImageMgr()->AddImage(268, 90, "GAME_BAR_OPP_BUBBLES_SMALL", 0, 0), nullptr);
     ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
-    if (!g_FenText.GetFont("Comic"))
+    if (!g_FenText.GetFont("Comic")) {
       ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Comic", false, 0, true, false,
                                    3000),
                 nullptr);
+    }
     for (int i = 1; i <= 5; ++i)
       g_TalkMgr.AddTopic(("NewGoal" + std::to_string(i)).c_str(), 0, 0, 0, false)->AddItem("A new goal!");
     ASSERT_TRUE(g_Person.Init(1, false));

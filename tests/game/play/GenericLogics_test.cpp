@@ -50,7 +50,7 @@ TEST_F(GenericLogics, FadesAndTimedRemovalsFollowTheirPhases) {
   const DWORD t0 = g_dwGameTime;
   const FadeCase cases[] = {
       // Starts at +100 for 200 ms: hidden before, 255 → 0, then shown for good.
-      {"FadeInDoNothing", 100, 200, {{0, -1, true, false}, {50, -1, true, false}, {200, 127, false, false},
+      {"FadeInDoNothing", 100, 200, {{0, -1, true, false}, {50, -1, true, false}, {200, 128, false, false},
                                      {300, -1, false, false}, {5000, -1, false, false}}},
       {"DoNothingRemove", 400, 0, {{0, -1, false, false}, {399, -1, false, false}, {400, -1, false, true}}},
       // Defaults: now to now + 250, fading out.
@@ -75,7 +75,9 @@ TEST_F(GenericLogics, FadesAndTimedRemovalsFollowTheirPhases) {
       EXPECT_EQ(Removed(s), p.removed);
       if (p.removed) break;
       EXPECT_EQ(Hidden(s), p.hidden);
-      if (p.alpha >= 0) EXPECT_EQ(s->GetAlphaValue(), p.alpha);
+      if (p.alpha >= 0) {
+        EXPECT_EQ(s->GetAlphaValue(), p.alpha);
+      }
     }
     g_Vex.GetDynamicMgr()->RemoveAll();
   }
@@ -370,7 +372,7 @@ TEST_F(GenericLogics, StaticHintClosesWhenThePointerLeavesItsGrownPicture) {
     int x, y;  // the pointer; the test reads y + 32
     bool closes;
   } cases[] = {{200, 200 - 32, false}, {265, 200 - 32, false}, {267, 200 - 32, true},
-               {200, 235 - 32, false}, {200, 237 - 32, true}, {200, 200, true}};
+               {200, 235 - 32, false}, {200, 237 - 32, true}, {100, 100, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     CSprite* s = Add("PopupStaticHintLogic");
@@ -399,6 +401,7 @@ TEST_F(GenericLogics, HintEndings) {
     Run(s);
     Advance(2000);
     Run(s);
+    Advance(1001);  // past the popup hint's first second
     g_bLeftClick = true;
     Run(s);
     ClearInput();

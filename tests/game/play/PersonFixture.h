@@ -11,7 +11,9 @@
 #include "game/play/PlayInputStandIn.h"
 #include "game/play/TalkStandIn.h"
 #include "game/town/GameText.h"
+#include "devices/display/DDrawTestUtil.h"
 #include "devices/display/DirectSurf.h"
+#include "vex/ImageSet.h"
 #include "vex/Image.h"
 
 class PersonFixture : public LogicFixture {
@@ -19,10 +21,11 @@ class PersonFixture : public LogicFixture {
   void SetUp() override {
     LogicFixture::SetUp();
     ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
-    if (!g_FenText.GetFont("Comic"))
+    if (!g_FenText.GetFont("Comic")) {
       ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Comic", false, 0, true, false,
                                    3000),
                 nullptr);
+    }
     for (const char* face : {"GAME_PEOPLE_MAYOR01", "GAME_PEOPLE_MAYOR03", "GAME_PEOPLE_WORKER"}) {
       AddSet(face, 0, 4, 160, 200);
       AddSet((std::string(face) + "_BLINKS").c_str(), 0, 4, 160, 200);
@@ -45,7 +48,7 @@ class PersonFixture : public LogicFixture {
   static void AddBubble(const char* name, int w, int h) {
     CImage* image = g_Vex.GetImageMgr()->AddImage(w, h, name, 0, 0);
     ASSERT_NE(image, nullptr);
-    image->GetSurface()->Fill(0x203060);
+    image->GetSurface()->Fill(0xFF203060);
   }
 
   static std::string Text(size_t n) { return std::string(n, 'a'); }

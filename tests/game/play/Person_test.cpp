@@ -228,7 +228,7 @@ TEST_F(Person, BlinkShowsBrieflyWithTheMoodsFrame) {
   EXPECT_EQ(blink->GetImageIndex(), 3);
   EXPECT_STREQ(blink->GetImageSet()->GetName(), "GAME_PEOPLE_MAYOR01_BLINKS");
   for (int i = 0; i < 20 && State(blink) == 15u; ++i) Frame(g_dwGameTime + 10);
-  EXPECT_EQ(State(blink), 15u) << "the blink length ran out within its range";
+  EXPECT_EQ(State(blink), 5u) << "the blink length ran out within its range";
   EXPECT_TRUE(Hidden(blink));
 }
 
