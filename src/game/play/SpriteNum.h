@@ -8,6 +8,7 @@
 
 class CImageSet;
 class CVex;
+struct SNumberGlyphs;
 
 // Display flags of the number displays.
 enum : DWORD {
@@ -85,6 +86,7 @@ class CSpriteNumBase : public CMultiSprite {
   // Places the text's glyphs; leading zeros hidden unless showZeros.
   void Layout(const char* text, bool showZeros);
   int FrameOf(char c) const;
+  SNumberGlyphs Glyphs() const;
   virtual int SavedNumber() const = 0;
   virtual void LoadNumber(int number) = 0;
   static int ParentLogic(CDynamic* object);
