@@ -95,6 +95,23 @@ void FlashStep(CSprite* sprite, CLogic* logic) {
   }
 }
 
+// The blinking markers: hidden and shown phase lengths, and the phase the first count runs in
+// (the first call itself always hides).
+int FlashLogicWith(CDynamic* dynamic, DWORD hidden, DWORD shown, DWORD firstPhase) {
+  CSprite* sprite = AsSprite(dynamic);
+  CLogic* logic = sprite->GetLogic();
+  if (logic->GetState() == 0) {
+    logic->m_dwTime1 = hidden;
+    logic->m_dwTime2 = shown;
+    logic->m_dwTime3 = 0;
+    sprite->SetDrawFlag(DRAWF_HIDDEN);
+    logic->SetState(firstPhase);
+    return 1;
+  }
+  FlashStep(sprite, logic);
+  return 1;
+}
+
 // The four pop-up hints differ only in these.
 struct SHintRules {
   DWORD fadeIn;
@@ -467,35 +484,9 @@ int FadeInOutSignLogic(CDynamic* dynamic) {
   return 1;
 }
 
-int AttentionFlashLogic(CDynamic* dynamic) {
-  CSprite* sprite = AsSprite(dynamic);
-  CLogic* logic = sprite->GetLogic();
-  if (logic->GetState() == 0) {
-    logic->m_dwTime1 = 750;
-    logic->m_dwTime2 = 250;
-    logic->m_dwTime3 = 0;
-    sprite->SetDrawFlag(DRAWF_HIDDEN);
-    logic->SetState(kFlashHidden);
-    return 1;
-  }
-  FlashStep(sprite, logic);
-  return 1;
-}
+int AttentionFlashLogic(CDynamic* dynamic) { return FlashLogicWith(dynamic, 750, 250, kFlashHidden); }
 
-int AttentionContinueFlashLogic(CDynamic* dynamic) {
-  CSprite* sprite = AsSprite(dynamic);
-  CLogic* logic = sprite->GetLogic();
-  if (logic->GetState() == 0) {
-    logic->m_dwTime1 = 250;
-    logic->m_dwTime2 = 1250;
-    logic->m_dwTime3 = 0;
-    sprite->SetDrawFlag(DRAWF_HIDDEN);
-    logic->SetState(kFlashShown);
-    return 1;
-  }
-  FlashStep(sprite, logic);
-  return 1;
-}
+int AttentionContinueFlashLogic(CDynamic* dynamic) { return FlashLogicWith(dynamic, 250, 1250, kFlashShown); }
 
 int FlashLogic(CDynamic* dynamic) {
   CSprite* sprite = AsSprite(dynamic);

@@ -25,10 +25,13 @@ CSprite* SpriteFromBrand(CDynamic* self, DWORD brand) {
   return dynamics && brand ? dynamics->GetSpriteFromBrand(brand) : nullptr;
 }
 
-// The body a blink or bubble belongs to, and its character; null when either is gone.
-CPerson* BodyPerson(CDynamic* self, CSprite** body) {
+// The body a blink or bubble belongs to, and its character; when either is gone the sprite
+// removes itself and null comes back.
+CPerson* BodyPersonOrRemove(CSprite* self, CSprite** body) {
   *body = SpriteFromBrand(self, DWORD(self->GetLogic()->m_nData1));
-  return *body ? static_cast<CPerson*>((*body)->GetLogic()->m_pData1) : nullptr;
+  CPerson* person = *body ? static_cast<CPerson*>((*body)->GetLogic()->m_pData1) : nullptr;
+  if (!person) self->Remove();
+  return person;
 }
 
 void SetBubbleImage(CSprite* sprite, const CPerson* person) {
@@ -119,11 +122,8 @@ int PersonBlinkLogic(CDynamic* dynamic) {
   CSprite* sprite = static_cast<CSprite*>(dynamic);
   CLogic* logic = sprite->GetLogic();
   CSprite* body = nullptr;
-  CPerson* person = BodyPerson(sprite, &body);
-  if (!person) {
-    sprite->Remove();
-    return 0;
-  }
+  CPerson* person = BodyPersonOrRemove(sprite, &body);
+  if (!person) return 0;
   switch (logic->GetState()) {
     case 0:
       logic->m_nData4 = -1;
@@ -157,11 +157,8 @@ int PersonBubbleLogic(CDynamic* dynamic) {
   CSprite* sprite = static_cast<CSprite*>(dynamic);
   CLogic* logic = sprite->GetLogic();
   CSprite* body = nullptr;
-  CPerson* person = BodyPerson(sprite, &body);
-  if (!person) {
-    sprite->Remove();
-    return 0;
-  }
+  CPerson* person = BodyPersonOrRemove(sprite, &body);
+  if (!person) return 0;
   const DWORD now = g_dwGameTime;
   switch (logic->GetState()) {
     case 0:
