@@ -112,6 +112,22 @@ int FlashLogicWith(CDynamic* dynamic, DWORD hidden, DWORD shown, DWORD firstPhas
   return 1;
 }
 
+// A fade between the creator's times (now to now + defaultLength when both are 0) that waits in
+// state 5 for its start; true once it has reached its end.
+bool DefaultedFade(CSprite* sprite, CLogic* logic, DWORD defaultLength, int from, int to) {
+  if (logic->GetState() == 0) {
+    sprite->SetFlag(OBJF_NOHITDETECT);
+    if (!logic->m_dwTime1 && !logic->m_dwTime2) SetPhase(logic, Now(), defaultLength);
+    logic->SetState(kIdle);
+  }
+  if (logic->GetState() == kIdle) {
+    if (!Time_Reached(Now(), logic->m_dwTime1)) return false;
+    logic->SetState(kActive);
+  }
+  FadeStep(sprite, logic, from, to);
+  return Time_Reached(Now(), logic->m_dwTime2);
+}
+
 // The four pop-up hints differ only in these.
 struct SHintRules {
   DWORD fadeIn;
@@ -388,36 +404,14 @@ int GenericFenFuncBaseTXYLogic(CDynamic* dynamic) {
 
 int AlphaTrailLogic(CDynamic* dynamic) {
   CSprite* sprite = AsSprite(dynamic);
-  CLogic* logic = sprite->GetLogic();
-  if (logic->GetState() == 0) {
-    sprite->SetFlag(OBJF_NOHITDETECT);
-    if (!logic->m_dwTime1 && !logic->m_dwTime2) SetPhase(logic, Now(), 250);
-    logic->SetState(kIdle);
-  }
-  if (logic->GetState() == kIdle) {
-    if (!Time_Reached(Now(), logic->m_dwTime1)) return 1;
-    logic->SetState(kActive);
-  }
-  FadeStep(sprite, logic, 0, 255);
-  if (Time_Reached(Now(), logic->m_dwTime2)) sprite->Remove();
+  if (DefaultedFade(sprite, sprite->GetLogic(), 250, 0, 255)) sprite->Remove();
   return 1;
 }
 
 int TileFadeInLogic(CDynamic* dynamic) {
   CSprite* sprite = AsSprite(dynamic);
-  CLogic* logic = sprite->GetLogic();
-  if (logic->GetState() == 0) {
-    sprite->SetFlag(OBJF_NOHITDETECT);
-    sprite->SetDrawFlag(DRAWF_HIDDEN);
-    if (!logic->m_dwTime1 && !logic->m_dwTime2) SetPhase(logic, Now(), 750);
-    logic->SetState(kIdle);
-  }
-  if (logic->GetState() == kIdle) {
-    if (!Time_Reached(Now(), logic->m_dwTime1)) return 1;
-    logic->SetState(kActive);
-  }
-  FadeStep(sprite, logic, 255, 0);
-  if (Time_Reached(Now(), logic->m_dwTime2)) {
+  if (sprite->GetLogic()->GetState() == 0) sprite->SetDrawFlag(DRAWF_HIDDEN);
+  if (DefaultedFade(sprite, sprite->GetLogic(), 750, 255, 0)) {
     if (CFixedMgr* fixed = sprite->GetVex()->GetFixedMgr(); fixed && sprite->GetImage())
       fixed->AddTile(sprite->GetX(), sprite->GetY(), sprite->GetImage(), 0);
     sprite->Remove();
