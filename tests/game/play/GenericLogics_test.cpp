@@ -83,6 +83,36 @@ TEST_F(GenericLogics, FadesAndTimedRemovalsFollowTheirPhases) {
   }
 }
 
+// Fades in over its creator's times, stays until a click or key, then fades out as long as it came in.
+TEST_F(GenericLogics, FadeInOutSignWaitsForInputToLeave) {
+  const DWORD t0 = g_dwGameTime;
+  CSprite* s = Add("FadeInOutSignLogic");
+  s->GetLogic()->m_dwTime1 = t0 + 100;
+  s->GetLogic()->m_dwTime2 = t0 + 500;
+  Run(s);
+  EXPECT_TRUE(Hidden(s));
+  At(t0 + 300);
+  Run(s);
+  EXPECT_FALSE(Hidden(s));
+  EXPECT_EQ(s->GetAlphaValue(), 128);
+  At(t0 + 500);
+  Run(s);
+  EXPECT_EQ(State(s), 15u);
+  EXPECT_FALSE(s->IsDrawFlagSet(DRAWF_ALPHA));
+  At(t0 + 5000);
+  Run(s);
+  EXPECT_EQ(State(s), 15u) << "stays without input";
+  g_bKeyDown = true;
+  Run(s);
+  ClearInput();
+  At(t0 + 5399);
+  Run(s);
+  EXPECT_FALSE(Removed(s));
+  At(t0 + 5400);
+  Run(s);
+  EXPECT_TRUE(Removed(s));
+}
+
 TEST_F(GenericLogics, AniAlphaForwardLastsSeventyFiveMsPerFrame) {
   struct {
     int frames;  // 0: no image set
