@@ -282,6 +282,29 @@ TEST_F(GenericLogics, DirectFlyerArrivesExactlyAndPostsItsCommand) {
   }
 }
 
+// A flight that straddles the wrap of the 32-bit game clock still runs its whole length.
+TEST_F(GenericLogics, TimedMovesRunAcrossTheClocksWrap) {
+  const DWORD t0 = 0xFFFFFF00u;  // 256 ms before the wrap
+  At(t0);
+  CSprite* s = Add("DirectFlyingObjectLogic");
+  CLogic* l = s->GetLogic();
+  l->m_nX1 = 0, l->m_nX2 = 512;
+  l->m_dwTime1 = t0;
+  l->m_dwTime2 = t0 + 512;  // 256 ms after the wrap
+  l->m_nParam1 = 9004;
+  At(t0 + 128);
+  Run(s);
+  EXPECT_EQ(s->GetX(), 128);
+  At(t0 + 384);  // past the wrap
+  Run(s);
+  EXPECT_EQ(s->GetX(), 384);
+  EXPECT_FALSE(Removed(s));
+  At(t0 + 512);
+  Run(s);
+  EXPECT_TRUE(Removed(s));
+  EXPECT_EQ(s_commands.size(), 1u);
+}
+
 TEST_F(GenericLogics, CurveFollowerFreesTheCurveOnlyWhenItOwnsIt) {
   auto* kept = new CFenFuncSimpProjectile;
   kept->Init_g(int(g_dwGameTime), 0, 0, 100, 0, 1000, 0, 0, 0, 0);

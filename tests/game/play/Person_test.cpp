@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "PersonFixture.h"
+#include "RezPackTree.h"
+#include "base/rez/RezMgr.h"
+#include "devices/display/ImageWriters.h"
 
 namespace {
 
@@ -257,6 +260,31 @@ TEST_F(Person, BubbleImageHoldsTheLineInEverySize) {
   const CTalkItem line("Lost", 0);
   EXPECT_FALSE(g_Person.StartTalking(&topic, &line, 0, false));
   EXPECT_TRUE(g_Person.IsTalking());
+}
+
+// Faces 02-15 load on demand: every mood's frame, 0 to 4, and the blink twins.
+TEST_F(Person, OnDemandFacesLoadEveryMood) {
+  ImageRgba picture{8, 8};
+  for (DWORD y = 0; y < 8; ++y)
+    for (DWORD x = 0; x < 8; ++x) picture.At(x, y)[3] = 255;
+  std::vector<BYTE> png;
+  ASSERT_TRUE(ImageWrite_Png(picture, PngKind::Rgb, false, png));
+  CRezPackDir root;
+  for (const char* folder : {"GAME/IMAGES/PEOPLE/MAYOR05/", "GAME/IMAGES/PEOPLE/MAYOR05/BLINKS/"})
+    for (int n = 0; n <= 4; ++n)
+      RezTest_Add(root, std::string(folder) + "0" + std::to_string(n) + "-IL.PNG", std::string(png.begin(), png.end()));
+  std::vector<BYTE> archive;
+  std::string error;
+  ASSERT_TRUE(RezPack_Build(root, "", archive, error)) << error;
+  ASSERT_TRUE(g_RezMgr.OpenFromMemory(archive.data(), archive.size()));
+  ASSERT_GT(g_Vex.GetImageMgr()->AddImageSets(g_RezMgr.GetDirFromPath("GAME_IMAGES"), "GAME", "_"), 0);
+  ASSERT_EQ(g_Vex.GetImageMgr()->GetImage("GAME_PEOPLE_MAYOR05", 4), nullptr) << "left for later";
+  ASSERT_TRUE(g_Person.Init(5, false));
+  for (const char* set : {"GAME_PEOPLE_MAYOR05", "GAME_PEOPLE_MAYOR05_BLINKS"})
+    for (int mood = 0; mood < CPerson::kNumMoods; ++mood)
+      EXPECT_NE(g_Vex.GetImageMgr()->GetImage(set, mood), nullptr) << set << " " << mood;
+  g_Person.Term();
+  g_RezMgr.Close();
 }
 
 TEST_F(Person, TextIsCutOnCodePointBoundaries) {
