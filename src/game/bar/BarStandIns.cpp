@@ -1,6 +1,4 @@
-// Stand-ins until the play screen and the worker land: their storage.
+// Stand-in until the play screen lands: its storage.
 #include "game/bar/BarStandIns.h"
 
 CFenGuiMgr* g_pPlayGuiStandIn = nullptr;
-bool g_bRawLeftClick = false;
-CPerson g_Worker;

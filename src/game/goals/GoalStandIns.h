@@ -1,6 +1,6 @@
-// Stand-ins for what the goals call in screens that are not built yet: the advisor and the top
-// bar. Each records what it was asked so the goals can be tested without a play screen; delete
-// each piece as its owner lands.
+// Stand-ins for what the goals call in screens that are not built yet: the top bar. It records
+// what it was asked so the goals can be tested without a play screen; delete it when the top bar
+// lands.
 #pragma once
 
 #include "game/play/PlayState.h"  // g_bLevelDone, set once the level is done
@@ -10,20 +10,7 @@
 
 #include "base/platform/WinTypes.h"
 
-// Stand-in until the advisor lands: whether he talks, and the talks he was asked to start. A test
-// (or a fake advisor) sets m_bTalking; StartTalking is refused while he talks.
-class CPerson {
- public:
-  bool IsTalking() const { return m_bTalking; }
-  bool StartTalking(const char* topic, DWORD delayMs, bool holdBubble);
-  void ResetStandIn() { *this = CPerson(); }
-
-  bool m_bTalking = false;
-  // Set to refuse every talk although silent.
-  bool m_bRefuse = false;
-  std::vector<std::string> m_Topics;
-};
-extern CPerson g_Person;
+#include "game/play/Person.h"  // the advisor, g_Person
 
 // Stand-in until the top bar lands: only the redraw request.
 class CTopBar {

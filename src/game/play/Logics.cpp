@@ -5,41 +5,40 @@
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarTab.h"
 #include "game/goals/GoalMini.h"
+#include "game/play/GenericLogics.h"
 #include "game/play/HouseMeterLogics.h"
 #include "game/play/HousePictureLogics.h"
+#include "game/play/Person.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
 #include "vex/Vex.h"
 
 namespace {
 
-// Stand-in until the generic behaviours land: a sprite that stays as it is.
-int DoNothing(CDynamic*) { return 0; }
-
 constexpr SLogicEntry kLogics[kNumLogics] = {
-    {"AniCycle", nullptr},
+    {"AniCycle", AniCycle},
     {"DoNothing", DoNothing},
-    {"FadeInDoNothing", nullptr},
-    {"AniCycleRemove", nullptr},
-    {"DoNothingRemove", nullptr},
-    {"AlphaCycle", nullptr},
-    {"FlyingObjectLogic", nullptr},
-    {"DirectFlyingObjectLogic", nullptr},
-    {"PopupHintLogic", nullptr},
-    {"PopupStaticHintLogic", nullptr},
-    {"PopupCursorHintLogic", nullptr},
-    {"AniAlphaForwardLogic", nullptr},
-    {"AniAlphaForwardCustomLogic", nullptr},
-    {"FadeInOutSignLogic", nullptr},
-    {"AttentionFlashLogic", nullptr},
-    {"AttentionContinueFlashLogic", nullptr},
-    {"FlashLogic", nullptr},
-    {"TileFadeInLogic", nullptr},
-    {"GenericFenFuncBaseTXYLogic", nullptr},
-    {"AlphaTrailLogic", nullptr},
-    {"PopupPartyHintLogic", nullptr},
-    {"DemolishCheatLogic", nullptr},
-    {"MenuButtonLogic", nullptr},
+    {"FadeInDoNothing", FadeInDoNothing},
+    {"AniCycleRemove", AniCycleRemove},
+    {"DoNothingRemove", DoNothingRemove},
+    {"AlphaCycle", AlphaCycle},
+    {"FlyingObjectLogic", FlyingObjectLogic},
+    {"DirectFlyingObjectLogic", DirectFlyingObjectLogic},
+    {"PopupHintLogic", PopupHintLogic},
+    {"PopupStaticHintLogic", PopupStaticHintLogic},
+    {"PopupCursorHintLogic", PopupCursorHintLogic},
+    {"AniAlphaForwardLogic", AniAlphaForwardLogic},
+    {"AniAlphaForwardCustomLogic", AniAlphaForwardCustomLogic},
+    {"FadeInOutSignLogic", FadeInOutSignLogic},
+    {"AttentionFlashLogic", AttentionFlashLogic},
+    {"AttentionContinueFlashLogic", AttentionContinueFlashLogic},
+    {"FlashLogic", FlashLogic},
+    {"TileFadeInLogic", TileFadeInLogic},
+    {"GenericFenFuncBaseTXYLogic", GenericFenFuncBaseTXYLogic},
+    {"AlphaTrailLogic", AlphaTrailLogic},
+    {"PopupPartyHintLogic", PopupPartyHintLogic},
+    {"DemolishCheatLogic", DemolishCheatLogic},
+    {"MenuButtonLogic", MenuButtonLogic},
     {"LogoBallLogic", nullptr},
     {"LogoStarLogic", nullptr},
     {"LogoUrlLogic", nullptr},
@@ -97,9 +96,9 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"BarMenuTabFlashLogic", BarMenuTabFlashLogic},
     {"BarTabHeaderLogic", BarTabHeaderLogic},
     {"TipArrowLogic", nullptr},
-    {"PersonLogic", nullptr},
-    {"PersonBlinkLogic", nullptr},
-    {"PersonBubbleLogic", nullptr},
+    {"PersonLogic", PersonLogic},
+    {"PersonBlinkLogic", PersonBlinkLogic},
+    {"PersonBubbleLogic", PersonBubbleLogic},
     {"SignLogic", nullptr},
     {"SignPersonLogic", nullptr},
     {"SignPersonBlinkLogic", nullptr},

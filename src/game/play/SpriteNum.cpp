@@ -9,6 +9,7 @@
 #include "base/fen/FenBlock.h"
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
+#include "game/play/NumberGlyphs.h"
 #include "game/play/SpriteUtils.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Image.h"
@@ -62,30 +63,6 @@ DWORD WithCurrencySide(DWORD flags) {
   return flags | (g_bCurrencySymbolAtEnd ? kSpriteNumSuffix : kSpriteNumPrefix);
 }
 
-// The value as text: grouped by commas, blank-padded to the width when zero-filled, or plain.
-void NumberText(char* out, size_t room, LONGLONG value, DWORD flags, int width) {
-  if (flags & kSpriteNumCommas) {
-    if (!Utils_FormatNumberStringWithCommas64(out, room, value, ",")) out[0] = 0;
-  } else if ((flags & kSpriteNumZeroFill) && width > 0) {
-    std::snprintf(out, room, "%*" PRId64, width, int64_t(value));
-  } else {
-    std::snprintf(out, room, "%" PRId64, int64_t(value));
-  }
-}
-
-// Appends 'S' and puts 'P' in front as the flags ask.
-void AddSymbols(char* text, size_t room, DWORD flags) {
-  size_t n = std::strlen(text);
-  if ((flags & kSpriteNumSuffix) && n + 1 < room) {
-    text[n++] = 'S';
-    text[n] = 0;
-  }
-  if ((flags & kSpriteNumPrefix) && n + 1 < room) {
-    std::memmove(text + 1, text, n + 1);
-    text[0] = 'P';
-  }
-}
-
 }  // namespace
 
 // ---- shared ----
@@ -112,28 +89,13 @@ void CSpriteNumBase::SetAlphaValues(bool on, BYTE alpha) {
   }
 }
 
-int CSpriteNumBase::FrameOf(char c) const {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c == ' ') return 0;
-  if (c == m_cSeparator) return m_nCommaImage;
-  if (c == 'S') return m_nSuffixImage;
-  if (c == 'P') return m_nPrefixImage;
-  return -1;
+SNumberGlyphs CSpriteNumBase::Glyphs() const {
+  return SNumberGlyphs{m_pImageSet, m_nSpacing, m_nCommaImage, m_nSuffixImage, m_nPrefixImage, m_cSeparator};
 }
 
-int CSpriteNumBase::CalcImageWidthForChar(char c) const {
-  if (!m_pImageSet || !m_pImageSet->GetImage(0)) return 0;
-  const int frame = FrameOf(c);
-  const CImage* image = m_pImageSet->GetImage(frame < 0 ? 0 : frame);
-  return (image ? image->GetWidth() : 0) + m_nSpacing;
-}
-
-int CSpriteNumBase::CalcImageWidthForString(const char* text) const {
-  if (!text || !m_pImageSet || !m_pImageSet->GetImage(0)) return 0;
-  int total = 0;
-  for (const char* p = text; *p; ++p) total += CalcImageWidthForChar(*p);
-  return total;
-}
+int CSpriteNumBase::FrameOf(char c) const { return Glyphs().FrameOf(c); }
+int CSpriteNumBase::CalcImageWidthForChar(char c) const { return Glyphs().CharWidth(c); }
+int CSpriteNumBase::CalcImageWidthForString(const char* text) const { return Glyphs().StringWidth(text); }
 
 bool CSpriteNumBase::InitGroup(const SKind& kind, DWORD id, const char* imageSetName, int x, int y, int z,
                                int width, int spacing, DWORD flags) {
@@ -165,40 +127,29 @@ bool CSpriteNumBase::InitGroup(const SKind& kind, DWORD id, const char* imageSet
 
 void CSpriteNumBase::Layout(const char* text, bool showZeros) {
   for (CSprite* glyph = GetFirstSprite(); glyph; glyph = GetNextSprite()) glyph->SetDrawFlag(DRAWF_HIDDEN);
-  const int n = int(std::strlen(text));
-  if (n == 0) return;
-  const int total = CalcImageWidthForString(text);
-  int x = GetX();
-  if (m_dwFlags & kSpriteNumCentred)
-    x = x - total / 2 + CalcImageWidthForChar(text[0]) / 2;
-  else if (m_dwFlags & kSpriteNumRight)
-    x = x - total + CalcImageWidthForChar(text[n - 1]);
-  bool leading = true;
   CSprite* glyph = GetFirstSprite();
-  for (int i = 0; i < n && glyph; ++i, glyph = GetNextSprite()) {
+  Glyphs().Layout(text, GetX(), m_dwFlags, showZeros, [&](int, int x, int frame, bool shown) {
+    if (!glyph) return false;
     glyph->SetX(x);
     glyph->SetY(GetY());
-    x += CalcImageWidthForChar(text[i]) / 2 + (i + 1 < n ? CalcImageWidthForChar(text[i + 1]) / 2 : 0);
     glyph->SetClipRect(GetClipRect());
-    const char c = text[i] == ' ' ? '0' : text[i];
-    const int frame = FrameOf(c);
     if (frame >= 0 && m_pImageSet && m_pImageSet->GetImage(frame))
       glyph->SetImage(m_pImageSet, DWORD(frame));
     else
       glyph->ClearImage();
-    if (c != '0') leading = false;
-    const bool hidden = (leading && !showZeros) || (m_dwFlags & kSpriteNumHidden);
-    if (hidden)
-      glyph->SetDrawFlag(DRAWF_HIDDEN);
-    else
+    if (shown)
       glyph->ClearDrawFlag(DRAWF_HIDDEN);
-  }
+    else
+      glyph->SetDrawFlag(DRAWF_HIDDEN);
+    glyph = GetNextSprite();
+    return true;
+  });
 }
 
 void CSpriteNumBase::ShowNumber(LONGLONG value, bool zero) {
   char text[64];
-  NumberText(text, sizeof text, value, m_dwFlags, m_nWidth);
-  AddSymbols(text, sizeof text, m_dwFlags);
+  NumberGlyphs_Text(text, sizeof text, value, m_dwFlags, m_nWidth);
+  NumberGlyphs_AddSymbols(text, sizeof text, m_dwFlags);
   Layout(text, (m_dwFlags & kSpriteNumZeroFill) || zero);
 }
 
@@ -322,6 +273,6 @@ bool CSpriteTimeNum::Init(DWORD id, DWORD ms, const char* imageSetName, int x, i
 void CSpriteTimeNum::Update() {
   char text[64];
   if (!Utils_FormatTimeFromMS(text, sizeof text - 2, m_dwTime)) text[0] = 0;
-  AddSymbols(text, sizeof text, m_dwFlags);
+  NumberGlyphs_AddSymbols(text, sizeof text, m_dwFlags);
   Layout(text, (m_dwFlags & kSpriteNumZeroFill) || m_dwTime == 0);
 }

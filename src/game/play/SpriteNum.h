@@ -8,6 +8,7 @@
 
 class CImageSet;
 class CVex;
+struct SNumberGlyphs;
 
 // Display flags of the number displays.
 enum : DWORD {
@@ -87,6 +88,7 @@ class CSpriteNumBase : public CMultiSprite {
   // The value as text with the flags' symbols, laid out; zero: the display's number is 0.
   void ShowNumber(LONGLONG value, bool zero);
   int FrameOf(char c) const;
+  SNumberGlyphs Glyphs() const;
   virtual int SavedNumber() const = 0;
   virtual void LoadNumber(int number) = 0;
   static int ParentLogic(CDynamic* object);

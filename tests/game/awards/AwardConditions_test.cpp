@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AwardFixture.h"
+#include "../goals/GoalFixture.h"  // FakeAdvisor: the advisor who talks or not
 #include "game/awards/AwardFamilies.h"
 
 namespace {
@@ -266,6 +267,7 @@ TEST_F(AwardTest, SchedulingWaitsThePendingDelayThenCoolsDown) {
       {"no scheduling in other sub-states", {{100, 5, false, 30}}, {}, 0},
       {"frame time 0 never runs the delay out", {{0, 2, false, 50}}, {}, 0},
   };
+  FakeAdvisor::Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(g_AwardMgr.Init());
@@ -273,12 +275,17 @@ TEST_F(AwardTest, SchedulingWaitsThePendingDelayThenCoolsDown) {
     for (const Frame& f : c.frames) {
       g_dwDeltaTime = f.dt;
       g_nPlaySubState = f.subState;
-      g_Person.m_bTalking = f.talking;
+      if (!f.talking)
+        FakeAdvisor::Finish();
+      else if (!g_Person.IsTalking())
+        FakeAdvisor::Talk();
       for (int i = 0; i < f.calls; ++i) g_AwardMgr.Update();
     }
+    FakeAdvisor::Finish();
     EXPECT_EQ(c.posted, Posted());
     EXPECT_EQ(c.cooldown, g_AwardMgr.GetCooldown());
   }
+  FakeAdvisor::Stop();
 }
 
 TEST_F(AwardTest, TwoAwardsAreCelebratedOneAfterTheOther) {

@@ -201,7 +201,7 @@ TEST_F(AwardScreensGl, TheCabinetClosesOnlyOnceShown) {
   state->OnKeyDown(27, 0);  // Escape during the fade-in is ignored
   Step(300);
   EXPECT_FALSE(state->GetCabinet().IsClosing());
-  Step(400);
+  Step(3000);  // the buttons' own fade-in has ended too
   CompareGolden("award_cabinet_page1", Snapshot(state));
   state->OnCommand(0, kAwardViewNextCommand, 0);
   state->OnCommand(0, kAwardViewNextCommand, 0);

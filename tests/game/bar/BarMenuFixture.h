@@ -15,6 +15,12 @@
 #include "framework/FenGuiVexCtrls.h"
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarStandIns.h"
+#include "framework/FenFont.h"
+#include "framework/FenText.h"
+#include "game/town/GameText.h"
+#include "game/play/Person.h"
+#include "game/play/PlayInputStandIn.h"
+#include "game/play/TalkStandIn.h"
 #include "game/play/DevMode.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/town/GameMgr.h"
@@ -103,12 +109,12 @@ class BarMenuTest : public ::testing::Test {
     g_bLanguageIsEnglish = true;
     g_bRawLeftClick = false;
     g_TipMgr.m_bTutorialActive = false;
-    g_Worker.ResetStandIn();
     g_LevelMgr.SetLevel(5, 0, 2);
     g_dwDeltaTime = 0;
     g_GoalMgr.Term();
     AddFrames("GAME_BAR_MENUS_PLATES", 1, 1002, 120);
     AddFrames("GAME_BAR_TABS_PLOT", 4, 1024, 134);
+    StartWorker();
     ResetMap();
     g_Player.Init();
     g_Player.AddMoney(100000, false);
@@ -133,7 +139,36 @@ class BarMenuTest : public ::testing::Test {
     g_bDevMode = false;
     g_bDevUnlockStructures = false;
     g_bRawLeftClick = false;
-    g_Worker.ResetStandIn();
+    g_Worker.Term();
+    g_TalkMgr.Term();
+  }
+
+  // The worker with his bubble and its font, and the talk store holding every topic the menus ask
+  // him for.
+  void StartWorker() {
+    AddFrames("GAME_BAR_OPP_BUBBLES_WORKER", 1, 268, 90);
+    ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
+    if (!g_FenText.GetFont("Comic")) {
+      ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Comic", false, 0, true, false, 3000),
+                nullptr);
+    }
+    for (const char* topic :
+         {"Worker_CantAffordLot", "Worker_CantBuyLotBecauseYouOwnIt", "Worker_CantConstructHouse",
+          "Worker_CantConstructHouseLocked", "Worker_CantPerformActionBecauseLotIsForSale", "Worker_LotNotForSale",
+          "Worker_NotTheOwnerOfLot"})
+      g_TalkMgr.AddTopic(topic, 0, 2, 0, false)->AddItem("Not now.");
+    ASSERT_TRUE(g_Worker.Init(CPerson::kWorkerId, false));
+    ResetWorker();
+  }
+  // Lets the worker finish and forgets what he was asked so far.
+  void ResetWorker() {
+    g_Worker.StopTalking();
+    m_nAskedMark = g_TalkMgr.GetAskedTopics().size();
+  }
+  // The topics the worker was asked since the last reset.
+  std::vector<std::string> WorkerTopics() const {
+    const auto& asked = g_TalkMgr.GetAskedTopics();
+    return std::vector<std::string>(asked.begin() + long(m_nAskedMark), asked.end());
   }
 
   // A blank image set of `frames` frames of one size.
@@ -194,4 +229,5 @@ class BarMenuTest : public ::testing::Test {
   CFenGuiMgr gui;
   bool m_bWasEnglish = false;
   int m_nWasLevel = 0;
+  size_t m_nAskedMark = 0;
 };

@@ -194,7 +194,7 @@ TEST_F(BarMenusTest, DisabledLotButtonsLetTheWorkerSayWhyOrStaySilent) {
     g_nTrack = c.tutorialRunning ? 1 : 2;
     g_LevelMgr.SetLevel(1, 0, g_nTrack);
     g_TipMgr.m_bTutorialActive = c.tutorialRunning;
-    g_Worker.ResetStandIn();
+    ResetWorker();
     ASSERT_TRUE(g_Bar.SetMenu(9, false));
     Hover(c.id);
     ASSERT_TRUE(Control(c.id)->IsDisabled());
@@ -202,9 +202,9 @@ TEST_F(BarMenusTest, DisabledLotButtonsLetTheWorkerSayWhyOrStaySilent) {
     Menu()->Update();
     g_bRawLeftClick = false;
     if (c.topic)
-      EXPECT_EQ(g_Worker.m_Topics, std::vector<std::string>{c.topic});
+      EXPECT_EQ(WorkerTopics(), std::vector<std::string>{c.topic});
     else
-      EXPECT_TRUE(g_Worker.m_Topics.empty());
+      EXPECT_TRUE(WorkerTopics().empty());
   }
   g_TipMgr.m_bTutorialActive = false;
 }
@@ -329,7 +329,7 @@ TEST_F(BarMenusTest, DisabledModelClicksNameTheLockOrTheLotAndAreSilentInTheTuto
     g_nLevel = c.level;
     g_LevelMgr.SetLevel(c.level, 0, c.track);
     g_TipMgr.m_bTutorialActive = c.tutorialActive;
-    g_Worker.ResetStandIn();
+    ResetWorker();
     ASSERT_TRUE(g_Bar.SetMenu(10, false));
     Hover(c.id);
     ASSERT_TRUE(Control(c.id)->IsDisabled()) << c.id;
@@ -337,9 +337,9 @@ TEST_F(BarMenusTest, DisabledModelClicksNameTheLockOrTheLotAndAreSilentInTheTuto
     Menu()->Update();
     g_bRawLeftClick = false;
     if (c.topic)
-      EXPECT_EQ(g_Worker.m_Topics, std::vector<std::string>{c.topic}) << c.id;
+      EXPECT_EQ(WorkerTopics(), std::vector<std::string>{c.topic}) << c.id;
     else
-      EXPECT_TRUE(g_Worker.m_Topics.empty());
+      EXPECT_TRUE(WorkerTopics().empty());
   }
   g_TipMgr.m_bTutorialActive = false;
 }
