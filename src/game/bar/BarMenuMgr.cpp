@@ -7,7 +7,10 @@
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarMenuConstructHouse.h"
 #include "game/bar/BarMenuJobInProgress.h"
+#include "game/bar/BarMenuMoney.h"
 #include "game/bar/BarMenuPlot.h"
+#include "game/bar/BarMenuPurchase.h"
+#include "game/bar/BarMenuResources.h"
 #include "game/bar/BarSounds.h"
 #include "game/bar/BarStandIns.h"
 #include "game/play/PlayGlobalsStandIn.h"
@@ -24,6 +27,13 @@ CBarMenuBase* BuiltInFactory(int type) {
     case 10: return new CBarMenuConstructHouse;
     case 11: return new CBarMenuConstructHouseMore;
     case 16: return new CBarMenuJobInProgress;
+    case 1: return new CBarMenuMoney;
+    case 2: return new CBarMenuWorkers;
+    case 3: return new CBarMenuMaterials;
+    case 33: return new CBarMenuTechs;
+    case 6: return new CBarMenuWorkersHire;
+    case 7: return new CBarMenuMaterialsDeliver;
+    case 34: return new CBarMenuTechsHire;
     default: break;
   }
   const SBarMenuType* row = BarMenu_FindType(type);
