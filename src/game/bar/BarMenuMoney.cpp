@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/fen/FenInfoLoad.h"
 #include "base/fen/Utils.h"
 #include "framework/FenText.h"
 #include "game/bar/BarMenuPurchase.h"
@@ -51,9 +52,12 @@ bool CBarMenuMoney::RenderPlate() {
 void CBarMenuMoney::DrawCampaignLine() {
   char key[48] = {};
   std::snprintf(key, sizeof key, "FIS_MONEY_CAMPAIGN_NAME_%i", g_LevelMgr.GetTrack());
-  // The name is an argument, never a format: a missing one is the empty text.
+  // The name is a finished text that goes in as an argument, never a format; a missing one is
+  // the empty text.
   char name[61] = {};
-  Format(name, sizeof name, key, "");
+  NoteKey(key);
+  FenInfoLoadString(key, name, sizeof name, "");
+  CutToCharacter(name);
   char text[128] = {};
   Format(text, sizeof text, "FIS_MONEY_4", "%s %i", name, g_LevelMgr.GetLevel());
   DrawPlateText(text, Rect(502, -2, 982, 14), 850, 0x804);
