@@ -6,6 +6,7 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarMenuConstructHouse.h"
+#include "game/bar/BarMenuHouse.h"
 #include "game/bar/BarMenuJobInProgress.h"
 #include "game/bar/BarMenuMoney.h"
 #include "game/bar/BarMenuPlot.h"
@@ -28,6 +29,7 @@ CBarMenuBase* BuiltInFactory(int type) {
     case 11: return new CBarMenuConstructHouseMore;
     case 16: return new CBarMenuJobInProgress;
     case 1: return new CBarMenuMoney;
+    case 13: return new CBarMenuHouse;
     case 2: return new CBarMenuWorkers;
     case 3: return new CBarMenuMaterials;
     case 33: return new CBarMenuTechs;
