@@ -60,17 +60,20 @@ bool CBarMenuHouse::AddGuiButtons() {
   if (!plot || !house || !GetGuiMgr()) return false;
   const bool tutorial = g_LevelMgr.IsTutorialLevel();
   if (!IsPlayers(*house)) {
-    if (tutorial) return AddGuiButton(kBuy, 633, kButtonY, "GAME_BAR_BUTTONS_BUY", !plot->CanPlayerBuyPlot(), false, 5);
-    return AddGuiButton(kBuy, 549, kButtonY, "GAME_BAR_BUTTONS_BUY", !plot->CanPlayerBuyPlot(), false, 5) &&
-           AddGuiButton(kOfferLess, 633, kButtonY, "GAME_BAR_BUTTONS_BUYOFFERLESS",
-                        !plot->CanPlayerBuyPlot_OfferLess(), false, 5) &&
-           AddGuiButton(kLowBall, 717, kButtonY, "GAME_BAR_BUTTONS_BUYLOWBALL", !plot->CanPlayerBuyPlot_LowBall(),
-                        false, 5);
+    if (tutorial) {
+      AddGuiButton(kBuy, 633, kButtonY, "GAME_BAR_BUTTONS_BUY", !plot->CanPlayerBuyPlot(), false, 5);
+      return true;
+    }
+    AddGuiButton(kBuy, 549, kButtonY, "GAME_BAR_BUTTONS_BUY", !plot->CanPlayerBuyPlot(), false, 5);
+    AddGuiButton(kOfferLess, 633, kButtonY, "GAME_BAR_BUTTONS_BUYOFFERLESS", !plot->CanPlayerBuyPlot_OfferLess(),
+                 false, 5);
+    AddGuiButton(kLowBall, 717, kButtonY, "GAME_BAR_BUTTONS_BUYLOWBALL", !plot->CanPlayerBuyPlot_LowBall(), false, 5);
+    return true;
   }
   if (plot->GetState() == 1) {
-    return AddGuiButton(kRepair, 573, kButtonY, "GAME_BAR_BUTTONS_REPAIR", !plot->CanStartRepairJob(), false, 5) &&
-           AddGuiButton(kDemolish, 697, kButtonY, "GAME_BAR_BUTTONS_DEMOLISH", !DemolishOk(*plot, *house, false),
-                        false, 5);
+    AddGuiButton(kRepair, 573, kButtonY, "GAME_BAR_BUTTONS_REPAIR", !plot->CanStartRepairJob(), false, 5);
+    AddGuiButton(kDemolish, 697, kButtonY, "GAME_BAR_BUTTONS_DEMOLISH", !DemolishOk(*plot, *house, false), false, 5);
+    return true;
   }
   const bool paint = g_LevelMgr.IsPaintAvailable(), inspect = g_LevelMgr.IsInspectionAvailable(),
              landscape = g_LevelMgr.IsLandscapeAvailable(), permit = g_LevelMgr.IsPermitAvailable();
@@ -82,19 +85,20 @@ bool CBarMenuHouse::AddGuiButtons() {
   if (x <= 399) x = 400;
   const bool forSale = plot->IsForSale();
   const bool normal = plot->GetState() == 0;
-  bool ok = forSale ? AddGuiButton(kUnlist, x, kButtonY, "GAME_BAR_BUTTONS_UNLIST", false, false, 5)
-                    : AddGuiButton(kSell, x, kButtonY, "GAME_BAR_BUTTONS_SELL", !house->IsRundown() && !normal,
-                                   false, 5);
+  // A button whose picture is missing is left out; the menu stands without it.
+  if (forSale)
+    AddGuiButton(kUnlist, x, kButtonY, "GAME_BAR_BUTTONS_UNLIST", false, false, 5);
+  else
+    AddGuiButton(kSell, x, kButtonY, "GAME_BAR_BUTTONS_SELL", !house->IsRundown() && !normal, false, 5);
   if (house->IsRundown()) {
-    return ok &&
-           AddGuiButton(kRestore, x + kStep, kButtonY, "GAME_BAR_BUTTONS_RESTORE", !plot->CanStartRestoreJob(), false,
-                        5) &&
-           AddGuiButton(kDemolish, x + 2 * kStep + 40, kButtonY, "GAME_BAR_BUTTONS_DEMOLISH",
-                        !DemolishOk(*plot, *house, true), false, 5);
+    AddGuiButton(kRestore, x + kStep, kButtonY, "GAME_BAR_BUTTONS_RESTORE", !plot->CanStartRestoreJob(), false, 5);
+    AddGuiButton(kDemolish, x + 2 * kStep + 40, kButtonY, "GAME_BAR_BUTTONS_DEMOLISH",
+                 !DemolishOk(*plot, *house, true), false, 5);
+    return true;
   }
   auto next = [&](int id, const char* set, bool disabled) {
     x += kStep;
-    ok = AddGuiButton(id, x, kButtonY, set, disabled, false, 5) && ok;
+    AddGuiButton(id, x, kButtonY, set, disabled, false, 5);
   };
   next(kUpgrade, "GAME_BAR_BUTTONS_UPGRADE", !UpgradeOk(*plot, *house));
   if (paint)
@@ -106,7 +110,7 @@ bool CBarMenuHouse::AddGuiButtons() {
   if (!tutorial) next(kSaver, "GAME_BAR_BUTTONS_SAVER", !SaverOk(*plot, *house));
   x += 40;
   next(kDemolish, "GAME_BAR_BUTTONS_DEMOLISH", !DemolishOk(*plot, *house, false));
-  return ok;
+  return true;
 }
 
 void CBarMenuHouse::RemoveGuiButtons() {
