@@ -96,11 +96,6 @@ class BarResourceMenusTest : public BarMenuTest {
     g_FenInfo.Clear();
     ASSERT_TRUE(g_FenInfo.LoadFromBuf(text.data(), int32_t(text.size())));
   }
-  std::string SetOf(int id) {
-    auto* button = dynamic_cast<CFenGuiVex32SpriteButtonCtrl*>(Control(id));
-    return button && button->GetImageSet() ? button->GetImageSet()->GetName() : "";
-  }
-
   bool queueRunning = false;
   std::vector<int> posted;
 };
@@ -151,7 +146,7 @@ TEST_F(BarResourceMenusTest, PackageButtonsFollowLimitsMoneyRunningOrdersAndTheT
       ASSERT_NE(Control(f.ids[i]), nullptr) << i;
       EXPECT_EQ(CenterX(f.ids[i]), f.xs[i]) << i;
       EXPECT_EQ(Control(f.ids[i])->IsDisabled(), !c.enabled[size_t(i)]) << i;
-      EXPECT_EQ(SetOf(f.ids[i]).find("_DISCOUNT"), std::string::npos);
+      EXPECT_EQ(ButtonSet(f.ids[i]).find("_DISCOUNT"), std::string::npos);
     }
   }
 }
@@ -174,19 +169,19 @@ TEST_F(BarResourceMenusTest, TheDiscountBuildingSwapsTheButtonsAddsTheBodyTextAn
       SCOPED_TRACE(std::to_string(c.menu) + " model " + std::to_string(model));
       ResetMap();
       ASSERT_TRUE(g_Bar.SetMenu(c.menu, false));
-      EXPECT_EQ(SetOf(c.firstId).find("_DISCOUNT"), std::string::npos);
+      EXPECT_EQ(ButtonSet(c.firstId).find("_DISCOUNT"), std::string::npos);
       Hover(c.firstId);
       EXPECT_NE(PlateLog().Joined().find(c.fullCost), std::string::npos) << PlateLog().Joined();
       // Owned but still being built: no discount.
       ASSERT_TRUE(g_MapMgr.InitPlotHouse(5, model, 1, false, false));
       ASSERT_TRUE(g_MapMgr.GetPlotAtIndex(5)->GetJob()->Init(5, kJobConstruct, model, 10000, 1, 0, false));
       ASSERT_TRUE(g_Bar.SetMenu(c.menu, false));
-      EXPECT_EQ(SetOf(c.firstId).find("_DISCOUNT"), std::string::npos);
+      EXPECT_EQ(ButtonSet(c.firstId).find("_DISCOUNT"), std::string::npos);
       g_MapMgr.GetPlotAtIndex(5)->TermJob();
       MovePointer(-100, -100);
       PlateLog().Clear();
       ASSERT_TRUE(g_Bar.SetMenu(c.menu, false));
-      EXPECT_NE(SetOf(c.firstId).find("_DISCOUNT"), std::string::npos);
+      EXPECT_NE(ButtonSet(c.firstId).find("_DISCOUNT"), std::string::npos);
       EXPECT_TRUE(PlateLog().HasKey(c.addition));
       Hover(c.firstId);
       EXPECT_NE(PlateLog().Joined().find(c.halfCost), std::string::npos) << PlateLog().Joined();

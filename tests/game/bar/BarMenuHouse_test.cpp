@@ -1,0 +1,258 @@
+// Tests of the house menu on a headless play screen: its four layouts with their enabled states,
+// the plate chosen for each hover, commands tested again when they arrive, and the worker's word
+// on disabled buttons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BarMenuFixture.h"
+#include "base/platform/WinConst.h"
+#include "base/platform/WinMessage.h"
+#include "game/town/House.h"
+#include "game/town/MapPlot.h"
+
+namespace {
+
+constexpr int kBuy = 3024, kSell = 3025, kUnlist = 3026, kUpgrade = 3027, kRepair = 3028, kDemolish = 3029,
+              kInspect = 3030, kOfferLess = 3032, kLowBall = 3033, kPaint = 3034, kLandscape = 3035,
+              kRestore = 3036, kSaver = 3037;
+
+class BarMenuHouseTest : public BarMenuTest {
+ protected:
+  void SetUp() override {
+    BarMenuTest::SetUp();
+    AddLotRoadArt();
+    for (const char* b : {"UPGRADE", "SAVER", "PAINT", "REPAINT", "LANDSCAPE", "REPAIR", "RESTORE", "DEMOLISH",
+                          "INSPECT", "PERMIT"})
+      AddButton(("GAME_BAR_BUTTONS_" + std::string(b)).c_str());
+    Rich();
+  }
+  void TearDown() override {
+    if (queueRunning) {
+      WinMessage_SetApplicationHandler({});
+      WinMessage_Term();
+    }
+    BarMenuTest::TearDown();
+  }
+  void StartQueue() {
+    ASSERT_TRUE(WinMessage_Init());
+    queueRunning = true;
+    WinMessage_SetApplicationHandler([this](const WinEvent& e) {
+      if (e.message == WM_COMMAND && (e.wParam & 0xFFFF) == 45223) posted.push_back(int(e.lParam));
+      return true;
+    });
+  }
+  static void Rich() {
+    g_Player.Init();
+    g_Player.AddMoney(5000000, false);
+    g_Player.AddWorkers(90);
+    g_Player.AddTechs(90);
+    g_Player.AddMaterials(500000);
+  }
+  // The selected lot carries a house of model 1 of the owner in the state.
+  static void SetHouse(int owner, int state, bool rundown = false) {
+    g_MapMgr.InitPlotHouse(0, 1, owner, rundown, false);
+    Selected().SetStateSpecial(state);
+  }
+  static void SetTutorial(bool tutorial) {
+    g_nTrack = tutorial ? 1 : 2;
+    g_LevelMgr.SetLevel(tutorial ? 1 : 5, 0, g_nTrack);
+  }
+  CBarMenuBase* Menu() { return g_Bar.GetMenuMgr().GetCurMenu(); }
+  void Hover(int id) {
+    PlateLog().Clear();
+    CFenGuiCtrl* c = Control(id);
+    ASSERT_NE(c, nullptr) << id;
+    MovePointer(c->GetCenterX(), 704);
+    Menu()->Update();
+    MovePointer(-100, -100);
+  }
+
+  bool queueRunning = false;
+  std::vector<int> posted;
+};
+
+TEST_F(BarMenuHouseTest, TheFourLayoutsPlaceTheirButtonsAndEnableThemByState) {
+  struct {
+    const char* name;
+    int owner, state;
+    bool rundown, tutorial, poor;
+    std::vector<std::pair<int, int>> buttons;  // id, centre x
+    std::vector<int> disabled;
+  } const cases[] = {
+      {"town's, tutorial", 0, kPlotForSale, false, true, false, {{kBuy, 633}}, {}},
+      {"town's for sale", 0, kPlotForSale, false, false, false, {{kBuy, 549}, {kOfferLess, 633}, {kLowBall, 717}}, {}},
+      {"town's not for sale", 0, 0, false, false, false, {{kBuy, 549}, {kOfferLess, 633}, {kLowBall, 717}},
+       {kBuy, kOfferLess, kLowBall}},
+      {"player's damaged", 1, 1, false, false, false, {{kRepair, 573}, {kDemolish, 697}}, {}},
+      {"player's, tutorial", 1, 0, false, true, false, {{kSell, 531}, {kUpgrade, 615}, {kDemolish, 739}}, {}},
+      // Inspection needs a workshop and landscaping a garden center, which the town lacks.
+      {"player's", 1, 0, false, false, false,
+       {{kSell, 400}, {kUpgrade, 484}, {kPaint, 568}, {kInspect, 652}, {kLandscape, 736}, {kSaver, 820},
+        {kDemolish, 944}},
+       {kInspect, kLandscape}},
+      {"player's, penniless", 1, 0, false, false, true,
+       {{kSell, 400}, {kUpgrade, 484}, {kPaint, 568}, {kInspect, 652}, {kLandscape, 736}, {kSaver, 820},
+        {kDemolish, 944}},
+       {kUpgrade, kPaint, kInspect, kLandscape, kSaver, kDemolish}},
+      {"player's for sale", 1, kPlotForSale, false, false, false,
+       {{kUnlist, 400}, {kUpgrade, 484}, {kPaint, 568}, {kInspect, 652}, {kLandscape, 736}, {kSaver, 820},
+        {kDemolish, 944}},
+       {kUpgrade, kPaint, kInspect, kLandscape, kSaver}},
+      {"player's run-down", 1, 18, true, false, false, {{kSell, 489}, {kRestore, 573}, {kDemolish, 697}}, {}},
+      {"player's run-down, tutorial", 1, 18, true, true, false, {{kSell, 531}, {kRestore, 615}, {kDemolish, 739}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTutorial(c.tutorial);
+    g_Player.Init();
+    if (!c.poor) Rich();
+    SetHouse(c.owner, c.state, c.rundown);
+    if (c.state == 1) Selected().SetHouseDamage(1, 1);
+    ASSERT_TRUE(g_Bar.SetMenu(13, false));
+    EXPECT_EQ(gui.GetNumControls(), int(c.buttons.size()));
+    for (const auto& [id, x] : c.buttons) {
+      ASSERT_NE(Control(id), nullptr) << id;
+      EXPECT_EQ(CenterX(id), x) << id;
+      const bool disabled = std::find(c.disabled.begin(), c.disabled.end(), id) != c.disabled.end();
+      EXPECT_EQ(Control(id)->IsDisabled(), disabled) << id;
+    }
+  }
+  // Without a selected plot there is no menu.
+  g_MapMgr.ClearSelectedPlot();
+  EXPECT_FALSE(g_Bar.SetMenu(13, false));
+}
+
+TEST_F(BarMenuHouseTest, EachHoverChoosesItsPlateAndButtonText) {
+  struct {
+    const char* name;
+    int owner, state;
+    bool rundown, poor;
+    int hover;
+    const char* key;
+  } const cases[] = {
+      {"default, player's", 1, 0, false, false, 0, "FIS_HOUSE_3"},
+      {"default, town's for sale", 0, kPlotForSale, false, false, 0, "FIS_HOUSE_4"},
+      {"buy, town's for sale", 0, kPlotForSale, false, false, kBuy, "FIS_HOUSE_7"},
+      {"buy, too dear", 0, kPlotForSale, false, true, kBuy, "FIS_HOUSE_8"},
+      {"buy, not for sale", 0, 0, false, false, kBuy, "FIS_HOUSE_9"},
+      {"offer less", 0, kPlotForSale, false, false, kOfferLess, "FIS_HOUSE_52"},
+      {"low ball, too dear", 0, kPlotForSale, false, true, kLowBall, "FIS_HOUSE_53"},
+      {"sell", 1, 0, false, false, kSell, "FIS_HOUSE_11"},
+      {"unlist", 1, kPlotForSale, false, false, kUnlist, "FIS_HOUSE_13"},
+      {"upgrade", 1, 0, false, false, kUpgrade, "FIS_HOUSE_22"},
+      {"upgrade, for sale", 1, kPlotForSale, false, false, kUpgrade, "FIS_HOUSE_18"},
+      {"upgrade, short of both", 1, 0, false, true, kUpgrade, "FIS_HOUSE_19"},
+      {"paint", 1, 0, false, false, kPaint, "FIS_PAINT_4"},
+      {"inspect", 1, 0, false, false, kInspect, "FIS_HOUSE_38"},
+      {"landscape without a garden center", 1, 0, false, false, kLandscape, "FIS_HOUSE_64"},
+      {"saver", 1, 0, false, false, kSaver, "FIS_HOUSE_82"},
+      {"repair", 1, 1, false, false, kRepair, "FIS_HOUSE_25"},
+      {"restore", 1, 18, true, false, kRestore, "FIS_HOUSE_69"},
+      {"demolish", 1, 0, false, false, kDemolish, "FIS_HOUSE_32"},
+      {"demolish, no workers", 1, 0, false, true, kDemolish, "FIS_HOUSE_31"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Player.Init();
+    if (!c.poor) Rich();
+    SetHouse(c.owner, c.state, c.rundown);
+    PlateLog().Clear();
+    ASSERT_TRUE(g_Bar.SetMenu(13, false));
+    if (c.hover) Hover(c.hover);
+    EXPECT_TRUE(PlateLog().HasKey(c.key)) << PlateLog().Joined();
+    // The frame picture sits on every plate.
+    EXPECT_TRUE(PlateLog().HasImage("GAME_BAR_MENUS_HOUSE:3@589,61"));
+  }
+}
+
+TEST_F(BarMenuHouseTest, CommandsCallTheModelAndAStaleOneChangesNothing) {
+  StartQueue();
+  struct {
+    const char* name;
+    int owner, state, id;
+    bool stale;   // the player lost everything after the buttons were built
+    bool job;     // a job starts (and the job menu is asked for)
+    int owner2;   // the owner afterwards
+  } const cases[] = {
+      {"buy", 0, kPlotForSale, kBuy, false, false, 1},
+      {"buy after the money went", 0, kPlotForSale, kBuy, true, false, 0},
+      {"upgrade", 1, 0, kUpgrade, false, true, 1},
+      {"upgrade after the stock went", 1, 0, kUpgrade, true, false, 1},
+      {"demolish", 1, 0, kDemolish, false, true, 1},
+      {"saver after the stock went", 1, 0, kSaver, true, false, 1},
+      {"paint after the stock went", 1, 0, kPaint, true, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rich();
+    SetHouse(c.owner, c.state);
+    ASSERT_TRUE(g_Bar.SetMenu(13, false));
+    ASSERT_FALSE(Control(c.id)->IsDisabled());
+    if (c.stale) g_Player.Init();
+    const int money = g_Player.GetMoney();
+    posted.clear();
+    EXPECT_TRUE(g_Bar.OnCommand(c.id));
+    WinMessage_PumpPosted();
+    EXPECT_EQ(Selected().IsJobInProgress(), c.job);
+    EXPECT_EQ(Selected().GetOwner(), c.owner2);
+    if (c.stale) {
+      EXPECT_EQ(g_Player.GetMoney(), money);
+      EXPECT_TRUE(posted.empty());
+    } else {
+      EXPECT_EQ(posted.size(), 1u);
+    }
+    Selected().TermJob();
+  }
+  // Paint opens the paint menu, deferred; an id of another menu is not taken.
+  Rich();
+  SetHouse(1, 0);
+  ASSERT_TRUE(g_Bar.SetMenu(13, false));
+  posted.clear();
+  EXPECT_TRUE(g_Bar.OnCommand(kPaint));
+  WinMessage_PumpPosted();
+  EXPECT_EQ(posted, std::vector<int>{20});
+  EXPECT_FALSE(Menu()->OnCommand(3041));
+}
+
+TEST_F(BarMenuHouseTest, DisabledClicksSayWhyAndNothingDuringTheTutorial) {
+  struct {
+    const char* name;
+    int owner, state;
+    bool damaged, tutorialRunning;
+    int id;
+    const char* topic;
+  } const cases[] = {
+      {"town's not for sale", 0, 0, false, false, kBuy, "Worker_HouseNotForSale"},
+      {"town's too dear", 0, kPlotForSale, false, false, kOfferLess, "Worker_CantAffordHouse"},
+      {"player's for sale", 1, kPlotForSale, false, false, kUpgrade, "Worker_CantPerformActionBecauseHouseIsForSale"},
+      {"player's damaged", 1, 0, true, false, kPaint, "Worker_CantPerformActionBecauseHouseIsDamaged"},
+      {"repair of an undamaged house", 1, 0, false, false, kRepair, "Worker_HouseNotDamaged"},
+      {"upgrade", 1, 0, false, false, kUpgrade, "Worker_CantUpgradeHouse"},
+      {"landscape", 1, 0, false, false, kLandscape, "Worker_CantLandscapeHouse"},
+      {"saver", 1, 0, false, false, kSaver, "Worker_CantSaverHouse"},
+      {"sell", 1, 0, false, false, kSell, nullptr},
+      {"tutorial running", 0, 0, false, true, kBuy, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Worker.ResetStandIn();
+    g_Player.Init();
+    SetTutorial(c.tutorialRunning);
+    g_TipMgr.m_bTutorialActive = c.tutorialRunning;
+    SetHouse(c.owner, c.state);
+    if (c.damaged) Selected().SetHouseDamage(1, 1);
+    ASSERT_TRUE(g_Bar.SetMenu(13, false));
+    EXPECT_TRUE(Menu()->OnDisabledButtonClick(c.id));
+    if (c.topic)
+      EXPECT_EQ(g_Worker.m_Topics, std::vector<std::string>{c.topic});
+    else
+      EXPECT_TRUE(g_Worker.m_Topics.empty());
+  }
+}
+
+}  // namespace
