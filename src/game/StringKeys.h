@@ -436,4 +436,13 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"FIS_PAINT_2", ""},
     {"FIS_PAINT_3", ""},
     {"FIS_PAINT_4", ""},
+    {"FIS_PAINT_6", "s"},
+    {"FIS_PAINT_7", "s"},
+    {"FIS_PAINT_8", ""},
+    {"FIS_RESPOND_FIRE_CAN", ""},
+    {"FIS_RESPOND_FIRE_CANT", ""},
+    {"FIS_RESPOND_POLICE_CAN", ""},
+    {"FIS_RESPOND_POLICE_CANT", ""},
+    {"FIS_RESPOND_MEDIC_CAN", ""},
+    {"FIS_RESPOND_MEDIC_CANT", ""},
 };

@@ -9,9 +9,11 @@
 #include "game/bar/BarMenuHouse.h"
 #include "game/bar/BarMenuJobInProgress.h"
 #include "game/bar/BarMenuMoney.h"
+#include "game/bar/BarMenuPaint.h"
 #include "game/bar/BarMenuPlot.h"
 #include "game/bar/BarMenuPurchase.h"
 #include "game/bar/BarMenuResources.h"
+#include "game/bar/BarMenuRespond.h"
 #include "game/bar/BarSounds.h"
 #include "game/bar/BarStandIns.h"
 #include "game/play/PlayGlobalsStandIn.h"
@@ -30,6 +32,8 @@ CBarMenuBase* BuiltInFactory(int type) {
     case 16: return new CBarMenuJobInProgress;
     case 1: return new CBarMenuMoney;
     case 13: return new CBarMenuHouse;
+    case 20: return new CBarMenuPaint;
+    case 29: return new CBarMenuRespond;
     case 2: return new CBarMenuWorkers;
     case 3: return new CBarMenuMaterials;
     case 33: return new CBarMenuTechs;

@@ -1,6 +1,6 @@
-// Tests of the house menu on a headless play screen: its four layouts with their enabled states,
-// the plate chosen for each hover, commands tested again when they arrive, and the worker's word
-// on disabled buttons.
+// Tests of the house menu and the two menus a house leads to (paint and respond) on a headless
+// play screen: layouts with their enabled states, the plate chosen for each hover, commands tested
+// again when they arrive, and the worker's word on disabled buttons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BarMenuFixture.h"
+#include "base/fen/FenInfoLoad.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
 #include "game/town/House.h"
@@ -26,7 +27,8 @@ class BarMenuHouseTest : public BarMenuTest {
     BarMenuTest::SetUp();
     AddLotRoadArt();
     for (const char* b : {"UPGRADE", "SAVER", "PAINT", "REPAINT", "LANDSCAPE", "REPAIR", "RESTORE", "DEMOLISH",
-                          "INSPECT", "PERMIT"})
+                          "INSPECT", "PERMIT", "COLORRED", "COLORORANGE", "COLORGREEN", "COLORBLUE", "COLORPURPLE",
+                          "COLORPINK", "RESPONDFIRE", "RESPONDPOLICE", "RESPONDMEDIC"})
       AddButton(("GAME_BAR_BUTTONS_" + std::string(b)).c_str());
     Rich();
   }
@@ -252,6 +254,107 @@ TEST_F(BarMenuHouseTest, DisabledClicksSayWhyAndNothingDuringTheTutorial) {
       EXPECT_EQ(g_Worker.m_Topics, std::vector<std::string>{c.topic});
     else
       EXPECT_TRUE(g_Worker.m_Topics.empty());
+  }
+}
+
+// ---- paint ----
+
+TEST_F(BarMenuHouseTest, PaintOffersEveryColourButTheHousesOwnAndNamesItLowered) {
+  // A colour word of another language: its capital passes through whole, ASCII letters are lowered.
+  g_FenInfo.Clear();
+  const std::string strings =
+      "[string]\nID=FIS_COLOR_BLUE\nval=\xC3\x84QUA BLAU\n[string]\nID=FIS_PAINT_6\nval=Already %s.\n";
+  ASSERT_TRUE(g_FenInfo.LoadFromBuf(strings.data(), int32_t(strings.size())));
+  SetHouse(1, 0);
+  Selected().GetHouse()->SetPaintColor(4);
+  ASSERT_TRUE(g_Bar.SetMenu(20, false));
+  const int xs[] = {415, 499, 583, 667, 751, 835};
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_NE(Control(3411 + i), nullptr);
+    EXPECT_EQ(CenterX(3411 + i), xs[i]);
+    EXPECT_EQ(Control(3411 + i)->IsDisabled(), i == 3) << i;
+  }
+  EXPECT_EQ(CenterX(3354), 919);
+  Hover(3414);
+  EXPECT_NE(PlateLog().Joined().find("Already \xC3\x84qua blau."), std::string::npos) << PlateLog().Joined();
+  EXPECT_TRUE(PlateLog().HasKey("FIS_PAINT_6"));
+  EXPECT_TRUE(Menu()->OnDisabledButtonClick(3414));
+  EXPECT_EQ(g_Worker.m_Topics, std::vector<std::string>{"Worker_AlreadyPaintedThatColor"});
+  g_FenInfo.Clear();
+}
+
+TEST_F(BarMenuHouseTest, PaintCommandsStartTheJobOrGoBackAndTheOwnColourIsRefused) {
+  StartQueue();
+  struct {
+    const char* name;
+    int current, id;
+    bool poor, job;
+    int menu;  // asked for afterwards
+  } const cases[] = {
+      {"red", 0, 3411, false, true, 16},
+      {"red without stock", 0, 3411, true, false, 13},
+      {"its own colour", 4, 3414, false, false, 13},
+      {"back", 0, 3354, false, false, 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Player.Init();
+    if (!c.poor) Rich();
+    SetHouse(1, 0);
+    Selected().GetHouse()->SetPaintColor(c.current);
+    ASSERT_TRUE(g_Bar.SetMenu(20, false));
+    posted.clear();
+    EXPECT_TRUE(g_Bar.OnCommand(c.id));
+    WinMessage_PumpPosted();
+    EXPECT_EQ(Selected().IsJobInProgress(), c.job);
+    EXPECT_EQ(posted, std::vector<int>{c.menu});
+    Selected().TermJob();
+  }
+}
+
+// ---- respond ----
+
+TEST_F(BarMenuHouseTest, RespondShowsTheIncidentsResponseAndPaysOnlyWhenItCan) {
+  StartQueue();
+  struct {
+    const char* name;
+    int state, id, money;
+    bool enabled;
+    const char* key;
+  } const cases[] = {
+      {"fire", 20, 3901, 100000, true, "FIS_RESPOND_FIRE_CAN"},
+      {"police, poor", 24, 3902, 5000, false, "FIS_RESPOND_POLICE_CANT"},
+      {"medic, poor", 22, 3903, 19999, false, "FIS_RESPOND_MEDIC_CANT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Player.Init();
+    g_Player.AddMoney(c.money, false);
+    g_Worker.ResetStandIn();
+    SetHouse(1, c.state);
+    PlateLog().Clear();
+    ASSERT_TRUE(g_Bar.SetMenu(29, false));
+    ASSERT_EQ(gui.GetNumControls(), 1);
+    EXPECT_EQ(CenterX(c.id), 625);
+    EXPECT_EQ(Control(c.id)->IsDisabled(), !c.enabled);
+    // Without a hover the plate already tells the incident's response.
+    EXPECT_TRUE(PlateLog().HasKey(c.key)) << PlateLog().Joined();
+    posted.clear();
+    EXPECT_TRUE(g_Bar.OnCommand(c.id));
+    WinMessage_PumpPosted();
+    EXPECT_EQ(Selected().IsJobInProgress(), c.enabled);
+    EXPECT_EQ(g_Player.GetMoney() < c.money, c.enabled);
+    EXPECT_EQ(posted.size(), c.enabled ? 1u : 0u);
+    if (!c.enabled) {
+      // Said even while the tutorial runs.
+      SetTutorial(true);
+      g_TipMgr.m_bTutorialActive = true;
+      EXPECT_TRUE(Menu()->OnDisabledButtonClick(c.id));
+      EXPECT_EQ(g_Worker.m_Topics.size(), 1u);
+      SetTutorial(false);
+      g_TipMgr.m_bTutorialActive = false;
+    }
+    Selected().TermJob();
   }
 }
 
