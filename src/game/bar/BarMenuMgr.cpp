@@ -6,6 +6,7 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarMenuConstructHouse.h"
+#include "game/bar/BarMenuBuilding.h"
 #include "game/bar/BarMenuHouse.h"
 #include "game/bar/BarMenuJobInProgress.h"
 #include "game/bar/BarMenuMoney.h"
@@ -32,6 +33,7 @@ CBarMenuBase* BuiltInFactory(int type) {
     case 16: return new CBarMenuJobInProgress;
     case 1: return new CBarMenuMoney;
     case 13: return new CBarMenuHouse;
+    case 15: return new CBarMenuBuilding;
     case 20: return new CBarMenuPaint;
     case 29: return new CBarMenuRespond;
     case 2: return new CBarMenuWorkers;
