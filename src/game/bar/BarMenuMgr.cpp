@@ -15,6 +15,7 @@
 #include "game/bar/BarMenuPurchase.h"
 #include "game/bar/BarMenuResources.h"
 #include "game/bar/BarMenuRespond.h"
+#include "game/bar/BarMenuStructures.h"
 #include "game/bar/BarSounds.h"
 #include "game/bar/BarStandIns.h"
 #include "game/play/PlayGlobalsStandIn.h"
@@ -34,6 +35,10 @@ CBarMenuBase* BuiltInFactory(int type) {
     case 1: return new CBarMenuMoney;
     case 13: return new CBarMenuHouse;
     case 15: return new CBarMenuBuilding;
+    case 26: return new CBarMenuPark;
+    case 27: return new CBarMenuShop;
+    case 28: return new CBarMenuService;
+    case 35: return new CBarMenuPower;
     case 20: return new CBarMenuPaint;
     case 29: return new CBarMenuRespond;
     case 2: return new CBarMenuWorkers;

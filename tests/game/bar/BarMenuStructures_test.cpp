@@ -1,6 +1,7 @@
 // Tests of the menus of special buildings and structures on a headless play screen: the building
 // menu's buttons by model, track and level, its lightning paid before it is given, the bank meter
-// shown on the default plate only, and the worker's word on disabled buttons.
+// shown on the default plate only; the shop, park, power and service menus' layouts, plates and
+// stale commands; and the worker's word on disabled buttons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +30,8 @@ class BarMenuStructuresTest : public BarMenuTest {
     BarMenuTest::SetUp();
     engine.vex.GetLogicMgr()->AddLogic(NoLogic, "DoNothing", 0);
     AddLotRoadArt();
-    for (const char* b : {"DEMOLISH", "LIGHTNING", "LIGHTNINGTECH"})
+    for (const char* b : {"DEMOLISH", "LIGHTNING", "LIGHTNINGTECH", "ASSIGN", "FANCY", "CLEAN", "REPAIRPOWER",
+                          "ASSIGNPOWER"})
       AddButton(("GAME_BAR_BUTTONS_" + std::string(b)).c_str());
     AddFrames("GAME_BAR_METERS_MONEY", 2, 200, 16);
     g_Player.AddMoney(1000000, false);
@@ -177,6 +179,144 @@ TEST_F(BarMenuStructuresTest, ATownBuildingsDemolishPlateAndClickExplainWhy) {
   g_TipMgr.m_bTutorialActive = true;
   EXPECT_TRUE(Menu()->OnDisabledButtonClick(3361));
   EXPECT_TRUE(g_Worker.m_Topics.empty());
+}
+
+// ---- shop, park, power and service ----
+
+TEST_F(BarMenuStructuresTest, StructureMenusPlaceTheirJobButtonsByState) {
+  struct {
+    const char* name;
+    int menu, model, state, track;
+    bool fancy;
+    std::vector<std::pair<int, int>> buttons;
+    int widen;  // of the demolish button
+  } const cases[] = {
+      {"shop", 27, 46, 0, 2, false, {{3803, 583}, {3801, 712}}, 0},
+      {"fancy shop", 27, 46, 0, 2, true, {{3801, 625}}, 0},
+      {"shop wanting help", 27, 46, 13, 2, false, {{3802, 583}, {3801, 707}}, 0},
+      {"park", 26, 41, 0, 2, false, {{3701, 625}}, 0},
+      {"dirty park", 26, 33, 14, 2, false, {{3702, 583}, {3701, 667}}, 0},
+      {"broken-down plant", 35, kModelWind, 27, 2, false, {{4402, 603}, {4401, 727}}, 5},
+      {"plant", 35, kModelHydro, 0, 2, false, {{4403, 603}, {4401, 737}}, 5},
+      {"plant on the tutorial track", 35, kModelWind, 0, 1, false, {{4401, 625}}, 5},
+      {"service", 28, 10, 0, 2, false, {{4001, 625}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLevel(c.track, c.track == 1 ? 1 : 5);
+    g_MapMgr.InitPlotHouse(0, c.model, 1, false, false);
+    Selected().SetStateSpecial(c.state);
+    if (c.fancy) Selected().GetHouse()->SetFancy(true);
+    ASSERT_TRUE(g_Bar.SetMenu(c.menu, false));
+    EXPECT_EQ(gui.GetNumControls(), int(c.buttons.size()));
+    for (const auto& [id, x] : c.buttons) {
+      ASSERT_NE(Control(id), nullptr) << id;
+      EXPECT_EQ(CenterX(id), x) << id;
+    }
+    const RECT rc = Control(c.buttons.back().first)->GetRect();
+    EXPECT_EQ(rc.right - rc.left, 59 + 2 * c.widen);  // inclusive rectangle of a 60-pixel button
+  }
+}
+
+TEST_F(BarMenuStructuresTest, StructurePlatesNameTheirNeeds) {
+  struct {
+    const char* name;
+    int menu, model, state, hover;
+    const char* key;
+  } const cases[] = {
+      {"shop default", 27, 46, 0, 0, "FIS_SHOP_DESC_BAKERY"},
+      {"shop wanting help", 27, 46, 13, 0, "FIS_SHOP_23"},
+      {"fancy without a business center", 27, 46, 0, 3803, "FIS_SHOP_24"},
+      {"park demolish", 26, 33, 0, 3701, "FIS_PARK_3"},
+      {"park clean", 26, 33, 14, 3702, "FIS_PARK_5"},
+      {"hydro assign without a tech center", 35, kModelHydro, 0, 4403, "FIS_POWER_8B"},
+      {"wind assign without a tech center", 35, kModelWind, 0, 4403, "FIS_POWER_8"},
+      {"wind repair", 35, kModelWind, 27, 4402, "FIS_POWER_29"},
+      {"service demolish", 28, 10, 0, 4001, "FIS_SERVICE_3"},
+  };
+  g_Player.AddTechs(10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_MapMgr.InitPlotHouse(0, c.model, 1, false, false);
+    Selected().SetStateSpecial(c.state);
+    PlateLog().Clear();
+    ASSERT_TRUE(g_Bar.SetMenu(c.menu, false));
+    if (c.hover) Hover(c.hover);
+    EXPECT_TRUE(PlateLog().HasKey(c.key)) << PlateLog().Joined();
+    MovePointer(-100, -100);
+  }
+  // Parks 41 to 44 have no description.
+  g_MapMgr.InitPlotHouse(0, 41, 1, false, false);
+  PlateLog().Clear();
+  ASSERT_TRUE(g_Bar.SetMenu(26, false));
+  for (const std::string& key : PlateLog().keys) EXPECT_EQ(key.find("FIS_PARK_DESC"), std::string::npos) << key;
+}
+
+TEST_F(BarMenuStructuresTest, TheShopMeterHidesWhenHelpIsWanted) {
+  g_MapMgr.InitPlotHouse(0, 46, 1, false, false);
+  ASSERT_TRUE(g_Bar.SetMenu(27, false));
+  EXPECT_FALSE(Hidden(kBarIncomeMeterSpriteId));
+  Selected().SetStateSpecial(13);
+  ASSERT_TRUE(g_Bar.SetMenu(27, false));
+  EXPECT_TRUE(Hidden(kBarIncomeMeterSpriteId));
+  EXPECT_TRUE(Hidden(kBarIncomeMeterBackSpriteId));
+  // A park has no meter.
+  g_MapMgr.InitPlotHouse(0, 33, 1, false, false);
+  ASSERT_TRUE(g_Bar.SetMenu(26, false));
+  engine.vex.UpdateObjects(0);
+  EXPECT_EQ(engine.Count(kBarIncomeMeterSpriteId), 0);
+}
+
+TEST_F(BarMenuStructuresTest, StaleStructureCommandsChangeNothing) {
+  StartQueue();
+  struct {
+    const char* name;
+    int menu, model, state, id;
+  } const cases[] = {
+      {"clean after the workers went", 26, 33, 14, 3702},
+      {"demolish after the workers went", 26, 33, 0, 3701},
+      {"staff after the workers went", 27, 46, 13, 3802},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Player.AddWorkers(50);
+    g_MapMgr.InitPlotHouse(0, c.model, 1, false, false);
+    Selected().SetStateSpecial(c.state);
+    ASSERT_TRUE(g_Bar.SetMenu(c.menu, false));
+    ASSERT_FALSE(Control(c.id)->IsDisabled());
+    g_Player.SubWorkers(g_Player.GetTotalWorkers());
+    posted.clear();
+    EXPECT_TRUE(g_Bar.OnCommand(c.id));
+    WinMessage_PumpPosted();
+    EXPECT_FALSE(Selected().IsJobInProgress());
+    EXPECT_EQ(Selected().GetState(), c.state);
+    EXPECT_TRUE(posted.empty());
+  }
+}
+
+TEST_F(BarMenuStructuresTest, DisabledStructureButtonsSayTheirTopic) {
+  struct {
+    int menu, model, state, id;
+    bool techs;
+    const char* topic;
+  } const cases[] = {
+      {27, 46, 0, 3803, false, "Worker_CantFancifyShop"},
+      {26, 33, 14, 3702, false, "Worker_CantCleanPark"},
+      {35, kModelHydro, 0, 4403, false, "Worker_CantAssignPower2"},
+      {35, kModelWind, 0, 4403, true, "Worker_AlreadyAssignedPower"},
+      {35, kModelWind, 27, 4402, false, "Worker_CantRepairPower"},
+      {28, 10, 0, 4001, false, "Worker_CantDemolishService"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.topic);
+    g_Worker.ResetStandIn();
+    g_MapMgr.InitPlotHouse(0, c.model, 1, false, false);
+    Selected().SetStateSpecial(c.state);
+    if (c.techs) Selected().GetHouse()->SetHasTechs(true);
+    ASSERT_TRUE(g_Bar.SetMenu(c.menu, false));
+    EXPECT_TRUE(Menu()->OnDisabledButtonClick(c.id));
+    EXPECT_EQ(g_Worker.m_Topics, std::vector<std::string>{c.topic});
+  }
 }
 
 }  // namespace
