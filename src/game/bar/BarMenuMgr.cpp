@@ -6,6 +6,7 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarMenuConstructHouse.h"
+#include "game/bar/BarMenuConstructStructure.h"
 #include "game/bar/BarMenuBuilding.h"
 #include "game/bar/BarMenuHouse.h"
 #include "game/bar/BarMenuJobInProgress.h"
@@ -35,6 +36,11 @@ CBarMenuBase* BuiltInFactory(int type) {
     case 1: return new CBarMenuMoney;
     case 13: return new CBarMenuHouse;
     case 15: return new CBarMenuBuilding;
+    case 12: return new CBarMenuConstructBuilding;
+    case 21: return new CBarMenuConstructPark;
+    case 22: return new CBarMenuConstructShop;
+    case 31: return new CBarMenuConstructService;
+    case 32: return new CBarMenuConstructPower;
     case 26: return new CBarMenuPark;
     case 27: return new CBarMenuShop;
     case 28: return new CBarMenuService;

@@ -1,10 +1,13 @@
 // Tests of the menus of special buildings and structures on a headless play screen: the building
 // menu's buttons by model, track and level, its lightning paid before it is given, the bank meter
 // shown on the default plate only; the shop, park, power and service menus' layouts, plates and
-// stale commands; and the worker's word on disabled buttons.
+// stale commands; the structure construction menus with the hydro turbine's prime lot and the
+// appeal preview; the worker's word on disabled buttons; and many random menu changes leaving
+// nothing behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
 #include "game/bar/BarMenuBuilding.h"
+#include "game/bar/BarMenuConstructStructure.h"
+#include "game/town/RadiusMgr.h"
 #include "game/town/House.h"
 #include "game/town/HouseData.h"
 #include "game/town/MapPlot.h"
@@ -31,8 +36,10 @@ class BarMenuStructuresTest : public BarMenuTest {
     engine.vex.GetLogicMgr()->AddLogic(NoLogic, "DoNothing", 0);
     AddLotRoadArt();
     for (const char* b : {"DEMOLISH", "LIGHTNING", "LIGHTNINGTECH", "ASSIGN", "FANCY", "CLEAN", "REPAIRPOWER",
-                          "ASSIGNPOWER"})
-      AddButton(("GAME_BAR_BUTTONS_" + std::string(b)).c_str());
+                          "ASSIGNPOWER", "WORKSHOP", "GARDEN", "RECYCLING", "TECHCENTER", "BUSINESS", "BAKERY",
+                          "BOUTIQUE", "GROCERY", "MOVIETHEATER", "TENNIS", "POOL", "MINIGOLF", "AMPHITHEATER", "WIND",
+                          "SOLAR", "HYDRO", "NUCLEAR", "FIRESTATION", "POLICESTATION", "POSTOFFICE", "HOSPITAL"})
+      for (const char* twin : {"", "_LOCKED"}) AddButton(("GAME_BAR_BUTTONS_" + std::string(b) + twin).c_str());
     AddFrames("GAME_BAR_METERS_MONEY", 2, 200, 16);
     g_Player.AddMoney(1000000, false);
     g_Player.AddWorkers(50);
@@ -317,6 +324,135 @@ TEST_F(BarMenuStructuresTest, DisabledStructureButtonsSayTheirTopic) {
     EXPECT_TRUE(Menu()->OnDisabledButtonClick(c.id));
     EXPECT_EQ(g_Worker.m_Topics, std::vector<std::string>{c.topic});
   }
+}
+
+// ---- structure construction ----
+
+TEST_F(BarMenuStructuresTest, ConstructionMenusLayOutTheirModelsAndBack) {
+  g_Player.AddMaterials(500000);
+  struct {
+    int menu;
+    std::vector<std::pair<int, int>> buttons;
+  } const cases[] = {
+      {12, {{3202, 402}, {3214, 496}, {3213, 590}, {3217, 684}, {3216, 778}, {3354, 866}}},
+      {22, {{3606, 469}, {3607, 553}, {3608, 637}, {3605, 721}, {3354, 805}}},
+      {21, {{3515, 459}, {3516, 548}, {3517, 637}, {3518, 726}, {3354, 815}}},
+      {32, {{4201, 447}, {4202, 542}, {4203, 637}, {4204, 732}, {3354, 823}}},
+      {31, {{4101, 447}, {4102, 542}, {4103, 637}, {4104, 732}, {3354, 823}}},
+  };
+  g_MapMgr.InitPlotHouse(0, 0, 1, false, false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menu);
+    // Level 50 on the main track: nothing is locked.
+    SetLevel(2, 50);
+    ASSERT_TRUE(g_Bar.SetMenu(c.menu, false));
+    EXPECT_EQ(gui.GetNumControls(), int(c.buttons.size()));
+    for (const auto& [id, x] : c.buttons) {
+      ASSERT_NE(Control(id), nullptr) << id;
+      EXPECT_EQ(CenterX(id), x) << id;
+      EXPECT_EQ(ButtonSet(id).find("_LOCKED"), std::string::npos) << id;
+    }
+    // In a tutorial level every model is locked (the service menu has no lock); Back stays.
+    SetLevel(1, 1);
+    ASSERT_TRUE(g_Bar.SetMenu(c.menu, false));
+    for (const auto& [id, x] : c.buttons) {
+      if (id == 3354) {
+        EXPECT_FALSE(Control(id)->IsDisabled());
+        continue;
+      }
+      EXPECT_EQ(ButtonSet(id).find("_LOCKED") != std::string::npos, c.menu != 31) << id;
+      if (c.menu != 31) {
+        EXPECT_TRUE(Control(id)->IsDisabled()) << id;
+      }
+    }
+  }
+}
+
+TEST_F(BarMenuStructuresTest, TheHydroTurbineNeedsAPrimeLotWhateverAsksForIt) {
+  StartQueue();
+  g_Player.AddMaterials(500000);
+  SetLevel(2, 50);
+  g_MapMgr.InitPlotHouse(0, 0, 1, false, false);
+  ASSERT_FALSE(Selected().IsPrime());
+  ASSERT_TRUE(g_Bar.SetMenu(32, false));
+  ASSERT_TRUE(Control(4203)->IsDisabled());
+  EXPECT_FALSE(Control(4201)->IsDisabled());
+  Hover(4203);
+  EXPECT_TRUE(PlateLog().HasKey("FIS_BASE_13"));  // the prime line, unmet
+  EXPECT_TRUE(PlateLog().HasKey("FIS_CONSTRUCT_BUILDING_3"));
+  MovePointer(-100, -100);
+  Menu()->Update();
+  // No other model shows a prime line.
+  Hover(4202);
+  EXPECT_FALSE(PlateLog().HasKey("FIS_BASE_12"));
+  EXPECT_FALSE(PlateLog().HasKey("FIS_BASE_13"));
+  MovePointer(-100, -100);
+  Menu()->Update();
+  EXPECT_TRUE(Menu()->OnDisabledButtonClick(4203));
+  EXPECT_EQ(g_Worker.m_Topics, std::vector<std::string>{"Worker_CantConstructHydro"});
+  // A command that did not come from the disabled button builds nothing on a plain lot.
+  EXPECT_TRUE(g_Bar.OnCommand(4203));
+  EXPECT_FALSE(Selected().IsJobInProgress());
+  EXPECT_EQ(g_Bar.GetCurMenuType(), 32);
+  // On a prime lot it is built and the job menu follows at once.
+  g_MapMgr.InitPlotHouse(0, 0, 1, false, true);
+  ASSERT_TRUE(g_Bar.SetMenu(32, false));
+  EXPECT_FALSE(Control(4203)->IsDisabled());
+  EXPECT_TRUE(g_Bar.OnCommand(4203));
+  EXPECT_TRUE(Selected().IsJobInProgress());
+  EXPECT_EQ(g_Bar.GetCurMenuType(), 16);
+  EXPECT_EQ(Selected().GetJobData(), kModelHydro);
+}
+
+TEST_F(BarMenuStructuresTest, HoveringAModelWithAppealPreviewsItUntilLeftOrChosen) {
+  g_Player.AddMaterials(500000);
+  SetLevel(2, 50);
+  g_MapMgr.InitPlotHouse(0, 0, 1, false, false);
+  struct {
+    int menu, hover;
+    bool preview;
+  } const cases[] = {{32, 4201, true}, {21, 3516, true}, {12, 3214, true}, {22, 3606, false}, {31, 4101, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hover);
+    ASSERT_TRUE(g_Bar.SetMenu(c.menu, false));
+    Hover(c.hover);
+    EXPECT_EQ(g_RadiusMgr.IsActivated(), c.preview);
+    if (c.preview) {
+      EXPECT_EQ(g_RadiusMgr.GetRadiusType(), 2);
+      EXPECT_EQ(g_RadiusMgr.GetHoverModel(), static_cast<CBarMenuConstructStructure*>(Menu())->ModelOf(c.hover));
+      Hover(3354);
+      EXPECT_FALSE(g_RadiusMgr.IsActivated());
+      Hover(c.hover);
+      ASSERT_TRUE(g_RadiusMgr.IsActivated());
+      ASSERT_TRUE(g_Bar.SetMenu(9, false));
+      EXPECT_FALSE(g_RadiusMgr.IsActivated());
+    }
+    MovePointer(-100, -100);
+  }
+}
+
+// ---- many menu changes ----
+
+TEST_F(BarMenuStructuresTest, TenThousandRandomMenuChangesLeaveNothingBehind) {
+  AddFrames("GAME_BAR_MENUS_HOUSE", 3, 100, 84);
+  g_Player.AddMaterials(500000);
+  g_MapMgr.InitPlotHouse(0, kModelBank, 1, false, false);
+  ASSERT_TRUE(Selected().StartInterestJob());
+  const int types[] = {1, 2, 3, 6, 7, 9, 10, 11, 12, 13, 15, 16, 17, 18, 20, 21, 22, 26, 27, 28, 29, 31, 32, 33, 34, 35};
+  const int sprites = engine.vex.GetDynamicMgr()->GetCount();
+  const int controls = gui.GetNumControls();
+  std::mt19937 random(20261216);
+  for (int i = 0; i < 10000; ++i) {
+    const int type = types[random() % std::size(types)];
+    g_Bar.SetMenu(type, false);
+    if (i % 7 == 0) g_Bar.OnDataChange();
+    g_Bar.Update();
+    engine.vex.UpdateObjects(0);
+  }
+  ASSERT_TRUE(g_Bar.SetMenu(0, false));
+  engine.vex.UpdateObjects(0);
+  EXPECT_EQ(engine.vex.GetDynamicMgr()->GetCount(), sprites);
+  EXPECT_EQ(gui.GetNumControls(), controls);
 }
 
 }  // namespace
