@@ -11,6 +11,7 @@
 #include "game/bar/BarMenuHouse.h"
 #include "game/bar/BarMenuJobInProgress.h"
 #include "game/bar/BarMenuMoney.h"
+#include "game/bar/BarMenuOffer.h"
 #include "game/bar/BarMenuPaint.h"
 #include "game/bar/BarMenuPlot.h"
 #include "game/bar/BarMenuPurchase.h"
@@ -36,6 +37,8 @@ CBarMenuBase* BuiltInFactory(int type) {
     case 1: return new CBarMenuMoney;
     case 13: return new CBarMenuHouse;
     case 15: return new CBarMenuBuilding;
+    case 17: return new CBarMenuBuyHouse;
+    case 18: return new CBarMenuOffer;
     case 12: return new CBarMenuConstructBuilding;
     case 21: return new CBarMenuConstructPark;
     case 22: return new CBarMenuConstructShop;

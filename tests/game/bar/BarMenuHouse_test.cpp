@@ -1,6 +1,7 @@
-// Tests of the house menu and the two menus a house leads to (paint and respond) on a headless
-// play screen: layouts with their enabled states, the plate chosen for each hover, commands tested
-// again when they arrive, and the worker's word on disabled buttons.
+// Tests of the house menu and the menus a house leads to (paint, respond, offer and bid) on a
+// headless play screen: layouts with their enabled states, the plate chosen for each hover,
+// commands tested again when they arrive, the worker's word on disabled buttons, and the bid's one
+// number display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "BarMenuFixture.h"
+#include "game/bar/BarMenuOffer.h"
+#include "vex/LogicMgr.h"
 #include "base/fen/FenInfoLoad.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
@@ -28,7 +31,8 @@ class BarMenuHouseTest : public BarMenuTest {
     AddLotRoadArt();
     for (const char* b : {"UPGRADE", "SAVER", "PAINT", "REPAINT", "LANDSCAPE", "REPAIR", "RESTORE", "DEMOLISH",
                           "INSPECT", "PERMIT", "COLORRED", "COLORORANGE", "COLORGREEN", "COLORBLUE", "COLORPURPLE",
-                          "COLORPINK", "RESPONDFIRE", "RESPONDPOLICE", "RESPONDMEDIC"})
+                          "COLORPINK", "RESPONDFIRE", "RESPONDPOLICE", "RESPONDMEDIC", "ACCEPT", "REJECT",
+                          "INCREASE", "DECREASE"})
       AddButton(("GAME_BAR_BUTTONS_" + std::string(b)).c_str());
     Rich();
   }
@@ -356,6 +360,89 @@ TEST_F(BarMenuHouseTest, RespondShowsTheIncidentsResponseAndPaysOnlyWhenItCan) {
     }
     Selected().TermJob();
   }
+}
+
+// ---- offer and bid ----
+
+TEST_F(BarMenuHouseTest, AnOfferIsAcceptedForItsPriceOrRefusedBackOntoTheMarket) {
+  StartQueue();
+  struct {
+    const char* name;
+    int id;
+    int owner, state;  // afterwards
+    int gained;
+  } const cases[] = {{"accept", 3351, 0, kPlotOfferToBuy, 150000}, {"refuse", 3352, 1, kPlotForSale, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetHouse(1, kPlotOfferToBuy);
+    Selected().GetHouse()->SetOfferInfo(150000, 0);
+    PlateLog().Clear();
+    ASSERT_TRUE(g_Bar.SetMenu(18, false));
+    EXPECT_EQ(CenterX(3351), 592);
+    EXPECT_EQ(CenterX(3352), 672);
+    EXPECT_TRUE(PlateLog().HasKey("FIS_OFFER_1"));
+    Hover(c.id);
+    EXPECT_TRUE(PlateLog().HasKey(c.id == 3351 ? "FIS_OFFER_4" : "FIS_OFFER_7"));
+    EXPECT_NE(PlateLog().Joined().find("$150,000"), std::string::npos) << PlateLog().Joined();
+    const int money = g_Player.GetMoney();
+    posted.clear();
+    EXPECT_TRUE(g_Bar.OnCommand(c.id));
+    WinMessage_PumpPosted();
+    EXPECT_EQ(g_Player.GetMoney(), money + c.gained);
+    EXPECT_EQ(Selected().GetOwner(), c.owner);
+    if (c.owner == 1) {
+      EXPECT_EQ(Selected().GetState(), c.state);
+    }
+    EXPECT_EQ(posted.size(), 1u);
+  }
+  // An answer the town refuses (the property is not the player's) asks for nothing.
+  SetHouse(0, kPlotOfferToBuy);
+  Selected().GetHouse()->SetOfferInfo(150000, 0);
+  ASSERT_TRUE(g_Bar.SetMenu(18, false));
+  posted.clear();
+  EXPECT_TRUE(g_Bar.OnCommand(3351));
+  WinMessage_PumpPosted();
+  EXPECT_TRUE(posted.empty());
+}
+
+int NoLogic(CDynamic*) { return 1; }
+
+TEST_F(BarMenuHouseTest, TheBidStepsWithinItsBoundsAndARebuildKeepsOneDisplay) {
+  engine.vex.GetLogicMgr()->AddLogic(NoLogic, "DoNothing", 0);
+  SetHouse(0, kPlotForSale);
+  g_Player.Init();
+  g_Player.AddMoney(1500, false);
+  ASSERT_TRUE(g_Bar.SetMenu(17, false));
+  auto* bid = static_cast<CBarMenuBuyHouse*>(Menu());
+  ASSERT_EQ(engine.Count(kBarOfferNumberSpriteId), 1);
+  // The bid starts at the money when the house is dearer.
+  EXPECT_EQ(bid->GetOfferAmount(), 1500);
+  const int step = bid->GetOfferStep();
+  EXPECT_EQ(step, 1000);
+  EXPECT_TRUE(g_Bar.OnCommand(3370));  // beyond the money
+  EXPECT_EQ(bid->GetOfferAmount(), 1500);
+  EXPECT_TRUE(g_Bar.OnCommand(3371));  // 500 is not above 999
+  EXPECT_EQ(bid->GetOfferAmount(), 1500);
+  g_Player.AddMoney(10000, false);
+  EXPECT_TRUE(g_Bar.OnCommand(3370));
+  EXPECT_EQ(bid->GetOfferAmount(), 2500);
+  EXPECT_TRUE(g_Bar.OnCommand(3371));
+  EXPECT_EQ(bid->GetOfferAmount(), 1500);
+  // Two rebuilds leave one display on screen.
+  for (int i = 0; i < 2; ++i) {
+    g_Bar.OnDataChange();
+    g_Bar.Update();
+  }
+  engine.vex.UpdateObjects(0);
+  EXPECT_EQ(engine.Count(kBarOfferNumberSpriteId), 1);
+  // Confirming buys nothing.
+  const int money = g_Player.GetMoney();
+  EXPECT_TRUE(g_Bar.OnCommand(3372));
+  EXPECT_EQ(g_Player.GetMoney(), money);
+  EXPECT_EQ(Selected().GetOwner(), 0);
+  ASSERT_TRUE(g_Bar.SetMenu(0, false));
+  engine.vex.UpdateObjects(0);
+  EXPECT_EQ(engine.Count(kBarOfferNumberSpriteId), 0);
 }
 
 }  // namespace
