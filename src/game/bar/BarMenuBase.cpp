@@ -362,6 +362,7 @@ bool CBarMenuBase::DrawPlateTextFif(const char* key, const RECT& rc, int height,
   char text[511] = {};
   NoteKey(key);
   FenInfoLoadString(key, text, sizeof text, "");
+  CutToCharacter(text);
   return DrawPlateText(text, rc, height, flags, colour);
 }
 
@@ -383,6 +384,7 @@ bool CBarMenuBase::DrawHeaderTextFif(const char* key) {
   char text[253] = {};
   NoteKey(key);
   FenInfoLoadString(key, text, sizeof text, "");
+  CutToCharacter(text);
   return DrawHeaderText(text);
 }
 
@@ -406,6 +408,7 @@ bool CBarMenuBase::DrawMeterTextFif(const char* key) {
   char text[253] = {};
   NoteKey(key);
   FenInfoLoadString(key, text, sizeof text, "");
+  CutToCharacter(text);
   return DrawMeterText(text);
 }
 
@@ -413,6 +416,7 @@ bool CBarMenuBase::DrawMeterTextExFif(const char* key, int x, int y) {
   char text[253] = {};
   NoteKey(key);
   FenInfoLoadString(key, text, sizeof text, "");
+  CutToCharacter(text);
   return DrawMeterTextEx(text, x, y);
 }
 
@@ -504,6 +508,7 @@ bool CBarMenuBase::DrawLineItemTextFif(int row, const char* key, bool withoutIco
   char text[253] = {};
   NoteKey(key);
   FenInfoLoadString(key, text, sizeof text, "");
+  CutToCharacter(text);
   return DrawLineItemText(row, text, withoutIcon);
 }
 
@@ -614,6 +619,7 @@ bool CBarMenuBase::DrawLineItemFif_Pagragraph(int row, const char* key) {
   char text[405] = {};
   NoteKey(key);
   FenInfoLoadString(key, text, sizeof text, "");
+  CutToCharacter(text);
   return DrawLineItem_Pagragraph(row, text, 0);
 }
 
