@@ -182,15 +182,8 @@ bool CBarMenuBuilding::RenderPlate() {
   const int id = GetMouseID();
   const bool isDefault = id != kDemolish && id != kWorkerLightning && id != kTechLightning;
   if (HasBankMeter()) BarMenu_ShowIncomeMeter(isDefault);
-  char name[64] = {};
-  std::snprintf(name, sizeof name, "%s", house->GetName());
-  CutToCharacter(name);
-  UpperForLanguage(name);
-  DrawHeaderText(name);
-  char set[64] = {};
-  std::snprintf(set, sizeof set, "GAME_BAR_HOUSES_MODELS_HOUSE%i", house->GetModel());
-  DrawPicture(set, house->GetOwner());
-  DrawHouseIcons();
+  DrawNameHeader();
+  DrawModelPicture(house->GetModel(), house->GetOwner(), true);
   const char* key = nullptr;
   if (isDefault) {
     DrawLineItemFif_Money(1, "FIS_BUILDING_20", house->GetValue(0));
@@ -220,8 +213,6 @@ bool CBarMenuBuilding::RenderPlate() {
     else
       key = enough ? "FIS_BUILDING_31" : "FIS_BUILDING_30";
   }
-  char text[256] = {};
-  Format(text, sizeof text, key, "");
-  DrawButtonText(text);
+  DrawButtonKey(key);
   return true;
 }

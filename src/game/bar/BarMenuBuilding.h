@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/platform/WinTypes.h"
-#include "game/bar/BarMenuBase.h"
+#include "game/bar/BarMenuPlotBase.h"
 
 class CMapPlot;
 
@@ -17,7 +17,7 @@ bool BarMenu_AddIncomeMeter(CMapPlot* plot, bool hidden);
 void BarMenu_ShowIncomeMeter(bool shown);
 void BarMenu_RemoveIncomeMeter();
 
-class CBarMenuBuilding : public CBarMenuBase {
+class CBarMenuBuilding : public CBarMenuPlotBase {
  public:
   const char* GetRezDir() const override { return "GAME_BAR_MENUS_BUILDING"; }
   int GetTabType() const override { return 5; }

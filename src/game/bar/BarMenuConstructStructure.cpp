@@ -150,11 +150,9 @@ bool CBarMenuConstructStructure::RenderPlate() {
   if (const int model = ModelOf(id)) return RenderPlate_Model(id, model);
   const bool back = id == kBack;
   DrawModelHeader(back ? 99 : 0);
-  DrawModelPicture(0);
+  DrawLotPicture(0);
   DrawLineItemFif_Money(1, back ? "FIS_CONSTRUCT_BUILDING_15" : "FIS_CONSTRUCT_BUILDING_13", house->GetValue(0));
-  char text[256] = {};
-  Format(text, sizeof text, back ? "FIS_CONSTRUCT_BUILDING_9" : m_Family.defaultTextKey, "");
-  DrawButtonText(text);
+  DrawButtonKey(back ? "FIS_CONSTRUCT_BUILDING_9" : m_Family.defaultTextKey);
   return true;
 }
 
@@ -177,12 +175,8 @@ void CBarMenuConstructStructure::DrawModelHeader(int model) {
   DrawHeaderText(text);
 }
 
-void CBarMenuConstructStructure::DrawModelPicture(int model) {
-  CHouse* house = GetSelectedHouse();
-  if (!house) return;
-  char set[64] = {};
-  std::snprintf(set, sizeof set, "GAME_BAR_HOUSES_MODELS_HOUSE%i", model);
-  DrawPicture(set, house->GetOwner());
+void CBarMenuConstructStructure::DrawLotPicture(int model) {
+  if (CHouse* house = GetSelectedHouse()) DrawModelPicture(model, house->GetOwner(), false);
 }
 
 bool CBarMenuConstructStructure::RenderPlate_Model(int id, int model) {
@@ -194,7 +188,7 @@ bool CBarMenuConstructStructure::RenderPlate_Model(int id, int model) {
   if (std::snprintf(name, sizeof name, "%s", row->szName) < 0) name[0] = '\0';
   CutToCharacter(name);
   DrawModelHeader(model);
-  DrawModelPicture(model);
+  DrawLotPicture(model);
   SConstructNeeds needs;
   if (!BarMenu_GetConstructNeeds(model, needs)) return false;
   const bool primeMissing = PrimeMissing(*plot, model);

@@ -4,7 +4,7 @@
 // model's appeal, and a started job switching the bar to the job menu at once.
 #pragma once
 
-#include "game/bar/BarMenuBase.h"
+#include "game/bar/BarMenuPlotBase.h"
 
 // One model button of a construction menu.
 struct SConstructEntry {
@@ -31,7 +31,7 @@ struct SConstructFamily {
   bool preview;  // hovering a model previews its appeal on the map
 };
 
-class CBarMenuConstructStructure : public CBarMenuBase {
+class CBarMenuConstructStructure : public CBarMenuPlotBase {
  public:
   explicit CBarMenuConstructStructure(const SConstructFamily& family) : m_Family(family) {}
   const char* GetRezDir() const override { return m_Family.rezDir; }
@@ -52,7 +52,8 @@ class CBarMenuConstructStructure : public CBarMenuBase {
   bool IsLocked(int id) const { return m_Family.lockedKey && IsBarMenuButtonLocked(id); }
   // 99 the back header, 0 the default header, else the model's.
   void DrawModelHeader(int model);
-  void DrawModelPicture(int model);
+  // The model's picture in the frame of the lot's owner.
+  void DrawLotPicture(int model);
   bool RenderPlate_Model(int id, int model);
 
   const SConstructFamily& m_Family;

@@ -246,10 +246,8 @@ bool CBarMenuHouse::DrawHouseHeader() {
 bool CBarMenuHouse::DrawDefaultPicture() {
   CHouse* house = GetSelectedHouse();
   if (!house) return false;
-  char set[64] = {};
-  std::snprintf(set, sizeof set, "GAME_BAR_HOUSES_MODELS_HOUSE%i", house->GetModel());
-  DrawPicture(set, house->GetOwner());
-  return DrawHouseIcons();
+  DrawModelPicture(house->GetModel(), house->GetOwner(), true);
+  return true;
 }
 
 bool CBarMenuHouse::DrawStandard() {
@@ -270,20 +268,6 @@ void CBarMenuHouse::DrawNamedHeader(const char* key, const char* name) {
   char text[128] = {};
   Format(text, sizeof text, key, "%s", upper);
   DrawHeaderText(text);
-}
-
-void CBarMenuHouse::DrawButtonKey(const char* key) {
-  char text[256] = {};
-  Format(text, sizeof text, key, "");
-  DrawButtonText(text);
-}
-
-void CBarMenuHouse::DrawButtonKeyMoney(const char* key, int amount) {
-  char money[64] = {};
-  Utils_FormatMoneyString(money, sizeof money, amount);
-  char text[256] = {};
-  Format(text, sizeof text, key, "%s", money);
-  DrawButtonText(text);
 }
 
 bool CBarMenuHouse::RenderPlate_Default() {

@@ -3,9 +3,9 @@
 // savers, repair, restoring and demolishing when it is the player's; a plate for each hover.
 #pragma once
 
-#include "game/bar/BarMenuBase.h"
+#include "game/bar/BarMenuPlotBase.h"
 
-class CBarMenuHouse : public CBarMenuBase {
+class CBarMenuHouse : public CBarMenuPlotBase {
  public:
   const char* GetRezDir() const override { return "GAME_BAR_MENUS_HOUSE"; }
   int GetTabType() const override { return 5; }
@@ -29,8 +29,6 @@ class CBarMenuHouse : public CBarMenuBase {
   // A slot's header ("FIS_HOUSE_14", "FIS_HOUSE_SAVER" or "FIS_HOUSE_24") with the name upper-cased
   // for English.
   void DrawNamedHeader(const char* key, const char* name);
-  void DrawButtonKey(const char* key);
-  void DrawButtonKeyMoney(const char* key, int amount);
   bool RenderPlate_Default();
   bool RenderPlate_Buy(int id);
   bool RenderPlate_Sell();

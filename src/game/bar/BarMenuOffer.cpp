@@ -71,9 +71,7 @@ bool CBarMenuOffer::RenderPlate() {
   Format(header, sizeof header, "FIS_OFFER_10", "%s: %s", name, price);
   UpperForLanguage(header);
   DrawHeaderText(header);
-  char set[64] = {};
-  std::snprintf(set, sizeof set, "GAME_BAR_HOUSES_MODELS_HOUSE%i", house->GetModel());
-  DrawPicture(set, house->GetOwner());
+  DrawModelPicture(house->GetModel(), house->GetOwner(), false);
   DrawLineItemFif_Money(1, "FIS_GENERAL_RENTAL_INCOME", house->GetRent(0));
   DrawLineItemFif_Money(2, "FIS_GENERAL_HOUSE_VALUE", house->GetValue(0));
   char buyer[64] = {};
@@ -87,9 +85,7 @@ bool CBarMenuOffer::RenderPlate() {
   char text[405] = {};
   Format(text, sizeof text, paragraph, "%s: %s", buyer, price);
   DrawLineItem_Pagragraph(4, text, 0);
-  char buttonText[256] = {};
-  Format(buttonText, sizeof buttonText, button, "%s", price);
-  DrawButtonText(buttonText);
+  DrawButtonKeyMoney(button, house->GetOfferPrice());
   return true;
 }
 

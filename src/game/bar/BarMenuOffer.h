@@ -4,13 +4,13 @@
 #pragma once
 
 #include "base/platform/WinTypes.h"
-#include "game/bar/BarMenuBase.h"
+#include "game/bar/BarMenuPlotBase.h"
 
 class CSprite;
 
 inline constexpr DWORD kBarOfferNumberSpriteId = 40007;
 
-class CBarMenuOffer : public CBarMenuBase {
+class CBarMenuOffer : public CBarMenuPlotBase {
  public:
   const char* GetRezDir() const override { return "GAME_BAR_MENUS_OFFER"; }
   int GetTabType() const override { return 5; }

@@ -68,24 +68,15 @@ bool CBarMenuPaint::RenderPlate() {
   DrawImage("GAME_BAR_MENUS_HOUSE", 3, 589, 61);
   CHouse* house = GetSelectedHouse();
   if (!GetSelectedPlot() || !house) return false;
-  char name[64] = {};
-  std::snprintf(name, sizeof name, "%s", house->GetName());
-  CutToCharacter(name);
-  UpperForLanguage(name);
-  DrawHeaderText(name);
-  char set[64] = {};
-  std::snprintf(set, sizeof set, "GAME_BAR_HOUSES_MODELS_HOUSE%i", house->GetModel());
-  DrawPicture(set, house->GetOwner());
-  DrawHouseIcons();
+  DrawNameHeader();
+  DrawModelPicture(house->GetModel(), house->GetOwner(), true);
   // A first coat adds 5 to the appeal; a new colour adds nothing.
   const int extra = house->IsPainted() ? 0 : 5;
   DrawLineItemFif_Money(1, "FIS_GENERAL_PAINTED_INCOME", house->GetRent(extra));
   DrawLineItemFif_Money(2, "FIS_GENERAL_PAINTED_VALUE", house->GetValue(extra));
   const int id = GetMouseID();
   if (id >= kFirstColour && id <= kLastColour) return RenderPlate_PaintColor(id - kFirstColour + 1);
-  char text[256] = {};
-  Format(text, sizeof text, id == kBack ? "FIS_CONSTRUCT_HOUSE_9" : "FIS_PAINT_8", "");
-  DrawButtonText(text);
+  DrawButtonKey(id == kBack ? "FIS_CONSTRUCT_HOUSE_9" : "FIS_PAINT_8");
   return true;
 }
 

@@ -2,9 +2,9 @@
 // the paint job and Back to the house menu, with the painted rent and value and the job's needs.
 #pragma once
 
-#include "game/bar/BarMenuBase.h"
+#include "game/bar/BarMenuPlotBase.h"
 
-class CBarMenuPaint : public CBarMenuBase {
+class CBarMenuPaint : public CBarMenuPlotBase {
  public:
   const char* GetRezDir() const override { return "GAME_BAR_MENUS_PAINT"; }
   int GetTabType() const override { return 5; }

@@ -126,8 +126,8 @@ bool CBarMenuPackages::AddGuiButtons() {
     char name[96] = {};
     std::snprintf(name, sizeof name, m_Family.buttonFormat, i + 1);
     if (discount) std::snprintf(name + std::strlen(name), sizeof name - std::strlen(name), "_DISCOUNT");
-    if (!AddGuiButton(m_Family.ids[i], m_Family.xs[i], GetCenterY() - 4, name, !IsBuyable(i), false, 0))
-      return false;
+    // A button whose picture is missing is left out; the menu stands without it.
+    AddGuiButton(m_Family.ids[i], m_Family.xs[i], GetCenterY() - 4, name, !IsBuyable(i), false, 0);
   }
   return true;
 }

@@ -104,18 +104,13 @@ bool CBarMenuRespond::RenderPlate_Response(int id) {
   CutToCharacter(header);
   UpperForLanguage(header);
   DrawHeaderText(header);
-  char set[64] = {};
-  std::snprintf(set, sizeof set, "GAME_BAR_HOUSES_MODELS_HOUSE%i", house->GetModel());
-  DrawPicture(set, house->GetOwner());
-  DrawHouseIcons();
+  DrawModelPicture(house->GetModel(), house->GetOwner(), true);
   DrawLineItemFif_Money(1, "FIS_GENERAL_RENTAL_INCOME", house->GetRent(0));
   DrawLineItemFif_Money(2, "FIS_GENERAL_HOUSE_VALUE", house->GetValue(0));
   int price = 0, seconds = 0;
   (plot->*r->resources)(&price, &seconds);
   const bool can = g_Player.GetMoney() >= price;
   DrawLineItem_Cost(3, price, can);
-  char text[256] = {};
-  Format(text, sizeof text, can ? r->canKey : r->cantKey, "");
-  DrawButtonText(text);
+  DrawButtonKey(can ? r->canKey : r->cantKey);
   return true;
 }

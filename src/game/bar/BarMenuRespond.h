@@ -2,9 +2,9 @@
 // response that matches it, for its price.
 #pragma once
 
-#include "game/bar/BarMenuBase.h"
+#include "game/bar/BarMenuPlotBase.h"
 
-class CBarMenuRespond : public CBarMenuBase {
+class CBarMenuRespond : public CBarMenuPlotBase {
  public:
   const char* GetRezDir() const override { return "GAME_BAR_MENUS_RESPOND"; }
   int GetTabType() const override { return 5; }

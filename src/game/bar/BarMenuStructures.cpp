@@ -104,28 +104,11 @@ bool CBarMenuStructure::OnDisabledButtonClick(int id) {
   return true;
 }
 
-void CBarMenuStructure::DrawHeader(CHouse& house) {
-  char name[64] = {};
-  std::snprintf(name, sizeof name, "%s", house.GetName());
-  CutToCharacter(name);
-  UpperForLanguage(name);
-  DrawHeaderText(name);
-}
-
 void CBarMenuStructure::DrawDefaultPicture(CHouse& house) {
-  char set[64] = {};
-  std::snprintf(set, sizeof set, "GAME_BAR_HOUSES_MODELS_HOUSE%i", house.GetModel());
-  DrawPicture(set, house.IsFancy() ? 5 : house.GetOwner());
-  DrawHouseIcons();
+  DrawModelPicture(house.GetModel(), house.IsFancy() ? 5 : house.GetOwner(), true);
 }
 
 void CBarMenuStructure::DrawValue(const char* key, CHouse& house) { DrawLineItemFif_Money(1, key, house.GetValue(0)); }
-
-void CBarMenuStructure::DrawKey(const char* key) {
-  char text[256] = {};
-  Format(text, sizeof text, key, "");
-  DrawButtonText(text);
-}
 
 void CBarMenuStructure::DrawDefaultLines(CMapPlot& /*plot*/, CHouse& house) {
   const char* key = DescriptionKey(house.GetModel());
@@ -142,7 +125,7 @@ bool CBarMenuStructure::RenderPlate() {
   CHouse* house = GetSelectedHouse();
   if (!plot || !house) return false;
   const int id = GetMouseID();
-  DrawHeader(*house);
+  DrawNameHeader();
   if (IsJobId(id)) {
     RenderJobPlate(*plot, *house, id);
   } else if (id == m_Family.demolishId) {
@@ -152,7 +135,7 @@ bool CBarMenuStructure::RenderPlate() {
     DrawDefaultPicture(*house);
     DrawValue(m_Family.valueKey, *house);
     DrawDefaultLines(*plot, *house);
-    DrawKey(m_Family.defaultKey);
+    DrawButtonKey(m_Family.defaultKey);
   }
   return true;
 }
@@ -163,7 +146,7 @@ void CBarMenuStructure::RenderDemolishPlate(CMapPlot& plot, CHouse& house) {
   plot.GetDemolishJobResources(&workers, &seconds);
   const bool enough = Enough(g_Player.GetNumAvailableWorkers(), workers);
   if (house.GetOwner() == 1) DrawLineItem_Workers(2, workers, enough);
-  DrawKey(enough ? m_Family.demolishKey : m_Family.demolishShortKey);
+  DrawButtonKey(enough ? m_Family.demolishKey : m_Family.demolishShortKey);
 }
 
 // ---- shop ----
@@ -239,7 +222,7 @@ void CBarMenuShop::RenderJobPlate(CMapPlot& plot, CHouse& house, int id) {
     plot.GetAssignShopJobResources(&workers, &seconds);
     const bool enough = Enough(g_Player.GetNumAvailableWorkers(), workers);
     DrawLineItem_Workers(2, workers, enough);
-    DrawKey(enough ? "FIS_SHOP_5" : "FIS_SHOP_6");
+    DrawButtonKey(enough ? "FIS_SHOP_5" : "FIS_SHOP_6");
     return;
   }
   int workers = 0, materials = 0, seconds = 0;
@@ -250,7 +233,7 @@ void CBarMenuShop::RenderJobPlate(CMapPlot& plot, CHouse& house, int id) {
   DrawLineItem_Workers(2, workers, !workersShort);
   DrawLineItem_Materials(3, materials, !materialsShort);
   DrawLineItem_BusinessCenter(4, 0, business);
-  DrawKey(!business ? "FIS_SHOP_24"
+  DrawButtonKey(!business ? "FIS_SHOP_24"
                     : NeedKey(workersShort, materialsShort, "FIS_SHOP_25", "FIS_SHOP_26", "FIS_SHOP_27", "FIS_SHOP_28"));
 }
 
@@ -292,7 +275,7 @@ void CBarMenuPark::RenderJobPlate(CMapPlot& plot, CHouse& house, int /*id*/) {
   plot.GetCleanJobResources(&workers, &seconds);
   const bool enough = Enough(g_Player.GetNumAvailableWorkers(), workers);
   DrawLineItem_Workers(2, workers, enough);
-  DrawKey(enough ? "FIS_PARK_5" : "FIS_PARK_6");
+  DrawButtonKey(enough ? "FIS_PARK_5" : "FIS_PARK_6");
 }
 
 const char* CBarMenuPark::DescriptionKey(int model) const {
@@ -350,7 +333,7 @@ void CBarMenuPower::RenderJobPlate(CMapPlot& plot, CHouse& house, int id) {
     const bool materialsShort = !Enough(g_Player.GetMaterials(), materials);
     DrawLineItem_Techs(2, techs, !techsShort);
     DrawLineItem_Materials(3, materials, !materialsShort);
-    DrawKey(NeedKey(techsShort, materialsShort, "FIS_POWER_26", "FIS_POWER_27", "FIS_POWER_28", "FIS_POWER_29"));
+    DrawButtonKey(NeedKey(techsShort, materialsShort, "FIS_POWER_26", "FIS_POWER_27", "FIS_POWER_28", "FIS_POWER_29"));
     return;
   }
   DrawDefaultPicture(house);
@@ -367,7 +350,7 @@ void CBarMenuPower::RenderJobPlate(CMapPlot& plot, CHouse& house, int id) {
                                                                                              : "FIS_POWER_5";
   char twoKey[24] = {};
   std::snprintf(twoKey, sizeof twoKey, "%sB", key);
-  DrawKey(techs == 2 ? twoKey : key);
+  DrawButtonKey(techs == 2 ? twoKey : key);
 }
 
 const char* CBarMenuPower::DescriptionKey(int model) const {

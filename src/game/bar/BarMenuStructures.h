@@ -4,7 +4,7 @@
 // power plant); the shop also shows its profit meter.
 #pragma once
 
-#include "game/bar/BarMenuBase.h"
+#include "game/bar/BarMenuPlotBase.h"
 
 class CHouse;
 class CMapPlot;
@@ -25,7 +25,7 @@ struct SStructureFamily {
   const char* demolishTopic;
 };
 
-class CBarMenuStructure : public CBarMenuBase {
+class CBarMenuStructure : public CBarMenuPlotBase {
  public:
   explicit CBarMenuStructure(const SStructureFamily& family) : m_Family(family) {}
   const char* GetRezDir() const override { return m_Family.rezDir; }
@@ -59,10 +59,8 @@ class CBarMenuStructure : public CBarMenuBase {
   // Where demolition stands after the job buttons.
   virtual int DemolishGap() const { return 40; }
 
-  void DrawHeader(CHouse& house);
   void DrawDefaultPicture(CHouse& house);
   void DrawValue(const char* key, CHouse& house);
-  void DrawKey(const char* key);
   // The needs key: both short, first short, second short, enough.
   static const char* NeedKey(bool aShort, bool bShort, const char* both, const char* a, const char* b,
                              const char* enough);

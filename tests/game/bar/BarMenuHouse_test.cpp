@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BarMenuFixture.h"
+#include "BarMenuQueue.h"
 #include "game/bar/BarMenuOffer.h"
 #include "vex/LogicMgr.h"
 #include "base/fen/FenInfoLoad.h"
@@ -37,20 +38,10 @@ class BarMenuHouseTest : public BarMenuTest {
     Rich();
   }
   void TearDown() override {
-    if (queueRunning) {
-      WinMessage_SetApplicationHandler({});
-      WinMessage_Term();
-    }
+    queue.Stop();
     BarMenuTest::TearDown();
   }
-  void StartQueue() {
-    ASSERT_TRUE(WinMessage_Init());
-    queueRunning = true;
-    WinMessage_SetApplicationHandler([this](const WinEvent& e) {
-      if (e.message == WM_COMMAND && (e.wParam & 0xFFFF) == 45223) posted.push_back(int(e.lParam));
-      return true;
-    });
-  }
+  void StartQueue() { ASSERT_TRUE(queue.Start(&posted, false)); }
   static void Rich() {
     g_Player.Init();
     g_Player.AddMoney(5000000, false);
@@ -77,7 +68,7 @@ class BarMenuHouseTest : public BarMenuTest {
     MovePointer(-100, -100);
   }
 
-  bool queueRunning = false;
+  BarMenuQueue queue;
   std::vector<int> posted;
 };
 

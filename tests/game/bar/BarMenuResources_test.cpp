@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BarMenuFixture.h"
+#include "BarMenuQueue.h"
 #include "base/fen/FenInfoLoad.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
@@ -46,30 +47,12 @@ class BarResourceMenusTest : public BarMenuTest {
     SetMoney(1000000);
   }
   void TearDown() override {
-    StopQueue();
+    queue.Stop();
     g_GoalMgr.Term();
     BarMenuTest::TearDown();
   }
 
-  // The play screen's side of deferred changes: the change command comes back through the window
-  // queue and sets the menu at once.
-  void StartQueue() {
-    ASSERT_TRUE(WinMessage_Init());
-    queueRunning = true;
-    WinMessage_SetApplicationHandler([this](const WinEvent& e) {
-      if (e.message == WM_COMMAND && (e.wParam & 0xFFFF) == 45223) {
-        posted.push_back(int(e.lParam));
-        g_Bar.SetMenu(int(e.lParam), false);
-      }
-      return true;
-    });
-  }
-  void StopQueue() {
-    if (!queueRunning) return;
-    WinMessage_SetApplicationHandler({});
-    WinMessage_Term();
-    queueRunning = false;
-  }
+  void StartQueue() { ASSERT_TRUE(queue.Start(&posted, true)); }
   void Click(int id) {
     g_Bar.OnCommand(id);
     WinMessage_PumpPosted();
@@ -96,7 +79,7 @@ class BarResourceMenusTest : public BarMenuTest {
     g_FenInfo.Clear();
     ASSERT_TRUE(g_FenInfo.LoadFromBuf(text.data(), int32_t(text.size())));
   }
-  bool queueRunning = false;
+  BarMenuQueue queue;
   std::vector<int> posted;
 };
 

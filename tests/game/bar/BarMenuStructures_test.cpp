@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BarMenuFixture.h"
+#include "BarMenuQueue.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
 #include "game/bar/BarMenuBuilding.h"
@@ -45,20 +46,10 @@ class BarMenuStructuresTest : public BarMenuTest {
     g_Player.AddWorkers(50);
   }
   void TearDown() override {
-    if (queueRunning) {
-      WinMessage_SetApplicationHandler({});
-      WinMessage_Term();
-    }
+    queue.Stop();
     BarMenuTest::TearDown();
   }
-  void StartQueue() {
-    ASSERT_TRUE(WinMessage_Init());
-    queueRunning = true;
-    WinMessage_SetApplicationHandler([this](const WinEvent& e) {
-      if (e.message == WM_COMMAND && (e.wParam & 0xFFFF) == 45223) posted.push_back(int(e.lParam));
-      return true;
-    });
-  }
+  void StartQueue() { ASSERT_TRUE(queue.Start(&posted, false)); }
   static void SetMoney(int money) {
     g_Player.SubMoney(g_Player.GetMoney());
     g_Player.AddMoney(money, false);
@@ -80,7 +71,7 @@ class BarMenuStructuresTest : public BarMenuTest {
     return s && (s->GetDrawFlags() & 1) != 0;
   }
 
-  bool queueRunning = false;
+  BarMenuQueue queue;
   std::vector<int> posted;
 };
 

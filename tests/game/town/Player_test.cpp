@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "TownFixture.h"
+#include "game/bar/BarMenuBase.h"
+#include "game/bar/BarMenuMgr.h"
 #include "game/town/HouseData.h"
 #include "game/town/ResData.h"
 
@@ -197,6 +199,11 @@ TEST_F(PlayerTest, ADeliveryWhileItsMenuIsOpenPlaysItsCueWithoutASplash) {
   } const cases[] = {{3, 1, 0}, {7, 1, 0}, {2, 1, 1}, {33, 2, 0}, {34, 2, 0}, {6, 0, 0}, {9, 0, 1}};
   BarEngineScope engine;
   ASSERT_TRUE(engine.Ok());
+  // Only the open menu's type matters here: menus that draw nothing stand in for the real ones.
+  CBarMenuMgr::SetFactory([](int type) -> CBarMenuBase* {
+    const SBarMenuType* row = BarMenu_FindType(type);
+    return row ? new CBarMenuStandIn(row->tab, row->rezDir) : nullptr;
+  });
   for (const auto& c : cases) {
     ASSERT_TRUE(g_Bar.Init(1, 1));
     ASSERT_TRUE(g_Bar.SetMenu(c.menu, false));
@@ -210,6 +217,7 @@ TEST_F(PlayerTest, ADeliveryWhileItsMenuIsOpenPlaysItsCueWithoutASplash) {
     Utils_RemoveSpriteIDStandIn(kBarEffectSpriteId);
     engine.vex.UpdateObjects(0);
   }
+  CBarMenuMgr::SetFactory(nullptr);
 }
 
 TEST_F(PlayerTest, MaterialsOnTheTutorialTrackTakeFixedTimes) {
