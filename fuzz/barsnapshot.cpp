@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!started) {
     started = true;
     Check(g_Bar.Init(1, 1));
-    Check(g_Bar.SetMenu(13, false));
+    // Without a play screen no menu can build its buttons: the bar starts with none, and loaded
+    // records naming a menu are refused or come back without it.
+    g_Bar.SetMenu(13, false);
   }
   const std::vector<BYTE> before = SaveBar();
   const BYTE* next = g_Bar.Load(data, data + size);

@@ -357,6 +357,7 @@ bool CBarMenuBase::DrawPlateTextFif(const char* key, const RECT& rc, int height,
   char text[511] = {};
   NoteKey(key);
   FenInfoLoadString(key, text, sizeof text, "");
+  CutToCharacter(text);
   return DrawPlateText(text, rc, height, flags, colour);
 }
 
@@ -378,6 +379,7 @@ bool CBarMenuBase::DrawHeaderTextFif(const char* key) {
   char text[253] = {};
   NoteKey(key);
   FenInfoLoadString(key, text, sizeof text, "");
+  CutToCharacter(text);
   return DrawHeaderText(text);
 }
 
@@ -401,6 +403,7 @@ bool CBarMenuBase::DrawMeterTextFif(const char* key) {
   char text[253] = {};
   NoteKey(key);
   FenInfoLoadString(key, text, sizeof text, "");
+  CutToCharacter(text);
   return DrawMeterText(text);
 }
 
@@ -408,6 +411,7 @@ bool CBarMenuBase::DrawMeterTextExFif(const char* key, int x, int y) {
   char text[253] = {};
   NoteKey(key);
   FenInfoLoadString(key, text, sizeof text, "");
+  CutToCharacter(text);
   return DrawMeterTextEx(text, x, y);
 }
 
@@ -499,6 +503,7 @@ bool CBarMenuBase::DrawLineItemTextFif(int row, const char* key, bool withoutIco
   char text[253] = {};
   NoteKey(key);
   FenInfoLoadString(key, text, sizeof text, "");
+  CutToCharacter(text);
   return DrawLineItemText(row, text, withoutIcon);
 }
 
@@ -609,6 +614,7 @@ bool CBarMenuBase::DrawLineItemFif_Pagragraph(int row, const char* key) {
   char text[405] = {};
   NoteKey(key);
   FenInfoLoadString(key, text, sizeof text, "");
+  CutToCharacter(text);
   return DrawLineItem_Pagragraph(row, text, 0);
 }
 

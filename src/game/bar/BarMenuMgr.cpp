@@ -6,8 +6,18 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarMenuConstructHouse.h"
+#include "game/bar/BarMenuConstructStructure.h"
+#include "game/bar/BarMenuBuilding.h"
+#include "game/bar/BarMenuHouse.h"
 #include "game/bar/BarMenuJobInProgress.h"
+#include "game/bar/BarMenuMoney.h"
+#include "game/bar/BarMenuOffer.h"
+#include "game/bar/BarMenuPaint.h"
 #include "game/bar/BarMenuPlot.h"
+#include "game/bar/BarMenuPurchase.h"
+#include "game/bar/BarMenuResources.h"
+#include "game/bar/BarMenuRespond.h"
+#include "game/bar/BarMenuStructures.h"
 #include "game/bar/BarSounds.h"
 #include "game/bar/BarStandIns.h"
 #include "game/play/PlayGlobalsStandIn.h"
@@ -24,6 +34,28 @@ CBarMenuBase* BuiltInFactory(int type) {
     case 10: return new CBarMenuConstructHouse;
     case 11: return new CBarMenuConstructHouseMore;
     case 16: return new CBarMenuJobInProgress;
+    case 1: return new CBarMenuMoney;
+    case 13: return new CBarMenuHouse;
+    case 15: return new CBarMenuBuilding;
+    case 17: return new CBarMenuBuyHouse;
+    case 18: return new CBarMenuOffer;
+    case 12: return new CBarMenuConstructBuilding;
+    case 21: return new CBarMenuConstructPark;
+    case 22: return new CBarMenuConstructShop;
+    case 31: return new CBarMenuConstructService;
+    case 32: return new CBarMenuConstructPower;
+    case 26: return new CBarMenuPark;
+    case 27: return new CBarMenuShop;
+    case 28: return new CBarMenuService;
+    case 35: return new CBarMenuPower;
+    case 20: return new CBarMenuPaint;
+    case 29: return new CBarMenuRespond;
+    case 2: return new CBarMenuWorkers;
+    case 3: return new CBarMenuMaterials;
+    case 33: return new CBarMenuTechs;
+    case 6: return new CBarMenuWorkersHire;
+    case 7: return new CBarMenuMaterialsDeliver;
+    case 34: return new CBarMenuTechsHire;
     default: break;
   }
   const SBarMenuType* row = BarMenu_FindType(type);

@@ -143,7 +143,9 @@ TEST_F(BarLogicsTest, AnUnregisteredHeaderBehaviourDropsTheHeadersButNotTheBar) 
   for (int type = 1; type <= 5; ++type) EXPECT_EQ(g_Bar.GetTab(type)->GetHeaderBrand(), 0u) << type;
   EXPECT_EQ(engine.Count(kBarTabHeaderSpriteId), 0);
   EXPECT_FALSE(g_Bar.DoTabFlash(g_Bar.GetTab(2)));
-  EXPECT_TRUE(g_Bar.SetMenu(1, false));
+  // The money menu cannot make its meter without the behaviour and is not opened; the bar goes on.
+  EXPECT_FALSE(g_Bar.SetMenu(1, false));
+  EXPECT_EQ(g_Bar.GetCurMenuType(), 0);
   EXPECT_TRUE(g_Bar.Update());
 }
 

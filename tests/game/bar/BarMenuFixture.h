@@ -146,17 +146,36 @@ class BarMenuTest : public ::testing::Test {
   // The worker with his bubble and its font, and the talk store holding every topic the menus ask
   // him for.
   void StartWorker() {
-    AddFrames("GAME_BAR_OPP_BUBBLES_WORKER", 1, 268, 90);
+    ASSERT_NE(engine.vex.GetImageMgr()->AddImage(364, 100, "GAME_BAR_OPP_BUBBLES_WORKER", 0, 0), nullptr);
     ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
     if (!g_FenText.GetFont("Comic")) {
       ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Comic", false, 0, true, false, 3000),
                 nullptr);
     }
-    for (const char* topic :
-         {"Worker_CantAffordLot", "Worker_CantBuyLotBecauseYouOwnIt", "Worker_CantConstructHouse",
-          "Worker_CantConstructHouseLocked", "Worker_CantPerformActionBecauseLotIsForSale", "Worker_LotNotForSale",
-          "Worker_NotTheOwnerOfLot"})
-      g_TalkMgr.AddTopic(topic, 0, 2, 0, false)->AddItem("Not now.");
+    // Every topic a menu of the bar asks him for.
+    static constexpr const char* kTopics[] = {
+        "Worker_AlreadyAssignedPower", "Worker_AlreadyAssignedPower2", "Worker_AlreadyPaintedThatColor",
+        "Worker_CantAffordHouse", "Worker_CantAffordLot", "Worker_CantAssignPower",
+        "Worker_CantAssignPower2", "Worker_CantAssignWorkerToShop", "Worker_CantBuyHouseBecauseYouOwnIt",
+        "Worker_CantBuyLotBecauseYouOwnIt", "Worker_CantBuyMaterials", "Worker_CantBuyMaterialsOnTutorial",
+        "Worker_CantBuyPermit", "Worker_CantBuyTechs", "Worker_CantBuyWorkers", "Worker_CantCleanPark",
+        "Worker_CantConstructBuilding", "Worker_CantConstructBuildingLocked", "Worker_CantConstructHouse",
+        "Worker_CantConstructHouseLocked", "Worker_CantConstructHydro", "Worker_CantConstructPark",
+        "Worker_CantConstructParkLocked", "Worker_CantConstructPower", "Worker_CantConstructPowerLocked",
+        "Worker_CantConstructService", "Worker_CantConstructShop", "Worker_CantConstructShopLocked",
+        "Worker_CantDemolishBuilding", "Worker_CantDemolishHouse", "Worker_CantDemolishPark",
+        "Worker_CantDemolishPower", "Worker_CantDemolishService", "Worker_CantDemolishShop",
+        "Worker_CantFancifyShop", "Worker_CantInspectHouse", "Worker_CantLandscapeHouse",
+        "Worker_CantPaintHouse", "Worker_CantPerformActionBecauseHouseIsDamaged",
+        "Worker_CantPerformActionBecauseHouseIsForSale", "Worker_CantPerformActionBecauseLotIsForSale",
+        "Worker_CantRepairHouse", "Worker_CantRepairPower", "Worker_CantRespondFire",
+        "Worker_CantRespondMedic", "Worker_CantRespondPolice", "Worker_CantRestoreHouse",
+        "Worker_CantSaverHouse", "Worker_CantUpgradeHouse", "Worker_HouseAlreadyAtMaxSavers",
+        "Worker_HouseAlreadyAtMaxUpgrade", "Worker_HouseAlreadyInspected", "Worker_HouseAlreadyLandscaped",
+        "Worker_HouseNotDamaged", "Worker_HouseNotForSale", "Worker_LotNotForSale",
+        "Worker_NotTheOwnerOfHouse", "Worker_NotTheOwnerOfLot"};
+    for (const char* topic : kTopics)
+      g_TalkMgr.AddTopic(topic, 0, 2, 0, false, true)->AddItem("Not now.");
     ASSERT_TRUE(g_Worker.Init(CPerson::kWorkerId, false));
     ResetWorker();
   }
@@ -164,6 +183,12 @@ class BarMenuTest : public ::testing::Test {
   void ResetWorker() {
     g_Worker.StopTalking();
     m_nAskedMark = g_TalkMgr.GetAskedTopics().size();
+  }
+  // Keeps the worker talking on a line of his own, so he takes no topic until he is reset.
+  void WorkerBusy() {
+    static CTalkTopic topic("Busy", 0, 2, 0, false, false);
+    static const CTalkItem line("Busy.", 0);
+    ASSERT_TRUE(g_Worker.StartTalking(&topic, &line, 0, true));
   }
   // The topics the worker was asked since the last reset.
   std::vector<std::string> WorkerTopics() const {
