@@ -1,8 +1,9 @@
-// Stand-ins for the advisor, the top bar and the summary sprites: storage.
+// Stand-ins for the advisor and the summary sprites: storage.
 #include "game/goals/GoalStandIns.h"
 
+#include "game/bar/TopBar.h"
+
 CPerson g_Person;
-CTopBar g_TopBar;
 bool g_bStandInGoalMiniFrames = true;
 int g_nStandInGoalMiniSprites = 0;
 int g_nStandInGoalMiniLastSize = 0;
@@ -26,7 +27,7 @@ bool GoalMini_RenderText(const char* text, int size) {
 void GoalStandIns_Reset() {
   g_Person.ResetStandIn();
   g_bLevelDone = false;
-  g_TopBar = CTopBar();
+  g_TopBar.Term();
   g_bStandInGoalMiniFrames = true;
   g_nStandInGoalMiniSprites = 0;
   g_nStandInGoalMiniLastSize = 0;

@@ -1,5 +1,5 @@
-// Stand-ins for what the goals call in screens that are not built yet: the advisor, the top bar
-// and the summary's sprite and image utilities. Each records what it
+// Stand-ins for what the goals call in screens that are not built yet: the advisor and the
+// summary's sprite and image utilities. Each records what it
 // was asked so the goals can be tested without a play screen; delete each piece as its owner lands.
 #pragma once
 
@@ -24,14 +24,6 @@ class CPerson {
   std::vector<std::string> m_Topics;
 };
 extern CPerson g_Person;
-
-// Stand-in until the top bar lands: only the redraw request.
-class CTopBar {
- public:
-  void SetDirty() { ++m_nDirty; }
-  int m_nDirty = 0;
-};
-extern CTopBar g_TopBar;
 
 // Stand-in until the sprite utilities land: the summary's marker sprites and the rendering of the
 // summary text into frame 1 of "GAME_GOALS_MINI" at the given size value; the render answers

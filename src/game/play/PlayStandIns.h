@@ -1,4 +1,4 @@
-// Stand-in until the characters, the top bar, talk, tips, the level boards and mail land: the blocks of the save record they own, each empty, and the number of
+// Stand-in until the characters, talk, tips, the level boards and mail land: the blocks of the save record they own, each empty, and the number of
 // times the record wrote and read them.
 #pragma once
 
@@ -18,8 +18,8 @@ struct CEmptyBlockStandIn {
   int loads = 0;
 };
 
-// In record order: advisor, worker, top bar, talk, tips, level boards, mail.
-extern CEmptyBlockStandIn g_PersonBlock, g_WorkerBlock, g_TopBarBlock, g_TalkBlock,
+// In record order: advisor, worker, (the top bar's own block), talk, tips, level boards, mail.
+extern CEmptyBlockStandIn g_PersonBlock, g_WorkerBlock, g_TalkBlock,
     g_TipBlock, g_SignBlock, g_MailBlock;
 
 // Stand-in until the goals, the characters' talk, the level boards and the awards land: what the

@@ -32,7 +32,6 @@ struct SMapStandInLog {
   std::vector<int> postedCommands;    // commands posted to the window
   bool bAllGoalsMet = false;          // the goals' answers
   bool bAllGoalsMetExceptRent = false;
-  bool bBlackoutAlarm = false;        // the top bar's blackout alarm
   bool bMailLetter = false;           // the mail store has a letter for this level
   bool bMailTriggered = false;        // ... and it is one a met goal triggered
   void Reset() { *this = SMapStandInLog(); }
@@ -60,8 +59,6 @@ int Utils_RemoveSpriteIDStandIn(DWORD id);
 // Stand-in until the goals land.
 bool Goals_AreAllGoalsMet();
 bool Goals_AreAllGoalsMetExceptRent();
-// Stand-in until the top bar lands.
-bool TopBar_IsDoingBlackoutAlarm();
 
 // Stand-in until the plot overlays land: the plot's overlay sprites, of which only the saved plot
 // index and the blackout darkness matter to the town model.

@@ -145,7 +145,7 @@ TEST_F(GoalTest, RevealWaitsForTheTriggerAndTheTimerStandsStillWhileTheAdvisorTa
   g_GoalMgr.Update();
   EXPECT_FALSE(hidden->IsHidden());
   EXPECT_EQ((std::vector<std::string>{"NewGoal2"}), FakeAdvisor::Topics());
-  EXPECT_EQ(1, g_TopBar.m_nDirty);
+  EXPECT_TRUE(g_TopBar.IsDirty());
 }
 
 TEST_F(GoalTest, HiddenGoalsReadyTogetherAreAnnouncedOneAfterTheOther) {
@@ -214,13 +214,16 @@ TEST_F(GoalTest, SummaryImageRefreshMarksTheTopBarAndShrinksLongTexts) {
   g_GoalMgr.AddGoalFromRawData(6, 2, 0, 0, 0);
   EXPECT_TRUE(g_GoalMgr.UpdateMiniGoalSpriteText());
   EXPECT_EQ(850, g_nStandInGoalMiniLastSize);
-  EXPECT_EQ(1, g_TopBar.m_nDirty);
+  EXPECT_TRUE(g_TopBar.IsDirty());
+  g_TopBar.Clear();
   for (int i = 0; i < 4; ++i) g_GoalMgr.AddGoalFromRawData(6, 3, 0, 0, 0);
   EXPECT_TRUE(g_GoalMgr.UpdateMiniGoalSpriteText());
   EXPECT_EQ(775, g_nStandInGoalMiniLastSize);
   g_bStandInGoalMiniFrames = false;
+  EXPECT_TRUE(g_TopBar.IsDirty());
+  g_TopBar.Clear();
   EXPECT_FALSE(g_GoalMgr.UpdateMiniGoalSpriteText());
-  EXPECT_EQ(2, g_TopBar.m_nDirty);
+  EXPECT_FALSE(g_TopBar.IsDirty());
 }
 
 TEST_F(GoalTest, EditorOperations) {
