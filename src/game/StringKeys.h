@@ -202,4 +202,10 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"FIS_SHOPS", ""},
     {"FIS_POWER", ""},
     {"FIS_POWERS", ""},
+    {"FIS_TOPBAR_DEADLINE", ""},
+    {"FIS_TOPBAR_ELAPSED_TIME", ""},
+    {"FIS_TOPBAR_POWER", ""},
+    {"FIS_TOPBAR_APPEAL", ""},
+    {"FIS_TOPBAR_AWARDS", ""},
+    {"FIS_TOPBAR_GOALS", ""},
 };

@@ -186,9 +186,10 @@ CSprite* CTopBar::AddSprite(DWORD id, int x, int y, const char* logic) {
 
 bool CTopBar::AddSprites() {
   RemoveSprites();
-  if (m_nMode == 0) return AddSprites_Career();
-  if (m_nMode == 1) return AddSprites_Endless();
-  return false;
+  const bool ok = m_nMode == 0 ? AddSprites_Career() : m_nMode == 1 && AddSprites_Endless();
+  // A bar without its meters shows nothing half-built.
+  if (!ok) RemoveSprites();
+  return ok;
 }
 
 bool CTopBar::AddSprites_Career() {

@@ -18,12 +18,12 @@ inline int FakeSplashLogic(CDynamic*) { return 1; }
 // A headless engine (memory display, no sound) that the bar's sprites go on while it lives.
 class BarEngineScope {
  public:
-  BarEngineScope() {
+  BarEngineScope(int width = 160, int height = 120) {
     DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
     DDrawMemory_Display() = DDrawMemoryDisplay{};
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
     static int window;
-    m_bOk = vex.Init(reinterpret_cast<HWND>(&window), 160, 120, 32, VEXF_WINDOWED);
+    m_bOk = vex.Init(reinterpret_cast<HWND>(&window), width, height, 32, VEXF_WINDOWED);
     if (m_bOk) {
       BarLogics_Register(vex.GetLogicMgr());
       vex.GetLogicMgr()->AddLogic(FakeSplashLogic, "AniAlphaForwardCustomLogic", 0);

@@ -2,6 +2,7 @@
 // Init defaults, the name table, the reveal timeline with a fake advisor, the summary lines and
 // the snapshot record with its refusals.
 #include "GoalFixture.h"
+#include "game/bar/TopBar.h"
 
 #include <memory>
 #include <vector>
