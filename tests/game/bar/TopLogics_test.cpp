@@ -131,6 +131,7 @@ TEST_F(TopLogicsTest, PowerFillsGlideOnePixelPer30MsAndFlagTheirMove) {
 
   // Frames of 0 ms: one step from the spent timer, then it waits, still moving.
   g_nPowerGenerated = 1000;
+  gen = Sprite(kTopBarIdPowerGen);
   const int before = gen->GetX();
   for (int i = 0; i < 5; ++i) Frame(0);
   EXPECT_EQ(gen->GetX(), before + 1);
