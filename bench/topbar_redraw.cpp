@@ -16,14 +16,13 @@
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
 #include "game/bar/TopBar.h"
-#include "game/bar/TopLogics.h"
+#include "game/play/Logics.h"
 #include "game/goals/GoalMgr.h"
 #include "game/town/GameText.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapStandIns.h"
 #include "vex/FixedMgr.h"
 #include "vex/ImageMgr.h"
-#include "vex/LogicMgr.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
 
@@ -33,8 +32,6 @@ CVex g_Vex;
 namespace {
 
 const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-int Idle(CDynamic*) { return 1; }
 
 // A window, an engine with the bar's art and behaviours, the font, five long goals and the bar;
 // runs body(vex) and takes it all down again.
@@ -52,8 +49,7 @@ void WithTopBar(benchmark::State& state, Body body) {
       state.SkipWithError("no font");
       return;
     }
-    TopLogics_Register(vex.GetLogicMgr());
-    vex.GetLogicMgr()->AddLogic(Idle, "DoNothing", 0);
+    AddLogics(&vex);
     g_pTownEngine = &vex;
     const std::string strings =
         "[string]\nID=FIS_GOAL_BUY_4\nval=Buy and keep %i empty lots on the far side of the river before the "

@@ -7,10 +7,9 @@
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
 #include "game/bar/TopBar.h"
-#include "game/bar/TopLogics.h"
+#include "game/play/Logics.h"
 #include "game/town/MapStandIns.h"
 #include "vex/DynamicMgr.h"
-#include "vex/LogicMgr.h"
 #include "vex/Vex.h"
 
 // The game's primary engine, which the program defines; it stays stopped here.
@@ -22,8 +21,6 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-int Idle(CDynamic*) { return 1; }
-
 CVex& Engine() {
   static CVex vex;
   static bool started = false;
@@ -33,8 +30,7 @@ CVex& Engine() {
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
     static int window;
     Check(vex.Init(reinterpret_cast<HWND>(&window), 64, 48, 32, VEXF_WINDOWED) != 0);
-    Check(TopLogics_Register(vex.GetLogicMgr()));
-    vex.GetLogicMgr()->AddLogic(Idle, "DoNothing", 0);
+    AddLogics(&vex);
     g_pTownEngine = &vex;
   }
   return vex;

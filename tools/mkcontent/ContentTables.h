@@ -30,6 +30,7 @@ struct ContentImageLine {
   ContentTint tint = ContentTint::Auto;
   unsigned char rgb[3] = {0, 0, 0};  // the fixed tint
   bool opaque = false;               // no magenta: JPEG, "-NT" frames, or asked for
+  std::string prefix;                // "item:WORD": items named WORD and the two digits, "BACKGROUND01"
 };
 
 struct ContentSoundLine {
@@ -56,8 +57,8 @@ bool ContentTables_ParseSounds(const std::string& text, const std::string& fileN
 // folders: "AMBIENTS_RAIN" -> "AMBIENTS/RAIN", "MUSIC_PLAY1" -> "MUSIC/PLAY1".
 std::string ContentTables_SetFolder(const std::string& set);
 std::string ContentTables_SoundPath(const std::string& name);
-// A frame's item name without its type: two digits and the markers, "03-IL-NT".
-std::string ContentTables_FrameItem(const ContentFrame& frame);
+// A frame's item name without its type: the line's prefix, two digits and the markers, "03-IL-NT".
+std::string ContentTables_FrameItem(const ContentFrame& frame, const std::string& prefix = {});
 
 // ---- Level tables: content/levels/track<t>.tsv, one level file per row ----
 

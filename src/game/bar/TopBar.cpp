@@ -18,6 +18,7 @@
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/SpriteUtils.h"
 #include "game/play/Sounds.h"
 #include "game/play/SoundsEngine.h"
 #include "game/town/GameMgr.h"
@@ -213,9 +214,7 @@ bool CTopBar::AddSprites_Endless() {
 }
 
 void CTopBar::RemoveSprites() {
-  if (CDynamicMgr* dynamics = Dynamics())
-    for (CDynamic* d = dynamics->GetFirstDynamic(); d; d = dynamics->GetNextDynamic())
-      if (d->GetID() >= kTopBarIdFirst && d->GetID() <= kTopBarIdLast) d->Remove();
+  for (DWORD id = kTopBarIdFirst; id <= kTopBarIdLast; ++id) Utils_RemoveSpriteID(id, false);
   for (DWORD& brand : m_dwGoalCheckBrands) brand = 0;
 }
 
@@ -420,7 +419,7 @@ void CTopBar::EndBlackoutAlarm() {
 
 bool CTopBar::OnLButtonUp(unsigned short /*flags*/, int x, int y) {
   if (g_nPlaySubState != 2) return false;
-  if (!TopBar_IsPointInSprite(AwardsButton(), x, y, -2, -2)) return false;
+  if (!Utils_IsPointInSprite(AwardsButton(), x, y, -2, -2)) return false;
   PostMessage(g_hWnd, WM_COMMAND, WPARAM(kCmdOpenAwardCabinet), 0);
   return true;
 }

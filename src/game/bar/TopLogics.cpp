@@ -10,6 +10,7 @@
 #include "game/play/DevMode.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayState.h"
+#include "game/play/SpriteUtils.h"
 #include "game/town/GameMgr.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapStandIns.h"
@@ -17,7 +18,6 @@
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/Logic.h"
-#include "vex/LogicMgr.h"
 #include "vex/Sprite.h"
 #include "vex/Vex.h"
 
@@ -110,16 +110,6 @@ int PowerFill(CDynamic* dynamic, int frame, int value, bool& moving) {
 }
 
 }  // namespace
-
-bool TopBar_IsPointInSprite(CSprite* sprite, int x, int y, int marginX, int marginY) {
-  CImage* image = sprite ? sprite->GetImage() : nullptr;
-  if (!image) return false;
-  const int left = sprite->GetX() - image->GetHalfWidth() - marginX;
-  const int top = sprite->GetY() - image->GetHalfHeight() - marginY;
-  const int right = left + image->GetWidth() + 2 * marginX;
-  const int bottom = top + image->GetHeight() + 2 * marginY;
-  return x >= left && x <= right && y >= top && y <= bottom;
-}
 
 int TopBarDeadlineMeterLogic(CDynamic* dynamic) {
   CLogic* logic = dynamic ? dynamic->GetLogic() : nullptr;
@@ -220,7 +210,7 @@ int TopBarAwardsLogic(CDynamic* dynamic) {
   if (!StartStatic(dynamic, kAwards, 1)) return dynamic && dynamic->GetLogic() ? 1 : 0;
   CSprite* sprite = SpriteOf(dynamic);
   int frame = 1;
-  if (g_nPlaySubState == 2 && TopBar_IsPointInSprite(sprite, g_xCursor, g_yCursor, -2, -2))
+  if (g_nPlaySubState == 2 && Utils_IsPointInSprite(sprite, g_xCursor, g_yCursor, -2, -2))
     frame = macIsKeyDown(CFenGuiMgr::GetVkLeftButton()) ? 2 : 4;
   ShowFrame(sprite, kAwards, frame);
   return 1;
@@ -232,27 +222,3 @@ int TopBarGoalsLogic(CDynamic* dynamic) {
 }
 
 int TopBarAppealFlowLogic(CDynamic* dynamic) { return dynamic && dynamic->GetLogic() ? 1 : 0; }
-
-bool TopLogics_Register(CLogicMgr* logics) {
-  if (!logics) return false;
-  struct SEntry {
-    LOGICFUNC function;
-    const char* name;
-  };
-  static const SEntry kEntries[] = {
-      {TopBarDeadlineMeterLogic, "TopBarDeadlineMeterLogic"},
-      {TopBarDeadlineBarLogic, "TopBarDeadlineBarLogic"},
-      {TopBarDeadlineNotchLogic, "TopBarDeadlineNotchLogic"},
-      {TopBarGoalCheckLogic, "TopBarGoalCheckLogic"},
-      {TopBarSmileyLogic, "TopBarSmileyLogic"},
-      {TopBarAppealFlowLogic, "TopBarAppealFlowLogic"},
-      {TopBarPowerMeterLogic, "TopBarPowerMeterLogic"},
-      {TopBarPowerUsedLogic, "TopBarPowerUsedLogic"},
-      {TopBarPowerGenLogic, "TopBarPowerGenLogic"},
-      {TopBarAwardsLogic, "TopBarAwardsLogic"},
-      {TopBarGoalsLogic, "TopBarGoalsLogic"},
-  };
-  bool ok = true;
-  for (const SEntry& e : kEntries) ok &= logics->AddLogic(e.function, e.name, 0) != nullptr;
-  return ok;
-}

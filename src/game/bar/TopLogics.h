@@ -6,8 +6,6 @@
 #include "base/platform/WinTypes.h"
 
 class CDynamic;
-class CLogicMgr;
-class CSprite;
 
 // The power fills step one pixel per this many milliseconds of game time (at most one per frame).
 inline constexpr DWORD kTopBarPowerStepMs = 30;
@@ -27,10 +25,3 @@ int TopBarAwardsLogic(CDynamic* dynamic);
 int TopBarGoalsLogic(CDynamic* dynamic);
 // Registered under its name; no sprite runs it.
 int TopBarAppealFlowLogic(CDynamic* dynamic);
-
-// The sprite's frame around its position, grown by the margins (negative margins shrink it);
-// edges included. False without a sprite or frame.
-bool TopBar_IsPointInSprite(CSprite* sprite, int x, int y, int marginX, int marginY);
-
-// Registers the eleven behaviours; false when one cannot be.
-bool TopLogics_Register(CLogicMgr* logics);

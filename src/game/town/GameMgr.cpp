@@ -42,6 +42,7 @@
 #include "game/StandIns.h"
 #include "game/town/CustomChannel.h"
 #include "game/play/HouseImageMgr.h"
+#include "game/play/Logics.h"
 #include "game/play/Sounds.h"
 #include "game/town/HouseData.h"
 #include "game/town/MusicLoader.h"
@@ -542,7 +543,7 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   CImageMgr::AddCustomImageFormat(g_pFenFimDirectSurfCustomImageDecoder);
 
   Log("Adding logics...\n");
-  AddLogics();
+  AddLogics(&g_Vex);
   Log("Setting up house data...\n");
   HD_Setup();
 

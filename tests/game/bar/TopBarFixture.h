@@ -15,6 +15,7 @@
 #include "framework/FenText.h"
 #include "game/bar/TopBar.h"
 #include "game/bar/TopLogics.h"
+#include "game/play/Logics.h"
 #include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayState.h"
 #include "game/town/GameText.h"
@@ -26,15 +27,12 @@
 #include "BarFixture.h"
 #include "../goals/GoalFixture.h"
 
-inline int TopBarTest_Idle(CDynamic*) { return 1; }
-
 class TopBarTest : public GoalTest {
  protected:
   void SetUp() override {
     GoalTest::SetUp();
     ASSERT_TRUE(engine.Ok());
-    ASSERT_TRUE(TopLogics_Register(engine.vex.GetLogicMgr()));
-    engine.vex.GetLogicMgr()->AddLogic(TopBarTest_Idle, "DoNothing", 0);
+    AddLogics(&engine.vex);
     ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
     ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Primary", false, 0, true,
                                  false, 3000),

@@ -39,7 +39,6 @@ class TopBarGl : public TopBarTest {
     DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
     DDrawGL_SetWindow(window);
     ASSERT_TRUE(engine.vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, VEXF_WINDOWED));
-    BarLogics_Register(engine.vex.GetLogicMgr());
     TopBarTest::SetUp();
     AddArt();
     Paint("GAME_TOPBAR_MAIN", 0, [](int x, int y) { return Rgb(40 + x / 16, 60, 90 + y); });

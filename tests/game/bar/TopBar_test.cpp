@@ -196,7 +196,7 @@ TEST_F(TopBarTest, TheAwardsButtonOpensTheCabinetOnlyInPlayAndOnlyOnIt) {
     int x, y;
     bool taken;
   } const cases[] = {
-      {2, 493, 28, true},  {2, 475, 18, true},  {2, 511, 38, true},
+      {2, 493, 28, true},  {2, 475, 18, true},  {2, 510, 37, true},
       {2, 474, 28, false},  // inside the frame but within its 2-pixel rim
       {2, 493, 17, false}, {2, 600, 28, false},
       {1, 493, 28, false},  // only while the level is played

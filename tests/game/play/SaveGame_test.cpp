@@ -88,6 +88,7 @@ class SaveGameTest : public TownScenario {
     DDrawMemory_Display() = DDrawMemoryDisplay{};
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return new QuietSoundDevice(); });
     ASSERT_TRUE(g_Vex.Init(Window(), 64, 48, 32, VEXF_WINDOWED));
+    AddMapFrames();
     g_StateMgr.Init(nullptr);
     g_pPlayState = &play;
     g_dwSaveDataSize = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TownFixture.h"
+#include "game/play/SpriteUtils.h"
 #include "game/town/HouseData.h"
 #include "game/town/ResData.h"
 
@@ -207,7 +208,7 @@ TEST_F(PlayerTest, ADeliveryWhileItsMenuIsOpenPlaysItsCueWithoutASplash) {
               c.splashes == 1)
         << c.menu;
     g_Bar.Term();
-    Utils_RemoveSpriteIDStandIn(kBarEffectSpriteId);
+    Utils_RemoveSpriteID(kBarEffectSpriteId, false);
     engine.vex.UpdateObjects(0);
   }
 }
