@@ -107,6 +107,13 @@ TEST_F(TopBarGl, CareerWithTwoHiddenGoals) {
     EXPECT_EQ(Box(slot)->GetX(), kTopBarParkedXY);
     EXPECT_EQ(Box(slot)->GetY(), kTopBarParkedXY);
   }
+  // A redraw measures without drawing, then uploads the composed image once as it is stamped.
+  const unsigned uploads = DDraw_Stats().textureUploads;
+  g_TopBar.SetDirty();
+  g_TopBar.Update();
+  EXPECT_EQ(DDraw_Stats().textureUploads, uploads);
+  engine.vex.DrawFixedObjects();
+  EXPECT_EQ(DDraw_Stats().textureUploads, uploads + 1);
 }
 
 TEST_F(TopBarGl, Endless) {

@@ -8,6 +8,7 @@
 
 #include "TopBarFixture.h"
 #include "base/fen/FenBlock.h"
+#include "vex/FixedMgr.h"
 #include "game/goals/GoalMgr.h"
 
 namespace {
@@ -164,6 +165,21 @@ TEST_F(TopBarTest, GoalTextShrinksBy25DownTo500) {
   // Without shrinking the text keeps its size.
   EXPECT_TRUE(g_TopBar.DrawText(std::string(200, 'w').c_str(), 800, 22, 800, 1, width, 0, false, 4));
   EXPECT_EQ(g_TopBar.GetLastTextSize(), 800);
+}
+
+TEST_F(TopBarTest, TheImageIsComposedAndStampedOnlyWhenDirty) {
+  AddArt();
+  AddGoals(2);
+  ASSERT_TRUE(g_TopBar.Init(0));
+  CFixedMgr* stamps = engine.vex.GetFixedMgr();
+  const int before = stamps->GetCount();
+  for (int frame = 0; frame < 3; ++frame) g_TopBar.Update();
+  EXPECT_EQ(stamps->GetCount(), before);
+  g_TopBar.SetDirty();
+  g_TopBar.Update();
+  g_TopBar.Update();
+  EXPECT_EQ(stamps->GetCount(), before + 1);
+  EXPECT_FALSE(g_TopBar.IsDirty());
 }
 
 TEST_F(TopBarTest, MissingArtFailsTheDrawsButTheBarStillUpdates) {
