@@ -140,7 +140,7 @@ bool CBarMenuMgr::Update() {
 }
 
 void CBarMenuMgr::Draw() {
-  BarStandIn_DrawBottomBarArea();
+  g_MapMgr.DrawBottomBarArea();
   CBarTab* tab = g_Bar.GetCurrentTab();
   CVex* vex = Bar_Engine();
   if (tab && vex && vex->GetFixedMgr()) {
