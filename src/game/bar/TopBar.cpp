@@ -14,10 +14,12 @@
 #include "framework/FenGameWnd.h"
 #include "framework/FenText.h"
 #include "game/bar/Bar.h"
+#include "game/bar/TopBarStandIns.h"
 #include "game/bar/TopLogics.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/SpriteNum.h"
 #include "game/play/SpriteUtils.h"
 #include "game/play/Sounds.h"
 #include "game/play/SoundsEngine.h"
@@ -41,6 +43,10 @@ namespace {
 
 constexpr const char* kMainSet = "GAME_TOPBAR_MAIN";
 constexpr const char* kIconSet = "GAME_TOPBAR_ICONS";
+constexpr const char* kNumbersSet = "GAME_TOPBAR_NUMBERS";
+// The sign glyphs of the digit set.
+constexpr int kPlusFrame = 14;
+constexpr int kMinusFrame = 15;
 constexpr const char* kAlarmSound = "GAME_BLACKOUTALARM";
 constexpr DWORD kAlarmFadeMs = 3000;
 constexpr int kTutorialTrack = 1;
@@ -161,6 +167,9 @@ bool CTopBarCharHandler::Draw(uint32_t& ch, int& index, int& penX, int& penY) {
 void CTopBar::Clear() {
   m_bDirty = false;
   m_nMode = 0;
+  m_pEarnings = nullptr;
+  m_pAppeal = m_pAwards = nullptr;
+  m_pTime = nullptr;
   for (DWORD& brand : m_dwGoalCheckBrands) brand = 0;
   m_bAlarm = false;
   m_nLastTextSize = 0;
@@ -198,7 +207,10 @@ bool CTopBar::AddSprites_Career() {
   if (full) {
     if (!AddSprite(kTopBarIdDeadlineMeter, 20, 28, "TopBarDeadlineMeterLogic")) return false;
     if (!AddSprite(kTopBarIdPowerMeter, 190, 28, "TopBarPowerMeterLogic")) return false;
+    m_pAppeal = CSpriteNum::CreateNew(kTopBarIdAppeal, 0, kNumbersSet, 418, 25, kTopBarZ, 4, 1,
+                                      kSpriteNumAbsolute | kSpriteNumCommas);
     AddSprite(kTopBarIdSmiley, 390, 28, "TopBarSmileyLogic");
+    m_pAwards = CSpriteNum::CreateNew(kTopBarIdAwards, 0, kNumbersSet, 521, 25, kTopBarZ, 4, 1, kSpriteNumCommas);
     AddSprite(kTopBarIdAwards, 493, 28, "TopBarAwardsLogic");
   }
   AddSprite(kTopBarIdGoalsIcon, 585, 28, "TopBarGoalsLogic");
@@ -207,7 +219,12 @@ bool CTopBar::AddSprites_Career() {
 
 bool CTopBar::AddSprites_Endless() {
   if (!AddSprite(kTopBarIdDeadlineMeter, 20, 28, "TopBarDeadlineMeterLogic")) return false;
+  m_pTime = CSpriteTimeNum::CreateNew(kTopBarIdElapsedTime, g_dwLevelTime, kNumbersSet, 55, 28, kTopBarZ, 10, 0,
+                                      kSpriteNumZeroFill);
+  if (m_pTime) m_pTime->Update();
   if (!AddSprite(kTopBarIdPowerMeter, 190, 28, "TopBarPowerMeterLogic")) return false;
+  // Endless appeal keeps its sign: no absolute value.
+  m_pAppeal = CSpriteNum::CreateNew(kTopBarIdAppeal, 0, kNumbersSet, 473, 25, kTopBarZ, 4, 1, kSpriteNumCommas);
   AddSprite(kTopBarIdSmiley, 445, 28, "TopBarSmileyLogic");
   AddSprite(kTopBarIdGoalsIcon, 585, 28, "TopBarGoalsLogic");
   return AddGoalCheckSprites();
@@ -215,6 +232,9 @@ bool CTopBar::AddSprites_Endless() {
 
 void CTopBar::RemoveSprites() {
   for (DWORD id = kTopBarIdFirst; id <= kTopBarIdLast; ++id) Utils_RemoveSpriteID(id, false);
+  m_pEarnings = nullptr;
+  m_pAppeal = m_pAwards = nullptr;
+  m_pTime = nullptr;
   for (DWORD& brand : m_dwGoalCheckBrands) brand = 0;
 }
 
@@ -244,7 +264,12 @@ bool CTopBar::SetGoalCheckSpriteCoord(int slot, int x, int y) {
 }
 
 void CTopBar::Update() {
-  if (m_nMode == 1) Update_Endless();
+  if (m_nMode == 1)
+    Update_Endless();
+  else
+    Update_Career();
+  UpdateAppeal();
+  UpdateAwardCounter();
   // Blackout alarm: on while a construction threatens a blackout, off once it is gone or the
   // blackout has come.
   if (m_bAlarm) {
@@ -255,7 +280,23 @@ void CTopBar::Update() {
   if (m_bDirty) Draw();
 }
 
-void CTopBar::Update_Endless() {}
+void CTopBar::Update_Endless() {
+  if (m_pTime) m_pTime->SetTime(g_dwLevelTime);
+}
+
+void CTopBar::UpdateAppeal() {
+  if (!m_pAppeal) return;
+  const bool changed = m_pAppeal->GetNumber() != g_nAppeal;
+  m_pAppeal->SetNumber(g_nAppeal);
+  if (g_nAppeal == 0) {
+    m_pAppeal->ClearFlag(kSpriteNumPrefix);
+  } else {
+    m_pAppeal->SetFlag(kSpriteNumPrefix);
+    m_pAppeal->SetPrefixImage(g_nAppeal < 0 ? kMinusFrame : kPlusFrame);
+  }
+  // No splash while the level is being set up.
+  if (changed && g_nPlaySubState != 1) g_Bar.DoSplashAni(GetAppealX(), 28, "_WHITE");
+}
 
 bool CTopBar::Draw() {
   m_bDirty = false;
@@ -377,7 +418,9 @@ bool CTopBar::Draw_Endless() {
 
 int CTopBar::GetAppealX() const { return g_nPlayMode == 1 ? 445 : 390; }
 
-void CTopBar::UpdateAwardCounter() {}
+void CTopBar::UpdateAwardCounter() {
+  if (m_pAwards && g_nPlayMode != 1) m_pAwards->SetNumber(TopBar_GetNumAwardsAwarded());
+}
 
 bool CTopBar::DoSplashAni(int x, int y, int z, const char* suffix) {
   CDynamicMgr* dynamics = Dynamics();

@@ -11,6 +11,9 @@
 class CImage;
 class CMapPlot;
 class CSprite;
+class CSpriteNum;
+class CSpriteNum64;
+class CSpriteTimeNum;
 class CTopBar;
 
 // The bar's sprite ids; it never adds 29505 or 29512.
@@ -127,6 +130,9 @@ class CTopBar {
   const BYTE* Load(const BYTE* in, const BYTE* end);
 
   DWORD GetGoalCheckBrand(int slot) const;
+  CSpriteNum* GetAppealDisplay() const { return m_pAppeal; }
+  CSpriteNum* GetAwardDisplay() const { return m_pAwards; }
+  CSpriteTimeNum* GetTimeDisplay() const { return m_pTime; }
   // The size the last shrink-to-fit text was drawn at.
   int GetLastTextSize() const { return m_nLastTextSize; }
 
@@ -136,10 +142,16 @@ class CTopBar {
   CSprite* AddSprite(DWORD id, int x, int y, const char* logic);
   void Update_Career() {}
   void Update_Endless();
+  void UpdateAppeal();
   bool DrawLayoutGoals();
 
   bool m_bDirty;
   int m_nMode;
+  // Number displays: sprites the engine owns; dropped with the bar's sprites.
+  CSpriteNum64* m_pEarnings;  // no layout makes one
+  CSpriteNum* m_pAppeal;
+  CSpriteNum* m_pAwards;
+  CSpriteTimeNum* m_pTime;
   DWORD m_dwGoalCheckBrands[kTopBarNumGoalSlots];
   bool m_bAlarm;
   int m_nLastTextSize;

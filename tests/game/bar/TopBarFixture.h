@@ -72,6 +72,7 @@ class TopBarTest : public GoalTest {
         {"GAME_TOPBAR_METERS_POWER", {1}, 134, 14},
         {"GAME_TOPBAR_METERS_POWER", {2, 3}, 130, 10},
         {"GAME_TOPBAR_BUTTONS_AWARDS", {1, 2, 4}, 40, 24},
+        {"GAME_TOPBAR_NUMBERS", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 10, 14},
     };
     for (const SFrames& s : sets) {
       if (without == s.set) continue;

@@ -16,7 +16,8 @@ namespace {
 constexpr DWORD kIds[] = {kTopBarIdDeadlineMeter, kTopBarIdDeadlineFill, kTopBarIdDeadlineNotch,
                           kTopBarIdDeadlineBack,  kTopBarIdPowerMeter,   kTopBarIdPowerUsed,
                           kTopBarIdPowerGen,      kTopBarIdPowerBack,    kTopBarIdSmiley,
-                          kTopBarIdAwards,        kTopBarIdGoalsIcon,    kTopBarIdGoalCheck};
+                          kTopBarIdAwards,        kTopBarIdGoalsIcon,    kTopBarIdGoalCheck,
+                          kTopBarIdAppeal,        kTopBarIdElapsedTime};
 
 TEST_F(TopBarTest, EachLayoutAddsItsSprites) {
   AddArt();
@@ -27,12 +28,13 @@ TEST_F(TopBarTest, EachLayoutAddsItsSprites) {
     int track;
     std::vector<int> counts;  // by kIds
   } const cases[] = {
-      {"career", 0, 2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 5}},
+      // The award counter and the awards button share their id.
+      {"career", 0, 2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 5, 1, 0}},
       // The tutorial track shows only the goals.
-      {"tutorial", 0, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5}},
-      // Endless: no awards; on the endless track the deadline meter is only its icon.
-      {"endless", 1, 5, {1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 1, 5}},
-      {"endless, another track", 1, 2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 5}},
+      {"tutorial", 0, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0}},
+      // Endless: the elapsed time, no awards; on the endless track the deadline meter is only its icon.
+      {"endless", 1, 5, {1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 1, 5, 1, 1}},
+      {"endless, another track", 1, 2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 5, 1, 1}},
   };
   for (const auto& c : cases) {
     g_nTrack = c.track;
@@ -251,7 +253,7 @@ TEST_F(TopBarTest, TheRecordCarriesTheModeAndRefusesOthers) {
     ASSERT_EQ(g_TopBar.Load(record, end), record + 4);
     EXPECT_EQ(g_TopBar.GetMode(), mode);
     Frame();
-    EXPECT_EQ(Count(kTopBarIdAwards), mode == 0 ? 1 : 0) << mode;
+    EXPECT_EQ(Count(kTopBarIdAwards), mode == 0 ? 2 : 0) << mode;  // button and counter
     EXPECT_EQ(Count(kTopBarIdPowerMeter), 1) << mode;
     EXPECT_EQ(Count(kTopBarIdGoalCheck), 5) << mode;
   }
@@ -264,7 +266,7 @@ TEST_F(TopBarTest, TheRecordCarriesTheModeAndRefusesOthers) {
     w.Int(bad);
     EXPECT_EQ(g_TopBar.Load(record, end), nullptr) << bad;
     EXPECT_EQ(g_TopBar.GetMode(), 0) << bad;
-    EXPECT_EQ(Count(kTopBarIdAwards), 1) << bad;
+    EXPECT_EQ(Count(kTopBarIdAwards), 2) << bad;
   }
   EXPECT_EQ(g_TopBar.Load(record, record + 3), nullptr);
   EXPECT_EQ(g_TopBar.Load(nullptr, end), nullptr);
