@@ -14,6 +14,7 @@
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
 #include "game/bar/TopBar.h"
+#include "game/bar/TopBarStandIns.h"
 #include "game/bar/TopLogics.h"
 #include "game/play/Logics.h"
 #include "game/play/PlayGlobalsStandIn.h"
@@ -45,6 +46,8 @@ class TopBarTest : public GoalTest {
     g_nPowerUsed = g_nPowerGenerated = 0;
     g_xCursor = g_yCursor = -100;
     g_nTopBarGoalFontSizeDefault = 800;
+    g_nStandInAwardsAwarded = 0;
+    g_dwLevelTime = 0;
   }
   void TearDown() override {
     g_TopBar.Term();

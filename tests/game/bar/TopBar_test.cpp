@@ -8,6 +8,8 @@
 
 #include "TopBarFixture.h"
 #include "base/fen/FenBlock.h"
+#include "game/bar/TopBarStandIns.h"
+#include "game/play/SpriteNum.h"
 #include "vex/FixedMgr.h"
 #include "game/goals/GoalMgr.h"
 
@@ -184,11 +186,74 @@ TEST_F(TopBarTest, TheImageIsComposedAndStampedOnlyWhenDirty) {
   EXPECT_FALSE(g_TopBar.IsDirty());
 }
 
+// The glyph frames a number display shows, left to right.
+std::vector<int> Shown(CSpriteNumBase* display) {
+  std::vector<int> frames;
+  for (CSprite* glyph = display ? display->GetFirstSprite() : nullptr; glyph; glyph = display->GetNextSprite())
+    if (!glyph->IsDrawFlagSet(DRAWF_HIDDEN)) frames.push_back(glyph->GetImageIndex());
+  return frames;
+}
+
+TEST_F(TopBarTest, AppealShowsItsSignAndSplashesWhenItChanges) {
+  AddArt();
+  ASSERT_TRUE(g_TopBar.Init(0));
+  CSpriteNum* appeal = g_TopBar.GetAppealDisplay();
+  ASSERT_NE(appeal, nullptr);
+  struct {
+    int appeal;
+    int subState;
+    std::vector<int> frames;  // career shows the absolute value after the sign glyph
+    int splashes;             // in all, so far
+  } const cases[] = {
+      {3, 2, {14, 3}, 1},
+      {3, 2, {14, 3}, 1},   // unchanged: no splash
+      {-2, 2, {15, 2}, 2},
+      {-12, 1, {15, 1, 2}, 2},  // while the level is set up: no splash
+      {0, 2, {}, 3},        // no sign
+  };
+  for (const auto& c : cases) {
+    g_nAppeal = c.appeal;
+    g_nPlaySubState = c.subState;
+    g_TopBar.Update();
+    Frame();
+    Frame();  // the display lays itself out once it runs
+    EXPECT_EQ(appeal->GetNumber(), c.appeal);
+    EXPECT_EQ(appeal->IsFlagSet(kSpriteNumPrefix), c.appeal != 0) << c.appeal;
+    if (c.appeal != 0) {
+      EXPECT_EQ(Shown(appeal), c.frames) << c.appeal;
+    }
+    EXPECT_EQ(Count(kBarEffectSpriteId), c.splashes) << c.appeal;
+  }
+  EXPECT_EQ(Sprite(kBarEffectSpriteId)->GetX(), 390);
+}
+
+TEST_F(TopBarTest, AwardCounterAndElapsedTimeFollowTheGame) {
+  AddArt();
+  g_nStandInAwardsAwarded = 7;
+  ASSERT_TRUE(g_TopBar.Init(0));
+  g_TopBar.Update();
+  EXPECT_EQ(g_TopBar.GetAwardDisplay()->GetNumber(), 7);
+  EXPECT_EQ(g_TopBar.GetTimeDisplay(), nullptr);
+  g_nStandInAwardsAwarded = 0;
+
+  g_nPlayMode = 1;
+  g_dwLevelTime = 65000;
+  ASSERT_TRUE(g_TopBar.Init(1));
+  EXPECT_EQ(g_TopBar.GetAwardDisplay(), nullptr);
+  g_TopBar.UpdateAwardCounter();  // nothing to show it on
+  g_TopBar.Update();
+  EXPECT_EQ(g_TopBar.GetTimeDisplay()->GetTime(), 65000u);
+  // Endless appeal keeps its own sign.
+  EXPECT_FALSE(g_TopBar.GetAppealDisplay()->IsFlagSet(kSpriteNumAbsolute));
+}
+
 TEST_F(TopBarTest, MissingArtFailsTheDrawsButTheBarStillUpdates) {
-  for (const char* set : {"GAME_TOPBAR_MAIN", "GAME_TOPBAR_ICONS"}) {
+  for (const char* set : {"GAME_TOPBAR_MAIN", "GAME_TOPBAR_ICONS", "GAME_TOPBAR_NUMBERS"}) {
     AddArt(set);
     AddGoals(1);
     ASSERT_TRUE(g_TopBar.Init(0)) << set;
+    g_nAppeal = -4;  // the numbers change without their glyphs
+    g_nStandInAwardsAwarded = 2;
     g_TopBar.SetDirty();
     g_TopBar.Update();
     EXPECT_FALSE(g_TopBar.IsDirty()) << set;  // the redraw was tried once, not every frame
