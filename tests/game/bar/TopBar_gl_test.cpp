@@ -49,6 +49,10 @@ class TopBarGl : public TopBarTest {
     for (int frame = 1; frame <= 5; ++frame) Paint("GAME_TOPBAR_METERS_DEADLINE", frame, Ring(Rgb(200, 40 * frame, 0)));
     for (int frame = 1; frame <= 3; ++frame) Paint("GAME_TOPBAR_METERS_POWER", frame, Ring(Rgb(0, 60 * frame, 200)));
     for (int frame : {1, 2, 4}) Paint("GAME_TOPBAR_BUTTONS_AWARDS", frame, Ring(Rgb(230, 190, 20 * frame)));
+    // Each digit glyph a bar as tall as its value, so the numbers read in the picture.
+    for (int frame = 0; frame <= 15; ++frame)
+      Paint("GAME_TOPBAR_NUMBERS", frame,
+            [frame](int x, int y) { return (x > 1 && x < 8 && y >= 13 - frame) ? Rgb(255, 255, 255) : Rgb(0, 0, 0); });
     LevelDesc& d = *g_LevelMgr.GetLevelDesc();
     d.nLevelTimeSecs = 600;
     d.nLevelExpertTimeSecs = 450;
@@ -56,7 +60,9 @@ class TopBarGl : public TopBarTest {
     g_dwLevelTimer = 400000;
     g_nPowerUsed = 300;
     g_nPowerGenerated = 700;
-    g_nAppeal = 3;
+    g_nAppeal = -3;
+    g_nStandInAwardsAwarded = 4;
+    g_dwLevelTime = 125000;
   }
   void TearDown() override {
     TopBarTest::TearDown();
@@ -73,12 +79,14 @@ class TopBarGl : public TopBarTest {
     ::Paint(image->GetSurface()->GetSurface(), colourAt);
   }
 
-  // The bar at its start: the meters build their parts, the composed image is stamped and every
-  // sprite takes its frame; then the strip's 42 rows of the work page.
+  // The bar's first frames: the meters build their parts, the bar updates and composes its image,
+  // every sprite and number takes its frame; then the strip's 42 rows of the work page.
   ImageRgba Snapshot(int mode) {
     EXPECT_TRUE(g_TopBar.Init(mode));
     Frame();
-    g_TopBar.Draw();
+    g_TopBar.SetDirty();
+    g_TopBar.Update();
+    Frame(25);
     Frame(25);
     engine.vex.DrawFixedObjects();
     engine.vex.DrawDynamicObjects();
@@ -118,6 +126,7 @@ TEST_F(TopBarGl, CareerWithTwoHiddenGoals) {
 
 TEST_F(TopBarGl, Endless) {
   g_nPlayMode = 1;
+  g_nTrack = 5;
   AddGoals(2);
   ExpectMatchesGolden(Snapshot(1), "topbar_endless.png");
 }
