@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,15 @@
 
 #include "devices/display/ImageKit.h"
 #include "devices/display/ImageWriters.h"
+
+// Puts a pixel packed red | green << 8 | blue << 16 into the picture, opaque.
+inline void GoldenPicture_Put(ImageRgba& out, DWORD x, DWORD y, uint32_t packed) {
+  BYTE* o = out.At(x, y);
+  o[0] = BYTE(packed);
+  o[1] = BYTE(packed >> 8);
+  o[2] = BYTE(packed >> 16);
+  o[3] = 255;
+}
 
 inline void GoldenPicture_WriteFile(const std::filesystem::path& path, const std::vector<BYTE>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

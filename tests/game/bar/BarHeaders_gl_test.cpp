@@ -111,14 +111,8 @@ class BarHeadersGl : public ::testing::Test {
         if (!image) continue;
         const std::vector<uint32_t> picture = Picture(*g_DDraw, image->GetSurface()->GetSurface());
         for (int y = 0; y < kH; ++y)
-          for (int x = 0; x < kW; ++x) {
-            const uint32_t p = picture[size_t(y) * kW + x];
-            BYTE* o = out.At(DWORD(tab * kW + x), DWORD((frame - 2) * kH + y));
-            o[0] = BYTE(p);
-            o[1] = BYTE(p >> 8);
-            o[2] = BYTE(p >> 16);
-            o[3] = 255;
-          }
+          for (int x = 0; x < kW; ++x)
+            GoldenPicture_Put(out, DWORD(tab * kW + x), DWORD((frame - 2) * kH + y), picture[size_t(y) * kW + x]);
       }
     return out;
   }

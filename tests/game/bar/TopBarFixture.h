@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "base/fen/GameGlobals.h"
-#include "base/platform/WinConst.h"
-#include "base/platform/WinMessage.h"
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
 #include "game/bar/TopBar.h"
@@ -51,7 +49,7 @@ class TopBarTest : public GoalTest {
   }
   void TearDown() override {
     g_TopBar.Term();
-    StopQueue();
+    queue.Stop();
     g_FenText.SetCustomCharHandler(nullptr, nullptr);
     g_FenText.Term();
     CFenFont::TermFreeTypeLibrary();
@@ -101,23 +99,9 @@ class TopBarTest : public GoalTest {
     for (int i : hidden) g_GoalMgr.GetGoalAtIndex(i)->SetHidden();
   }
 
-  // A running window queue whose commands are recorded as "id:value".
-  void StartQueue() {
-    ASSERT_TRUE(WinMessage_Init());
-    queueRunning = true;
-    WinMessage_SetApplicationHandler([this](const WinEvent& e) {
-      if (e.message == WM_COMMAND) posted.push_back(std::to_string(e.wParam & 0xFFFF) + ":" + std::to_string(e.lParam));
-      return true;
-    });
-  }
-  void StopQueue() {
-    if (!queueRunning) return;
-    WinMessage_SetApplicationHandler({});
-    WinMessage_Term();
-    queueRunning = false;
-  }
+  void StartQueue() { ASSERT_TRUE(queue.Start()); }
 
   BarEngineScope engine{1024, 768};
-  std::vector<std::string> posted;
-  bool queueRunning = false;
+  CommandRecorder queue;
+  std::vector<std::string>& posted = queue.posted;
 };

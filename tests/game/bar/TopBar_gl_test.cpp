@@ -94,14 +94,7 @@ class TopBarGl : public TopBarTest {
     const std::vector<uint32_t> page = Picture(*g_DDraw, work->GetSurface());
     ImageRgba out{1024, 42};
     for (DWORD y = 0; y < 42; ++y)
-      for (DWORD x = 0; x < 1024; ++x) {
-        const uint32_t p = page[size_t(y) * 1024 + x];
-        BYTE* o = out.At(x, y);
-        o[0] = BYTE(p);
-        o[1] = BYTE(p >> 8);
-        o[2] = BYTE(p >> 16);
-        o[3] = 255;
-      }
+      for (DWORD x = 0; x < 1024; ++x) GoldenPicture_Put(out, x, y, page[size_t(y) * 1024 + x]);
     return out;
   }
 
