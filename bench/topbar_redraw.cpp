@@ -17,6 +17,7 @@
 #include "framework/FenText.h"
 #include "game/bar/TopBar.h"
 #include "game/play/Logics.h"
+#include "game/play/PlayState.h"
 #include "game/goals/GoalMgr.h"
 #include "game/town/GameText.h"
 #include "game/town/LevelMgr.h"

@@ -1,19 +1,10 @@
-// Stand-ins for the advisor and the summary sprites: storage.
+// Stand-ins for the summary sprites: storage.
 #include "game/goals/GoalStandIns.h"
 
 #include "game/bar/TopBar.h"
-
-CPerson g_Person;
 bool g_bStandInGoalMiniFrames = true;
 int g_nStandInGoalMiniSprites = 0;
 int g_nStandInGoalMiniLastSize = 0;
-
-bool CPerson::StartTalking(const char* topic, DWORD /*delayMs*/, bool /*holdBubble*/) {
-  if (m_bTalking || m_bRefuse || !topic) return false;
-  m_Topics.emplace_back(topic);
-  m_bTalking = true;
-  return true;
-}
 
 void GoalMini_AddMarkerSprite() { g_nStandInGoalMiniSprites = 1; }
 void GoalMini_RemoveSprites() { g_nStandInGoalMiniSprites = 0; }
@@ -25,7 +16,7 @@ bool GoalMini_RenderText(const char* text, int size) {
 }
 
 void GoalStandIns_Reset() {
-  g_Person.ResetStandIn();
+  g_Person.Term();
   g_bLevelDone = false;
   g_TopBar.Term();
   g_bStandInGoalMiniFrames = true;

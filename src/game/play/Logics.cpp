@@ -3,40 +3,39 @@
 #include "game/play/Logics.h"
 
 #include "game/bar/TopLogics.h"
+#include "game/play/GenericLogics.h"
 #include "game/play/HousePictureLogics.h"
+#include "game/play/Person.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
 #include "vex/Vex.h"
 
 namespace {
 
-// Stand-in until the generic behaviours land: a sprite that stays as it is.
-int DoNothing(CDynamic*) { return 0; }
-
 constexpr SLogicEntry kLogics[kNumLogics] = {
-    {"AniCycle", nullptr},
+    {"AniCycle", AniCycle},
     {"DoNothing", DoNothing},
-    {"FadeInDoNothing", nullptr},
-    {"AniCycleRemove", nullptr},
-    {"DoNothingRemove", nullptr},
-    {"AlphaCycle", nullptr},
-    {"FlyingObjectLogic", nullptr},
-    {"DirectFlyingObjectLogic", nullptr},
-    {"PopupHintLogic", nullptr},
-    {"PopupStaticHintLogic", nullptr},
-    {"PopupCursorHintLogic", nullptr},
-    {"AniAlphaForwardLogic", nullptr},
-    {"AniAlphaForwardCustomLogic", nullptr},
-    {"FadeInOutSignLogic", nullptr},
-    {"AttentionFlashLogic", nullptr},
-    {"AttentionContinueFlashLogic", nullptr},
-    {"FlashLogic", nullptr},
-    {"TileFadeInLogic", nullptr},
-    {"GenericFenFuncBaseTXYLogic", nullptr},
-    {"AlphaTrailLogic", nullptr},
-    {"PopupPartyHintLogic", nullptr},
-    {"DemolishCheatLogic", nullptr},
-    {"MenuButtonLogic", nullptr},
+    {"FadeInDoNothing", FadeInDoNothing},
+    {"AniCycleRemove", AniCycleRemove},
+    {"DoNothingRemove", DoNothingRemove},
+    {"AlphaCycle", AlphaCycle},
+    {"FlyingObjectLogic", FlyingObjectLogic},
+    {"DirectFlyingObjectLogic", DirectFlyingObjectLogic},
+    {"PopupHintLogic", PopupHintLogic},
+    {"PopupStaticHintLogic", PopupStaticHintLogic},
+    {"PopupCursorHintLogic", PopupCursorHintLogic},
+    {"AniAlphaForwardLogic", AniAlphaForwardLogic},
+    {"AniAlphaForwardCustomLogic", AniAlphaForwardCustomLogic},
+    {"FadeInOutSignLogic", FadeInOutSignLogic},
+    {"AttentionFlashLogic", AttentionFlashLogic},
+    {"AttentionContinueFlashLogic", AttentionContinueFlashLogic},
+    {"FlashLogic", FlashLogic},
+    {"TileFadeInLogic", TileFadeInLogic},
+    {"GenericFenFuncBaseTXYLogic", GenericFenFuncBaseTXYLogic},
+    {"AlphaTrailLogic", AlphaTrailLogic},
+    {"PopupPartyHintLogic", PopupPartyHintLogic},
+    {"DemolishCheatLogic", DemolishCheatLogic},
+    {"MenuButtonLogic", MenuButtonLogic},
     {"LogoBallLogic", nullptr},
     {"LogoStarLogic", nullptr},
     {"LogoUrlLogic", nullptr},
@@ -94,9 +93,9 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"BarMenuTabFlashLogic", nullptr},
     {"BarTabHeaderLogic", nullptr},
     {"TipArrowLogic", nullptr},
-    {"PersonLogic", nullptr},
-    {"PersonBlinkLogic", nullptr},
-    {"PersonBubbleLogic", nullptr},
+    {"PersonLogic", PersonLogic},
+    {"PersonBlinkLogic", PersonBlinkLogic},
+    {"PersonBubbleLogic", PersonBubbleLogic},
     {"SignLogic", nullptr},
     {"SignPersonLogic", nullptr},
     {"SignPersonBlinkLogic", nullptr},

@@ -1,8 +1,9 @@
-// Stand-in until the characters, talk, tips, the level boards and mail land: the blocks of the save record they own, each empty, and the number of
+// Stand-in until talk, tips, the level boards and mail land: the blocks of the save record they own, each empty, and the number of
 // times the record wrote and read them.
 #pragma once
 
 #include "base/platform/WinTypes.h"
+#include "game/play/Person.h"  // the advisor and worker blocks: g_Person, g_Worker
 
 // Stand-in until the owner of the block lands: an empty block that counts its calls.
 struct CEmptyBlockStandIn {
@@ -18,9 +19,8 @@ struct CEmptyBlockStandIn {
   int loads = 0;
 };
 
-// In record order: advisor, worker, (the top bar's own block), talk, tips, level boards, mail.
-extern CEmptyBlockStandIn g_PersonBlock, g_WorkerBlock, g_TalkBlock,
-    g_TipBlock, g_SignBlock, g_MailBlock;
+// In record order after the advisor, the worker and the top bar: talk, tips, level boards, mail.
+extern CEmptyBlockStandIn g_TalkBlock, g_TipBlock, g_SignBlock, g_MailBlock;
 
 // Stand-in until the goals, the characters' talk, the level boards and the awards land: what the
 // per-frame update asks of them, settable by tests, and the calls it made.

@@ -43,7 +43,7 @@ bool g_bOkToSave = false;
 
 CPlayState* g_pPlayState = nullptr;
 
-CEmptyBlockStandIn g_PersonBlock, g_WorkerBlock, g_TalkBlock, g_TipBlock,
+CEmptyBlockStandIn g_TalkBlock, g_TipBlock,
     g_SignBlock, g_MailBlock;
 
 namespace {
@@ -78,8 +78,8 @@ BYTE* CPlayState::Save(BYTE* out, const BYTE* end) const {
   if (p) p = g_LevelStats.Save(p, end);
   if (p) p = g_MapMgr.Save(p, end);
   if (p) p = g_Player.Save(p, end);
-  if (p) p = g_PersonBlock.Save(p, end);
-  if (p) p = g_WorkerBlock.Save(p, end);
+  if (p) p = g_Person.Save(p, end);
+  if (p) p = g_Worker.Save(p, end);
   if (p) p = g_Bar.Save(p, end);
   if (p) p = g_TopBar.Save(p, end);
   if (p) p = g_EventMgr.Save(p, end);
@@ -110,8 +110,8 @@ const BYTE* CPlayState::Load(const BYTE* in, const BYTE* end) {
   if (p) p = g_LevelStats.Load(p, end);
   if (p) p = g_MapMgr.Load(p, end);
   if (p) p = g_Player.Load(p, end);
-  if (p) p = g_PersonBlock.Load(p, end);
-  if (p) p = g_WorkerBlock.Load(p, end);
+  if (p) p = g_Person.Load(p, end);
+  if (p) p = g_Worker.Load(p, end);
   if (p) p = g_Bar.Load(p, end);
   if (p) p = g_TopBar.Load(p, end);
   if (p) p = g_EventMgr.Load(p, end);

@@ -31,6 +31,7 @@ class TopBarTest : public GoalTest {
   void SetUp() override {
     GoalTest::SetUp();
     ASSERT_TRUE(engine.Ok());
+    g_pTownEngine = &engine.vex;  // the bar's engine; the advisor keeps his own
     AddLogics(&engine.vex);
     ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
     ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Primary", false, 0, true,

@@ -15,6 +15,16 @@
 #include "game/goals/GoalStandIns.h"
 #include "game/town/GameMgr.h"
 #include "game/town/MapStandIns.h"
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawBackend.h"
+#include "framework/FenFont.h"
+#include "framework/FenText.h"
+#include "game/play/TalkStandIn.h"
+#include "game/town/GameText.h"
+#include "vex/ImageMgr.h"
+#include "vex/Vex.h"
+
+extern CVex g_Vex;
 #include "../town/TownFixture.h"
 
 inline std::string GoalTest_ReadSource(const std::string& relative) {
@@ -22,11 +32,41 @@ inline std::string GoalTest_ReadSource(const std::string& relative) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The fake advisor: talks when asked, until the test lets him finish.
+// The advisor on a small engine of the memory display with his bubble and its font, and the talk
+// store holding the goals' announcements; a test can keep him talking until it lets him finish.
 struct FakeAdvisor {
-  static void Finish() { g_Person.m_bTalking = false; }
-  static void Talk() { g_Person.m_bTalking = true; }
-  static const std::vector<std::string>& Topics() { return g_Person.m_Topics; }
+  static void Start() {
+    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+    static int window;
+    ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), 64, 48, 32, VEXF_WINDOWED));
+    g_pTownEngine = &g_Vex;
+    ASSERT_NE(g_Vex.GetImageMgr()->AddImage(268, 90, "GAME_BAR_OPP_BUBBLES_SMALL", 0, 0), nullptr);
+    ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
+    if (!g_FenText.GetFont("Comic")) {
+      ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Comic", false, 0, true, false,
+                                   3000),
+                nullptr);
+    }
+    for (int i = 1; i <= 5; ++i)
+      g_TalkMgr.AddTopic(("NewGoal" + std::to_string(i)).c_str(), 0, 0, 0, false)->AddItem("A new goal!");
+    ASSERT_TRUE(g_Person.Init(1, false));
+  }
+  static void Stop() {
+    g_Person.Term();
+    g_TalkMgr.Term();
+    g_pTownEngine = nullptr;
+    g_Vex.Term();
+    CVex::SetSoundDeviceFactory(nullptr);
+    DDraw_PurgeReleased();
+  }
+  static void Finish() { g_Person.StopTalking(); }
+  static void Talk() {
+    static CTalkTopic topic("Busy", 0, 0, 0, false, false);
+    static const CTalkItem line("Busy.", 0);
+    g_Person.StartTalking(&topic, &line, 0, true);
+  }
+  static const std::vector<std::string>& Topics() { return g_TalkMgr.GetAskedTopics(); }
 };
 
 class GoalTest : public TownTest {
@@ -35,6 +75,7 @@ class GoalTest : public TownTest {
     TownTest::SetUp();
     g_GoalMgr.Term();
     GoalStandIns_Reset();
+    FakeAdvisor::Start();
     g_nPlayMode = 0;
     g_nAppeal = 0;
     g_bLanguageIsEnglish = true;
@@ -45,6 +86,7 @@ class GoalTest : public TownTest {
   void TearDown() override {
     g_GoalMgr.Term();
     GoalStandIns_Reset();
+    FakeAdvisor::Stop();
     g_FenInfo.Clear();
     TownTest::TearDown();
   }

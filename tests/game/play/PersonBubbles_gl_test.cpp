@@ -1,0 +1,164 @@
+// A snapshot of a character's line drawn into each of the four bubble sizes (plain, highlighted
+// and travel looks), on the OpenGL display in a real window, compared with its golden picture under
+// tests/fixtures/golden. The bubbles are plain fills made here, so the golden follows the text
+// layout and colours, not the sample art. The comparison allows for the small rasteriser and
+// driver differences between FreeType and Mesa versions: a few levels per channel, and a sliver of
+// anti-aliased edge pixels beyond that. ARDV_UPDATE_GOLDEN=1 rewrites the golden from this run.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawGL.h"
+#include "devices/display/DDrawTestUtil.h"
+#include "devices/display/DirectSurf.h"
+#include "devices/display/ImageKit.h"
+#include "devices/display/ImageWriters.h"
+#include "framework/FenFont.h"
+#include "framework/FenText.h"
+#include "game/play/Logics.h"
+#include "game/play/Person.h"
+#include "game/town/GameText.h"
+#include "game/town/MapStandIns.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
+#include "vex/Vex.h"
+
+namespace {
+
+constexpr int kTolerance = 24;           // levels per channel
+constexpr double kEdgeShare = 0.01;      // share of pixels allowed beyond it (glyph edges)
+constexpr int kW = 443, kH = 152;        // the largest bubble; each gets a cell of this size
+
+uint32_t Rgb(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | 0xFF000000u; }
+
+class PersonBubblesGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window = SDL_CreateWindow("bubbles", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
+    DDrawGL_SetWindow(window);
+    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+    ASSERT_TRUE(vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, VEXF_WINDOWED));
+    AddLogics(&vex);
+    g_pTownEngine = &vex;
+    ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
+    ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Comic", false, 0, true, false,
+                                 3000),
+              nullptr);
+    const struct {
+      int w, h;
+    } sizes[] = {{268, 90}, {414, 152}, {364, 100}, {443, 92}};
+    for (int size = 0; size < CPerson::kNumBubbleSizes; ++size) {
+      CImage* image = vex.GetImageMgr()->AddImage(sizes[size].w, sizes[size].h,
+                                                  CPerson::GetBubbleImageSetName(size), 0, 0);
+      ASSERT_NE(image, nullptr);
+      const int w = sizes[size].w;
+      Paint(image->GetSurface()->GetSurface(), [&](int x, int y) {
+        return (x < 3 || y < 3 || x >= w - 3) ? Rgb(250, 250, 250) : Rgb(40 + 20 * size, 70, 120);
+      });
+    }
+  }
+  void TearDown() override {
+    g_Person.Term();
+    g_FenText.Term();
+    CFenFont::TermFreeTypeLibrary();
+    g_pTownEngine = nullptr;
+    vex.Term();
+    CVex::SetSoundDeviceFactory(nullptr);
+    DDrawGL_SetWindow(nullptr);
+    if (window) SDL_DestroyWindow(window);
+    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+  }
+
+  // Frame 1 of every bubble set, one per row, on black.
+  ImageRgba Montage() {
+    ImageRgba out{DWORD(kW), DWORD(kH * CPerson::kNumBubbleSizes)};
+    for (int size = 0; size < CPerson::kNumBubbleSizes; ++size) {
+      CImage* image = vex.GetImageMgr()->GetImage(CPerson::GetBubbleImageSetName(size), 1);
+      EXPECT_NE(image, nullptr);
+      if (!image) continue;
+      const std::vector<uint32_t> picture = Picture(*g_DDraw, image->GetSurface()->GetSurface());
+      for (int y = 0; y < image->GetHeight(); ++y)
+        for (int x = 0; x < image->GetWidth(); ++x) {
+          const uint32_t p = picture[size_t(y) * size_t(image->GetWidth()) + size_t(x)];
+          BYTE* o = out.At(DWORD(x), DWORD(size * kH + y));
+          o[0] = BYTE(p);
+          o[1] = BYTE(p >> 8);
+          o[2] = BYTE(p >> 16);
+          o[3] = 255;
+        }
+    }
+    return out;
+  }
+
+  SDL_Window* window = nullptr;
+  CVex vex;
+};
+
+void WriteFile(const std::filesystem::path& path, const std::vector<BYTE>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+TEST_F(PersonBubblesGl, OneLineInEachBubbleSize) {
+  const struct {
+    int size, colour, fontAdj;
+    const char* text;
+  } lines[] = {
+      {0, 0, 0, "Welcome to town! Let's build something lovely here."},
+      {1, 1, 0, "Goals first: earn 5,000 and rent out three houses before the deadline. Caf\xC3\xA9 owners love it."},
+      {2, 0, -100, "Sorry boss, the crew is busy on another job right now."},
+      {3, 0, 0, "Next stop: the seaside. Pack your hard hat!"},
+  };
+  ASSERT_TRUE(g_Person.Init(1, false));
+  g_Person.SetAlwaysAppear();
+  for (const auto& l : lines) {
+    CTalkTopic topic("Golden", 0, l.size, l.colour, false, false);
+    const CTalkItem line(l.text, l.fontAdj);
+    ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, false)) << l.size;
+    g_Person.StopTalking();
+  }
+
+  std::vector<BYTE> png;
+  const ImageRgba shot = Montage();
+  ASSERT_TRUE(ImageWrite_Png(shot, PngKind::Rgb, false, png));
+  const std::filesystem::path snapshots = std::filesystem::path(ARDV_BINARY_DIR) / "snapshots";
+  std::filesystem::create_directories(snapshots);
+  const std::filesystem::path snapshot = snapshots / "person_bubbles.png";
+  const std::filesystem::path golden = std::filesystem::path(ARDV_FIXTURES_DIR) / "golden" / "person_bubbles.png";
+  WriteFile(snapshot, png);
+  const char* update = std::getenv("ARDV_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    WriteFile(golden, png);
+    return;
+  }
+  std::ifstream in(golden, std::ios::binary);
+  ASSERT_TRUE(in) << "no golden " << golden << " (ARDV_UPDATE_GOLDEN=1 makes it)";
+  const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CxImage expected(bytes.data(), DWORD(bytes.size()), CxImage::kFormatPng);
+  ASSERT_TRUE(expected.IsValid());
+  ASSERT_EQ(expected.GetWidth(), shot.width);
+  ASSERT_EQ(expected.GetHeight(), shot.height);
+  int differing = 0;
+  for (DWORD y = 0; y < shot.height; ++y)
+    for (DWORD x = 0; x < shot.width; ++x) {
+      const RGBQUAD e = expected.GetPixelColor(long(x), long(shot.height - 1 - y));
+      const BYTE* a = shot.At(x, y);
+      if (std::abs(a[0] - e.rgbRed) > kTolerance || std::abs(a[1] - e.rgbGreen) > kTolerance ||
+          std::abs(a[2] - e.rgbBlue) > kTolerance)
+        ++differing;
+    }
+  EXPECT_LE(differing, int(kEdgeShare * shot.width * shot.height)) << snapshot << " differs from " << golden;
+}
+
+}  // namespace

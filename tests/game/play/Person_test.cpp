@@ -1,0 +1,353 @@
+// Talking characters: how long a line shows, when the character comes and goes, ending and clicking
+// lines away, chains, the blink and bubble sprites, and the save record with its refusals.
+#include "game/play/Person.h"
+
+#include <cstring>
+#include <vector>
+
+#include "PersonFixture.h"
+
+namespace {
+
+using Person = PersonFixture;
+
+TEST_F(Person, DisplayTimeFollowsTheLineLength) {
+  struct {
+    size_t length;
+    int colour;
+    bool noStop;
+    DWORD shows;
+  } cases[] = {{20, 0, false, 5000},  {31, 0, false, 5000},   {32, 0, false, 5000},
+               {80, 0, false, 10000}, {128, 0, false, 15000}, {300, 0, false, 15000},
+               {20, 1, false, 12500}, {20, 0, true, 1999999}, {20, 1, true, 1999999}};
+  EXPECT_EQ(CTalkMgr::GetDurationForItem(nullptr), 0u);
+  ASSERT_TRUE(g_Person.Init(1, false));
+  g_Person.SetAlwaysAppear();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.length << " colour " << c.colour << " no-stop " << c.noStop);
+    CTalkTopic topic("T", 0, 0, c.colour, false, false);
+    const CTalkItem line(Text(c.length).c_str(), 0);
+    ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, c.noStop));
+    EXPECT_EQ(g_Person.GetTalkStopTime() - g_Person.GetTalkStartTime(), c.shows);
+    EXPECT_EQ(g_Person.IsNoStopTalking(), c.noStop);
+    g_Person.StopTalking();
+  }
+}
+
+TEST_F(Person, StartsThroughTheTalkStoreAndRefusesWhileTalking) {
+  CTalkTopic* topic = g_TalkMgr.AddTopic("Hello", 2, 1, 0, false);
+  topic->AddItem("First line");
+  ASSERT_TRUE(g_Person.Init(1, false));
+  EXPECT_FALSE(g_Person.StartTalking("Missing", 0, false));
+  ASSERT_TRUE(g_Person.StartTalking("Hello", 0, false));
+  EXPECT_STREQ(g_Person.GetLine().GetString(), "First line");
+  EXPECT_EQ(g_Person.GetTalkBubbleSize(), 1);
+  EXPECT_EQ(g_Person.GetNumTalksStarted(), 1);
+  EXPECT_FALSE(g_Person.StartTalking("Hello", 0, false)) << "a line is in progress";
+  g_Person.StopTalking();
+  EXPECT_FALSE(g_Person.StartTalking("Hello", 0, false)) << "the topic has no further line";
+  EXPECT_FALSE(g_Person.Init(18, false));
+  EXPECT_FALSE(g_Person.SetMood(5));
+}
+
+TEST_F(Person, ComesOnScreenThenSpeaksFourHundredMsLater) {
+  struct {
+    bool always;
+    DWORD appearsAt, speaksAt;
+  } cases[] = {{false, 1000, 1400}, {true, 0, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.always);
+    const DWORD t0 = g_dwGameTime;
+    ASSERT_TRUE(g_Person.Init(1, true));
+    if (c.always) g_Person.SetAlwaysAppear();
+    g_TalkMgr.AddTopic("Intro", 2, 0, 0, false)->AddItem("Welcome to town");
+    Frame(t0);
+    ASSERT_TRUE(g_Person.StartTalking("Intro", 1000, false));
+    if (!c.always) {
+      Frame(t0 + c.appearsAt - 1);
+      EXPECT_FALSE(g_Person.IsAppear());
+      Frame(t0 + c.appearsAt);
+      EXPECT_TRUE(g_Person.IsAppear());
+    }
+    Frame(t0 + c.speaksAt - 1);
+    EXPECT_FALSE(g_Person.IsReallyTalking());
+    EXPECT_EQ(g_Person.GetMood(), 0);
+    Frame(t0 + c.speaksAt);
+    EXPECT_TRUE(g_Person.IsReallyTalking());
+    EXPECT_TRUE(g_Person.IsAppear());
+    EXPECT_EQ(g_Person.GetMood(), 2) << "the face takes the topic's mood while speaking";
+    CSprite* bubble = Sprite(5703);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(State(bubble), 12042u) << "the bubble fades in from the start time";
+    Frame(t0 + c.speaksAt + 250);
+    EXPECT_EQ(State(bubble), 15u);
+    EXPECT_FALSE(Hidden(bubble));
+    EXPECT_EQ(bubble->GetX(), 757);
+    EXPECT_EQ(bubble->GetY(), 97);
+    g_Person.Term();
+    g_TalkMgr.Term();
+    At(g_dwGameTime + 10000);
+  }
+}
+
+TEST_F(Person, EndTalkingOnlyBringsTheStopCloser) {
+  struct {
+    DWORD endsIn;
+    DWORD extra;  // EndTalkingDelay's ms
+    DWORD stopIn;
+  } cases[] = {{100, 0, 100}, {5000, 0, 250}, {5000, 1000, 1250}, {1000, 1000, 1000}};
+  ASSERT_TRUE(g_Person.Init(1, false));
+  g_Person.SetAlwaysAppear();
+  for (const auto& c : cases) {
+    CTalkTopic topic("T", 0, 0, 0, false, false);
+    const CTalkItem line("Hi", 0);
+    ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, false));
+    At(g_Person.GetTalkStopTime() - c.endsIn);
+    g_Person.EndTalkingDelay(c.extra);
+    EXPECT_EQ(g_Person.GetTalkStopTime() - g_dwGameTime, c.stopIn);
+    g_Person.StopTalking();
+  }
+}
+
+// A click ends the advisor's line once it has run 2 s, from any character's bubble; a no-stop line
+// and the worker's own line stay.
+TEST_F(Person, ClicksEndOnlyTheAdvisorsStoppableLine) {
+  struct {
+    bool worker;
+    bool noStop;
+    DWORD clickAfter;
+    bool ends;
+  } cases[] = {{false, false, 2001, true}, {false, false, 1500, false}, {false, true, 2500, false}, {true, false, 2500, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "worker " << c.worker << " no-stop " << c.noStop << " after " << c.clickAfter);
+    CPerson& who = c.worker ? g_Worker : g_Person;
+    ASSERT_TRUE(who.Init(c.worker ? CPerson::kWorkerId : 1, true));
+    who.SetAlwaysAppear();
+    CTalkTopic topic("T", 0, c.worker ? 2 : 0, 0, false, false);
+    const CTalkItem line(Text(100).c_str(), 0);
+    const DWORD t0 = g_dwGameTime;
+    Frame(t0);
+    ASSERT_TRUE(who.StartTalking(&topic, &line, 0, c.noStop));
+    for (DWORD t = 0; t < c.clickAfter; t += 100) Frame(t0 + t);
+    const DWORD stopBefore = who.GetTalkStopTime();
+    g_bRawLeftClick = true;
+    Frame(t0 + c.clickAfter);
+    g_bRawLeftClick = false;
+    if (c.ends)
+      EXPECT_EQ(who.GetTalkStopTime(), g_dwGameTime + 250);
+    else
+      EXPECT_EQ(who.GetTalkStopTime(), stopBefore);
+    who.Term();
+    At(g_dwGameTime + 20000);
+  }
+}
+
+TEST_F(Person, ChainedTopicSpeaksItsNextLineAfterTheBubbleLeaves) {
+  struct {
+    bool always;
+    DWORD gap;  // from the old line's fade-out end to the new line's start
+  } cases[] = {{false, 650}, {true, 250}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.always);
+    CTalkTopic* topic = g_TalkMgr.AddTopic("Story", 0, 0, 0, true);
+    topic->AddItem("One");
+    topic->AddItem("Two");
+    ASSERT_TRUE(g_Person.Init(1, true));
+    if (c.always) g_Person.SetAlwaysAppear();
+    DWORD t = g_dwGameTime;
+    Frame(t);
+    ASSERT_TRUE(g_Person.StartTalking("Story", 0, false));
+    const DWORD stop = g_Person.GetTalkStopTime();
+    while (g_dwGameTime < stop + 1000 && std::strcmp(g_Person.GetLine().GetString(), "Two") != 0) Frame(g_dwGameTime + 10);
+    ASSERT_STREQ(g_Person.GetLine().GetString(), "Two");
+    EXPECT_TRUE(g_Person.IsTalking());
+    EXPECT_TRUE(g_Person.IsAppear()) << "stays on screen between the lines";
+    EXPECT_EQ(g_Person.GetTalkStartTime() - g_dwGameTime, c.gap);
+    EXPECT_EQ(g_Person.GetNumTalksStarted(), 2);
+    g_Person.Term();
+    g_TalkMgr.Term();
+  }
+}
+
+TEST_F(Person, LeavesAfterItsSilence) {
+  struct {
+    int id;
+    int silence;
+  } cases[] = {{1, 1000}, {CPerson::kWorkerId, 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    CPerson& who = c.id == 1 ? g_Person : g_Worker;
+    ASSERT_TRUE(who.Init(c.id, true));
+    CTalkTopic topic("T", 0, 0, 0, false, false);
+    const CTalkItem line("Short", 0);
+    DWORD t = g_dwGameTime;
+    Frame(t);
+    ASSERT_TRUE(who.StartTalking(&topic, &line, 0, false));
+    const DWORD stop = who.GetTalkStopTime();
+    while (who.IsTalking()) Frame(g_dwGameTime + 10);
+    ASSERT_TRUE(who.IsAppear());
+    CSprite* body = Sprite(who.GetBodySpriteID());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(State(body), 15u);
+    const DWORD done = g_dwGameTime;
+    (void)stop;
+    // Silence counts from the moment the line stopped being spoken.
+    while (who.IsAppear()) Frame(g_dwGameTime + 10);
+    EXPECT_GT(who.GetSilentTime(), c.silence);
+    EXPECT_LE(g_dwGameTime - done, DWORD(c.silence) + 20);
+    Frame(g_dwGameTime + 10);
+    Frame(g_dwGameTime + 100);
+    EXPECT_TRUE(body->IsDrawFlagSet(DRAWF_ALPHA)) << "fades out";
+    Frame(g_dwGameTime + 200);
+    EXPECT_EQ(State(body), 5u);
+    EXPECT_TRUE(Hidden(body));
+    who.Term();
+  }
+}
+
+TEST_F(Person, BlinkShowsBrieflyWithTheMoodsFrame) {
+  ASSERT_TRUE(g_Person.Init(1, true));
+  g_Person.SetAlwaysAppear();
+  g_Person.SetMood(3);
+  CTalkTopic topic("T", 3, 0, 0, false, false);
+  const CTalkItem line("Blink", 0);
+  Frame(g_dwGameTime);
+  ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, true));
+  Frame(g_dwGameTime + 10);
+  Frame(g_dwGameTime + 10);
+  CSprite* blink = Sprite(5702);
+  ASSERT_NE(blink, nullptr);
+  EXPECT_EQ(State(blink), 15u);
+  EXPECT_GE(blink->GetLogic()->GetTimeDelay(), 1500u);
+  EXPECT_LE(blink->GetLogic()->GetTimeDelay(), 3500u);
+  const DWORD length = blink->GetLogic()->m_dwTime1;
+  EXPECT_GE(length, 100u);
+  EXPECT_LE(length, 175u);
+  Frame(g_dwGameTime + 10);
+  EXPECT_FALSE(Hidden(blink));
+  EXPECT_EQ(blink->GetImageIndex(), 3);
+  EXPECT_STREQ(blink->GetImageSet()->GetName(), "GAME_PEOPLE_MAYOR01_BLINKS");
+  for (int i = 0; i < 20 && State(blink) == 15u; ++i) Frame(g_dwGameTime + 10);
+  EXPECT_EQ(State(blink), 5u) << "the blink length ran out within its range";
+  EXPECT_TRUE(Hidden(blink));
+}
+
+TEST_F(Person, BubbleImageHoldsTheLineInEverySize) {
+  ASSERT_TRUE(g_Person.Init(1, false));
+  g_Person.SetAlwaysAppear();
+  for (int size = 0; size < 4; ++size) {
+    SCOPED_TRACE(size);
+    CTalkTopic topic("T", 0, size, 0, false, false);
+    const CTalkItem line("Hello there", 0);
+    ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, false));
+    CImage* frame = g_Vex.GetImageMgr()->GetImage(CPerson::GetBubbleImageSetName(size), 1);
+    ASSERT_NE(frame, nullptr);
+    CImage* blank = g_Vex.GetImageMgr()->GetImage(CPerson::GetBubbleImageSetName(size), 0);
+    EXPECT_EQ(frame->GetWidth(), blank->GetWidth());
+    const std::vector<uint32_t> drawn = Picture(*g_DDraw, frame->GetSurface()->GetSurface());
+    int text = 0;
+    for (uint32_t p : drawn)
+      if ((p & 0xFFFFFF) != 0x203060) ++text;
+    EXPECT_GT(text, 20) << "the line is drawn over the copied bubble";
+    g_Person.StopTalking();
+  }
+  // Without the bubble set the line still runs to its stop time, but the start reports failure.
+  g_Vex.GetImageMgr()->RemoveImageSet("GAME_BAR_OPP_BUBBLES_LARGE");
+  CTalkTopic topic("T", 0, 1, 0, false, false);
+  const CTalkItem line("Lost", 0);
+  EXPECT_FALSE(g_Person.StartTalking(&topic, &line, 0, false));
+  EXPECT_TRUE(g_Person.IsTalking());
+}
+
+TEST_F(Person, TextIsCutOnCodePointBoundaries) {
+  std::string text(511, 'a');
+  text += "\xC3\xA9";  // é straddles the 512-byte limit
+  const CTalkItem line(text.c_str(), 0);
+  EXPECT_EQ(std::strlen(line.GetString()), 511u);
+}
+
+// ---- The record ----
+
+std::vector<BYTE> SaveRecord(const CPerson& p) {
+  std::vector<BYTE> bytes(CPerson::kRecordSize + 8, 0xEE);
+  BYTE* end = p.Save(bytes.data(), bytes.data() + bytes.size());
+  EXPECT_EQ(end, bytes.data() + CPerson::kRecordSize);
+  bytes.resize(CPerson::kRecordSize);
+  return bytes;
+}
+
+void PutInt(std::vector<BYTE>& r, size_t at, int v) {
+  for (int i = 0; i < 4; ++i) r[at + size_t(i)] = BYTE(DWORD(v) >> (8 * i));
+}
+
+TEST_F(Person, RecordRoundTripsByteForByte) {
+  ASSERT_TRUE(g_Person.Init(3, true));
+  g_TalkMgr.AddTopic("Tip", 3, 1, 1, false)->AddItem("A highlighted line, \xC3\xA9t\xC3\xA9", 40);
+  Frame(g_dwGameTime);
+  ASSERT_TRUE(g_Person.StartTalking("Tip", 500, false));
+  Frame(g_dwGameTime + 1000);
+  const std::vector<BYTE> first = SaveRecord(g_Person);
+  EXPECT_EQ(first[0], 3);
+  EXPECT_EQ(first[36], 'T') << "the topic name at offset 36";
+  EXPECT_EQ(first[101], 1) << "the bubble size at its unaligned offset 101";
+  EXPECT_EQ(first[125], 'A') << "the line at offset 125";
+  EXPECT_EQ(first[639], 40) << "the font adjustment ends the record";
+
+  CPerson copy;
+  ASSERT_EQ(copy.Load(first.data(), first.data() + first.size()), first.data() + first.size());
+  EXPECT_EQ(SaveRecord(copy), first);
+  EXPECT_TRUE(copy.IsTalking());
+  EXPECT_EQ(copy.GetTalkStopTime(), g_Person.GetTalkStopTime());
+  copy.Term();
+}
+
+TEST_F(Person, LoadWithALineInProgressAddsTheSpritesAndRedrawsTheBubble) {
+  ASSERT_TRUE(g_Person.Init(1, true));
+  CTalkTopic topic("T", 0, 0, 0, false, false);
+  const CTalkItem line("Saved line", 0);
+  ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, false));
+  const std::vector<BYTE> record = SaveRecord(g_Person);
+  g_Person.Term();
+  g_Vex.GetImageMgr()->GetImage("GAME_BAR_OPP_BUBBLES_SMALL", 1)->GetSurface()->Fill(0);
+  ASSERT_NE(g_Person.Load(record.data(), record.data() + record.size()), nullptr);
+  EXPECT_NE(Sprite(5701), nullptr);
+  const std::vector<uint32_t> drawn =
+      Picture(*g_DDraw, g_Vex.GetImageMgr()->GetImage("GAME_BAR_OPP_BUBBLES_SMALL", 1)->GetSurface()->GetSurface());
+  int bubble = 0;
+  for (uint32_t p : drawn) bubble += (p & 0xFFFFFF) == 0x203060;
+  EXPECT_GT(bubble, 1000);
+}
+
+TEST_F(Person, DamagedRecordsAreRefusedAndChangeNothing) {
+  ASSERT_TRUE(g_Worker.Init(CPerson::kWorkerId, false));
+  const std::vector<BYTE> good = SaveRecord(g_Worker);
+  g_Worker.Term();
+  ASSERT_TRUE(g_Person.Init(1, false));
+  g_Person.SetMood(2);
+  const std::vector<BYTE> before = SaveRecord(g_Person);
+  struct {
+    const char* what;
+    size_t at;   // where to poke a 32-bit value; SIZE_MAX: no poke
+    int value;
+    size_t fill; // bytes from `at` set to 'x' instead (text without terminator)
+    size_t length;
+  } cases[] = {
+      {"bubble size 4", 101, 4, 0, 643},     {"bubble size -1", 101, -1, 0, 643}, {"id 18", 0, 18, 0, 643},
+      {"id -1", 0, -1, 0, 643},              {"mood 5", 4, 5, 0, 643},            {"topic unterminated", 36, 0, 65, 643},
+      {"line unterminated", 125, 0, 514, 643}, {"short buffer", SIZE_MAX, 0, 0, 642}, {"empty", SIZE_MAX, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> bad = good;
+    if (c.fill)
+      std::memset(bad.data() + c.at, 'x', c.fill);
+    else if (c.at != SIZE_MAX)
+      PutInt(bad, c.at, c.value);
+    EXPECT_EQ(g_Person.Load(bad.data(), bad.data() + c.length), nullptr);
+    EXPECT_EQ(SaveRecord(g_Person), before);
+  }
+  EXPECT_EQ(g_Person.Load(nullptr, nullptr), nullptr);
+  EXPECT_EQ(g_Person.Save(nullptr, nullptr), nullptr);
+}
+
+}  // namespace
