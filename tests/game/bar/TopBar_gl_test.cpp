@@ -31,6 +31,7 @@ auto Ring(uint32_t fill) {
 class TopBarGl : public TopBarTest {
  protected:
   void SetUp() override {
+    TopBarTest::SetUp();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window = SDL_CreateWindow("topbar", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
     ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -39,7 +40,8 @@ class TopBarGl : public TopBarTest {
     DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
     DDrawGL_SetWindow(window);
     ASSERT_TRUE(engine.vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, VEXF_WINDOWED));
-    TopBarTest::SetUp();
+    AddLogics(&engine.vex);
+    g_pTownEngine = &engine.vex;
     AddArt();
     Paint("GAME_TOPBAR_MAIN", 0, [](int x, int y) { return Rgb(40 + x / 16, 60, 90 + y); });
     Paint("GAME_TOPBAR_MAIN", 1, [](int, int) { return Rgb(255, 0, 255); });  // overwritten by the clean frame
