@@ -17,11 +17,13 @@
 #include "framework/FenText.h"
 #include "game/bar/TopBar.h"
 #include "game/play/Logics.h"
+#include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayState.h"
 #include "game/goals/GoalMgr.h"
 #include "game/town/GameText.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapStandIns.h"
+#include "vex/DynamicMgr.h"
 #include "vex/FixedMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/PageMgr.h"
@@ -41,8 +43,8 @@ void WithTopBar(benchmark::State& state, Body body) {
   presentfloor::WithDeviceWindow(state, [&] {
     CVex vex;
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    static int window;
-    if (!vex.Init(reinterpret_cast<HWND>(&window), presentfloor::kWidth, presentfloor::kHeight, 32, VEXF_WINDOWED)) {
+    if (!vex.Init(reinterpret_cast<HWND>(DDrawGL_GetWindow()), presentfloor::kWidth, presentfloor::kHeight, 32,
+                  VEXF_WINDOWED)) {
       state.SkipWithError("no engine");
       return;
     }
@@ -74,6 +76,8 @@ void WithTopBar(benchmark::State& state, Body body) {
     g_LevelMgr.GetLevelDesc()->nPowerMax = 100000;
     g_GoalMgr.Term();
     for (int i = 0; i < 5; ++i) g_GoalMgr.AddGoalFromRawData(6, 10 + i, 0, 0, 0);
+    g_nTrack = 2;  // a career track with every part of the bar
+    g_nPlaySubState = 2;
     g_TopBar.Init(0);
     vex.UpdateObjects(0);
     body(vex);
@@ -113,12 +117,16 @@ void BM_TopBarBehavioursFrame(benchmark::State& state) {
     g_dwDeltaTime = 25;
     g_dwLevelTimer = 300000;
     int frame = 0;
+    int moving = 0;
     for (auto _ : state) {
       // The fills never arrive: their targets swap every 200 frames.
       g_nPowerUsed = (++frame / 200) % 2 ? 90000 : 10000;
       g_nPowerGenerated = 100000 - g_nPowerUsed;
       vex.UpdateObjects(0);
+      moving += g_bPowerUsedMeterMoving ? 1 : 0;
     }
+    state.counters["sprites"] = vex.GetDynamicMgr()->GetCount();
+    state.counters["moving share"] = double(moving) / double(state.iterations());
   });
 }
 BENCHMARK(BM_TopBarBehavioursFrame)->Unit(benchmark::kMicrosecond);
