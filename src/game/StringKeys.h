@@ -621,4 +621,10 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"FIS_OFFER_10", "ss"},
     {"FIS_OFFER_11", "ss"},
     {"FIS_FORMAT_OFFER_OWNER_PRIVATE_PARTY", ""},
+    {"FIS_TOPBAR_DEADLINE", ""},
+    {"FIS_TOPBAR_ELAPSED_TIME", ""},
+    {"FIS_TOPBAR_POWER", ""},
+    {"FIS_TOPBAR_APPEAL", ""},
+    {"FIS_TOPBAR_AWARDS", ""},
+    {"FIS_TOPBAR_GOALS", ""},
 };

@@ -8,7 +8,7 @@
 #include "base/fen/GameGlobals.h"
 #include "base/rez/RezMgr.h"
 #include "game/awards/AwardMgr.h"
-#include "game/awards/AwardStandIns.h"
+#include "game/bar/TopBar.h"
 #include "game/play/Sounds.h"
 #include "devices/display/DirectSurf.h"
 #include "framework/FenText.h"
@@ -167,8 +167,8 @@ void CAwardGiveState::OnExit() { Sounds_PlaySound("GAME_AWARDGIVEEXIT"); }
 
 void CAwardGiveState::OnLand() {
   g_AwardMgr.SetAwarded(s_nAwardID);
-  AwardStandIn_UpdateAwardCounter();
-  AwardStandIn_DoSplashAni(CAwardCeremony::kCounterX, CAwardCeremony::kCounterY, kTrophyZ + 1, "_YELLOW");
+  g_TopBar.UpdateAwardCounter();
+  g_TopBar.DoSplashAni(CAwardCeremony::kCounterX, CAwardCeremony::kCounterY, kTrophyZ + 1, "_YELLOW");
   Sounds_PlaySound("GAME_AWARDGIVELAND");
 }
 

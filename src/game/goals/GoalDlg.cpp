@@ -22,6 +22,7 @@
 #include "framework/FenGameWnd.h"
 #include "game/DlgFuncs.h"
 #include "game/bar/Bar.h"
+#include "game/bar/TopBar.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalLevelFile.h"
 #include "game/goals/GoalMgr.h"

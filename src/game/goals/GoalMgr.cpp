@@ -15,6 +15,7 @@
 #include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
 #include "game/bar/Bar.h"
+#include "game/bar/TopBar.h"
 #include "game/goals/ConditionGoals.h"
 #include "game/goals/CounterGoals.h"
 #include "game/goals/GoalSounds.h"

@@ -1,10 +1,10 @@
-// Stand-in for the top bar: storage.
+// Puts what the goals reach in other screens back to its start.
 #include "game/goals/GoalStandIns.h"
 
-CTopBar g_TopBar;
+#include "game/bar/TopBar.h"
 
 void GoalStandIns_Reset() {
   g_Person.Term();
   g_bLevelDone = false;
-  g_TopBar = CTopBar();
+  g_TopBar.Term();
 }

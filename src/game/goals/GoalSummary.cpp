@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/goals/GoalBase.h"
+#include "game/bar/TopBar.h"
 #include "game/goals/GoalMgr.h"
 #include "game/goals/GoalMini.h"
 #include "game/goals/GoalStandIns.h"

@@ -1,9 +1,19 @@
-// Developer mode and the held-key test over SDL's keyboard state.
+// Developer mode and the held-key test over SDL's keyboard and mouse state.
 #include "game/play/DevMode.h"
 
 #include <SDL.h>
 
 bool g_bDevMode = false;
+
+namespace {
+
+unsigned PlatformMouseButtons() { return SDL_GetMouseState(nullptr, nullptr); }
+
+MouseButtonsQuery g_mouseButtons = PlatformMouseButtons;
+
+}  // namespace
+
+void DevMode_SetMouseButtonsQuery(MouseButtonsQuery query) { g_mouseButtons = query ? query : PlatformMouseButtons; }
 
 bool macIsKeyDown(int keyCode) {
   const SDL_Keymod mods = SDL_GetModState();
@@ -15,6 +25,7 @@ bool macIsKeyDown(int keyCode) {
     case kMacKeyOption: return (mods & KMOD_ALT) != 0;
     case kMacKeyControl:
     case kKeyControlAlt: return (mods & KMOD_CTRL) != 0;
+    case kKeyLeftButton: return (g_mouseButtons() & SDL_BUTTON_LMASK) != 0;
     case kKeySpace: {
       int count = 0;
       const Uint8* keys = SDL_GetKeyboardState(&count);

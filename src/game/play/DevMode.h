@@ -17,6 +17,14 @@ constexpr int kKeySpace = 32;
 constexpr int kKeyShiftAlt = 16;
 constexpr int kKeyControlAlt = 17;
 
-// Whether the key with that code is held now; the modifier keys and the codes above are
-// known, any other code answers false.
+// The left mouse button's code (the GUI's left-button code): asked of the mouse, never the keyboard.
+constexpr int kKeyLeftButton = 1;
+
+// Whether the key with that code is held now; the modifier keys, the left mouse button and the
+// codes above are known, any other code answers false.
 bool macIsKeyDown(int keyCode);
+
+// The pressed mouse buttons as SDL's button mask; tests replace the platform's answer, null
+// restores it.
+using MouseButtonsQuery = unsigned (*)();
+void DevMode_SetMouseButtonsQuery(MouseButtonsQuery query);

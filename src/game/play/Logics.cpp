@@ -4,6 +4,7 @@
 
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarTab.h"
+#include "game/bar/TopLogics.h"
 #include "game/goals/GoalMini.h"
 #include "game/play/GenericLogics.h"
 #include "game/play/HouseMeterLogics.h"
@@ -140,17 +141,17 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"GoalMiniLogic", GoalMiniLogic},
     {"GoalMiniBarLogic", nullptr},
     {"MailDialogLogic", nullptr},
-    {"TopBarDeadlineMeterLogic", nullptr},
-    {"TopBarDeadlineBarLogic", nullptr},
-    {"TopBarDeadlineNotchLogic", nullptr},
-    {"TopBarGoalCheckLogic", nullptr},
-    {"TopBarSmileyLogic", nullptr},
-    {"TopBarAppealFlowLogic", nullptr},
-    {"TopBarPowerMeterLogic", nullptr},
-    {"TopBarPowerUsedLogic", nullptr},
-    {"TopBarPowerGenLogic", nullptr},
-    {"TopBarAwardsLogic", nullptr},
-    {"TopBarGoalsLogic", nullptr},
+    {"TopBarDeadlineMeterLogic", TopBarDeadlineMeterLogic},
+    {"TopBarDeadlineBarLogic", TopBarDeadlineBarLogic},
+    {"TopBarDeadlineNotchLogic", TopBarDeadlineNotchLogic},
+    {"TopBarGoalCheckLogic", TopBarGoalCheckLogic},
+    {"TopBarSmileyLogic", TopBarSmileyLogic},
+    {"TopBarAppealFlowLogic", TopBarAppealFlowLogic},
+    {"TopBarPowerMeterLogic", TopBarPowerMeterLogic},
+    {"TopBarPowerUsedLogic", TopBarPowerUsedLogic},
+    {"TopBarPowerGenLogic", TopBarPowerGenLogic},
+    {"TopBarAwardsLogic", TopBarAwardsLogic},
+    {"TopBarGoalsLogic", TopBarGoalsLogic},
     {"RadiusCircleLogic", RadiusCircleLogic},
     {"SpotlightLogic", nullptr},
     {"EffectRainDropLogic", nullptr},

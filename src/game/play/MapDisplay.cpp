@@ -11,6 +11,7 @@
 #include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
 #include "game/play/HouseImageMgr.h"
+#include "game/bar/TopBar.h"
 #include "game/play/ImageUtils.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
@@ -151,7 +152,7 @@ bool CMapDisplay::DrawPlot(CMapPlot* plot, CImage* target) {
     if (CImage* last = landscape ? landscape->GetLastImage() : nullptr)
       Utils_ImageToImageBlitTrans(target, last, x, y);
   }
-  if (y <= kTopStripLimit) TopBar_SetDirty();
+  if (y <= kTopStripLimit) g_TopBar.SetDirty();
   return true;
 }
 
@@ -165,7 +166,7 @@ bool CMapDisplay::DrawToScreen() {
   CFixedMgr* stamps = Utils_RunningEngine() ? Utils_RunningEngine()->GetFixedMgr() : nullptr;
   if (!working || !stamps) return false;
   if (!stamps->AddTile(kScreenWidth / 2, kScreenHeight / 2, working, 0)) return false;
-  TopBar_Draw();
+  g_TopBar.Draw();
   return true;
 }
 

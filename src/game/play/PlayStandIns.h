@@ -1,4 +1,4 @@
-// Stand-in until the top bar, talk, tips, the level boards and mail land: the blocks of the save record they own, each empty, and the number of
+// Stand-in until talk, tips, the level boards and mail land: the blocks of the save record they own, each empty, and the number of
 // times the record wrote and read them.
 #pragma once
 
@@ -19,8 +19,8 @@ struct CEmptyBlockStandIn {
   int loads = 0;
 };
 
-// In record order after the advisor and the worker: top bar, talk, tips, level boards, mail.
-extern CEmptyBlockStandIn g_TopBarBlock, g_TalkBlock, g_TipBlock, g_SignBlock, g_MailBlock;
+// In record order after the advisor, the worker and the top bar: talk, tips, level boards, mail.
+extern CEmptyBlockStandIn g_TalkBlock, g_TipBlock, g_SignBlock, g_MailBlock;
 
 // Stand-in until the goals, the characters' talk, the level boards and the awards land: what the
 // per-frame update asks of them, settable by tests, and the calls it made.

@@ -7,6 +7,7 @@
 #include "base/fen/FenBlock.h"
 #include "base/fen/GameGlobals.h"
 #include "game/bar/Bar.h"
+#include "game/bar/TopBar.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/DevMode.h"
 #include "game/play/HouseImageMgr.h"
@@ -42,7 +43,7 @@ bool g_bOkToSave = false;
 
 CPlayState* g_pPlayState = nullptr;
 
-CEmptyBlockStandIn g_TopBarBlock, g_TalkBlock, g_TipBlock,
+CEmptyBlockStandIn g_TalkBlock, g_TipBlock,
     g_SignBlock, g_MailBlock;
 
 namespace {
@@ -80,7 +81,7 @@ BYTE* CPlayState::Save(BYTE* out, const BYTE* end) const {
   if (p) p = g_Person.Save(p, end);
   if (p) p = g_Worker.Save(p, end);
   if (p) p = g_Bar.Save(p, end);
-  if (p) p = g_TopBarBlock.Save(p, end);
+  if (p) p = g_TopBar.Save(p, end);
   if (p) p = g_EventMgr.Save(p, end);
   if (p) p = g_GoalMgr.Save(p, end);
   if (p) p = g_TalkBlock.Save(p, end);
@@ -112,7 +113,7 @@ const BYTE* CPlayState::Load(const BYTE* in, const BYTE* end) {
   if (p) p = g_Person.Load(p, end);
   if (p) p = g_Worker.Load(p, end);
   if (p) p = g_Bar.Load(p, end);
-  if (p) p = g_TopBarBlock.Load(p, end);
+  if (p) p = g_TopBar.Load(p, end);
   if (p) p = g_EventMgr.Load(p, end);
   if (p) p = g_GoalMgr.Load(p, end);
   if (p) p = g_TalkBlock.Load(p, end);

@@ -13,6 +13,7 @@
 #include "game/town/MapPlot.h"
 #include "game/town/Player.h"
 #include "game/bar/Bar.h"
+#include "game/bar/TopBar.h"
 #include "game/town/TownStandIns.h"
 
 struct CMapPlot::SCrewJob {
@@ -609,7 +610,7 @@ bool CMapPlot::OnJobCompleted() {
       break;
     case kJobConstruct:
       m_House.Init(m_nIndex, data, owner);
-      MapStandIn_Cue(TopBar_IsDoingBlackoutAlarm() ? "NoFireworks" : "DoModelConstructAni");
+      MapStandIn_Cue(g_TopBar.IsDoingBlackoutAlarm() ? "NoFireworks" : "DoModelConstructAni");
       GameStats_CountConstruct(data);
       if (data == kPlotModelBank || data == kPlotModelZoriRuzu) restartInterest = rebuildMenu = true;
       if (GetHouseType() == kHouseTypeShop) restartProfit = rebuildMenu = true;

@@ -41,7 +41,4 @@ CDynamicMgr* MapStandIn_Dynamics() {
 
 bool Goals_AreAllGoalsMet() { return g_MapStandIn.bAllGoalsMet; }
 bool Goals_AreAllGoalsMetExceptRent() { return g_MapStandIn.bAllGoalsMetExceptRent; }
-bool TopBar_IsDoingBlackoutAlarm() { return g_MapStandIn.bBlackoutAlarm; }
-void TopBar_SetDirty() { MapStandIn_Cue("TopBarDirty"); }
-void TopBar_Draw() { MapStandIn_Cue("TopBarDraw"); }
 

@@ -35,7 +35,6 @@ struct SMapStandInLog {
   std::vector<int> postedCommands;    // commands posted to the window
   bool bAllGoalsMet = false;          // the goals' answers
   bool bAllGoalsMetExceptRent = false;
-  bool bBlackoutAlarm = false;        // the top bar's blackout alarm
   bool bMailLetter = false;           // the mail store has a letter for this level
   bool bMailTriggered = false;        // ... and it is one a met goal triggered
   void Reset() { *this = SMapStandInLog(); }
@@ -60,10 +59,4 @@ CDynamicMgr* MapStandIn_Dynamics();
 // Stand-in until the goals land.
 bool Goals_AreAllGoalsMet();
 bool Goals_AreAllGoalsMetExceptRent();
-// Stand-in until the top bar lands.
-bool TopBar_IsDoingBlackoutAlarm();
-// Stand-in until the top bar lands: a picture reached into the top strip (recorded as the cue
-// "TopBarDirty"), and its redraw over the map (recorded as "TopBarDraw").
-void TopBar_SetDirty();
-void TopBar_Draw();
 

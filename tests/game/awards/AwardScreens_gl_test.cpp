@@ -23,7 +23,6 @@
 #include "game/play/Logics.h"
 #include "game/awards/AwardGiveState.h"
 #include "game/awards/AwardMgr.h"
-#include "game/awards/AwardStandIns.h"
 #include "game/awards/AwardViewState.h"
 #include "game/bar/Bar.h"
 #include "game/town/StateMgr.h"
@@ -179,7 +178,7 @@ TEST_F(AwardScreensGl, TheCeremonyGivesTheAwardAtLandingAndPopsOnce) {
   state->OnKeyDown(13, 0);  // a key during the fade-out changes nothing
   Step(20);
   EXPECT_TRUE(g_AwardMgr.IsAwardAwarded(5));
-  EXPECT_EQ(1, g_nAwardStandInCounter);
+  EXPECT_EQ(1, g_AwardMgr.GetNumAwardsAwarded());
   Step(1000);
   EXPECT_EQ(1, Count(kAwardOverlayDoneCommand));
   EXPECT_EQ(kPlayStateID, g_StateMgr.GetCurStateID());

@@ -2,6 +2,11 @@
 // behaviours registered, and the town's engine pointer set while it lives.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "base/platform/WinConst.h"
+#include "base/platform/WinMessage.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
 #include "game/bar/Bar.h"
@@ -18,12 +23,12 @@ inline int FakeSplashLogic(CDynamic*) { return 1; }
 // A headless engine (memory display, no sound) that the bar's sprites go on while it lives.
 class BarEngineScope {
  public:
-  BarEngineScope() {
+  BarEngineScope(int width = 160, int height = 120) {
     DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
     DDrawMemory_Display() = DDrawMemoryDisplay{};
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
     static int window;
-    m_bOk = vex.Init(reinterpret_cast<HWND>(&window), 160, 120, 32, VEXF_WINDOWED);
+    m_bOk = vex.Init(reinterpret_cast<HWND>(&window), width, height, 32, VEXF_WINDOWED);
     if (m_bOk) {
       BarLogics_Register(vex.GetLogicMgr());
       vex.GetLogicMgr()->AddLogic(FakeSplashLogic, "AniAlphaForwardCustomLogic", 0);
@@ -44,4 +49,30 @@ class BarEngineScope {
 
  private:
   bool m_bOk = false;
+};
+
+// A running window queue whose posted commands are recorded as "id:value".
+class CommandRecorder {
+ public:
+  bool Start() {
+    if (!WinMessage_Init()) return false;
+    m_bRunning = true;
+    WinMessage_SetApplicationHandler([this](const WinEvent& e) {
+      if (e.message == WM_COMMAND) posted.push_back(std::to_string(e.wParam & 0xFFFF) + ":" + std::to_string(e.lParam));
+      return true;
+    });
+    return true;
+  }
+  void Stop() {
+    if (!m_bRunning) return;
+    WinMessage_SetApplicationHandler({});
+    WinMessage_Term();
+    m_bRunning = false;
+  }
+  ~CommandRecorder() { Stop(); }
+
+  std::vector<std::string> posted;
+
+ private:
+  bool m_bRunning = false;
 };

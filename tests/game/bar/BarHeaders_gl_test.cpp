@@ -2,7 +2,6 @@
 // drawn into their normal, hovered and current looks, on the OpenGL display in a real window,
 // compared with its golden picture under tests/fixtures/golden. The header frames are plain
 // fills made here, so the golden follows the text placement, not the sample art.
-// ARDV_UPDATE_GOLDEN=1 rewrites the golden from this run.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 #include "devices/display/DirectSurf.h"
 #include "devices/display/ImageKit.h"
 #include "devices/display/ImageWriters.h"
+#include "../GoldenPicture.h"
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
 #include "game/bar/Bar.h"
@@ -111,14 +111,8 @@ class BarHeadersGl : public ::testing::Test {
         if (!image) continue;
         const std::vector<uint32_t> picture = Picture(*g_DDraw, image->GetSurface()->GetSurface());
         for (int y = 0; y < kH; ++y)
-          for (int x = 0; x < kW; ++x) {
-            const uint32_t p = picture[size_t(y) * kW + x];
-            BYTE* o = out.At(DWORD(tab * kW + x), DWORD((frame - 2) * kH + y));
-            o[0] = BYTE(p);
-            o[1] = BYTE(p >> 8);
-            o[2] = BYTE(p >> 16);
-            o[3] = 255;
-          }
+          for (int x = 0; x < kW; ++x)
+            GoldenPicture_Put(out, DWORD(tab * kW + x), DWORD((frame - 2) * kH + y), picture[size_t(y) * kW + x]);
       }
     return out;
   }
@@ -126,12 +120,6 @@ class BarHeadersGl : public ::testing::Test {
   SDL_Window* window = nullptr;
   CVex vex;
 };
-
-void WriteFile(const std::filesystem::path& path, const std::vector<BYTE>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
 
 TEST_F(BarHeadersGl, TheFiveHeadersCarryTheirResourceTexts) {
   g_Player.AddMoney(1234567, false);
@@ -142,36 +130,7 @@ TEST_F(BarHeadersGl, TheFiveHeadersCarryTheirResourceTexts) {
   ASSERT_TRUE(g_Bar.SetMenu(0, false));
   ASSERT_TRUE(g_Bar.Update());  // the first update writes all four resource headers
 
-  std::vector<BYTE> png;
-  ASSERT_TRUE(ImageWrite_Png(Montage(), PngKind::Rgb, false, png));
-  const std::filesystem::path snapshots = std::filesystem::path(ARDV_BINARY_DIR) / "snapshots";
-  std::filesystem::create_directories(snapshots);
-  const std::filesystem::path snapshot = snapshots / "bar_tab_headers.png";
-  const std::filesystem::path golden = std::filesystem::path(ARDV_FIXTURES_DIR) / "golden" / "bar_tab_headers.png";
-  WriteFile(snapshot, png);
-  const char* update = std::getenv("ARDV_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    WriteFile(golden, png);
-    return;
-  }
-  std::ifstream in(golden, std::ios::binary);
-  ASSERT_TRUE(in) << "no golden " << golden << " (ARDV_UPDATE_GOLDEN=1 makes it)";
-  const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  CxImage expected(bytes.data(), DWORD(bytes.size()), CxImage::kFormatPng);
-  ASSERT_TRUE(expected.IsValid());
-  const ImageRgba shot = Montage();
-  ASSERT_EQ(expected.GetWidth(), shot.width);
-  ASSERT_EQ(expected.GetHeight(), shot.height);
-  int differing = 0;
-  for (DWORD y = 0; y < shot.height; ++y)
-    for (DWORD x = 0; x < shot.width; ++x) {
-      const RGBQUAD e = expected.GetPixelColor(long(x), long(shot.height - 1 - y));
-      const BYTE* a = shot.At(x, y);
-      if (std::abs(a[0] - e.rgbRed) > kTolerance || std::abs(a[1] - e.rgbGreen) > kTolerance ||
-          std::abs(a[2] - e.rgbBlue) > kTolerance)
-        ++differing;
-    }
-  EXPECT_EQ(differing, 0) << snapshot << " differs from " << golden;
+  ExpectMatchesGolden(Montage(), "bar_tab_headers.png", kTolerance);
 }
 
 }  // namespace

@@ -105,22 +105,8 @@ class BarTest : public ::testing::Test {
     g_pPlayGuiStandIn = nullptr;
   }
 
-  // A running window queue whose commands are recorded as "id:value".
-  void StartQueue() {
-    ASSERT_TRUE(WinMessage_Init());
-    queueRunning = true;
-    WinMessage_SetApplicationHandler([this](const WinEvent& e) {
-      if (e.message == WM_COMMAND)
-        posted.push_back(std::to_string(e.wParam & 0xFFFF) + ":" + std::to_string(e.lParam));
-      return true;
-    });
-  }
-  void StopQueue() {
-    if (!queueRunning) return;
-    WinMessage_SetApplicationHandler({});
-    WinMessage_Term();
-    queueRunning = false;
-  }
+  void StartQueue() { ASSERT_TRUE(queue.Start()); }
+  void StopQueue() { queue.Stop(); }
   // Blank header frames, so the headers have a size to be hovered in.
   void AddHeaderFrames(const char* set) {
     for (int frame = 1; frame <= 4; ++frame)
@@ -136,8 +122,8 @@ class BarTest : public ::testing::Test {
   }
 
   BarEngineScope engine;
-  bool queueRunning = false;
-  std::vector<std::string> posted;
+  CommandRecorder queue;
+  std::vector<std::string>& posted = queue.posted;
 };
 
 TEST_F(BarTest, SetMenuRunsItsStepsInOrderAndRebuildsTheSameType) {

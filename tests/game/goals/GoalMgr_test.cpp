@@ -3,6 +3,7 @@
 // the snapshot record with its refusals.
 #include "GoalFixture.h"
 #include "game/play/GameEngine.h"
+#include "game/bar/TopBar.h"
 
 #include <memory>
 #include <vector>
@@ -163,7 +164,7 @@ TEST_F(GoalTest, RevealWaitsForTheTriggerAndTheTimerStandsStillWhileTheAdvisorTa
   g_GoalMgr.Update();
   EXPECT_FALSE(hidden->IsHidden());
   EXPECT_EQ((std::vector<std::string>{"NewGoal2"}), FakeAdvisor::Topics());
-  EXPECT_EQ(1, g_TopBar.m_nDirty);
+  EXPECT_TRUE(g_TopBar.IsDirty());
 }
 
 TEST_F(GoalTest, HiddenGoalsReadyTogetherAreAnnouncedOneAfterTheOther) {
@@ -258,15 +259,18 @@ TEST_F(GoalMiniTest, SummaryImageRefreshDrawsTheTextAndMarksTheTopBar) {
   UseLanguage("[string]\nID=FIS_GOAL_BUY_4\nval=%i lots bought before the end of this month\n");
   g_GoalMgr.AddGoalFromRawData(6, 2, 0, 0, 0);
   EXPECT_TRUE(g_GoalMgr.UpdateMiniGoalSpriteText());
-  EXPECT_EQ(1, g_TopBar.m_nDirty);
+  EXPECT_TRUE(g_TopBar.IsDirty());
+  g_TopBar.Clear();
   EXPECT_GT(Ink(), 0) << "the text is drawn";
   for (int i = 0; i < 4; ++i) g_GoalMgr.AddGoalFromRawData(6, 3, 0, 0, 0);
   EXPECT_TRUE(g_GoalMgr.UpdateMiniGoalSpriteText());
   EXPECT_GT(Ink(), 0);
+  EXPECT_TRUE(g_TopBar.IsDirty());
+  g_TopBar.Clear();
   // Without the summary frames nothing is drawn and the top bar is not asked to redraw.
   g_Vex.GetImageMgr()->GetImageSet("GAME_GOALS_MINI")->RemoveImage(1);
   EXPECT_FALSE(g_GoalMgr.UpdateMiniGoalSpriteText());
-  EXPECT_EQ(2, g_TopBar.m_nDirty);
+  EXPECT_FALSE(g_TopBar.IsDirty());
 }
 
 TEST_F(GoalMiniTest, TheMarkerSpriteLivesWithTheManager) {

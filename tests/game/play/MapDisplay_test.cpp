@@ -17,6 +17,7 @@
 #include "base/fen/FenInfo.h"
 #include "base/fen/FenLog.h"
 #include "base/fen/GameGlobals.h"
+#include "game/bar/TopBar.h"
 #include "game/play/MapSprite.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
@@ -164,9 +165,9 @@ TEST_F(MapDisplay, MissingPictureFailsOnlyThatPlot) {
 TEST_F(MapDisplay, PlotsHighOnTheMapMarkTheTopBar) {
   AddHouse(12);
   for (int y : {190, 191}) {
-    g_MapStandIn.Reset();
+    g_TopBar.Clear();
     ASSERT_TRUE(display.DrawPlot(&Plot(400, y, 12)));
-    EXPECT_EQ(g_MapStandIn.Count("TopBarDirty"), y <= 190 ? 1 : 0) << y;
+    EXPECT_EQ(g_TopBar.IsDirty(), y <= 190) << y;
   }
 }
 
@@ -235,9 +236,10 @@ TEST_F(MapDisplay, ComposesEveryPlotAndShowsThePicture) {
   EXPECT_EQ(MapPixel(1, 500, 400), MapPixel(0, 500, 400));
   EXPECT_EQ(MapPixel(1, 800, 400), HouseColour(14, 0));
 
+  g_TopBar.SetDirty();
   ASSERT_TRUE(display.DrawToScreen());
-  EXPECT_EQ(g_Vex.GetFixedMgr()->GetCount(), 1);
-  EXPECT_EQ(g_MapStandIn.Count("TopBarDraw"), 1);
+  EXPECT_EQ(g_Vex.GetFixedMgr()->GetCount(), 1);  // the top bar, without its art, stamps nothing
+  EXPECT_FALSE(g_TopBar.IsDirty());               // but it was redrawn over the map
   ASSERT_TRUE(display.DrawBottomBarArea());
   EXPECT_EQ(PagePixel(true, 300, 640), MapPixel(1, 300, 640));
 
