@@ -20,7 +20,3 @@ void AddLogics() {
   if (CLogicMgr* logics = g_Vex.GetLogicMgr()) logics->AddLogic(DoNothing, "DoNothing", 0);
 }
 
-// Stand-in until the play screen lands.
-bool StandIn_ExistPlayState() { return false; }
-void StandIn_TermPlayState() {}
-

@@ -6,10 +6,6 @@
 // sprites that just stand where they are put.
 void AddLogics();
 
-// Stand-in until the play screen lands: there is never a play state to end.
-bool StandIn_ExistPlayState();
-void StandIn_TermPlayState();
-
 // Stand-in until the awards land: there is no award file to read or write.
 struct CAwardMgrStandIn {
   void Load() {}

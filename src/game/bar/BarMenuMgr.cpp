@@ -7,7 +7,7 @@
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarSounds.h"
 #include "game/bar/BarStandIns.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "vex/FixedMgr.h"

@@ -22,10 +22,9 @@ struct CEmptyBlockStandIn {
 extern CEmptyBlockStandIn g_PersonBlock, g_WorkerBlock, g_TopBarBlock, g_TalkBlock,
     g_TipBlock, g_SignBlock, g_MailBlock;
 
-// Stand-in until the goals, the characters' talk, the level boards and the awards land: what the
+// Stand-in until the characters' talk, the level boards and the awards land: what the
 // per-frame update asks of them, settable by tests, and the calls it made.
 struct CPlayStandIn {
-  bool allGoalsMet = false;     // goals: AreAllGoalsMet
   bool personTalking = false;   // advisor: IsTalking
   bool workerTalking = false;   // worker: IsTalking
   DWORD personStopTime = 0;     // advisor: GetTalkStopTime

@@ -10,7 +10,6 @@
 #include "base/fen/Utils.h"
 #include "base/platform/AtomicFile.h"
 #include "game/StandIns.h"
-#include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayState.h"
 #include "game/play/SaveFile.h"
 #include "game/town/GameMgr.h"

@@ -54,8 +54,6 @@ int Utils_RemoveSpriteIDStandIn(DWORD id) {
   return n;
 }
 
-bool Goals_AreAllGoalsMet() { return g_MapStandIn.bAllGoalsMet; }
-bool Goals_AreAllGoalsMetExceptRent() { return g_MapStandIn.bAllGoalsMetExceptRent; }
 bool TopBar_IsDoingBlackoutAlarm() { return g_MapStandIn.bBlackoutAlarm; }
 
 BYTE* CHouseSprites::Save(BYTE* out, const BYTE* end) const {

@@ -30,8 +30,6 @@ extern bool g_bDoLowBallSorryTip;
 struct SMapStandInLog {
   std::vector<std::string> cues;      // sound cues and animations, by name
   std::vector<int> postedCommands;    // commands posted to the window
-  bool bAllGoalsMet = false;          // the goals' answers
-  bool bAllGoalsMetExceptRent = false;
   bool bBlackoutAlarm = false;        // the top bar's blackout alarm
   bool bMailLetter = false;           // the mail store has a letter for this level
   bool bMailTriggered = false;        // ... and it is one a met goal triggered
@@ -57,9 +55,6 @@ CDynamicMgr* MapStandIn_Dynamics();
 // answers how many; nothing while the engine is not running.
 int Utils_RemoveSpriteIDStandIn(DWORD id);
 
-// Stand-in until the goals land.
-bool Goals_AreAllGoalsMet();
-bool Goals_AreAllGoalsMetExceptRent();
 // Stand-in until the top bar lands.
 bool TopBar_IsDoingBlackoutAlarm();
 

@@ -9,6 +9,8 @@
 #include "base/rez/RezMgr.h"
 #include "framework/FenGameMgr.h"
 #include "game/play/DevMode.h"
+#include "game/play/GameplayState.h"
+#include "game/play/PlayState.h"
 #include "game/town/GameText.h"
 #include "game/town/MessageBoxState.h"
 #include "vex/AniMgr.h"
@@ -84,6 +86,8 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   const StateEntry* entry = FindState(id);
   if (!entry || entry->kind == Kind::NoScreen) return nullptr;
   if (id == kMessageBoxStateID) return new CMessageBoxState();
+  if (id == kPlayStateID) return new CPlayState();
+  if (id == kGameplayStateID) return new CGameplayState();
   return new CBaseState();
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "RezPackTree.h"
+#include "game/goals/GoalMgr.h"
 #include "game/play/PlayStandIns.h"
 #include "game/town/MapStandIns.h"
 #include "game/town/TownScenario.h"
@@ -24,11 +26,28 @@ class PlayStateTest : public TownScenario {
     g_PlayStandIn.Reset();
     g_bPowerMeterMoving = g_bPowerUsedMeterMoving = false;
     CPlayState::s_pfnPostCommand = [](DWORD id, LONG value) { g_posted.emplace_back(id, value); };
-    Level level;
-    ASSERT_TRUE(LoadLevel(level, kRowPlots, "[Plot 1]\nModel=1\nOwner=1\n"));
-    g_LevelMgr.GetLevelDesc()->nLevelTimeSecs = 20;
-    g_LevelMgr.GetLevelDesc()->nLevelExpertTimeSecs = 10;
+    // Level 5 of track 2: a 20 s deadline, one money goal the start money does not meet.
+    CRezPackDir root;
+    RezTest_Add(root, "MAPS/PLOTS/PLOTS01.FIF", kRowPlots);
+    for (const char* layout : {"MAPS/TRACKS/TRACK2/LAYOUTS/LAYOUT05.FIF", "MAPS/TRACKS/TRACK2/LAYOUTS/LAYOUT06.FIF"})
+      RezTest_Add(root, layout, "[Plot 1]\nModel=1\nOwner=1\n");
+    for (const char* level : {"MAPS/TRACKS/TRACK2/LEVELS/LEVEL05.FIF", "MAPS/TRACKS/TRACK2/LEVELS/LEVEL06.FIF"})
+      RezTest_Add(root, level,
+                "[Goals]\nLevelTimeSecs=20\nLevelExpertTimeSecs=10\nMapID=1\nPlayerStartMoney=1000\n"
+                "PowerStart=90000\nSellFirstTimeSecs=9999\nDamageFirstTimeSecs=9999\nDamageGameIntervalSecs=9999\n"
+                "DamageHouseIntervalSecs=9999\nGoal1_Type=1\nGoal1_Data1=5000\n");
+    std::string error;
+    ASSERT_TRUE(RezPack_Build(root, "", archive, error));
+    ASSERT_TRUE(g_RezMgr.OpenFromMemory(archive.data(), archive.size()));
+    g_nTrack = 2;
     g_nLevel = 5;
+    g_LevelMgr.Init(5, 0, 2);
+    ASSERT_TRUE(g_MapMgr.Init(1, 5));
+    g_Player.Init();
+    g_Player.AddMoney(1000000, false);
+    // The power as a level start computes it, so the meters have nothing to move to.
+    g_nPowerUsed = g_MapMgr.CalculateNeighborhoodPowerUsed();
+    g_nPowerGenerated = g_MapMgr.CalculateNeighborhoodPowerGenerated();
     g_dwGameTime = 0;
     g_dwLevelTimer = 20000;
     g_bLevelDone = false;
@@ -36,6 +55,7 @@ class PlayStateTest : public TownScenario {
   }
   void TearDown() override {
     CPlayState::s_pfnPostCommand = nullptr;
+    g_GoalMgr.Term();
     g_PlayStandIn.Reset();
     g_bPowerMeterMoving = false;
     TownScenario::TearDown();
@@ -75,6 +95,13 @@ class PlayStateTest : public TownScenario {
     return DWORD(-1);
   }
 
+  // One money goal that the town's money meets, or one it cannot.
+  static void Goals(bool met) {
+    g_GoalMgr.Init();
+    g_GoalMgr.AddGoalFromRawData(1, met ? 1 : 99999999, 0, 0, 0);
+    g_GoalMgr.Update();
+  }
+
   CPlayState play;
   std::vector<std::pair<DWORD, int>> log;
 };
@@ -97,12 +124,13 @@ TEST_F(PlayStateTest, ALevelPlayedToAPass) {
   RunUntil(-1, 2000);  // two seconds of play, goals not met
   EXPECT_EQ(play.GetSubState(), 2);
   EXPECT_EQ(g_dwLevelTimer, 18000u);
-  g_PlayStandIn.allGoalsMet = true;
+  EXPECT_FALSE(g_GoalMgr.AreAllGoalsMet());  // the level's own goal: 5000 against 1000
+  g_Player.AddMoney(4000, false);
   const DWORD met = g_dwGameTime;
   RunUntil(7, 10000);
   ASSERT_EQ(play.GetSubState(), 7);
   EXPECT_TRUE(g_bLevelDone);
-  EXPECT_EQ(EnteredAt(5) - met, 200u);        // tested on the next frame, then 100 ms
+  EXPECT_EQ(EnteredAt(5) - met, 200u);        // met on the next frame's goal update, then 100 ms
   // No jobs: the pause lasts 3100 ms in all; earnings (6) with no award ready goes straight on.
   EXPECT_EQ(EnteredAt(7) - EnteredAt(5), 3100u);
   EXPECT_EQ(g_PlayStandIn.lastSign, 3);
@@ -170,12 +198,12 @@ TEST_F(PlayStateTest, LevelCompleteWaitsForEveryCondition) {
   } const cases[] = {
       {"a power meter still moving", [](bool on) { g_bPowerUsedMeterMoving = on; }},
       {"a damaged player house", [this](bool on) { Plot(0)->SetStateSpecial(on ? kPlotDamaged : 0); }},
-      {"goals not met", [](bool on) { g_PlayStandIn.allGoalsMet = !on; }},
+      {"goals not met", [](bool on) { Goals(!on); }},
   };
   for (const Case& c : cases) {
     play.SetSubState(2);
     g_bLevelDone = false;
-    g_PlayStandIn.allGoalsMet = true;
+    Goals(true);
     for (int i = 0; i < 30; ++i) {
       c.hold(true);  // held through every frame: the map's own update may clear it
       Tick();
@@ -206,7 +234,7 @@ TEST_F(PlayStateTest, TalkDelaysTheGoalsMetPause) {
     play.SetSubState(2);
     play.m_nSubStateDelay = 0;
     g_bLevelDone = false;
-    g_PlayStandIn.allGoalsMet = true;
+    Goals(true);
     g_PlayStandIn.personTalking = c.person;
     g_PlayStandIn.workerTalking = c.worker;
     g_dwDeltaTime = 100;

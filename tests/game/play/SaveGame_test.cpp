@@ -247,7 +247,8 @@ TEST_F(SaveGameTest, DamagedSavesLeaveTheFourGlobalsUntouched) {
   EXPECT_TRUE(g_GameMgr.LoadGame());
   EXPECT_EQ(g_dwSaveDataSize, kept.size());
   EXPECT_TRUE(std::equal(kept.begin(), kept.end(), g_SaveData));
-  EXPECT_TRUE(g_bUseSaveGameData);
+  // The file was accepted; the play screen it opened then refused 300 bytes that are no record.
+  EXPECT_FALSE(g_bUseSaveGameData);
   EXPECT_EQ(g_nPlayMode, 0);
 }
 
@@ -373,7 +374,7 @@ TEST_F(SaveGameTest, MidPlayRecordRoundTripsThroughTheFile) {
   Wait(3000);
   g_sGameGuid[0] = '\0';
   g_nScore = 0;
-  play = CPlayState{};
+  play.Clear();
   std::memset(g_SaveData, 0, sizeof g_SaveData);
   ASSERT_TRUE(g_GameMgr.LoadGame());
   ASSERT_EQ(g_dwSaveDataSize, first.size());

@@ -15,7 +15,7 @@
 #include "base/fen/GameGlobals.h"
 #include "base/rez/RezMgr.h"
 #include "game/play/DevMode.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/EventMgr.h"
 #include "game/town/FakeBarMenus.h"
 #include "game/town/GameStats.h"
