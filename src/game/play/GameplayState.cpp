@@ -65,6 +65,17 @@ bool CGameplayState::Init(DWORD id, int param, void* data, DWORD flags) {
   return true;
 }
 
+bool CGameplayState::IsButtonEnabled(int controlId) {
+  switch (controlId) {
+    case kTipsNextButton:
+      return g_nTipFrame < g_nHighestTipFrame;
+    case kTipsPrevButton:
+      return g_nTipFrame > 1;
+    default:
+      return true;
+  }
+}
+
 void CGameplayState::AddGuiControls() {
   m_Gui.Term();
   m_Gui.Init(nullptr, nullptr);
@@ -73,12 +84,11 @@ void CGameplayState::AddGuiControls() {
   struct Button {
     int id, command, dx;
     const char* set;
-    bool enabled;
   };
-  const Button buttons[] = {
-      {kTipsResumeButton, kMessageBoxOK, 0, "GAME_BUTTONS_TIPS_RESUME", true},
-      {kTipsNextButton, kTipsNextCommand, 155, "GAME_BUTTONS_TIPS_NEXT", g_nTipFrame < g_nHighestTipFrame},
-      {kTipsPrevButton, kTipsPrevCommand, -155, "GAME_BUTTONS_TIPS_PREVIOUS", g_nTipFrame > 1},
+  static constexpr Button buttons[] = {
+      {kTipsResumeButton, kMessageBoxOK, 0, "GAME_BUTTONS_TIPS_RESUME"},
+      {kTipsNextButton, kTipsNextCommand, 155, "GAME_BUTTONS_TIPS_NEXT"},
+      {kTipsPrevButton, kTipsPrevCommand, -155, "GAME_BUTTONS_TIPS_PREVIOUS"},
   };
   for (const Button& b : buttons) {
     auto* button = new CMessageBoxButtonCtrl();
@@ -86,7 +96,7 @@ void CGameplayState::AddGuiControls() {
       delete button;
       continue;
     }
-    if (!b.enabled) m_Gui.DisableControl(b.id);
+    if (!IsButtonEnabled(b.id)) m_Gui.DisableControl(b.id);
   }
 }
 
@@ -98,14 +108,13 @@ bool CGameplayState::StepPage(int delta) {
   }
   g_nTipFrame = page;
   m_nButtonPressed = delta > 0 ? kTipsNextCommand : kTipsPrevCommand;
-  OnUpdate();
-  SetImageInfo();
-  AddGuiControls();
-  m_Gui.Draw(true);
-  if (delta > 0)
-    Sounds_GameplayTipNext();
-  else
-    Sounds_GameplayTipPrev();
+  if (g_Vex.IsValidFast()) {
+    OnUpdate();
+    SetImageInfo();
+    AddGuiControls();
+    m_Gui.Draw(true);
+  }
+  Sounds_GameplayTipNext();  // the page-turn cue either way
   return true;
 }
 

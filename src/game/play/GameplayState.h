@@ -22,6 +22,9 @@ class CGameplayState : public CMessageBoxState {
   // The picture frame of a page of "GAME_TIPS" in a play mode (1 for any other mode or page).
   static int GetPageFrame(int page, int mode);
   static int GetMaxTipFrame(int mode);
+  // Whether a page button can be pressed on the current page (resume always; next before the
+  // last page; previous after the first).
+  static bool IsButtonEnabled(int controlId);
 
   bool Init(DWORD id, int param, void* data, DWORD flags) override;
   bool OnCommand(WORD notifyCode, DWORD commandId, LONG value) override;

@@ -2,7 +2,6 @@
 // developer shortcuts, and the play screen's table of commands, closed dialogs and menu results.
 #include <strings.h>
 
-#include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "framework/FenGameWnd.h"
@@ -262,12 +261,9 @@ bool CPlayState::OnDeveloperKey(int c, bool shift, bool control) {
         else
           AddRain();
         break;
-      case 'Q': {
-        static int s_nNextAward = 1;
+      case 'Q':
         OpenDialog(kAwardGiveState);
-        ++s_nNextAward;
         return true;
-      }
       default:
         break;
     }
@@ -544,7 +540,6 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
       return true;
     case 45267:
       OpenDialog(kAwardGiveState);
-      (void)(Fen_GetRandom(kNumAwards) + 1);
       return true;
     default:
       return false;
