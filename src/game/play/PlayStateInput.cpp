@@ -536,7 +536,7 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
       if (m_nSubState == 2)
         OpenDialog(kAwardViewState);
       else
-        Sounds_BadClick();
+        Sounds_BadBarButtonClick();
       return true;
     case 45267:
       OpenDialog(kAwardGiveState);

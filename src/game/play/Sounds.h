@@ -36,6 +36,7 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(Sounds_TitleJobWorkerArrive, "TITLE_JOBWORKERARRIVE")                     \
   X(Sounds_TitleLogoFallEnd, "TITLE_SUNWARDFLYEND")                           \
   X(Sounds_BadClick, "GAME_BADCLICK")                                         \
+  X(Sounds_BadBarButtonClick, "GAME_BADBARBUTTONCLICK")                       \
   X(Sounds_Cheat, "GAME_CHEAT")                                               \
   X(Sounds_GameplayTip, "GAME_GAMEPLAYTIP")                                   \
   X(Sounds_GameplayTipNext, "GAME_GAMEPLAYTIPNEXT")                           \

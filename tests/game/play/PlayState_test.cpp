@@ -470,12 +470,16 @@ TEST_F(PlayInputTest, DialogResultsAndCommands) {
   EXPECT_TRUE(play.OnCommand(42060, 0));
   EXPECT_EQ(s_pushed.size(), 1u);
   play.m_nClickSubState = 0;
-  // The award counter opens the cabinet in play only.
+  // The award counter opens the cabinet in play only; elsewhere the refused-button cue sounds.
   s_pushed.clear();
   play.OnCommand(45266, 0);
+  std::vector<std::string> cues;
+  Sounds_SetRecorder([&cues](const SSoundsEvent& e) { cues.push_back(e.name); });
   play.m_nSubState = 9;
   play.OnCommand(45266, 0);
+  Sounds_SetRecorder(nullptr);
   EXPECT_EQ(s_pushed, (std::vector<DWORD>{53}));
+  EXPECT_EQ(cues, (std::vector<std::string>{"GAME_BADBARBUTTONCLICK"}));
 }
 
 TEST(HowToPlayPages, StepThroughThePagesWithTheirButtons) {
