@@ -92,6 +92,7 @@ class CPlayState : public CBaseState {
   void StartDefaultAmbientTrackForCurLevel();
   void AddRain();
   void StopRain();
+  void ToggleRain();
   void PlayNextMusicTrack();
   void AddGuiControls();
   void UpdateWindowsButtons();

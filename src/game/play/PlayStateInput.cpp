@@ -71,6 +71,13 @@ bool CPlayState::OnMouseMove(WORD flags, int x, int y) {
   return true;
 }
 
+void CPlayState::ToggleRain() {
+  if (Effects_ExistRain())
+    StopRain();
+  else
+    AddRain();
+}
+
 bool CPlayState::HasClickAction() const {
   return m_nClickSubState != 0 || m_nClickCommand != 0;
 }
@@ -255,11 +262,7 @@ bool CPlayState::OnDeveloperKey(int c, bool shift, bool control) {
         g_Bar.OnDataChange();
         return true;
       case 'W':
-        // Rain toggles and the hard-hat tests below still see the key.
-        if (Effects_ExistRain())
-          StopRain();
-        else
-          AddRain();
+        ToggleRain();  // the hard-hat tests below still see the key
         break;
       case 'Q':
         OpenDialog(kAwardGiveState);
@@ -376,12 +379,7 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
       Sounds_Cheat();
       return true;
     case 42040:
-      if (m_nSubState == 2 && strcasecmp(g_LevelMgr.GetMapTheme(), "Snow") != 0) {
-        if (Effects_ExistRain())
-          StopRain();
-        else
-          AddRain();
-      }
+      if (m_nSubState == 2 && strcasecmp(g_LevelMgr.GetMapTheme(), "Snow") != 0) ToggleRain();
       return true;
     case 42045:
       return OnMessageBoxClosed(int(value));

@@ -151,6 +151,7 @@ bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
   g_nNumTrackLevels = CLevelMgr::CalculateNumLevelsForTrack(g_nTrack);
   g_bDoTravelScreen = false;
   if (loaded) {
+    g_GameMgr.CreateCoverSpritesForLevel(g_LevelMgr.GetMapID());
     PlayNextMusicTrack();
     DrawMainObjects();
   } else {

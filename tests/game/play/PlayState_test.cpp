@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "game/play/PlayStandIns.h"
 #include "game/town/MapStandIns.h"
 #include "game/town/TownScenario.h"
+#include "game/town/TownStandIns.h"
 
 namespace {
 
@@ -524,4 +526,25 @@ TEST(HowToPlayPages, StepThroughThePagesWithTheirButtons) {
   EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 21, 6, 7, 8, 23, 22, 15, 16, 14, 9, 10, 17, 11, 12, 24, 19, 13}));
   EXPECT_EQ(CGameplayState::GetPageFrame(22, 0), 1);
   EXPECT_EQ(CGameplayState::GetPageFrame(1, 2), 1);
+}
+
+TEST_F(PlayInputTest, TheRainCodeTogglesRainInPlayAwayFromSnow) {
+  struct Case {
+    const char* theme;
+    int subState;
+    bool rain;
+  } const cases[] = {{"Normal", 2, true}, {"Snow", 2, false}, {"Normal", 9, false}};
+  for (const Case& c : cases) {
+    std::snprintf(g_LevelMgr.GetLevelDesc()->szMapTheme, sizeof g_LevelMgr.GetLevelDesc()->szMapTheme, "%s", c.theme);
+    g_bStandInRain = false;
+    play.m_nSubState = c.subState;
+    EXPECT_TRUE(play.OnCommand(42040, 0));
+    EXPECT_EQ(Effects_ExistRain(), c.rain) << c.theme << " " << c.subState;
+  }
+  // A second time in play stops it again.
+  play.m_nSubState = 2;
+  std::snprintf(g_LevelMgr.GetLevelDesc()->szMapTheme, sizeof g_LevelMgr.GetLevelDesc()->szMapTheme, "Normal");
+  g_bStandInRain = true;
+  play.OnCommand(42040, 0);
+  EXPECT_FALSE(Effects_ExistRain());
 }
