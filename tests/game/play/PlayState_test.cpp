@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "game/play/DevMode.h"
 #include "game/play/GameplayState.h"
 #include "game/play/SoundsEngine.h"
+#include "game/town/GameMgr.h"
 #include "game/town/GameStats.h"
 #include "game/town/MessageBoxState.h"
 #include "game/play/PlayStandIns.h"
@@ -547,4 +549,57 @@ TEST_F(PlayInputTest, TheRainCodeTogglesRainInPlayAwayFromSnow) {
   g_bStandInRain = true;
   play.OnCommand(42040, 0);
   EXPECT_FALSE(Effects_ExistRain());
+}
+
+// The screen's own set-up and tear-down, as the state machine runs them for state 4.
+TEST_F(PlayStateTest, ANewGameStartsFreshAndAReturnFromTheTravelMapKeepsTheGame) {
+  struct Case {
+    const char* what;
+    bool travel;
+  } const cases[] = {{"new game", false}, {"after the travel map", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_bDoTravelScreen = c.travel;
+    g_bUseSaveGameData = false;
+    g_bDevMode = true;
+    g_nScore = 500;
+    g_nStartLevel = 5;
+    g_nLevel = 5;
+    std::snprintf(g_sGameGuid, sizeof g_sGameGuid, "%s", "kept");
+    const int plays = g_nNumPlays;
+    auto* screen = new CPlayState();
+    ASSERT_TRUE(screen->Init(kPlayStateID, 0, nullptr, 0));
+    EXPECT_EQ(g_pPlayState, screen);
+    EXPECT_EQ(screen->GetSubState(), 9);  // the level started and shows its intro
+    EXPECT_EQ(g_nNumPlays, plays + 1);
+    EXPECT_FALSE(g_bDoTravelScreen);
+    EXPECT_EQ(g_dwLevelTimer, 20000u);
+    EXPECT_EQ(g_bDevMode, c.travel);
+    EXPECT_EQ(g_nScore, c.travel ? 500 : 0);
+    EXPECT_EQ(std::string(g_sGameGuid) == "kept", c.travel);
+    EXPECT_GT(g_MapMgr.GetNumPlots(), 0);
+    delete screen;  // the state machine ends a screen by deleting it
+    EXPECT_EQ(g_pPlayState, nullptr);
+    EXPECT_EQ(g_nPlaySubState, 0);
+    EXPECT_EQ(g_nStartLevel, 1);
+    EXPECT_EQ(g_MapMgr.GetNumPlots(), 0);
+  }
+  g_bDevMode = false;
+}
+
+// A loaded game that does not load leaves for the title screen with the load error.
+TEST_F(PlayStateTest, ASavedGameThatDoesNotLoadGoesBackToTheTitle) {
+  g_bUseSaveGameData = true;
+  std::memset(g_SaveData, 0x5A, 300);
+  g_dwSaveDataSize = 300;
+  auto* screen = new CPlayState();
+  EXPECT_TRUE(screen->Init(kPlayStateID, 0, nullptr, 0));
+  EXPECT_EQ(screen->GetSubState(), 0);
+  EXPECT_FALSE(g_bUseSaveGameData);
+  EXPECT_EQ(std::vector<DWORD>({g_posted.at(0).first, g_posted.at(1).first}), (std::vector<DWORD>{42023, 43090}));
+  EXPECT_EQ(g_posted.at(0).second, 3);
+  g_bGameOver = true;
+  delete screen;
+  g_bGameOver = false;
+  g_dwSaveDataSize = 0;
 }
