@@ -362,6 +362,8 @@ TEST_F(SaveGameTest, MidPlayRecordRoundTripsThroughTheFile) {
   std::strcpy(g_sGameGuid, "0123-abcd");
   g_int64GameStartTime = 0x1234567887654321LL;
   g_nScore = 777;
+  // What a running screen holds: the track's level count as the archive gives it.
+  g_nNumTrackLevels = CLevelMgr::CalculateNumLevelsForTrack(g_nTrack);
   play.m_nSubStateDelay = 5;
   play.m_dwSubStateDelayTime = g_dwGameTime + 1500;
 
