@@ -22,7 +22,7 @@ struct CEmptyBlockStandIn {
 extern CEmptyBlockStandIn g_PersonBlock, g_WorkerBlock, g_TopBarBlock, g_TalkBlock,
     g_TipBlock, g_SignBlock, g_MailBlock;
 
-// Stand-in until the characters' talk, the level boards and the awards land: what the
+// Stand-in until the characters' talk, the level boards, the top bar and the awards land: what the
 // per-frame update asks of them, settable by tests, and the calls it made.
 struct CPlayStandIn {
   bool personTalking = false;   // advisor: IsTalking
@@ -33,6 +33,7 @@ struct CPlayStandIn {
   int awardsReady = 0;          // awards: GetNumAwardsReadyToAward
   int lastSign = 0;             // the last board started (1 intro, 2 fail, 3 pass)
   int talkClicks = 0;           // DoTalkClick calls
+  bool metersMoving = false;    // top bar: its power meters still move (held by a test)
   void Reset() { *this = CPlayStandIn{}; }
 };
 extern CPlayStandIn g_PlayStandIn;

@@ -179,6 +179,8 @@ bool CPlayState::OnUpdate() {
   }
   g_MapMgr.Update();
   if (g_Bar.IsActive()) g_Bar.Update();
+  // Stand-in until the top bar lands: its power meters reach their values within the frame.
+  if (!g_PlayStandIn.metersMoving) g_bPowerUsedMeterMoving = g_bPowerGenMeterMoving = false;
   g_EventMgr.Update();
   g_GoalMgr.Update();
   g_AmbientMgr.Update();

@@ -207,7 +207,11 @@ TEST_F(PlayStateTest, LevelCompleteWaitsForEveryCondition) {
     const char* what;
     std::function<void(bool)> hold;
   } const cases[] = {
-      {"a power meter still moving", [](bool on) { g_bPowerUsedMeterMoving = on; }},
+      {"a power meter still moving",
+       [](bool on) {
+         g_PlayStandIn.metersMoving = on;
+         g_bPowerUsedMeterMoving = on;
+       }},
       {"a damaged player house", [this](bool on) { Plot(0)->SetStateSpecial(on ? kPlotDamaged : 0); }},
       {"goals not met", [](bool on) { Goals(!on); }},
   };
@@ -227,6 +231,13 @@ TEST_F(PlayStateTest, LevelCompleteWaitsForEveryCondition) {
     EXPECT_TRUE(g_bLevelDone) << c.what;
     play.m_nSubStateDelay = 0;
   }
+  // Meters a power change set moving settle within the frame, so they cannot hold a level forever.
+  play.SetSubState(2);
+  g_bLevelDone = false;
+  Goals(true);
+  g_bPowerGenMeterMoving = true;
+  Tick();
+  EXPECT_TRUE(g_bLevelDone);
 }
 
 TEST_F(PlayStateTest, TalkDelaysTheGoalsMetPause) {
