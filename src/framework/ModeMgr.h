@@ -51,8 +51,8 @@ class CModeMgr {
   virtual bool OnScreenChange() { return OnRestore(); }
 
   int GetMode() const { return m_nMode; }
-  // Stand-in until the game's drawing utilities land: sign texts go through this hook, and are
-  // not drawn while it is unset.
+  // The game's text drawing lives above this layer and is installed here at start-up; sign texts
+  // are not drawn while it is unset.
   static void SetDrawTextFunc(DRAWTEXTFUNC func) { s_pfnDrawText = func; }
 
  private:

@@ -2,18 +2,6 @@
 // are not built yet; each goes when its part lands, and its callers then use the real one.
 #pragma once
 
-// Stand-in until the behaviour registry lands: registers only "DoNothing", the behaviour of
-// sprites that just stand where they are put.
-void AddLogics();
-
-// Stand-in until the awards land: there is no award file to read or write.
-struct CAwardMgrStandIn {
-  void Load() {}
-  void Save() {}
-  void Term() {}
-};
-extern CAwardMgrStandIn g_AwardMgr;
-
 // Stand-in until the online services land: no posting service, no score tables.
 struct CFenServerPostStandIn {
   void Init() {}

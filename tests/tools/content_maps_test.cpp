@@ -9,10 +9,18 @@
 
 #include "base/fen/FenInfo.h"
 #include "base/rez/RezMgr.h"
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawBackend.h"
 #include "game/play/PlayState.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
+#include "game/town/MapStandIns.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
+#include "vex/Vex.h"
+
+extern CVex g_Vex;
 
 namespace {
 
@@ -20,9 +28,28 @@ const std::string kArchive = ARDV_BINARY_DIR "/data/ARDENVALE4.rez";
 
 class ContentMaps : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(g_RezMgr.Open(kArchive.c_str(), true, false)); }
+  // The map draws into the archive's map frames on a screen-sized engine, as in play.
+  void SetUp() override {
+    ASSERT_TRUE(g_RezMgr.Open(kArchive.c_str(), true, false));
+    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    DDrawMemory_Display() = DDrawMemoryDisplay{};
+    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+    static int window;
+    ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), 1024, 768, 32, VEXF_WINDOWED));
+    for (const char* set : {"DUMMY_MAPS", "MAP_TITLE"}) {
+      const std::string name = std::string("GAME_") + set;
+      CRezDir* dir = g_RezMgr.GetDirFromPath((std::string("GAME_IMAGES_") + set).c_str());
+      ASSERT_NE(dir, nullptr) << set;
+      ASSERT_GT(g_Vex.GetImageMgr()->AddImageSet(dir, name.c_str()), 0) << set;
+    }
+    g_pTownEngine = &g_Vex;
+  }
   void TearDown() override {
     g_MapMgr.Term();
+    g_pTownEngine = nullptr;
+    g_Vex.Term();
+    CVex::SetSoundDeviceFactory(nullptr);
+    DDraw_PurgeReleased();
     g_RezMgr.Close();
     g_LevelMgr.Clear();
     g_nTrack = 1;
@@ -123,4 +150,22 @@ TEST_F(ContentMaps, DamagedMapFixturesAreCutOrIgnored) {
   // Model 49 places nothing; the rest of the layout still stands.
   EXPECT_FALSE(g_MapMgr.GetPlotAtIndex(0)->GetHouse()->IsValid());
   EXPECT_EQ(g_MapMgr.GetPlotAtIndex(1)->GetHouseModel(), 1);
+}
+
+TEST_F(ContentMaps, EveryMapHasItsBackground) {
+  // Backgrounds 01-04 are PNG, 05 JPG only, 06 JP2 only; each fills the map frames.
+  CRezDir* dir = g_RezMgr.GetDirFromPath("MAPS_IMAGES_BACKGROUNDS");
+  ASSERT_NE(dir, nullptr);
+  EXPECT_NE(dir->GetRez("BACKGROUND01", CRezMgr::StrToType("JPG")), nullptr);
+  for (int map = 1; map <= 6; ++map) {
+    char name[16];
+    std::snprintf(name, sizeof name, "BACKGROUND%02i", map);
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(g_MapMgr.GetMapDisplay()->Init(name, "NORMAL"));
+    CImage* clean = g_Vex.GetImageMgr()->GetImage("GAME_DUMMY_MAPS", 0);
+    ASSERT_NE(clean, nullptr);
+    EXPECT_EQ(clean->GetWidth(), 1024);
+    EXPECT_EQ(clean->GetHeight(), 768);
+  }
+  EXPECT_FALSE(g_MapMgr.GetMapDisplay()->Init("BACKGROUND07", "NORMAL"));
 }

@@ -86,6 +86,9 @@ TEST_F(MkContent, WritesTheSameBytesEveryRunAndTheBuildStagesThem) {
   EXPECT_TRUE(runs[0] == runs[1]) << "two runs differ";
   EXPECT_EQ(runs[0].count("GAME/IMAGES/MESSAGEBOXES/29-IL-NT.PNG"), 1u);
   EXPECT_EQ(runs[0].count("GAME/SOUNDS/A/SHORT/SOUND.WAV"), 1u);
+  // Items named by a prefix, one picture in two formats.
+  EXPECT_EQ(runs[0].count("MAPS/IMAGES/BACKGROUNDS/BACKGROUND01.PNG"), 1u);
+  EXPECT_EQ(runs[0].count("MAPS/IMAGES/BACKGROUNDS/BACKGROUND01.JPG"), 1u);
 
   // The build's staging folder holds every made item as the tool makes it.
   const std::map<std::string, std::string> staged = Files(kStage);
@@ -117,6 +120,8 @@ TEST_F(MkContent, RefusesABadLineByFileAndLineWritingNothing) {
       {false, "GAME_X\t1\t108x40\tPNG\tauto\tzz", "unknown marker \"zz\""},
       {false, "GAME_X\t1\t108x40\tPNG\tauto\tnt", "nt without il"},
       {false, "GAME_X\t1-4\t108x40\tPNG\tauto\til@7", "names frame 7, which the line does not make"},
+      {false, "GAME_X\t1\t8x8\tPNG\tauto\titem:A_B", "bad item prefix"},
+      {false, "GAME_X\t1\t8x8\tPNG\tauto\titem:", "bad item prefix"},
       {false, "GAME_x\t1\t108x40\tPNG\tauto\t", "only upper-case letters, digits"},
       {false, "GAME__X\t1\t108x40\tPNG\tauto\t", "empty part"},
       {false, "GAME_" + std::string(59, 'L') + "\t1\t8x8\tPNG\tauto\t", "longer than 63"},

@@ -160,12 +160,21 @@ bool ParseTint(const std::string& text, ContentImageLine& out) {
 }
 
 // Space-separated entries "il", "nt", "sm" or "opaque", each for every frame of the line or, with
-// "@" and a frame list, for those frames only.
+// "@" and a frame list, for those frames only; "item:WORD" names the line's items WORD01, WORD02...
 bool ParseMarkers(const std::string& text, ContentImageLine& out, std::string& why) {
   for (const std::string& entry : Split(text, ' ')) {
     if (entry.empty()) continue;
     const size_t at = entry.find('@');
     const std::string word = Upper(entry.substr(0, at));
+    if (word.rfind("ITEM:", 0) == 0) {
+      std::string why2;
+      out.prefix = word.substr(5);
+      if (out.prefix.empty() || out.prefix.find('_') != std::string::npos || !CheckName(out.prefix, 1, why2)) {
+        why = "bad item prefix \"" + entry + "\" (write item:WORD, upper-case letters and digits)";
+        return false;
+      }
+      continue;
+    }
     std::vector<int> only;
     if (at != std::string::npos) {
       if (!ParseFrames(entry.substr(at + 1), only, why)) return false;
@@ -186,7 +195,7 @@ bool ParseMarkers(const std::string& text, ContentImageLine& out, std::string& w
       out.opaque = true;
       continue;
     } else {
-      why = "unknown marker \"" + entry + "\" (il, nt, sm, each optionally @frames, or opaque)";
+      why = "unknown marker \"" + entry + "\" (il, nt, sm, each optionally @frames, opaque, or item:WORD)";
       return false;
     }
     for (ContentFrame& f : out.frames)
@@ -211,7 +220,9 @@ bool Fail(const std::string& fileName, int line, const std::string& why, std::st
 bool ContentTables_ParseImages(const std::string& text, const std::string& fileName,
                                std::vector<ContentImageLine>& out, std::string& error) {
   out.clear();
-  std::map<std::pair<std::string, int>, int> seen;  // (set, frame) -> line
+  // (set, frame) -> line; items with a prefix are told apart by prefix and type as well, so one
+  // picture can be staged in two formats.
+  std::map<std::pair<std::string, int>, int> seen;
   for (const Row& row : Rows(text)) {
     const auto& f = row.fields;
     if (f.size() != 5 && f.size() != 6)
@@ -240,7 +251,8 @@ bool ContentTables_ParseImages(const std::string& text, const std::string& fileN
     // Lossy coding would spoil the exact key colour.
     if (img.format == "JPG") img.opaque = true;
     for (const ContentFrame& frame : img.frames) {
-      auto [it, added] = seen.emplace(std::make_pair(img.set, frame.number), row.line);
+      const std::string key = img.prefix.empty() ? img.set : img.set + "/" + img.prefix + "." + img.format;
+      auto [it, added] = seen.emplace(std::make_pair(key, frame.number), row.line);
       if (!added)
         return Fail(fileName, row.line,
                     "frame " + std::to_string(frame.number) + " of " + img.set + " is already made on line " +
@@ -324,8 +336,8 @@ std::string ContentTables_SoundPath(const std::string& name) {
   return UnderKind(name, "SOUNDS");
 }
 
-std::string ContentTables_FrameItem(const ContentFrame& frame) {
-  std::string item;
+std::string ContentTables_FrameItem(const ContentFrame& frame, const std::string& prefix) {
+  std::string item = prefix;
   if (frame.number < 10) item += '0';
   item += std::to_string(frame.number);
   if (frame.markers & kMarkerLoadLater) item += "-IL";

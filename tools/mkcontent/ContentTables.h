@@ -32,6 +32,7 @@ struct ContentImageLine {
   bool opaque = false;               // no magenta: JPEG, "-NT" frames, or asked for
   std::string folder;                // the archive folder when it is not the set's IMAGES folder
   std::string item;                  // the item's name when it is not its frame number
+  std::string prefix;                // "item:WORD": items named WORD and the two digits, "BACKGROUND01"
 };
 
 struct ContentSoundLine {
@@ -58,8 +59,8 @@ bool ContentTables_ParseSounds(const std::string& text, const std::string& fileN
 // folders: "AMBIENTS_RAIN" -> "AMBIENTS/RAIN", "MUSIC_PLAY1" -> "MUSIC/PLAY1".
 std::string ContentTables_SetFolder(const std::string& set);
 std::string ContentTables_SoundPath(const std::string& name);
-// A frame's item name without its type: two digits and the markers, "03-IL-NT".
-std::string ContentTables_FrameItem(const ContentFrame& frame);
+// A frame's item name without its type: the line's prefix, two digits and the markers, "03-IL-NT".
+std::string ContentTables_FrameItem(const ContentFrame& frame, const std::string& prefix = {});
 
 // ---- Level tables: content/levels/track<t>.tsv, one level file per row ----
 

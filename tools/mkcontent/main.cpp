@@ -349,13 +349,13 @@ int main(int argc, char** argv) {
   for (const ContentImageLine& line : images) {
     const fs::path folder = root / (line.folder.empty() ? ContentTables_SetFolder(line.set) : line.folder);
     for (const ContentFrame& frame : line.frames) {
-      const std::string clash = ExistingFrame(folder, frame.number);
+      const std::string clash = line.prefix.empty() ? ExistingFrame(folder, frame.number) : std::string();
       if (!clash.empty()) {
         std::fprintf(stderr, "mkcontent: %s:%d: frame %d of %s is already in the staging folder as %s\n",
                      imagesPath.c_str(), line.line, frame.number, line.set.c_str(), clash.c_str());
         return 1;
       }
-      const std::string item = line.item.empty() ? ContentTables_FrameItem(frame) : line.item;
+      const std::string item = line.item.empty() ? ContentTables_FrameItem(frame, line.prefix) : line.item;
       plan.push_back(Planned{folder / (item + "." + line.format), &line, frame, nullptr, {}});
     }
   }

@@ -199,6 +199,39 @@ void ToggleDialogItem(HWND hDlg, INT id) {
   if (CDialogControl* c = Control(hDlg, id)) c->SetValue(static_cast<int16_t>(1 - c->GetValue()));
 }
 
+BOOL Dialog_FillComboBox(HWND hDlg, INT id, const DialogComboItem* items, INT count) {
+  CDialogControl* c = Control(hDlg, id);
+  if (!c || count < 0 || (count > 0 && !items)) return FALSE;
+  std::vector<std::pair<std::string, int32_t>> list;
+  for (INT i = 0; i < count; ++i) list.emplace_back(items[i].text ? items[i].text : "", items[i].value);
+  return c->SetItems(list) ? TRUE : FALSE;
+}
+
+BOOL Dialog_SelectComboValue(HWND hDlg, INT id, INT value) {
+  CDialogControl* c = Control(hDlg, id);
+  return c && c->SelectValue(value) ? TRUE : FALSE;
+}
+
+BOOL Dialog_GetComboValue(HWND hDlg, INT id, INT* value) {
+  CDialogControl* c = Control(hDlg, id);
+  int32_t selected = 0;
+  if (!c || !value || !c->GetSelectedValue(selected)) return FALSE;
+  *value = selected;
+  return TRUE;
+}
+
+BOOL Dialog_ShowControl(HWND hDlg, INT id, BOOL show) {
+  CDialogControl* c = Control(hDlg, id);
+  if (!c) return FALSE;
+  c->SetVisible(show != FALSE);
+  return TRUE;
+}
+
+BOOL Dialog_IsControlShown(HWND hDlg, INT id) {
+  CDialogControl* c = Control(hDlg, id);
+  return c && c->IsVisible() ? TRUE : FALSE;
+}
+
 LONG GetDialogControlWithSig(HWND hDlg, DWORD signature, INT id, HWND* control) {
   if (!control) return kDialogParamErr;
   *control = nullptr;

@@ -68,6 +68,21 @@ void SetOtherValue(HWND hDlg, INT id, int16_t value);
 void EnableDialogControl(HWND hDlg, INT id, BOOL enable);
 void ToggleDialogItem(HWND hDlg, INT id);
 
+// Choice lists: a combo box holds (text, value) items; the value, not the position, names an item.
+struct DialogComboItem {
+  const char* text;
+  INT value;
+};
+// Replaces the combo box's items (no item selected). FALSE for a control that is no combo box.
+BOOL Dialog_FillComboBox(HWND hDlg, INT id, const DialogComboItem* items, INT count);
+// Selects the first item with the value; FALSE, the selection cleared, when no item has it.
+BOOL Dialog_SelectComboValue(HWND hDlg, INT id, INT value);
+// The selected item's value; FALSE, *value untouched, without a selection or combo box.
+BOOL Dialog_GetComboValue(HWND hDlg, INT id, INT* value);
+// Shows or hides the control; FALSE for no such control.
+BOOL Dialog_ShowControl(HWND hDlg, INT id, BOOL show);
+BOOL Dialog_IsControlShown(HWND hDlg, INT id);
+
 // Finds a control by an explicit (signature, id) pair; answers a platform status.
 LONG GetDialogControlWithSig(HWND hDlg, DWORD signature, INT id, HWND* control);
 

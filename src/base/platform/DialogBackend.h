@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CDialogWindow;
 
@@ -29,6 +31,13 @@ class CDialogControl {
   virtual int16_t GetValue() = 0;
   virtual void SetValue(int16_t value) = 0;
   virtual void SetEnabled(bool enabled) = 0;
+  // Combo boxes: their (text, value) items, the selection by value (-1 none). False for a
+  // control that holds no items, or a value no item has.
+  virtual bool SetItems(const std::vector<std::pair<std::string, int32_t>>& /*items*/) { return false; }
+  virtual bool SelectValue(int32_t /*value*/) { return false; }
+  virtual bool GetSelectedValue(int32_t& /*value*/) { return false; }
+  virtual void SetVisible(bool visible) = 0;
+  virtual bool IsVisible() = 0;
   // Bounds in window coordinates (right and bottom exclusive); false when not known.
   virtual bool GetBounds(int32_t& /*left*/, int32_t& /*top*/, int32_t& /*right*/, int32_t& /*bottom*/) { return false; }
 };

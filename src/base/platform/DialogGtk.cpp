@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/platform/Dialog.h"
@@ -67,6 +69,11 @@ class CGtkControl : public CDialogControl {
   int16_t GetValue() override;
   void SetValue(int16_t value) override;
   void SetEnabled(bool enabled) override { gtk_widget_set_sensitive(m_pWidget, enabled); }
+  bool SetItems(const std::vector<std::pair<std::string, int32_t>>& items) override;
+  bool SelectValue(int32_t value) override;
+  bool GetSelectedValue(int32_t& value) override;
+  void SetVisible(bool visible) override { gtk_widget_set_visible(m_pWidget, visible); }
+  bool IsVisible() override { return gtk_widget_get_visible(m_pWidget); }
   bool GetBounds(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) override;
 
   CGtkDialogWindow& Owner() { return m_Owner; }
@@ -340,6 +347,38 @@ void CGtkControl::SetValue(int16_t value) {
     gtk_spin_button_set_value(GTK_SPIN_BUTTON(w), value);
   }
   gtk_widget_queue_draw(w);
+}
+
+// A text combo box keeps each item's value as its id string, so the value survives any order.
+bool CGtkControl::SetItems(const std::vector<std::pair<std::string, int32_t>>& items) {
+  if (!GTK_IS_COMBO_BOX_TEXT(m_pWidget)) return false;
+  CGtkDialogWindow::Quiet quiet(m_Owner);
+  GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(m_pWidget);
+  gtk_combo_box_text_remove_all(combo);
+  for (const auto& [text, value] : items)
+    gtk_combo_box_text_append(combo, std::to_string(value).c_str(), ValidText(text.c_str()).c_str());
+  gtk_combo_box_set_active(GTK_COMBO_BOX(combo), -1);
+  return true;
+}
+
+bool CGtkControl::SelectValue(int32_t value) {
+  if (!GTK_IS_COMBO_BOX(m_pWidget)) return false;
+  CGtkDialogWindow::Quiet quiet(m_Owner);
+  GtkComboBox* combo = GTK_COMBO_BOX(m_pWidget);
+  if (gtk_combo_box_set_active_id(combo, std::to_string(value).c_str())) return true;
+  gtk_combo_box_set_active(combo, -1);
+  return false;
+}
+
+bool CGtkControl::GetSelectedValue(int32_t& value) {
+  if (!GTK_IS_COMBO_BOX(m_pWidget)) return false;
+  const gchar* id = gtk_combo_box_get_active_id(GTK_COMBO_BOX(m_pWidget));
+  if (!id) return false;
+  char* end = nullptr;
+  const long v = std::strtol(id, &end, 10);
+  if (end == id || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
 }
 
 // Text resources are GtkTextBuffer objects of the interface file, read without GTK.

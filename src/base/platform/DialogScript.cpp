@@ -3,6 +3,16 @@
 
 #include <algorithm>
 
+namespace {
+
+int IndexOf(const CDialogScriptBackend::Control& c, int32_t value) {
+  for (size_t i = 0; i < c.items.size(); ++i)
+    if (c.items[i].second == value) return int(i);
+  return -1;
+}
+
+}  // namespace
+
 class CDialogScriptBackend::Window : public CDialogWindow {
  public:
   Window(CDialogScriptBackend& owner, std::vector<CDialogScriptBackend::Control> controls, size_t record)
@@ -69,6 +79,24 @@ class CDialogScriptBackend::Window : public CDialogWindow {
     int16_t GetValue() override { return state.value; }
     void SetValue(int16_t value) override { state.value = value; }
     void SetEnabled(bool enabled) override { state.enabled = enabled; }
+    bool SetItems(const std::vector<std::pair<std::string, int32_t>>& items) override {
+      if (!state.isCombo) return false;
+      state.items = items;
+      state.selected = -1;
+      return true;
+    }
+    bool SelectValue(int32_t value) override {
+      if (!state.isCombo) return false;
+      state.selected = IndexOf(state, value);
+      return state.selected >= 0;
+    }
+    bool GetSelectedValue(int32_t& value) override {
+      if (!state.isCombo || state.selected < 0 || state.selected >= int(state.items.size())) return false;
+      value = state.items[size_t(state.selected)].second;
+      return true;
+    }
+    void SetVisible(bool visible) override { state.visible = visible; }
+    bool IsVisible() override { return state.visible; }
     bool GetBounds(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) override {
       if (!state.hasBounds) return false;
       left = state.left, top = state.top, right = state.right, bottom = state.bottom;
@@ -111,6 +139,15 @@ void CDialogScriptBackend::Set(int32_t id, int16_t value) {
 void CDialogScriptBackend::Hit(int32_t id, int32_t part) {
   m_Steps.push_back([id, part](Window& w) {
     if (w.Events()) w.Events()->OnControlHit(&w, id, part);
+  });
+}
+
+void CDialogScriptBackend::Choose(int32_t id, int32_t value) {
+  m_Steps.push_back([id, value](Window& w) {
+    Control* c = w.Find(id);
+    if (!c || !c->isCombo) return;
+    c->selected = IndexOf(*c, value);
+    if (w.Events()) w.Events()->OnControlHit(&w, id, kDialogPartMenu);
   });
 }
 

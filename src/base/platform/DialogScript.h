@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/platform/Dialog.h"
@@ -24,6 +25,11 @@ class CDialogScriptBackend : public CDialogBackend {
     // Where the control lies in the window; a control without bounds has no layout yet.
     bool hasBounds = false;
     int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool visible = true;
+    // A combo box: its (text, value) items and the selected position (-1 none).
+    bool isCombo = false;
+    std::vector<std::pair<std::string, int32_t>> items;
+    int selected = -1;
   };
   struct Record {
     std::string name;
@@ -44,6 +50,8 @@ class CDialogScriptBackend : public CDialogBackend {
   void Type(int32_t id, const std::string& text);  // the player edits a field
   void Set(int32_t id, int16_t value);             // the player changes a value without a hit
   void Hit(int32_t id, int32_t part = kDialogPartButton);
+  // The player picks the combo item with the value (none when no item has it) and the box reports it.
+  void Choose(int32_t id, int32_t value);
   void Command(uint32_t commandId);
   void Mouse(uint32_t message, uint32_t keys, int32_t x, int32_t y);
   void Call(std::function<void(HWND hDlg)> step);  // anything else, with the running dialog

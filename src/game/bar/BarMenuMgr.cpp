@@ -5,6 +5,9 @@
 #include "base/fen/FenBlock.h"
 #include "game/bar/Bar.h"
 #include "game/bar/BarMenuBase.h"
+#include "game/bar/BarMenuConstructHouse.h"
+#include "game/bar/BarMenuJobInProgress.h"
+#include "game/bar/BarMenuPlot.h"
 #include "game/bar/BarSounds.h"
 #include "game/bar/BarStandIns.h"
 #include "game/play/PlayState.h"
@@ -16,6 +19,13 @@
 namespace {
 
 CBarMenuBase* BuiltInFactory(int type) {
+  switch (type) {
+    case 9: return new CBarMenuPlot;
+    case 10: return new CBarMenuConstructHouse;
+    case 11: return new CBarMenuConstructHouseMore;
+    case 16: return new CBarMenuJobInProgress;
+    default: break;
+  }
   const SBarMenuType* row = BarMenu_FindType(type);
   return row ? new CBarMenuStandIn(row->tab, row->rezDir) : nullptr;
 }
@@ -140,7 +150,7 @@ bool CBarMenuMgr::Update() {
 }
 
 void CBarMenuMgr::Draw() {
-  BarStandIn_DrawBottomBarArea();
+  g_MapMgr.DrawBottomBarArea();
   CBarTab* tab = g_Bar.GetCurrentTab();
   CVex* vex = Bar_Engine();
   if (tab && vex && vex->GetFixedMgr()) {

@@ -101,8 +101,6 @@ void CGoalBase::GetRawDataValues(int& d1, int& d2, int& d3, int& /*d4*/) {
   for (int i = 0; i < n; ++i) *outs[i] = *words[i];
 }
 
-bool CGoalBase::FillDialog(OpaqueWindowPtr* dialog, int goal, bool /*trigger*/) { return dialog && goal >= 1 && goal <= 5; }
-bool CGoalBase::ReadDialog(OpaqueWindowPtr* dialog, int goal, bool /*trigger*/) { return dialog && goal >= 1 && goal <= 5; }
 
 bool CGoalBase::GetCustomLabelString(char* out, int count) {
   if (!out || g_nPlayMode != 0) return false;

@@ -15,6 +15,8 @@ inline constexpr int kGoalMaxNesting = 4;
 
 // The editor's dialog; the goal editor fills it.
 struct OpaqueWindowPtr;
+// One data line of a goal type in the editor's panel.
+struct SEditLine;
 
 // Copies src into dst (room bytes), cut to room - 1 bytes without splitting a UTF-8 character.
 void GoalText_Copy(char* dst, size_t room, const char* src);
@@ -104,6 +106,10 @@ class CGoalBase {
                   int target = 0, int remaining = 0, const char* orderKey = nullptr);
 
  private:
+  // Calls visit(dialog, line, its description, its data word) for each editor line the type uses;
+  // false, nothing visited, for a null dialog or a goal number outside 1..5.
+  template <typename Visit>
+  bool ForEachEditLine(OpaqueWindowPtr* dialog, int goal, Visit visit);
   const BYTE* LoadNested(const BYTE* in, const BYTE* end, int depth);
 
   bool m_bMet = false;

@@ -18,6 +18,7 @@
 #include "game/goals/ConditionGoals.h"
 #include "game/goals/CounterGoals.h"
 #include "game/goals/GoalSounds.h"
+#include "game/goals/GoalMini.h"
 #include "game/goals/GoalStandIns.h"
 #include "game/goals/ModelGoals.h"
 #include "game/play/DevMode.h"
@@ -378,5 +379,6 @@ const BYTE* CGoalMgr::Load(const BYTE* in, const BYTE* end) {
   m_nCursor = cursor;
   GoalMini_AddMarkerSprite();
   UpdateMiniGoalSpriteText();
+  GoalMini_KickMarker();
   return pos;
 }

@@ -1,11 +1,8 @@
-// Stand-ins for the advisor, the top bar and the summary sprites: storage.
+// Stand-ins for the advisor and the top bar: storage.
 #include "game/goals/GoalStandIns.h"
 
 CPerson g_Person;
 CTopBar g_TopBar;
-bool g_bStandInGoalMiniFrames = true;
-int g_nStandInGoalMiniSprites = 0;
-int g_nStandInGoalMiniLastSize = 0;
 
 bool CPerson::StartTalking(const char* topic, DWORD /*delayMs*/, bool /*holdBubble*/) {
   if (m_bTalking || m_bRefuse || !topic) return false;
@@ -14,20 +11,8 @@ bool CPerson::StartTalking(const char* topic, DWORD /*delayMs*/, bool /*holdBubb
   return true;
 }
 
-void GoalMini_AddMarkerSprite() { g_nStandInGoalMiniSprites = 1; }
-void GoalMini_RemoveSprites() { g_nStandInGoalMiniSprites = 0; }
-
-bool GoalMini_RenderText(const char* text, int size) {
-  if (!text || !g_bStandInGoalMiniFrames) return false;
-  g_nStandInGoalMiniLastSize = size;
-  return true;
-}
-
 void GoalStandIns_Reset() {
   g_Person.ResetStandIn();
   g_bLevelDone = false;
   g_TopBar = CTopBar();
-  g_bStandInGoalMiniFrames = true;
-  g_nStandInGoalMiniSprites = 0;
-  g_nStandInGoalMiniLastSize = 0;
 }

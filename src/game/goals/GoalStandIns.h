@@ -1,6 +1,6 @@
-// Stand-ins for what the goals call in screens that are not built yet: the advisor, the top bar
-// and the summary's sprite and image utilities. Each records what it
-// was asked so the goals can be tested without a play screen; delete each piece as its owner lands.
+// Stand-ins for what the goals call in screens that are not built yet: the advisor and the top
+// bar. Each records what it was asked so the goals can be tested without a play screen; delete
+// each piece as its owner lands.
 #pragma once
 
 #include "game/play/PlayState.h"  // g_bLevelDone, set once the level is done
@@ -32,17 +32,6 @@ class CTopBar {
   int m_nDirty = 0;
 };
 extern CTopBar g_TopBar;
-
-// Stand-in until the sprite utilities land: the summary's marker sprites and the rendering of the
-// summary text into frame 1 of "GAME_GOALS_MINI" at the given size value; the render answers
-// g_bStandInGoalMiniFrames (whether both frames exist).
-void GoalMini_AddMarkerSprite();
-void GoalMini_RemoveSprites();
-bool GoalMini_RenderText(const char* text, int size);
-extern bool g_bStandInGoalMiniFrames;
-extern int g_nStandInGoalMiniSprites;
-extern int g_nStandInGoalMiniLastSize;
-
 
 // Puts every stand-in above back to its start.
 void GoalStandIns_Reset();

@@ -4,6 +4,7 @@
 
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
+#include "game/goals/GoalMini.h"
 #include "game/goals/GoalStandIns.h"
 
 namespace {

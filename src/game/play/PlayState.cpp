@@ -47,7 +47,6 @@ bool g_bRawLeftClick = false;
 bool g_bGuiButtonClick = false;
 bool g_bReleaseDebug = false;
 bool g_bFps = false;
-bool g_bDevUnlockStructures = false;
 int g_nNumPlays = 0;
 
 CPlayState* g_pPlayState = nullptr;

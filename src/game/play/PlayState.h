@@ -38,7 +38,6 @@ extern bool g_bRawLeftClick;
 extern bool g_bGuiButtonClick;
 extern bool g_bReleaseDebug;
 extern bool g_bFps;
-extern bool g_bDevUnlockStructures;
 extern int g_nNumPlays;
 
 constexpr DWORD kPlayStateID = 4;

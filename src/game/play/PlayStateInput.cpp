@@ -8,6 +8,7 @@
 #include "framework/FenGuiMgr.h"
 #include "game/DlgFuncs.h"
 #include "game/bar/Bar.h"
+#include "game/bar/BarMenuBase.h"
 #include "game/bar/BarTab.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/DevMode.h"

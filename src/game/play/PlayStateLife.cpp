@@ -20,6 +20,7 @@
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/Sounds.h"
+#include "game/play/SpriteUtils.h"
 #include "game/town/AmbientMgr.h"
 #include "game/town/CheatMgr.h"
 #include "game/town/EventMgr.h"
@@ -59,7 +60,7 @@ HWND GameWindow() {
 
 // The sprites a new level must not inherit: flying objects, the tip arrow, the hard-hat truck.
 void RemoveLeftoverSprites() {
-  for (DWORD id : {201u, 1305u, 5306u}) Utils_RemoveSpriteIDStandIn(id);
+  for (DWORD id : {201u, 1305u, 5306u}) Utils_RemoveSpriteID(id, false);
 }
 
 }  // namespace

@@ -40,9 +40,13 @@
 #include "framework/FenTextBox.h"
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
+#include "game/awards/AwardMgr.h"
 #include "game/play/PlayState.h"
 #include "game/town/CustomChannel.h"
 #include "game/play/HouseImageMgr.h"
+#include "game/play/Logics.h"
+#include "game/play/TextUtils.h"
+#include "framework/ModeMgr.h"
 #include "game/play/Sounds.h"
 #include "game/town/HouseData.h"
 #include "game/town/MusicLoader.h"
@@ -136,6 +140,13 @@ int CurrencyFactor(const char* key, int current) {
   if (FenInfoLoadString(key, text, sizeof text, "") == 0 || !text[0]) return current;
   const int value = std::atoi(text);
   return value < 1 || value > 100000 ? 1 : value;
+}
+
+// The sign texts of the level-end and game-over signs, drawn with the game's text utilities.
+void DrawSignText(CImage* image, const char* text, const RECT& rect, const char* font, int size, DWORD colour,
+                  int opacity, int shadowX, int shadowY, DWORD shadowColour, int shadowOpacity, DWORD format) {
+  Utils_DrawFenTextToImage(image, text, &rect, font, 0, size, colour, BYTE(opacity), shadowX, shadowY, shadowColour,
+                           BYTE(shadowOpacity), 0, format, 0);
 }
 
 bool IsFenOrInt(const char* suffix) { return !strcasecmp(suffix, "fen") || !strcasecmp(suffix, "int"); }
@@ -543,7 +554,8 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   CImageMgr::AddCustomImageFormat(g_pFenFimDirectSurfCustomImageDecoder);
 
   Log("Adding logics...\n");
-  AddLogics();
+  AddLogics(&g_Vex);
+  CModeMgr::SetDrawTextFunc(DrawSignText);
   Log("Setting up house data...\n");
   HD_Setup();
 

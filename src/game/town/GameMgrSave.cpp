@@ -10,6 +10,7 @@
 #include "base/fen/Utils.h"
 #include "base/platform/AtomicFile.h"
 #include "game/StandIns.h"
+#include "game/awards/AwardMgr.h"
 #include "game/play/PlayState.h"
 #include "game/play/SaveFile.h"
 #include "game/town/GameMgr.h"

@@ -1,5 +1,6 @@
 // The level map: building it from its files, the per-frame update with the blackout check,
 // selection and hover, appeal and power, and the map's block of the save record.
+#include "game/play/SpriteUtils.h"
 #include "game/town/MapMgr.h"
 
 #include <cstdio>
@@ -201,8 +202,11 @@ void CMapMgr::Update() {
 
 bool CMapMgr::Draw(bool drawPlots) {
   if (!IsValid() || !m_MapDisplay.IsValid()) return false;
-  if (drawPlots) MapStandIn_Cue("DrawPlots");
-  return true;
+  if (drawPlots) {
+    MapStandIn_Cue("DrawPlots");
+    if (!m_MapDisplay.DrawPlots(this)) return false;
+  }
+  return m_MapDisplay.DrawToScreen();
 }
 
 void CMapMgr::DrawIfDirty() {
@@ -214,7 +218,7 @@ void CMapMgr::DrawIfDirty() {
 bool CMapMgr::DrawPlotToScreen(CMapPlot* plot) {
   if (!ExistPlot(plot)) return false;
   MapStandIn_Cue("DrawPlotToScreen");
-  return true;
+  return m_MapDisplay.ErasePlot(plot) && m_MapDisplay.DrawPlot(plot) && m_MapDisplay.DrawPlotRectToScreen(plot);
 }
 
 void CMapMgr::StopLoopingSounds() {
@@ -233,7 +237,7 @@ constexpr DWORD kHoverSpriteId = 5305;
 bool AddMarker(DWORD id, int z, const char* logic) {
   CDynamicMgr* dynamics = MapStandIn_Dynamics();
   if (!dynamics) return false;
-  Utils_RemoveSpriteIDStandIn(id);
+  Utils_RemoveSpriteID(id, false);
   return dynamics->AddSprite(id, 0, 0, z, logic, 0) != nullptr;
 }
 
@@ -241,8 +245,8 @@ bool AddMarker(DWORD id, int z, const char* logic) {
 
 bool CMapMgr::AddSelectionSprite() { return AddMarker(kSelectionSpriteId, 50, "PlotSelectionLogic"); }
 bool CMapMgr::AddHoverSprite() { return AddMarker(kHoverSpriteId, 45, "PlotHoverLogic"); }
-void CMapMgr::RemoveSelectionSprite() { Utils_RemoveSpriteIDStandIn(kSelectionSpriteId); }
-void CMapMgr::RemoveHoverSprite() { Utils_RemoveSpriteIDStandIn(kHoverSpriteId); }
+void CMapMgr::RemoveSelectionSprite() { Utils_RemoveSpriteID(kSelectionSpriteId, false); }
+void CMapMgr::RemoveHoverSprite() { Utils_RemoveSpriteID(kHoverSpriteId, false); }
 
 CMapPlot* CMapMgr::GetPlotNearPoint(int x, int y) {
   long best = 9999999;
@@ -347,7 +351,8 @@ int CMapMgr::GetBarMenuForPlot(const CMapPlot& plot) {
   const int state = plot.GetState();
   switch (plot.GetHouseType()) {
     case 0:
-      return job ? kMenuJobInProgress : state == kPlotOfferToBuy ? kMenuOffer : kMenuPlot;
+      // The Zori-Ruzu stands in the lot row of the table; its running interest is no job to watch.
+      return ownJob ? kMenuJobInProgress : state == kPlotOfferToBuy ? kMenuOffer : kMenuPlot;
     case 1:
       if (job) return kMenuJobInProgress;
       if (state == kPlotOfferToBuy) return kMenuOffer;

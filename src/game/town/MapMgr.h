@@ -53,6 +53,8 @@ class CMapMgr {
   int GetNumPlots() const { return m_nNumPlots; }
   CMapPlot* GetPlotAtIndex(int i) { return i >= 0 && i < m_nNumPlots ? &m_aPlots[i] : nullptr; }
   CMapPlot* GetPlot(int i) { return GetPlotAtIndex(i); }
+  // A slot of the plot table, counted or not yet (a plot being set up is not counted until it is).
+  CMapPlot* GetPlotSlot(int i) { return i >= 0 && i < kMapMaxPlots ? &m_aPlots[i] : nullptr; }
   CMapPlot* GetFirstPlot();
   CMapPlot* GetNextPlot();
   int GetIndexForPlot(const CMapPlot* plot) const;
@@ -75,6 +77,10 @@ class CMapMgr {
   bool Draw(bool drawPlots);
   void DrawIfDirty();
   bool DrawPlotToScreen(CMapPlot* plot);
+  bool DrawBottomBarArea() { return m_MapDisplay.DrawBottomBarArea(); }
+  bool OnRestore() { return m_MapDisplay.OnRestore(); }
+  bool OnScreenChange() { return m_MapDisplay.OnScreenChange(); }
+  CMapDisplay* GetMapDisplay() { return &m_MapDisplay; }
   void StopLoopingSounds();
 
   // Selection, hover and the bar menu.

@@ -378,19 +378,18 @@ const BYTE* CMapPlot::Load(const BYTE* in, const BYTE* end) {
   // House and job are loaded into copies so a refused block leaves this plot as it was.
   static CHouse house;
   static CHouseJob job;
-  CHouseSprites sprites;
   house.Clear();
   job.Clear();
   if (p) p = house.Load(p, end);
   if (p) p = job.Load(p, end);
-  if (p) p = sprites.Load(p, end);
+  const BYTE* spritesRecord = p;
+  if (p) p = CHouseSprites::ReadRecord(p, end, nullptr);
   if (!p) return nullptr;
   BYTE buffer[512];
   BYTE* e = house.Save(buffer, buffer + sizeof buffer);
   if (!e || !m_House.Load(buffer, e)) return nullptr;
   e = job.Save(buffer, buffer + sizeof buffer);
   if (!e || !m_Job.Load(buffer, e)) return nullptr;
-  m_Sprites = sprites;
   m_nIndex = index;
   m_nMapX = x;
   m_nMapY = y;
@@ -403,6 +402,8 @@ const BYTE* CMapPlot::Load(const BYTE* in, const BYTE* end) {
   m_nPrime = prime;
   m_nNumPathPoints = numPath;
   std::copy(path, path + kMapMaxPathPoints, m_aPath);
+  // The overlays are made last, at the loaded position.
+  m_Sprites.Load(spritesRecord, end);
   PlayJobSoundLoop(40);
   return p;
 }

@@ -1,4 +1,4 @@
-// Stand-in until the map view, the plot overlays, the sound cues, the goals, the characters and
+// Stand-in until the sound cues, the goals, the characters and
 // the play screen land: the calls the plots and the map make into them, recorded in
 // g_MapStandIn so the headless scenario tests can check them. Delete each piece as its owner lands.
 #pragma once
@@ -8,6 +8,9 @@
 
 #include "base/fen/FenBlock.h"
 #include "base/platform/WinTypes.h"
+#include "game/play/HouseSprites.h"
+#include "game/play/MapDisplay.h"
+#include "game/play/MapSprite.h"
 
 // Stand-in until the play screen lands: the play globals the map computes and reads.
 extern int g_nAppeal;
@@ -51,63 +54,11 @@ class CVex;
 extern CVex* g_pTownEngine;
 // The running engine's object manager, or null.
 CDynamicMgr* MapStandIn_Dynamics();
-// Stand-in until the sprite utilities land: marks every sprite of the id removed (no purge) and
-// answers how many; nothing while the engine is not running.
-int Utils_RemoveSpriteIDStandIn(DWORD id);
 
 // Stand-in until the top bar lands.
 bool TopBar_IsDoingBlackoutAlarm();
+// Stand-in until the top bar lands: a picture reached into the top strip (recorded as the cue
+// "TopBarDirty"), and its redraw over the map (recorded as "TopBarDraw").
+void TopBar_SetDirty();
+void TopBar_Draw();
 
-// Stand-in until the plot overlays land: the plot's overlay sprites, of which only the saved plot
-// index and the blackout darkness matter to the town model.
-class CHouseSprites {
- public:
-  void Clear() { m_nPlotIndex = -1; }
-  void Init(int plotIndex) { m_nPlotIndex = plotIndex; }
-  void Term() { Clear(); }
-  bool IsDark() const { return m_bDark; }
-  void SetDark(bool dark) { m_bDark = dark; }
-  BYTE* Save(BYTE* out, const BYTE* end) const;
-  const BYTE* Load(const BYTE* in, const BYTE* end);
-
- private:
-  int m_nPlotIndex = -1;
-  bool m_bDark = false;
-};
-
-// Stand-in until the map view lands: one decorative map sprite (its 268-byte record).
-class CMapSprite {
- public:
-  void Clear();
-  void Term() { Clear(); }
-  bool Init(int x, int y, int z, const char* image, const char* ani);
-  int GetX() const { return m_nX; }
-  const char* GetImage() const { return m_szImage; }
-  BYTE* Save(BYTE* out, const BYTE* end) const;
-  const BYTE* Load(const BYTE* in, const BYTE* end);
-
- private:
-  int m_nX = -999;
-  int m_nY = -999;
-  int m_nZ = 0;
-  char m_szImage[128] = {};
-  char m_szAni[128] = {};
-};
-
-// Stand-in until the map view lands: the composed map picture (its 256-byte record).
-class CMapDisplay {
- public:
-  void Clear();
-  void Term() { Clear(); }
-  bool Init(const char* background, const char* theme);
-  bool IsValid() const { return m_szMapName[0] != 0; }
-  const char* GetTheme() const { return m_szTheme; }
-  BYTE* Save(BYTE* out, const BYTE* end) const;
-  const BYTE* Load(const BYTE* in, const BYTE* end);
-
- private:
-  char m_szMapName[64] = {};
-  char m_szTheme[64] = {};
-  char m_szHouseImageSet[64] = {};
-  char m_szCommonHouseImageSet[64] = {};
-};

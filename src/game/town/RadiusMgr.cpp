@@ -1,5 +1,6 @@
 // The appeal circle: which plot is the centre and why, the plots it touches, its save record and
 // the behaviour of its sprite.
+#include "game/play/SpriteUtils.h"
 #include "game/town/RadiusMgr.h"
 
 #include "base/fen/FenBlock.h"
@@ -48,7 +49,7 @@ bool CRadiusMgr::AddSprites() {
   return dynamics && dynamics->AddSprite(kRadiusCircleSpriteId, -100, -100, 15, "RadiusCircleLogic", 0) != nullptr;
 }
 
-int CRadiusMgr::RemoveSprites() { return Utils_RemoveSpriteIDStandIn(kRadiusCircleSpriteId); }
+int CRadiusMgr::RemoveSprites() { return Utils_RemoveSpriteID(kRadiusCircleSpriteId, false); }
 
 bool CRadiusMgr::ActivateCenterPlot(CMapPlot* plot, int type) {
   if (!plot || !plot->GetHouse()->IsValid()) return false;

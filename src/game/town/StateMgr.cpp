@@ -8,6 +8,8 @@
 #include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
 #include "framework/FenGameMgr.h"
+#include "game/awards/AwardGiveState.h"
+#include "game/awards/AwardViewState.h"
 #include "game/play/DevMode.h"
 #include "game/play/GameplayState.h"
 #include "game/play/PlayState.h"
@@ -88,6 +90,8 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   if (id == kMessageBoxStateID) return new CMessageBoxState();
   if (id == kPlayStateID) return new CPlayState();
   if (id == kGameplayStateID) return new CGameplayState();
+  if (id == kAwardGiveStateID) return new CAwardGiveState();
+  if (id == kAwardViewStateID) return new CAwardViewState();
   return new CBaseState();
 }
 

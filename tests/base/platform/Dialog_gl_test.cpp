@@ -212,6 +212,42 @@ TEST_F(DialogGtkTest, NumberPromptReadsWhatThePlayerTyped) {
   EXPECT_EQ(Run("GET_NUMBER", player), -42);
 }
 
+TEST_F(DialogGtkTest, ComboBoxesByValueAndHiddenControls) {
+  const DialogComboItem items[] = {{"Money", 1}, {"House Appeal", 26}, {"Techs", 31}};
+  INT chosen = 0;
+  g_Body = [&](HWND h, UINT m, WPARAM w, LPARAM) -> INT {
+    if (m == WM_INITDIALOG) {
+      // Filled and selected by the program: no hit reaches the procedure.
+      EXPECT_TRUE(Dialog_FillComboBox(h, 2101, items, 3));
+      EXPECT_TRUE(Dialog_SelectComboValue(h, 2101, 26));
+      EXPECT_FALSE(Dialog_SelectComboValue(h, 2201, 5));
+      EXPECT_FALSE(Dialog_FillComboBox(h, 2103, items, 3));  // an entry holds no list
+      EXPECT_TRUE(Dialog_ShowControl(h, 2103, FALSE));
+      EXPECT_FALSE(Dialog_IsControlShown(h, 2103));
+      return 1;
+    }
+    if (m == WM_COMMAND && w == 2101) {
+      EXPECT_TRUE(Dialog_GetComboValue(h, 2101, &chosen));
+      return 0;
+    }
+    if (m == WM_COMMAND && w == IDOK) {
+      EndDialog(h, IDOK);
+      return 1;
+    }
+    return 0;
+  };
+  Player player("LEVEL_GOALS");
+  player.Add([](GtkWidget* w) {
+    EXPECT_STREQ(gtk_combo_box_get_active_id(GTK_COMBO_BOX(FindControl(w, 2101))), "26");
+    EXPECT_FALSE(gtk_widget_get_visible(FindControl(w, 2103)));
+    gtk_combo_box_set_active(GTK_COMBO_BOX(FindControl(w, 2101)), 2);  // the player picks "Techs"
+  });
+  player.Click(IDOK);
+  EXPECT_EQ(Run("LEVEL_GOALS", player), IDOK);
+  EXPECT_EQ(chosen, 31);
+  EXPECT_EQ(g_Hits, (std::vector<Hit>{{2101, kDialogPartMenu}, {IDOK, kDialogPartButton}}));
+}
+
 TEST_F(DialogGtkTest, CheckBoxesRadiosAndTheCloseBox) {
   std::vector<std::pair<INT, int16_t>> values;
   g_Body = [&](HWND h, UINT m, WPARAM w, LPARAM) -> INT {

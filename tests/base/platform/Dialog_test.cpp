@@ -54,7 +54,8 @@ class DialogTest : public ::testing::Test {
                                     Ctl(1010, "", 0, false),
                                     Ctl(1020, "two", kDialogSig2222),
                                     Ctl(1050, "third", kDialogSig3333),
-                                    Ctl(1050, "plain")});
+                                    Ctl(1050, "plain"),
+                                    Combo(1060)});
     m_Backend.DefineWindow("INNER", {Ctl(1), Ctl(2)});
   }
   static CDialogScriptBackend::Control Ctl(int32_t id, const char* text = "", uint32_t signature = 0,
@@ -64,6 +65,11 @@ class DialogTest : public ::testing::Test {
     c.text = text;
     c.signature = signature;
     c.hasText = hasText;
+    return c;
+  }
+  static CDialogScriptBackend::Control Combo(int32_t id) {
+    CDialogScriptBackend::Control c = Ctl(id);
+    c.isCombo = true;
     return c;
   }
   // Runs the steps inside the dialog and the rest of the script after them.
@@ -377,6 +383,76 @@ TEST_F(DialogTest, ControlBoundsAndCursors) {
   RECT r;
   EXPECT_FALSE(Dialog_GetControlBounds(seen, 1001, &r));  // the dialog has ended
   EXPECT_FALSE(Dialog_SetCursor(seen, "pointer"));
+}
+
+TEST_F(DialogTest, ComboBoxesKeepValuesApartFromPositions) {
+  // Values out of order, repeated and negative: selection and reading go by value.
+  const DialogComboItem items[] = {{"Red", 7}, {"Any", 0}, {"Blue", -3}, {"Red again", 7}, {nullptr, 9}};
+  struct Case {
+    INT select;
+    BOOL found;
+    BOOL readable;
+    INT value;
+  };
+  const Case cases[] = {{0, TRUE, TRUE, 0}, {-3, TRUE, TRUE, -3}, {7, TRUE, TRUE, 7}, {9, TRUE, TRUE, 9},
+                        {5, FALSE, FALSE, 0}};
+  INT chosen = 0;
+  BOOL chosenRead = FALSE;
+  m_Backend.Call([&](HWND h) {
+    EXPECT_TRUE(Dialog_FillComboBox(h, 1060, items, 5));
+    INT v = 42;
+    EXPECT_FALSE(Dialog_GetComboValue(h, 1060, &v));  // a fresh list selects nothing
+    EXPECT_EQ(v, 42);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.select);
+      EXPECT_EQ(Dialog_SelectComboValue(h, 1060, c.select), c.found);
+      v = 0;
+      EXPECT_EQ(Dialog_GetComboValue(h, 1060, &v), c.readable);
+      EXPECT_EQ(v, c.value);
+    }
+    // Refilling clears the selection; controls that are no combo box refuse lists.
+    Dialog_SelectComboValue(h, 1060, 0);
+    EXPECT_TRUE(Dialog_FillComboBox(h, 1060, items, 2));
+    EXPECT_FALSE(Dialog_GetComboValue(h, 1060, &v));
+    EXPECT_FALSE(Dialog_FillComboBox(h, 1001, items, 2));
+    EXPECT_FALSE(Dialog_SelectComboValue(h, 1001, 0));
+    EXPECT_FALSE(Dialog_GetComboValue(h, 1001, &v));
+    EXPECT_FALSE(Dialog_GetComboValue(h, 1060, nullptr));
+    EXPECT_FALSE(Dialog_FillComboBox(h, 1060, nullptr, 1));
+    EXPECT_FALSE(Dialog_FillComboBox(h, 9999, items, 1));
+  });
+  // The player's choice reaches the procedure as a hit of the box, the value then readable.
+  m_Backend.Choose(1060, 0);
+  m_Backend.Hit(IDOK);
+  g_Body = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> INT {
+    if (m != WM_COMMAND) return 0;
+    if (w == 1060) {
+      EXPECT_EQ(l, kDialogPartMenu);
+      chosenRead = Dialog_GetComboValue(h, 1060, &chosen);
+      return 0;
+    }
+    return 1;
+  };
+  DialogBox(kInst, "TEST", nullptr, Proc);
+  EXPECT_TRUE(chosenRead);
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(m_Backend.Shown().back().Find(1060)->items.size(), 2u);
+}
+
+TEST_F(DialogTest, ControlsShowAndHide) {
+  RunWith([](HWND h) {
+    EXPECT_TRUE(Dialog_IsControlShown(h, 1001));
+    EXPECT_TRUE(Dialog_ShowControl(h, 1001, FALSE));
+    EXPECT_FALSE(Dialog_IsControlShown(h, 1001));
+    EXPECT_TRUE(Dialog_ShowControl(h, 1002, FALSE));
+    EXPECT_TRUE(Dialog_ShowControl(h, 1002, TRUE));
+    EXPECT_FALSE(Dialog_ShowControl(h, 9999, TRUE));
+    EXPECT_FALSE(Dialog_IsControlShown(h, 9999));
+  });
+  const auto& shown = m_Backend.Shown().back();
+  EXPECT_FALSE(shown.Find(1001)->visible);
+  EXPECT_TRUE(shown.Find(1002)->visible);
+  EXPECT_FALSE(Dialog_ShowControl(nullptr, 1001, TRUE));
 }
 
 TEST_F(DialogTest, ScriptThatRunsDryEndsTheLoop) {

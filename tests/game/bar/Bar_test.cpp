@@ -20,6 +20,7 @@
 #include "game/town/GameStats.h"
 #include "game/town/GameMgr.h"
 #include "game/play/PlayState.h"
+#include "game/play/SpriteUtils.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "vex/ImageMgr.h"
@@ -376,7 +377,7 @@ TEST_F(BarTest, TheBlockRoundTripsAt172And176BytesAndRefusesDamage) {
     engine.vex.UpdateObjects(0);
     EXPECT_EQ(engine.Count(kBarTabHeaderSpriteId), 5);
     EXPECT_EQ(SaveBar(), block);
-    Utils_RemoveSpriteIDStandIn(kBarTabHeaderSpriteId);
+    Utils_RemoveSpriteID(kBarTabHeaderSpriteId, false);
     engine.vex.UpdateObjects(0);
   }
 }

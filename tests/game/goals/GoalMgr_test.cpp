@@ -2,12 +2,30 @@
 // Init defaults, the name table, the reveal timeline with a fake advisor, the summary lines and
 // the snapshot record with its refusals.
 #include "GoalFixture.h"
+#include "game/play/GameEngine.h"
 
 #include <memory>
 #include <vector>
 
 #include "base/fen/FenBlock.h"
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawBackend.h"
+#include "devices/display/DDrawTestUtil.h"
+#include "devices/display/DirectSurf.h"
+#include "framework/FenFont.h"
+#include "framework/FenText.h"
+#include "game/goals/GoalMini.h"
 #include "game/goals/ModelGoals.h"
+#include "game/play/Logics.h"
+#include "game/play/SpriteUtils.h"
+#include "game/town/GameText.h"
+#include "game/town/MapStandIns.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
+#include "vex/ImageSet.h"
+#include "vex/Vex.h"
+
+extern CVex g_Vex;
 
 namespace {
 
@@ -209,18 +227,57 @@ TEST_F(GoalTest, SummarySplitsTwoPlusOneAndThreePlusTwoAndRecordsOnlyItsOwnMarke
   EXPECT_EQ(2, m1.count);
 }
 
-TEST_F(GoalTest, SummaryImageRefreshMarksTheTopBarAndShrinksLongTexts) {
+// The summary image needs an engine with the summary frames and the "Primary" font.
+class GoalMiniTest : public GoalTest {
+ protected:
+  void SetUp() override {
+    GoalTest::SetUp();
+    GameEngine_Start(160, 120);
+    AddLogics(&g_Vex);
+    GameEngine_LoadPrimaryFont();
+    for (int n = 0; n < 2; ++n) ASSERT_NE(g_Vex.GetImageMgr()->AddImage(512, 40, "GAME_GOALS_MINI", n, 0), nullptr);
+  }
+  void TearDown() override {
+    g_GoalMgr.Term();
+    GameEngine_UnloadFonts();
+    GameEngine_Stop();
+    GoalTest::TearDown();
+  }
+  // Opaque (text) pixels of frame 1.
+  static int Ink() {
+    CImage* frame = g_Vex.GetImageMgr()->GetImage("GAME_GOALS_MINI", 1);
+    const std::vector<uint32_t> px = Picture(*g_DDraw, frame->GetSurface()->GetSurface());
+    int ink = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 512; ++x) ink += (px[size_t(y) * 512 + x] >> 24) > 128;
+    return ink;
+  }
+};
+
+TEST_F(GoalMiniTest, SummaryImageRefreshDrawsTheTextAndMarksTheTopBar) {
   UseLanguage("[string]\nID=FIS_GOAL_BUY_4\nval=%i lots bought before the end of this month\n");
   g_GoalMgr.AddGoalFromRawData(6, 2, 0, 0, 0);
   EXPECT_TRUE(g_GoalMgr.UpdateMiniGoalSpriteText());
-  EXPECT_EQ(850, g_nStandInGoalMiniLastSize);
   EXPECT_EQ(1, g_TopBar.m_nDirty);
+  EXPECT_GT(Ink(), 0) << "the text is drawn";
   for (int i = 0; i < 4; ++i) g_GoalMgr.AddGoalFromRawData(6, 3, 0, 0, 0);
   EXPECT_TRUE(g_GoalMgr.UpdateMiniGoalSpriteText());
-  EXPECT_EQ(775, g_nStandInGoalMiniLastSize);
-  g_bStandInGoalMiniFrames = false;
+  EXPECT_GT(Ink(), 0);
+  // Without the summary frames nothing is drawn and the top bar is not asked to redraw.
+  g_Vex.GetImageMgr()->GetImageSet("GAME_GOALS_MINI")->RemoveImage(1);
   EXPECT_FALSE(g_GoalMgr.UpdateMiniGoalSpriteText());
   EXPECT_EQ(2, g_TopBar.m_nDirty);
+}
+
+TEST_F(GoalMiniTest, TheMarkerSpriteLivesWithTheManager) {
+  ASSERT_TRUE(g_GoalMgr.Init());
+  EXPECT_EQ(Utils_GetNumSpritesWithID(kGoalMiniSpriteId), 1);
+  ASSERT_TRUE(g_GoalMgr.Init());  // a second start replaces it
+  g_Vex.UpdateObjects(0);
+  EXPECT_EQ(Utils_GetNumSpritesWithID(kGoalMiniSpriteId), 1);
+  g_GoalMgr.Term();
+  g_Vex.UpdateObjects(0);
+  EXPECT_FALSE(Utils_ExistSpriteID(kGoalMiniSpriteId));
 }
 
 TEST_F(GoalTest, EditorOperations) {

@@ -40,6 +40,7 @@ class PlayStateTest : public TownScenario {
     // Level 5 of track 2: a 20 s deadline, one money goal the start money does not meet.
     CRezPackDir root;
     RezTest_Add(root, "MAPS/PLOTS/PLOTS01.FIF", kRowPlots);
+    RezTest_Add(root, "MAPS/IMAGES/BACKGROUNDS/BACKGROUND01.PNG", Background());
     for (const char* layout : {"MAPS/TRACKS/TRACK2/LAYOUTS/LAYOUT05.FIF", "MAPS/TRACKS/TRACK2/LAYOUTS/LAYOUT06.FIF"})
       RezTest_Add(root, layout, "[Plot 1]\nModel=1\nOwner=1\n");
     for (const char* level : {"MAPS/TRACKS/TRACK2/LEVELS/LEVEL05.FIF", "MAPS/TRACKS/TRACK2/LEVELS/LEVEL06.FIF"})

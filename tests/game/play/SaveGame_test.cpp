@@ -89,6 +89,7 @@ class SaveGameTest : public TownScenario {
     DDrawMemory_Display() = DDrawMemoryDisplay{};
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return new QuietSoundDevice(); });
     ASSERT_TRUE(g_Vex.Init(Window(), 64, 48, 32, VEXF_WINDOWED));
+    AddMapFrames();
     g_StateMgr.Init(nullptr);
     g_pPlayState = &play;
     g_dwSaveDataSize = 0;
@@ -298,8 +299,10 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOldSave) {
   EXPECT_FALSE(g_GameMgr.SaveGameDataToFile());
   std::strcpy(g_sUserDataPath, (path.parent_path().string() + "/").c_str());
   EXPECT_EQ(ReadAll(path), old);
+  // The career save also writes the profile's award file beside it; nothing else stays.
+  const fs::path awards = path.parent_path() / ("Ardenvale4_Award_" + std::string(g_User.GetGuid()) + ".sav");
   for (const auto& entry : fs::directory_iterator(path.parent_path()))
-    EXPECT_EQ(entry.path(), path) << "left behind";
+    EXPECT_TRUE(entry.path() == path || entry.path() == awards) << entry.path() << " left behind";
 }
 
 // A writer killed at any moment of a save leaves the old save or the new one.
@@ -395,6 +398,7 @@ TEST_F(SaveGameTest, MidPlayRecordRoundTripsThroughTheFile) {
   g_StateMgr.Term();
   g_bGameOver = false;
   g_pPlayState = &play;
+  g_pTownEngine = &g_Vex;  // the ended screen took the town's engine with it
   ASSERT_NE(play.Load(g_SaveData, g_SaveData + g_dwSaveDataSize), nullptr);
   EXPECT_EQ(Record(), first);
   EXPECT_TRUE(g_MapMgr.IsBlackout());

@@ -12,7 +12,7 @@
 #include "base/rez/RezMgr.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
-#include "game/StandIns.h"
+#include "game/play/Logics.h"
 #include "vex/Dynamic.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Sprite.h"
@@ -30,7 +30,7 @@ class SpriteSetTest : public ::testing::Test {
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
     static int window;
     ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), 160, 120, 32, VEXF_WINDOWED));
-    AddLogics();
+    AddLogics(&g_Vex);
     CRezPackDir tree;
     RezTest_Add(tree, "CUTS/THREE.FIF",
                 "[SPRITE]\nimagenum=2\nxstart=10\nystart=20\n[OTHER]\nimagenum=9\n"

@@ -438,6 +438,7 @@ void PutInt(std::vector<BYTE>& block, size_t at, int value) {
 
 TEST_F(MapRules, MapBlockRoundTripsByteForByte) {
   Build(Section(0, 1) + Section(1, 0) + Section(2, 7) + "[Game Plots]\nHouseModel2=2\n");
+  InitMapPicture();
   ASSERT_TRUE(Plot(1)->StartConstructJob(1));
   Plot(1)->StartJob();
   Plot(2)->StartInterestJob();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TownFixture.h"
+#include "game/play/SpriteUtils.h"
 #include "game/town/HouseData.h"
 #include "game/town/ResData.h"
 #include "game/town/User.h"
@@ -198,6 +199,8 @@ TEST_F(PlayerTest, ADeliveryWhileItsMenuIsOpenPlaysItsCueWithoutASplash) {
     int kind;
     int splashes;
   } const cases[] = {{3, 1, 0}, {7, 1, 0}, {2, 1, 1}, {33, 2, 0}, {34, 2, 0}, {6, 0, 0}, {9, 0, 1}};
+  // Menus that open without a selected lot or a play screen.
+  FakeBarMenus::Install();
   BarEngineScope engine;
   ASSERT_TRUE(engine.Ok());
   for (const auto& c : cases) {
@@ -210,9 +213,10 @@ TEST_F(PlayerTest, ADeliveryWhileItsMenuIsOpenPlaysItsCueWithoutASplash) {
               c.splashes == 1)
         << c.menu;
     g_Bar.Term();
-    Utils_RemoveSpriteIDStandIn(kBarEffectSpriteId);
+    Utils_RemoveSpriteID(kBarEffectSpriteId, false);
     engine.vex.UpdateObjects(0);
   }
+  FakeBarMenus::Uninstall();
 }
 
 TEST_F(PlayerTest, MaterialsOnTheTutorialTrackTakeFixedTimes) {

@@ -14,6 +14,9 @@
 #include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
 #include "base/rez/RezMgr.h"
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawBackend.h"
+#include "devices/display/ImageWriters.h"
 #include "game/play/DevMode.h"
 #include "game/play/PlayState.h"
 #include "game/town/EventMgr.h"
@@ -24,6 +27,10 @@
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "game/town/TownStandIns.h"
+#include "vex/ImageMgr.h"
+#include "vex/Vex.h"
+
+extern CVex g_Vex;
 
 // Four plots side by side, 100 pixels apart on one row, so neighbours touch.
 inline const char* const kRowPlots =
@@ -57,6 +64,14 @@ struct ScriptStep {
 class TownScenario : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The map picture needs the engine and its two screen-sized frames.
+    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    DDrawMemory_Display() = DDrawMemoryDisplay{};
+    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+    static int window;
+    ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), 1024, 768, 32, VEXF_WINDOWED));
+    AddMapFrames();
+    g_pTownEngine = &g_Vex;
     g_RezMgr.Close();
     g_MapMgr.Term();
     g_Player.Init();
@@ -84,6 +99,27 @@ class TownScenario : public ::testing::Test {
     g_RezMgr.Close();
     g_LevelMgr.Clear();
     FakeBarMenus::Uninstall();
+    g_pTownEngine = nullptr;
+    g_Vex.Term();
+    CVex::SetSoundDeviceFactory(nullptr);
+    DDraw_PurgeReleased();
+  }
+
+  // The map picture's two screen-sized frames, on an engine started anew.
+  static void AddMapFrames() {
+    for (int n = 0; n < 2; ++n) ASSERT_NE(g_Vex.GetImageMgr()->AddImage(1024, 768, "GAME_DUMMY_MAPS", n, 0), nullptr);
+  }
+
+  // A plain background of the screen's size, made once.
+  static const std::string& Background() {
+    static const std::string png = [] {
+      ImageRgba image{1024, 768};
+      for (size_t i = 0; i < image.pixels.size(); i += 4) image.pixels[i + 1] = 120;
+      std::vector<BYTE> bytes;
+      ImageWrite_Png(image, PngKind::Rgb, false, bytes);
+      return std::string(bytes.begin(), bytes.end());
+    }();
+    return png;
   }
 
   // The level's settings, before LoadLevel applies them.
@@ -109,6 +145,7 @@ class TownScenario : public ::testing::Test {
     char name[64];
     std::snprintf(name, sizeof name, "MAPS/TRACKS/TRACK%i/LAYOUTS/LAYOUT%02i.FIF", l.track, l.level);
     RezTest_Add(root, name, layout);
+    RezTest_Add(root, "MAPS/IMAGES/BACKGROUNDS/BACKGROUND01.PNG", Background());
     std::string error;
     if (!RezPack_Build(root, "", archive, error) || !g_RezMgr.OpenFromMemory(archive.data(), archive.size()))
       return false;
@@ -124,7 +161,14 @@ class TownScenario : public ::testing::Test {
     d.nDamageFirstTimeSecs = l.damageFirst;
     d.nDamageGameIntervalSecs = l.damageGameInterval;
     d.nDamageHouseIntervalSecs = l.damageHouseInterval;
-    if (!g_MapMgr.Init(g_LevelMgr.GetMapID(), l.level)) return false;
+    // Setting up stops the loops of the map before it, which had none: those stops are not the
+    // scenario's.
+    const size_t logged = g_MapStandIn.cues.size();
+    const bool ok = g_MapMgr.Init(g_LevelMgr.GetMapID(), l.level);
+    std::erase_if(g_MapStandIn.cues, [&, i = size_t(0)](const std::string& cue) mutable {
+      return i++ >= logged && cue.rfind("stop ", 0) == 0;
+    });
+    if (!ok) return false;
     g_Player.Init();
     g_Player.AddMoney(l.money, false);
     g_Player.AddWorkers(l.workers);
@@ -192,6 +236,15 @@ class TownScenario : public ::testing::Test {
     g_GameStats.Clear();
     g_LevelStats.Clear();
     g_AwardStats.Clear();
+  }
+  // The map picture of a map built from texts: an archive holding only the background.
+  void InitMapPicture() {
+    CRezPackDir root;
+    RezTest_Add(root, "MAPS/IMAGES/BACKGROUNDS/BACKGROUND01.PNG", Background());
+    std::string error;
+    g_RezMgr.Close();
+    ASSERT_TRUE(RezPack_Build(root, "", archive, error) && g_RezMgr.OpenFromMemory(archive.data(), archive.size()));
+    ASSERT_TRUE(g_MapMgr.GetMapDisplay()->Init("BACKGROUND01", "NORMAL"));
   }
   // A layout section placing model on plot i (0-based).
   static std::string Section(int i, int model, int owner = 1) {

@@ -1,0 +1,178 @@
+// The award ceremony screen: its sprites and button follow the ceremony's timeline.
+#include "game/awards/AwardGiveState.h"
+
+#include <cstdio>
+
+#include "base/fen/FenInfoLoad.h"
+#include "base/fen/FenRand.h"
+#include "base/fen/GameGlobals.h"
+#include "base/rez/RezMgr.h"
+#include "game/awards/AwardMgr.h"
+#include "game/awards/AwardStandIns.h"
+#include "game/play/Sounds.h"
+#include "devices/display/DirectSurf.h"
+#include "framework/FenText.h"
+#include "game/town/GameText.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
+#include "vex/Sprite.h"
+#include "vex/Visual.h"
+
+namespace {
+constexpr DWORD kDialogSpriteID = 6801, kTrophySpriteID = 6802, kSparkleSpriteID = 1701;
+constexpr int kDialogZ = 2000, kTrophyZ = 2001;
+constexpr int kNumSparkles = 20;
+constexpr DWORD kSparkleLifeMs = 400;
+
+void AwardSet(char* out, size_t room, int id) { std::snprintf(out, room, "AWARDGIVE_AWARD%02i", id); }
+
+// One text of the dialog, centred in its band: white at full opacity with a half-opaque black
+// shadow one pixel down and right, cut to the band.
+void DrawDialogText(CDirectSurf* surf, const char* text, int left, int top, int right, int bottom, const char* font,
+                    int size) {
+  g_FenText.Draw(surf, text, left, top, right, bottom, font, 0, size, 0xFFFFFF, 255, 1, 1, 0, 128, 0, 0x800, 0);
+}
+}  // namespace
+
+bool AwardGive_DrawDialogImage(int awardID) {
+  CImageMgr* images = g_Vex.GetImageMgr();
+  CImage* clean = images ? images->GetImage("AWARDGIVE_DIALOG", 0) : nullptr;
+  CImage* shown = images ? images->GetImage("AWARDGIVE_DIALOG", 1) : nullptr;
+  if (!clean || !shown || !clean->GetSurface() || !shown->GetSurface()) return false;
+  CDirectSurf* surf = shown->GetSurface();
+  surf->BltFast(0, 0, clean->GetSurface(), nullptr, 0);
+  char key[32], title[60], desc[252];
+  std::snprintf(key, sizeof key, "FIS_AWARD_%02i_NAME", awardID);
+  FenInfoLoadString(key, title, sizeof title, "AWARD TITLE!");
+  std::snprintf(key, sizeof key, "FIS_AWARD_%02i_DESC", awardID);
+  FenInfoLoadString(key, desc, sizeof desc, "Award Description!");
+  const int width = shown->GetWidth();
+  DrawDialogText(surf, title, 0, 55, width, 92, "TITLE", 2200);
+  DrawDialogText(surf, desc, 28, 230, width - 32, 265, "PRIMARY", 1000);
+  return true;
+}
+
+int CAwardGiveState::s_nAwardID = 0;
+
+bool CAwardGiveState::Do(int awardID) {
+  if (g_StateMgr.ExistSaveState() || !g_AwardMgr.ExistAwardID(awardID)) return false;
+  s_nAwardID = awardID;
+  return g_StateMgr.PushState(kAwardGiveStateID, 0, nullptr, 0);
+}
+
+bool CAwardGiveState::Init(DWORD id, int param, void* data, DWORD flags) {
+  if (!CAwardOverlayState::Init(id, param, data, flags)) return false;
+  LoadAwardImages();
+  AwardGive_DrawDialogImage(s_nAwardID);
+  CSprite* dialog = AddSprite(kDialogSpriteID, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY, kDialogZ);
+  if (!dialog) return false;
+  dialog->SetImage("AWARDGIVE_DIALOG", 1);
+  dialog->SetDrawFlag(DRAWF_HIDDEN);
+  m_dwDialog = dialog->GetBrand();
+  char set[32];
+  AwardSet(set, sizeof set, s_nAwardID);
+  if (CSprite* trophy = AddSprite(kTrophySpriteID, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY - 6, kTrophyZ)) {
+    trophy->SetImage(set, 2);
+    trophy->SetDrawFlag(DRAWF_HIDDEN);
+    m_dwTrophy = trophy->GetBrand();
+  }
+  m_Ceremony.Start(g_dwGameTime, this);
+  return true;
+}
+
+void CAwardGiveState::Term() {
+  m_Sparkles.clear();
+  m_dwDialog = m_dwTrophy = 0;
+  CAwardOverlayState::Term();
+}
+
+void CAwardGiveState::LoadAwardImages() {
+  CImageMgr* images = g_Vex.GetImageMgr();
+  if (!images) return;
+  char set[32], folder[48];
+  AwardSet(set, sizeof set, s_nAwardID);
+  std::snprintf(folder, sizeof folder, "AWARDGIVE_IMAGES_AWARD%02i", s_nAwardID);
+  for (int frame = 1; frame <= 12; ++frame) images->LoadImage(set, frame, &g_RezMgr, folder);
+}
+
+void CAwardGiveState::AddSparkles(int count, int left, int top, int right, int bottom, int z) {
+  DWORD delay = 0;
+  for (int i = 0; i < count; ++i) {
+    const int x = Fen_GetRandom(left, right);
+    const int y = Fen_GetRandom(top, bottom);
+    if (CSprite* sparkle = AddSprite(kSparkleSpriteID, x, y, z)) {
+      sparkle->SetImage("GAME_PARTICLES_SPARKLE", 1);
+      sparkle->SetDrawFlag(DRAWF_HIDDEN);
+      m_Sparkles.push_back({sparkle->GetBrand(), g_dwGameTime + delay});
+    }
+    delay += DWORD(Fen_GetRandom(30, 60));
+  }
+}
+
+void CAwardGiveState::Step() {
+  const DWORD now = g_dwGameTime;
+  m_Ceremony.Update(now);
+  SetOpacity(FindSprite(m_dwDialog), m_Ceremony.GetDialogAlpha(now));
+  if (CSprite* trophy = FindSprite(m_dwTrophy)) {
+    if (!m_Ceremony.IsTrophyShown()) {
+      trophy->Remove();
+      m_dwTrophy = 0;
+    } else {
+      trophy->SetImage(static_cast<DWORD>(m_Ceremony.GetTrophyFrame()));
+      trophy->SetX(m_Ceremony.GetTrophyX());
+      trophy->SetY(m_Ceremony.GetTrophyY());
+      SetOpacity(trophy, m_Ceremony.GetTrophyAlpha(now));
+    }
+  }
+  // Each sparkle shows after its delay and runs its short life.
+  for (Sparkle& s : m_Sparkles) {
+    CSprite* sparkle = FindSprite(s.brand);
+    if (!sparkle || int32_t(now - s.showAt) < 0) continue;
+    const DWORD age = now - s.showAt;
+    if (age >= kSparkleLifeMs) {
+      sparkle->Remove();
+      s.brand = 0;
+      continue;
+    }
+    sparkle->ClearDrawFlag(DRAWF_HIDDEN);
+    sparkle->SetImage(static_cast<DWORD>(1 + age * 4 / kSparkleLifeMs));
+  }
+}
+
+bool CAwardGiveState::OnCommand(WORD notifyCode, DWORD commandId, LONG value) {
+  if (commandId == DWORD(kAwardContinueCommand)) {
+    if (m_Ceremony.Continue(g_dwGameTime)) FadeOutButton(kAwardContinueCommand);
+    return true;
+  }
+  return CAwardOverlayState::OnCommand(notifyCode, commandId, value);
+}
+
+bool CAwardGiveState::OnKeyDown(int key, LONG) {
+  if (key == 27 || key == 13 || key == 32) PostCommand(kAwardContinueCommand);
+  return true;
+}
+
+void CAwardGiveState::OnAppear() {
+  AddButton(kAwardContinueCommand, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY + 130, "GAME_BUTTONS_CONTINUE");
+  Sounds_PlaySound("GAME_AWARDGIVEAPPEAR");
+}
+
+void CAwardGiveState::OnPop() {
+  const int x = CAwardCeremony::kDialogX, y = CAwardCeremony::kDialogY;
+  AddSparkles(kNumSparkles, x - 40, y - 71, x + 40, y + 59, kDialogZ + 4);
+  Sounds_PlaySound("GAME_AWARDGIVEPOP");
+}
+
+void CAwardGiveState::OnExit() { Sounds_PlaySound("GAME_AWARDGIVEEXIT"); }
+
+void CAwardGiveState::OnLand() {
+  g_AwardMgr.SetAwarded(s_nAwardID);
+  AwardStandIn_UpdateAwardCounter();
+  AwardStandIn_DoSplashAni(CAwardCeremony::kCounterX, CAwardCeremony::kCounterY, kTrophyZ + 1, "_YELLOW");
+  Sounds_PlaySound("GAME_AWARDGIVELAND");
+}
+
+void CAwardGiveState::OnDone() {
+  m_GuiMgr.RemoveControl(kAwardContinueCommand);
+  PostCommand(kAwardOverlayDoneCommand);
+}

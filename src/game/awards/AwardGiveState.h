@@ -1,0 +1,51 @@
+// CAwardGiveState, the award ceremony screen (state 51): over the play screen the award's dialog
+// fades in, its trophy pops with sparkles, and on Continue the trophy flies to the award counter,
+// where the award is given, before the dialog fades out and the screen pops itself.
+#pragma once
+
+#include <vector>
+
+#include "game/awards/AwardCeremony.h"
+#include "game/awards/AwardOverlayState.h"
+
+inline constexpr int kAwardContinueCommand = 42032;
+
+// Redraws frame 1 of the dialog picture: the clean frame 0 with the award's title and description
+// (or their defaults); false when either frame is missing.
+bool AwardGive_DrawDialogImage(int awardID);
+
+class CAwardGiveState : public CAwardOverlayState, private IAwardCeremonyListener {
+ public:
+  // Opens the ceremony of the award; false while another screen is pushed or for an id the
+  // award manager does not hold (the award then stays ready and is chosen again later).
+  static bool Do(int awardID);
+  static int GetAwardID() { return s_nAwardID; }
+
+  bool Init(DWORD id, int param, void* data, DWORD flags) override;
+  void Term() override;
+  bool OnCommand(WORD notifyCode, DWORD commandId, LONG value) override;
+  bool OnKeyDown(int key, LONG data) override;
+  using CFenGameState::OnKeyDown;
+  const CAwardCeremony& GetCeremony() const { return m_Ceremony; }
+
+ protected:
+  void Step() override;
+
+ private:
+  void OnAppear() override;
+  void OnPop() override;
+  void OnExit() override;
+  void OnLand() override;
+  void OnDone() override;
+  void LoadAwardImages();
+  void AddSparkles(int count, int left, int top, int right, int bottom, int z);
+
+  static int s_nAwardID;
+  CAwardCeremony m_Ceremony;
+  DWORD m_dwDialog = 0, m_dwTrophy = 0;
+  struct Sparkle {
+    DWORD brand;
+    DWORD showAt;
+  };
+  std::vector<Sparkle> m_Sparkles;
+};

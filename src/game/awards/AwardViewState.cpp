@@ -1,0 +1,149 @@
+// The award cabinet screen: the dialog, its twelve award cells and the page and close buttons.
+#include "game/awards/AwardViewState.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "base/fen/GameGlobals.h"
+#include "game/awards/AwardMgr.h"
+#include "game/play/Sounds.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
+#include "vex/Sprite.h"
+#include "vex/Visual.h"
+
+namespace {
+constexpr DWORD kDialogSpriteID = 7001, kCellSpriteID = 7002;
+constexpr int kDialogZ = 2000, kCellZ = 2001;
+constexpr int kButtonsDY = 232, kPageButtonDX = 230;
+// The dialog picture's size when its frame cannot be read.
+constexpr int kDialogW = 972, kDialogH = 560;
+
+// The watch cursor while the cabinet's pictures load, the arrow again after.
+class CWaitCursor {
+ public:
+  CWaitCursor() : m_pWait(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT)) {
+    if (m_pWait) SDL_SetCursor(m_pWait);
+  }
+  ~CWaitCursor() {
+    if (!m_pWait) return;
+    if (SDL_Cursor* arrow = SDL_GetDefaultCursor()) SDL_SetCursor(arrow);
+    SDL_FreeCursor(m_pWait);
+  }
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+ private:
+  SDL_Cursor* m_pWait;
+};
+}  // namespace
+
+int CAwardViewState::s_xStart = 512;
+int CAwardViewState::s_yStart = 300;
+
+bool CAwardViewState::Do(int x, int y) {
+  if (g_StateMgr.ExistSaveState()) return false;
+  s_xStart = x;
+  s_yStart = y;
+  return g_StateMgr.PushState(kAwardViewStateID, 0, nullptr, 0);
+}
+
+bool CAwardViewState::LoadFolder(DWORD id, int param, void* data, DWORD flags) {
+  CWaitCursor wait;
+  return CAwardOverlayState::LoadFolder(id, param, data, flags);
+}
+
+bool CAwardViewState::Init(DWORD id, int param, void* data, DWORD flags) {
+  if (!CAwardOverlayState::Init(id, param, data, flags)) return false;
+  CSprite* dialog = AddSprite(kDialogSpriteID, s_xStart, s_yStart, kDialogZ);
+  if (!dialog) return false;
+  dialog->SetImage("AWARDVIEW_DIALOG", 1);
+  dialog->SetDrawFlag(DRAWF_HIDDEN);
+  m_dwDialog = dialog->GetBrand();
+  const CImage* frame = dialog->GetImage();
+  const int left = s_xStart - (frame ? frame->GetWidth() : kDialogW) / 2;
+  const int top = s_yStart - (frame ? frame->GetHeight() : kDialogH) / 2;
+  for (int cell = 0; cell < CAwardCabinet::kCellsPerPage; ++cell)
+    if (CSprite* s = AddSprite(kCellSpriteID, left + CAwardCabinet::CellX(cell), top + CAwardCabinet::CellY(cell), kCellZ)) {
+      s->SetDrawFlag(DRAWF_HIDDEN);
+      m_dwCells[cell] = s->GetBrand();
+    }
+  AddButton(kAwardViewCloseCommand, s_xStart, s_yStart + kButtonsDY, "AWARDVIEW_BUTTONS_CLOSE");
+  AddButton(kAwardViewPreviousCommand, s_xStart - kPageButtonDX, s_yStart + kButtonsDY, "AWARDVIEW_BUTTONS_PREVIOUS");
+  AddButton(kAwardViewNextCommand, s_xStart + kPageButtonDX, s_yStart + kButtonsDY, "AWARDVIEW_BUTTONS_NEXT");
+  m_Cabinet.Start(g_dwGameTime);
+  ChangePage();
+  Sounds_PlaySound("GAME_BIGDIALOGAPPEAR");
+  return true;
+}
+
+void CAwardViewState::Term() {
+  m_dwDialog = 0;
+  for (DWORD& cell : m_dwCells) cell = 0;
+  CAwardOverlayState::Term();
+}
+
+void CAwardViewState::ChangePage() {
+  const int page = m_Cabinet.GetPage();
+  if (m_Cabinet.HasPrevious())
+    m_GuiMgr.EnableControl(kAwardViewPreviousCommand);
+  else
+    m_GuiMgr.DisableControl(kAwardViewPreviousCommand);
+  if (m_Cabinet.HasNext())
+    m_GuiMgr.EnableControl(kAwardViewNextCommand);
+  else
+    m_GuiMgr.DisableControl(kAwardViewNextCommand);
+  for (int cell = 0; cell < CAwardCabinet::kCellsPerPage; ++cell) {
+    CSprite* sprite = FindSprite(m_dwCells[cell]);
+    if (!sprite) continue;
+    const int id = CAwardCabinet::AwardAt(page, cell);
+    char set[32];
+    std::snprintf(set, sizeof set, "AWARDVIEW_AWARD%02i", id);
+    // An id without an award object leaves its cell as the clean picture shows it.
+    if (g_AwardMgr.ExistAwardID(id))
+      sprite->SetImage(set, g_AwardMgr.IsAwardAwarded(id) ? 1u : 2u);
+    else
+      sprite->ClearImage();
+  }
+}
+
+void CAwardViewState::Step() {
+  const DWORD now = g_dwGameTime;
+  if (m_Cabinet.Update(now)) PostCommand(kAwardOverlayDoneCommand);
+  const int opacity = m_Cabinet.GetDialogAlpha(now);
+  SetOpacity(FindSprite(m_dwDialog), opacity);
+  for (DWORD cell : m_dwCells) {
+    CSprite* sprite = FindSprite(cell);
+    if (sprite && sprite->GetImage()) SetOpacity(sprite, opacity);
+  }
+}
+
+bool CAwardViewState::OnCommand(WORD notifyCode, DWORD commandId, LONG value) {
+  switch (commandId) {
+    case kAwardViewNextCommand:
+      if (m_Cabinet.Next()) ChangePage();
+      return true;
+    case kAwardViewPreviousCommand:
+      if (m_Cabinet.Previous()) ChangePage();
+      return true;
+    case kAwardViewCloseCommand:
+      if (m_Cabinet.Close(g_dwGameTime))
+        for (int command : {kAwardViewCloseCommand, kAwardViewNextCommand, kAwardViewPreviousCommand})
+          FadeOutButton(command);
+      return true;
+    default:
+      return CAwardOverlayState::OnCommand(notifyCode, commandId, value);
+  }
+}
+
+bool CAwardViewState::OnKeyDown(int key, LONG) {
+  if (!m_Cabinet.IsClosing() && (key == 27 || key == 13)) PostCommand(kAwardViewCloseCommand);
+  return true;
+}
+
+bool CAwardViewState::OnRePaint(bool underDialog) {
+  CBaseState::OnRePaint(underDialog);
+  m_SecVex.DrawDynamicObjects();
+  return true;
+}

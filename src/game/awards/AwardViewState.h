@@ -1,0 +1,38 @@
+// CAwardViewState, the award cabinet screen (state 53): over the play screen a dialog shows the
+// 24 awards twelve to a page, each in its given or not-given look, with Previous, Next and Close.
+#pragma once
+
+#include "game/awards/AwardCabinet.h"
+#include "game/awards/AwardOverlayState.h"
+
+inline constexpr int kAwardViewCloseCommand = 53401;
+inline constexpr int kAwardViewPreviousCommand = 42038;
+inline constexpr int kAwardViewNextCommand = 42034;
+
+class CAwardViewState : public CAwardOverlayState {
+ public:
+  // Opens the cabinet with its dialog centred on (x, y); false while another screen is pushed.
+  static bool Do(int x, int y);
+
+  bool Init(DWORD id, int param, void* data, DWORD flags) override;
+  void Term() override;
+  bool OnCommand(WORD notifyCode, DWORD commandId, LONG value) override;
+  bool OnKeyDown(int key, LONG data) override;
+  using CFenGameState::OnKeyDown;
+  bool OnRePaint(bool underDialog) override;
+  const CAwardCabinet& GetCabinet() const { return m_Cabinet; }
+
+ protected:
+  void Step() override;
+  bool LoadFolder(DWORD id, int param, void* data, DWORD flags) override;
+  bool TakesMouse() const override { return !m_Cabinet.IsClosing(); }
+
+ private:
+  // Shows the page's awards in the cells and enables the page buttons that lead somewhere.
+  void ChangePage();
+
+  static int s_xStart, s_yStart;
+  CAwardCabinet m_Cabinet;
+  DWORD m_dwDialog = 0;
+  DWORD m_dwCells[CAwardCabinet::kCellsPerPage] = {};
+};

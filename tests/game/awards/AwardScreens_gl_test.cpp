@@ -1,0 +1,219 @@
+// The ceremony and cabinet screens pushed over a plain play screen on the OpenGL display in a real
+// window, stepped through game time: the award is given when the trophy lands, the screen posts
+// its end once and pops, keys during the fade-out change nothing, and the cabinet's close gate.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/fen/GameGlobals.h"
+#include "base/platform/WinConst.h"
+#include "base/platform/WinMessage.h"
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawGL.h"
+#include "devices/display/DDrawTestUtil.h"
+#include "devices/display/DirectSurf.h"
+#include "devices/display/ImageKit.h"
+#include "devices/display/ImageWriters.h"
+#include "game/play/Logics.h"
+#include "game/awards/AwardGiveState.h"
+#include "game/awards/AwardMgr.h"
+#include "game/awards/AwardStandIns.h"
+#include "game/awards/AwardViewState.h"
+#include "game/bar/Bar.h"
+#include "game/town/StateMgr.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
+#include "vex/PageMgr.h"
+#include "vex/Vex.h"
+
+extern CVex g_Vex;
+
+namespace {
+
+constexpr DWORD kPlayStateID = 4;
+
+class AwardScreensGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window = SDL_CreateWindow("awards", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
+    DDrawGL_SetWindow(window);
+    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+    ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, VEXF_WINDOWED));
+    AddLogics(&g_Vex);
+    ASSERT_TRUE(WinMessage_Init());
+    WinMessage_SetApplicationHandler([this](const WinEvent& e) {
+      if (e.message != WM_COMMAND) return true;
+      const int id = int(e.wParam & 0xFFFF);
+      commands.push_back(id);
+      if (CFenGameState* state = g_StateMgr.GetCurState()) state->OnCommand(0, DWORD(id), LONG(e.lParam));
+      return true;
+    });
+    ASSERT_TRUE(g_AwardMgr.Init());
+    ASSERT_TRUE(g_StateMgr.SetState(kPlayStateID));
+    g_dwGameTime = 1000;
+  }
+  void TearDown() override {
+    g_StateMgr.Term();
+    g_AwardMgr.Term();
+    g_Bar.ClearIgnoreMouseEvents();
+    WinMessage_SetApplicationHandler({});
+    WinMessage_Term();
+    g_Vex.Term();
+    CVex::SetSoundDeviceFactory(nullptr);
+    DDrawGL_SetWindow(nullptr);
+    if (window) SDL_DestroyWindow(window);
+    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+  }
+
+  // Frames first..last of a set, each a flat fill (its own shade per frame) with a dark border, so
+  // the snapshots show where each picture lands and which frame it shows.
+  static void AddFrames(const char* set, int first, int last, int w, int h, uint32_t colour = 0x808080) {
+    for (int frame = first; frame <= last; ++frame) {
+      CImage* image = g_Vex.GetImageMgr()->AddImage(w, h, set, frame, 0);
+      ASSERT_NE(image, nullptr) << set;
+      const uint32_t shade = (colour + 0x101010u * uint32_t(frame % 4)) | 0xFF000000u;
+      Paint(image->GetSurface()->GetSurface(), [&](int x, int y) {
+        return x < 2 || y < 2 || x >= w - 2 || y >= h - 2 ? 0xFF202020u : shade;
+      });
+    }
+  }
+  // The screen as the overlay composes it: the main engine's picture and sprites, then its own.
+  static ImageRgba Snapshot(CAwardOverlayState* overlay) {
+    g_Vex.DrawFixedObjects();
+    g_Vex.DrawDynamicObjects();
+    overlay->GetSecVex().DrawDynamicObjects();
+    CDirectSurf* back = g_Vex.GetPageMgr()->GetWorkPage()->GetSurface();
+    const std::vector<uint32_t> page = Picture(*g_DDraw, back->GetSurface());
+    ImageRgba out{DWORD(back->GetWidth()), DWORD(back->GetHeight())};
+    for (DWORD y = 0; y < out.height; ++y)
+      for (DWORD x = 0; x < out.width; ++x) {
+        const uint32_t p = page[size_t(y) * out.width + x];
+        BYTE* o = out.At(x, y);
+        o[0] = BYTE(p);
+        o[1] = BYTE(p >> 8);
+        o[2] = BYTE(p >> 16);
+        o[3] = 255;
+      }
+    return out;
+  }
+  // Writes the snapshot to the build folder and compares it with its golden picture;
+  // ARDV_UPDATE_GOLDEN=1 rewrites the golden instead.
+  static void CompareGolden(const std::string& name, const ImageRgba& shot) {
+    constexpr int kTolerance = 4;
+    std::vector<BYTE> png;
+    ASSERT_TRUE(ImageWrite_Png(shot, PngKind::Rgb, false, png));
+    const std::filesystem::path snapshots = std::filesystem::path(ARDV_BINARY_DIR) / "snapshots";
+    std::filesystem::create_directories(snapshots);
+    const std::filesystem::path snapshot = snapshots / (name + ".png");
+    const std::filesystem::path golden = std::filesystem::path(ARDV_FIXTURES_DIR) / "golden" / (name + ".png");
+    std::ofstream(snapshot, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const char* update = std::getenv("ARDV_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+      std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+      return;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in) << "no golden " << golden << " (ARDV_UPDATE_GOLDEN=1 makes it)";
+    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CxImage expected(bytes.data(), DWORD(bytes.size()), CxImage::kFormatPng);
+    ASSERT_TRUE(expected.IsValid()) << golden;
+    ASSERT_EQ(expected.GetWidth(), shot.width);
+    ASSERT_EQ(expected.GetHeight(), shot.height);
+    int differing = 0;
+    for (DWORD y = 0; y < shot.height; ++y)
+      for (DWORD x = 0; x < shot.width; ++x) {
+        const RGBQUAD e = expected.GetPixelColor(long(x), long(shot.height - 1 - y));
+        const BYTE* a = shot.At(x, y);
+        differing += std::abs(a[0] - e.rgbRed) > kTolerance || std::abs(a[1] - e.rgbGreen) > kTolerance ||
+                     std::abs(a[2] - e.rgbBlue) > kTolerance;
+      }
+    EXPECT_EQ(differing, 0) << snapshot << " differs from " << golden;
+  }
+  // Frames of game time of 10 ms, each a screen update and its posted commands.
+  void Step(DWORD ms) {
+    for (DWORD t = 0; t < ms; t += 10) {
+      g_dwGameTime += 10;
+      if (CFenGameState* state = g_StateMgr.GetCurState()) state->OnUpdate();
+      WinMessage_PumpPosted();
+    }
+  }
+  int Count(int command) const {
+    int n = 0;
+    for (int c : commands) n += c == command;
+    return n;
+  }
+
+  SDL_Window* window = nullptr;
+  std::vector<int> commands;
+};
+
+TEST_F(AwardScreensGl, TheCeremonyGivesTheAwardAtLandingAndPopsOnce) {
+  AddFrames("AWARDGIVE_DIALOG", 0, 1, 450, 300, 0x6A4A2A);
+  AddFrames("AWARDGIVE_AWARD05", 1, 12, 96, 96);
+  AddFrames("GAME_BUTTONS_CONTINUE", 1, 4, 108, 40);
+  AddFrames("GAME_PARTICLES_SPARKLE", 1, 4, 12, 12);
+  ASSERT_TRUE(CAwardGiveState::Do(5));
+  EXPECT_EQ(kAwardGiveStateID, g_StateMgr.GetCurStateID());
+  EXPECT_FALSE(CAwardGiveState::Do(6));  // one overlay at a time
+  EXPECT_FALSE(CAwardViewState::Do(512, 323));
+  EXPECT_TRUE(g_Bar.IsIgnoringMouseEvents());
+  Step(2500);
+  auto* state = static_cast<CAwardGiveState*>(g_StateMgr.GetCurState());
+  EXPECT_EQ(CAwardCeremony::kRead, state->GetCeremony().GetSubState());
+  Step(500);  // the sparkles have gone
+  CompareGolden("award_ceremony_reading", Snapshot(state));
+
+  state->OnKeyDown(32, 0);  // Space is Continue
+  WinMessage_PumpPosted();
+  Step(740);
+  EXPECT_FALSE(g_AwardMgr.IsAwardAwarded(5));
+  state->OnKeyDown(13, 0);  // a key during the fade-out changes nothing
+  Step(20);
+  EXPECT_TRUE(g_AwardMgr.IsAwardAwarded(5));
+  EXPECT_EQ(1, g_nAwardStandInCounter);
+  Step(1000);
+  EXPECT_EQ(1, Count(kAwardOverlayDoneCommand));
+  EXPECT_EQ(kPlayStateID, g_StateMgr.GetCurStateID());
+  EXPECT_FALSE(g_Bar.IsIgnoringMouseEvents());
+  Step(500);
+  EXPECT_EQ(1, Count(kAwardOverlayDoneCommand));
+}
+
+TEST_F(AwardScreensGl, TheCabinetClosesOnlyOnceShown) {
+  AddFrames("AWARDVIEW_DIALOG", 0, 1, 972, 560, 0x2A4A6A);
+  for (int id = 1; id <= 24; ++id) AddFrames(("AWARDVIEW_AWARD" + std::string(id < 10 ? "0" : "") + std::to_string(id)).c_str(), 1, 2, 120, 90);
+  for (const char* set : {"AWARDVIEW_BUTTONS_CLOSE", "AWARDVIEW_BUTTONS_PREVIOUS", "AWARDVIEW_BUTTONS_NEXT"})
+    AddFrames(set, 1, 4, 108, 40);
+  g_AwardMgr.SetAwarded(8);
+  g_AwardMgr.SetAwarded(17);
+  ASSERT_TRUE(CAwardViewState::Do(512, 323));
+  auto* state = static_cast<CAwardViewState*>(g_StateMgr.GetCurState());
+  g_AwardMgr.SetAwarded(22);  // given now: shown as given the next time the cabinet opens
+  state->OnKeyDown(27, 0);  // Escape during the fade-in is ignored
+  Step(300);
+  EXPECT_FALSE(state->GetCabinet().IsClosing());
+  Step(400);
+  CompareGolden("award_cabinet_page1", Snapshot(state));
+  state->OnCommand(0, kAwardViewNextCommand, 0);
+  state->OnCommand(0, kAwardViewNextCommand, 0);
+  EXPECT_EQ(2, state->GetCabinet().GetPage());
+  state->OnKeyDown(13, 0);
+  WinMessage_PumpPosted();
+  EXPECT_TRUE(state->GetCabinet().IsClosing());
+  Step(840);
+  EXPECT_EQ(kAwardViewStateID, g_StateMgr.GetCurStateID());
+  Step(30);
+  EXPECT_EQ(kPlayStateID, g_StateMgr.GetCurStateID());
+  EXPECT_EQ(1, Count(kAwardOverlayDoneCommand));
+}
+
+}  // namespace

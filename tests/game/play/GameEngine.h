@@ -1,0 +1,42 @@
+// The game's engine (g_Vex) started headless for a test: the memory display device without sound,
+// made the town's engine while it runs; and the "Primary" font the game's texts use.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawBackend.h"
+#include "framework/FenFont.h"
+#include "framework/FenText.h"
+#include "game/town/GameText.h"
+#include "game/town/MapStandIns.h"
+#include "vex/Vex.h"
+
+extern CVex g_Vex;
+
+inline void GameEngine_Start(int width, int height) {
+  DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+  DDrawMemory_Display() = DDrawMemoryDisplay{};
+  CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+  static int window;
+  ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), width, height, 32, VEXF_WINDOWED));
+  g_pTownEngine = &g_Vex;
+}
+
+inline void GameEngine_Stop() {
+  g_pTownEngine = nullptr;
+  g_Vex.Term();
+  CVex::SetSoundDeviceFactory(nullptr);
+  DDraw_PurgeReleased();
+}
+
+inline void GameEngine_LoadPrimaryFont() {
+  ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
+  ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Primary", false, 0, true, false, 3000),
+            nullptr);
+}
+
+inline void GameEngine_UnloadFonts() {
+  g_FenText.Term();
+  CFenFont::TermFreeTypeLibrary();
+}
