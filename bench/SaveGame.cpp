@@ -14,7 +14,6 @@
 #include "PresentFloor.h"
 #include "base/fen/FenInfo.h"
 #include "base/platform/AtomicFile.h"
-#include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayState.h"
 #include "game/play/SaveFile.h"
 #include "game/town/EventMgr.h"

@@ -16,7 +16,7 @@
 #include "base/fen/Utils.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/HouseData.h"
 #include "game/town/MapMgr.h"
 #include "vex/Vex.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/fen/FenInfo.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/EventMgr.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"

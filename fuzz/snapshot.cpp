@@ -8,7 +8,6 @@
 
 #include "base/fen/FenInfo.h"
 #include "base/fen/GameGlobals.h"
-#include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayState.h"
 #include "game/town/EventMgr.h"
 #include "game/town/LevelMgr.h"

@@ -3,6 +3,3 @@
 
 CFenServerPostStandIn g_FenServerPost;
 
-// Stand-in until the play screen lands.
-bool StandIn_ExistPlayState() { return false; }
-void StandIn_TermPlayState() {}

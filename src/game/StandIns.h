@@ -2,10 +2,6 @@
 // are not built yet; each goes when its part lands, and its callers then use the real one.
 #pragma once
 
-// Stand-in until the play screen lands: there is never a play state to end.
-bool StandIn_ExistPlayState();
-void StandIn_TermPlayState();
-
 // Stand-in until the online services land: no posting service, no score tables.
 struct CFenServerPostStandIn {
   void Init() {}

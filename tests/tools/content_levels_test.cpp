@@ -9,7 +9,7 @@
 
 #include "base/fen/FenInfo.h"
 #include "base/rez/RezMgr.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/LevelMgr.h"
 
 namespace {

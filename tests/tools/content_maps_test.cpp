@@ -11,7 +11,7 @@
 #include "base/rez/RezMgr.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"

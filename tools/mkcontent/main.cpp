@@ -27,6 +27,7 @@
 
 #include "BadSounds.h"
 #include "ContentTables.h"
+#include "GeneratedImages.h"
 #include "Placeholder.h"
 #include "base/platform/PrefStore.h"
 
@@ -296,6 +297,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "mkcontent: %s\n", error.c_str());
       return 1;
     }
+    // The building pictures come with the table, sized from the game's building table.
+    for (ContentImageLine& line : HouseImages_Lines()) images.push_back(std::move(line));
+    for (ContentImageLine& line : ScreenPictures_Lines()) images.push_back(std::move(line));
   }
   if (!soundsPath.empty()) {
     if (!ReadText(soundsPath, text)) {
@@ -343,7 +347,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const ContentImageLine& line : images) {
-    const fs::path folder = root / ContentTables_SetFolder(line.set);
+    const fs::path folder = root / (line.folder.empty() ? ContentTables_SetFolder(line.set) : line.folder);
     for (const ContentFrame& frame : line.frames) {
       const std::string clash = line.prefix.empty() ? ExistingFrame(folder, frame.number) : std::string();
       if (!clash.empty()) {
@@ -351,7 +355,8 @@ int main(int argc, char** argv) {
                      imagesPath.c_str(), line.line, frame.number, line.set.c_str(), clash.c_str());
         return 1;
       }
-      plan.push_back(Planned{folder / (ContentTables_FrameItem(frame, line.prefix) + "." + line.format), &line, frame, nullptr, {}});
+      const std::string item = line.item.empty() ? ContentTables_FrameItem(frame, line.prefix) : line.item;
+      plan.push_back(Planned{folder / (item + "." + line.format), &line, frame, nullptr, {}});
     }
   }
   for (const ContentSoundLine& sound : sounds) {

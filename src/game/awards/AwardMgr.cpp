@@ -17,7 +17,7 @@
 #include "framework/FenGameWnd.h"
 #include "game/awards/AwardFamilies.h"
 #include "game/goals/GoalStandIns.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/GameStats.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/User.h"

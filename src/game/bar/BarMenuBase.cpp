@@ -20,7 +20,7 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarStandIns.h"
 #include "game/play/DevMode.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/GameMgr.h"
 #include "game/town/GameText.h"
 #include "game/town/House.h"

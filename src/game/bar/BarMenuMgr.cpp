@@ -20,7 +20,7 @@
 #include "game/bar/BarMenuStructures.h"
 #include "game/bar/BarSounds.h"
 #include "game/bar/BarStandIns.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "vex/FixedMgr.h"

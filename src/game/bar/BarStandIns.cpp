@@ -1,4 +1,4 @@
-// Stand-in until the play screen lands: its storage.
+// The play screen's control manager, as the bottom bar reaches it.
 #include "game/bar/BarStandIns.h"
 
 CFenGuiMgr* g_pPlayGuiStandIn = nullptr;

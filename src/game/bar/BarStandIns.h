@@ -1,15 +1,14 @@
-// Stand-in until the play screen lands: the call the bottom bar makes into it. Deleted when the
-// play screen lands.
+// What the bottom bar reaches in the play screen: its control manager, which the play screen sets
+// while it runs.
 #pragma once
 
 #include "game/goals/GoalMgr.h"
 #include "game/goals/GoalStandIns.h"
 #include "game/play/Person.h"           // g_Worker
-#include "game/play/PlayInputStandIn.h"  // g_bRawLeftClick
-#include "game/play/PlayState.h"      // g_bLeftClick, whether a left click fell to no control
+#include "game/play/PlayState.h"  // g_bLeftClick and g_bRawLeftClick, this frame's left presses
 
 class CFenGuiMgr;
 
-// Stand-in until the play screen lands: its control manager (null without a play screen).
+// The play screen's control manager (null without a play screen).
 extern CFenGuiMgr* g_pPlayGuiStandIn;
 

@@ -18,7 +18,7 @@
 #include "game/bar/TopLogics.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/play/SpriteNum.h"
 #include "game/play/SpriteUtils.h"
 #include "game/play/Sounds.h"

@@ -8,7 +8,7 @@
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/DevMode.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/play/PlayState.h"
 #include "game/play/SpriteUtils.h"
 #include "game/town/GameMgr.h"

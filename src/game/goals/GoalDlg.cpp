@@ -28,7 +28,6 @@
 #include "game/goals/GoalMgr.h"
 #include "game/goals/GoalStandIns.h"
 #include "game/play/DevMode.h"
-#include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayState.h"
 #include "game/play/Sounds.h"
 #include "game/town/DeveloperData.h"

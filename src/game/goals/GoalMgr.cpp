@@ -23,7 +23,7 @@
 #include "game/goals/GoalStandIns.h"
 #include "game/goals/ModelGoals.h"
 #include "game/play/DevMode.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/DeveloperData.h"
 
 CGoalMgr g_GoalMgr;

@@ -5,7 +5,7 @@
 #include "base/fen/Utils.h"
 #include "game/play/LogicTime.h"
 #include "game/play/Person.h"
-#include "game/play/PlayInputStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/play/Sounds.h"
 #include "game/play/SpriteUtils.h"
 #include "vex/DynamicMgr.h"

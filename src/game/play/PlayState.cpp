@@ -11,7 +11,6 @@
 #include "game/goals/GoalMgr.h"
 #include "game/play/DevMode.h"
 #include "game/play/HouseImageMgr.h"
-#include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayStandIns.h"
 #include "game/town/AmbientMgr.h"
 #include "game/town/CheatMgr.h"
@@ -24,10 +23,10 @@
 #include "game/town/RadiusMgr.h"
 
 int g_nScore = 0;
-int g_nTurns = 0;
+int g_nTurns = 20;
 int g_nStartLevel = 1;
 int g_nMulti = 1;
-int g_nNumTrackLevels = 0;
+int g_nNumTrackLevels = 1;
 DWORD g_dwLastTipTime = 0;
 bool g_bGameOver = false;
 bool g_bLeftClick = false;
@@ -40,6 +39,16 @@ bool g_bDoTravelScreen = false;
 DWORD g_dwLevelTimer = 0;
 DWORD g_dwPlayTime = 0;
 bool g_bOkToSave = false;
+int g_nPlaySubState = 1;
+int g_nTrack = 2;
+bool g_bLoadLevelsFromFile = false;
+bool g_bInitSpriteForLoadGame = false;
+bool g_bPlayStateTerm = false;
+bool g_bRawLeftClick = false;
+bool g_bGuiButtonClick = false;
+bool g_bReleaseDebug = false;
+bool g_bFps = false;
+int g_nNumPlays = 0;
 
 CPlayState* g_pPlayState = nullptr;
 
@@ -186,7 +195,12 @@ const BYTE* CPlayState::LoadPlayBlock(const BYTE* in, const BYTE* end) {
   // Flags are written as 0 or 1; anything else marks a damaged record.
   int flags[15] = {};
   auto flag = [&r](int& v) { return r.IntIn(v, 0, 1); };
-  CPlayState s = *this;
+  // The screen's own fields, applied only once the whole block has passed.
+  struct {
+    int m_nSubState, m_nSubStateDelay, m_nCommandDelay, m_nClickSubState, m_nClickCommand, m_nClickCommandParam;
+    DWORD m_dwSubStateTime, m_dwSubStateDelayTime, m_dwCommandDelayTime, m_dwTipRequestTime;
+    int m_nTipRequestIndex, m_nTipRequestValue, m_nTipRequestX, m_nTipRequestY;
+  } s{};
   r.IntIn(level, 1, kMaxLevelNumber);
   r.Int(score);
   r.Int(turns);
@@ -248,6 +262,19 @@ const BYTE* CPlayState::LoadPlayBlock(const BYTE* in, const BYTE* end) {
   g_nAppeal = appeal;
   g_nPowerUsed = powerUsed;
   g_nPowerGenerated = powerGenerated;
-  *this = s;
+  m_nSubState = s.m_nSubState;
+  m_dwSubStateTime = s.m_dwSubStateTime;
+  m_nSubStateDelay = s.m_nSubStateDelay;
+  m_dwSubStateDelayTime = s.m_dwSubStateDelayTime;
+  m_nCommandDelay = s.m_nCommandDelay;
+  m_dwCommandDelayTime = s.m_dwCommandDelayTime;
+  m_nClickSubState = s.m_nClickSubState;
+  m_nClickCommand = s.m_nClickCommand;
+  m_nClickCommandParam = s.m_nClickCommandParam;
+  m_dwTipRequestTime = s.m_dwTipRequestTime;
+  m_nTipRequestIndex = s.m_nTipRequestIndex;
+  m_nTipRequestValue = s.m_nTipRequestValue;
+  m_nTipRequestX = s.m_nTipRequestX;
+  m_nTipRequestY = s.m_nTipRequestY;
   return p;
 }

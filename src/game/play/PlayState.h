@@ -4,9 +4,14 @@
 #pragma once
 
 #include "base/platform/WinTypes.h"
+#include "game/town/StateMgr.h"
+
+class CFenGuiMgr;
 
 // The play globals of the game in progress (those the base library or the town already define,
 // such as g_nLevel, g_dwGameTime and g_nAppeal, are declared with them).
+extern int g_nPlaySubState;
+extern int g_nTrack;
 extern int g_nScore;
 extern int g_nTurns;
 extern int g_nStartLevel;
@@ -25,18 +30,52 @@ extern DWORD g_dwLevelTimer;
 extern DWORD g_dwPlayTime;
 // Set only by a successful Load; cleared at every level start.
 extern bool g_bOkToSave;
+// Set by a developer key: the next level definition reads the loose level file.
+extern bool g_bLoadLevelsFromFile;
+extern bool g_bInitSpriteForLoadGame;
+extern bool g_bPlayStateTerm;
+extern bool g_bRawLeftClick;
+extern bool g_bGuiButtonClick;
+extern bool g_bReleaseDebug;
+extern bool g_bFps;
+extern int g_nNumPlays;
+
+constexpr DWORD kPlayStateID = 4;
 
 // Bytes of the play block that ends the record.
 inline constexpr int kPlayBlockSize = 240;
 
-class CPlayState {
+class CPlayState : public CBaseState {
  public:
+  CPlayState() { CPlayState::Clear(); }
+  // Ends the level only for the live screen (one made by Init).
+  ~CPlayState() override;
+
+  // Brings the level's managers up and starts the level, or restores the waiting loaded game.
+  bool Init(DWORD id, int param, void* data, DWORD flags) override;
+  // Saves the game automatically (unless it is over), ends the level's managers and the screen.
+  void Term() override;
+  void Clear() override;
+  bool OnPush(DWORD pushedId) override;
+  bool OnPop(DWORD poppedId) override;
+  bool OnRePaint(bool underDialog) override;
+  void DrawMainObjects();
+
   // One frame of the level on the frame's time g_dwDeltaTime (the game manager has advanced
-  // g_dwGameTime already); always 1.
-  int OnUpdate();
-  // The play screen's commands built so far (the sub-state machine's, score, save and leave);
-  // true when taken.
+  // g_dwGameTime already).
+  bool OnUpdate() override;
+  bool OnCommand(WORD, DWORD id, LONG value) override { return OnCommand(id, value); }
+  // The play screen's command table; true when taken (then the game manager does nothing more).
   bool OnCommand(DWORD id, LONG value);
+  // Keys arrive as (character, key data); true when taken.
+  bool OnKeyDown(int character, LONG data) override;
+  bool OnChar(int, LONG) override { return false; }
+  using CBaseState::OnChar;
+  using CBaseState::OnKeyDown;
+  bool OnMouseMove(WORD flags, int x, int y) override;
+  bool OnLButtonDown(WORD flags, int x, int y) override;
+  bool OnLButtonUp(WORD flags, int x, int y) override;
+  bool OnRButtonDown(WORD flags, int x, int y) override;
 
   // Stores s, resets the sub-state clock and runs the entry action of s, which may move on itself.
   // A value that is no sub-state, or an entry action that fails, leaves sub-state 0 and false.
@@ -46,6 +85,27 @@ class CPlayState {
   void SetSubStateDelay(int s, DWORD ms);
   bool ExistSubStateDelay() const { return m_nSubStateDelay != 0; }
   void SetCommandDelay(int command, DWORD ms);
+  bool IsOkToSetGameOver() const { return m_nSubState != 99; }
+
+  void ResetValuesForNewGame();
+  void StartDefaultAmbientTrackForCurLevel();
+  void AddRain();
+  void StopRain();
+  void ToggleRain();
+  void PlayNextMusicTrack();
+  void AddGuiControls();
+  void UpdateWindowsButtons();
+  void AddSkipTutorialButton();
+  void RemoveSkipTutorialButton();
+  void EnableSaveButton(bool enable);
+  static CFenGuiMgr* GetFenGui();
+
+  // Where the play screen opens its dialogs: the state machine's push, or a test's recorder.
+  static bool (*s_pfnPushState)(DWORD id);
+  // Whether a key (Shift kKeyShiftAlt, Control kKeyControlAlt) is held: the platform, or a test.
+  static bool (*s_pfnIsKeyDown)(int key);
+  // A map click still owes an action (a sub-state or a command).
+  bool HasClickAction() const;
 
   // A snapshot to memory when the level is in a state worth saving (play, nothing in flight).
   bool UpdateSaveGameData(bool strict);
@@ -90,6 +150,15 @@ class CPlayState {
   void UpdateEarningsSubState();
   void UpdateLevelCompletionStatus();
   bool EnterSubState(int s);
+  bool EnterLevelStart();
+  bool OnMessageBoxClosed(int dialog);
+  bool OnMenuClosed(int button);
+  bool OnDeveloperKey(int character, bool shift, bool control);
+  // The in-game cheats that add resources, and the bar refreshed after them.
+  static void AddResources(int money, int materials, int workers, int techs, int limit);
+  static bool Push(DWORD id);
+  static bool OpenDialog(DWORD id);
+  bool Send(DWORD id, LONG value);
   static void Post(DWORD id, LONG value);
 };
 

@@ -7,9 +7,13 @@
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "framework/FenGameWnd.h"
-#include "game/DlgFuncs.h"
+#include "framework/FenGuiMgr.h"
 #include "game/bar/Bar.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/goals/GoalMgr.h"
+#include "game/play/Sounds.h"
+#include "game/town/AmbientMgr.h"
+#include "game/town/RadiusMgr.h"
+#include "vex/Vex.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/town/EventMgr.h"
@@ -36,8 +40,6 @@ bool UpdateCountdown(DWORD& timer, DWORD reload) {
   timer = reload;
   return true;
 }
-
-constexpr DWORD kTitleScreenState = 3;
 
 // Plot states and building types the level-complete test asks about.
 constexpr int kPlotStateDamaged = 1, kPlotStateRepairing = 2, kPlotStateBreakdown = 27, kPlotStateFixing = 28;
@@ -68,6 +70,7 @@ bool CPlayState::SetSubState(int s) {
   m_nSubState = s;
   g_nPlaySubState = s;
   m_dwSubStateTime = 0;
+  if (s == 1 || (s >= 5 && s <= 8) || s == 12 || s == 99) StopRain();
   if (!IsSubState(s) || s == 0 || !EnterSubState(s)) {
     m_nSubState = 0;
     return s == 0;
@@ -75,21 +78,19 @@ bool CPlayState::SetSubState(int s) {
   return true;
 }
 
-// The entry actions; the parts of the later subsystems (boards, characters, music, weather) are
-// behind their stand-ins.
+// The entry actions; the parts of the later subsystems (boards, characters, awards) are behind
+// their stand-ins.
 bool CPlayState::EnterSubState(int s) {
   const bool tutorial = g_LevelMgr.IsTutorialLevel();
   switch (s) {
     case 1:
-      g_bLevelDone = false;
-      g_dwLevelTimer = g_LevelMgr.GetLevelTimer();
-      g_dwLevelTime = 0;
-      g_nMulti = 1;
-      g_bOkToSave = false;
-      g_dwLastTipTime = g_dwGameTime;
-      return SetSubState(9);
+      return EnterLevelStart();
     case 5:
       g_Bar.SetMenu(1, false);
+      if (!tutorial) {
+        if (g_nMusicVolume > 25) Sounds_GoalsCompleted(true);
+        Sounds_ScaleMusicTrackVolume(25, 3500);
+      }
       return true;
     case 6:
       g_Bar.SetMenu(1, false);
@@ -99,11 +100,15 @@ bool CPlayState::EnterSubState(int s) {
     case 7:
       if (g_nPlayMode == 0) g_GameMgr.SaveGameDataToMemory();
       UpdateLevelCompletionStatus();
+      g_MapMgr.StopLoopingSounds();
+      g_Bar.StopLoopingSounds();
       g_MapMgr.ClearSelectedPlot();
       g_PlayStandIn.lastSign = 3;
       return true;
     case 8:
       g_GameMgr.SaveGameDataToMemory();
+      g_MapMgr.StopLoopingSounds();
+      g_Bar.StopLoopingSounds();
       g_MapMgr.ClearSelectedPlot();
       g_Bar.SetMenu(1, false);
       g_PlayStandIn.lastSign = 2;
@@ -116,19 +121,27 @@ bool CPlayState::EnterSubState(int s) {
         g_PlayStandIn.lastSign = 1;
       return true;
     case 10:
-      if (tutorial) g_MapMgr.SetNoSelectOnAllPlots();
+      if (tutorial) {
+        g_MapMgr.SetNoSelectOnAllPlots();
+        AddSkipTutorialButton();
+      }
       SetSubStateDelay(11, 500);
       return true;
     case 11:
       return SetSubState(2);
     case 13:
       g_bGameOver = true;
+      g_MapMgr.StopLoopingSounds();
+      g_Bar.StopLoopingSounds();
       g_GameMgr.DeleteSaveFile(g_nTrack);
       Post(43034, 14);
       return true;
     case 14:
+      g_MapMgr.StopLoopingSounds();
+      g_Bar.StopLoopingSounds();
       g_GameMgr.DeleteSaveFile(g_nTrack);
       Post(42069, 0);
+      Sounds_ScaleMusicTrackVolume(100, 3000);
       return true;
     default:  // 2, 12 and 99 have no entry action of their own here
       return true;
@@ -150,8 +163,8 @@ bool CPlayState::UpdateSaveGameData(bool strict) {
   return g_GameMgr.SaveGameDataToMemory();
 }
 
-int CPlayState::OnUpdate() {
-  if (m_nSubState == 99) return 1;
+bool CPlayState::OnUpdate() {
+  if (m_nSubState == 99) return true;
   g_nPlaySubState = m_nSubState;
   g_dwPlayTime += g_dwDeltaTime;
   m_dwSubStateTime += g_dwDeltaTime;
@@ -165,8 +178,20 @@ int CPlayState::OnUpdate() {
     g_bHaveTechLightning = g_MapMgr.GetNumPlotsWithTechLightning() > 0;
   }
   g_MapMgr.Update();
+  if (g_Bar.IsActive()) g_Bar.Update();
+  // Stand-in until the top bar lands: its power meters reach their values within the frame.
+  if (!g_PlayStandIn.metersMoving) g_bPowerUsedMeterMoving = g_bPowerGenMeterMoving = false;
   g_EventMgr.Update();
+  g_GoalMgr.Update();
+  g_AmbientMgr.Update();
   g_Player.Update();
+  g_RadiusMgr.Update();
+  if (CFenGuiMgr* controls = GetFenGui()) {
+    controls->Update();
+    controls->Draw(false);
+  }
+  if (g_Vex.IsValidFast()) UpdateVex32();
+  g_bInitSpriteForLoadGame = false;
   CMapMgr::UpdatePower();
   if (UpdateCountdown(m_dwSaveCountdown, 1000)) {
     UpdateSaveGameData(true);
@@ -200,12 +225,12 @@ int CPlayState::OnUpdate() {
     m_dwCommandDelayTime = 0;
     Post(DWORD(command), 0);
   }
-  g_bLeftClick = g_bRightClick = g_bKeyDown = false;
-  return 1;
+  g_bLeftClick = g_bRightClick = g_bKeyDown = g_bGuiButtonClick = g_bRawLeftClick = false;
+  return true;
 }
 
 void CPlayState::TestLevelComplete(bool talking) {
-  if (!g_PlayStandIn.allGoalsMet || g_MapMgr.IsBlackout() || g_MapMgr.GetNoBlackoutTime() <= 1500 ||
+  if (!g_GoalMgr.AreAllGoalsMet() || g_MapMgr.IsBlackout() || g_MapMgr.GetNoBlackoutTime() <= 1500 ||
       g_bPowerMeterMoving)
     return;
   if (g_MapMgr.GetNumPlotsEx(kPlotStateDamaged, kOwnerPlayer, kBuildingHouse) +
@@ -231,6 +256,7 @@ void CPlayState::TestLevelComplete(bool talking) {
   }
   g_bLevelDone = true;
   g_Bar.SetMenu(1, true);
+  CBar::DisableAllInput();
 }
 
 void CPlayState::TestDeadline(bool talking) {
@@ -240,6 +266,7 @@ void CPlayState::TestDeadline(bool talking) {
     return;
   }
   g_Bar.SetMenu(1, true);
+  CBar::DisableAllInput();
   SetSubState(8);
   g_bLevelDone = true;
 }
@@ -250,52 +277,4 @@ void CPlayState::UpdateEarningsSubState() {
     --g_PlayStandIn.awardsReady;
   else
     SetSubStateDelay(7, 500);
-}
-
-bool CPlayState::OnCommand(DWORD id, LONG value) {
-  switch (id) {
-    case 40010:
-      g_nScore += value;
-      return true;
-    case 40020:
-    case 42131:
-    case 42200:
-    case 45235:
-      return true;
-    case 42192:
-      g_bMorePowerups = !g_bMorePowerups;
-      return true;
-    case 43035:
-      SetSubState(4);
-      return true;
-    case 43040:
-      // Save and leave: the frame before the dialog or the next screen, then the file.
-      OnUpdate();
-      if (g_GameMgr.SaveGameDataToFile())
-        g_StateMgr.SetState(kTitleScreenState);
-      else
-        Dlg_DoFifMessage("ERROR_SAVEGAME", false, 42064);
-      return true;
-    case 42021:
-    case 43034:
-      SetSubState(int(value));
-      return true;
-    case 43067:
-      if (!ExistSubStateDelay()) SetSubStateDelay(int(value), 500);
-      return true;
-    case 43142:
-    case 45043:
-      ++g_nLevel;
-      g_User.SetLevelStatusIfBetter(g_nTrack, g_nLevel, 1);
-      if (id == 43142)
-        SetSubState(12);
-      else
-        Post(42021, 12);
-      return true;
-    case 45249:
-      SetSubState(12);
-      return true;
-    default:
-      return false;
-  }
 }

@@ -35,6 +35,12 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(Sounds_TitleBuzz, "TITLE_BUZZ")                                           \
   X(Sounds_TitleJobWorkerArrive, "TITLE_JOBWORKERARRIVE")                     \
   X(Sounds_TitleLogoFallEnd, "TITLE_SUNWARDFLYEND")                           \
+  X(Sounds_BadClick, "GAME_BADCLICK")                                         \
+  X(Sounds_BadBarButtonClick, "GAME_BADBARBUTTONCLICK")                       \
+  X(Sounds_Cheat, "GAME_CHEAT")                                               \
+  X(Sounds_GameplayTip, "GAME_GAMEPLAYTIP")                                   \
+  X(Sounds_GameplayTipNext, "GAME_GAMEPLAYTIPNEXT")                           \
+  X(HouseSounds_DamageCompound, "GAME_HOUSE_DAMAGECOMPOUND")                  \
   X(HouseSounds_Construct, "GAME_HOUSE_CONSTRUCT")                            \
   X(HouseSounds_Demolish, "GAME_HOUSE_DEMOLISH")                              \
   X(HouseSounds_Repair, "GAME_HOUSE_REPAIR")                                  \

@@ -10,9 +10,10 @@
 #include "base/fen/FenRandom.h"
 #include "base/fen/FenStrnCopy.h"
 #include "base/fen/Utils.h"
+#include "game/play/PlayState.h"
 #include "game/play/SoundsEngine.h"
-#include "game/play/SoundsStandIns.h"
 #include "game/town/LevelMgr.h"
+#include "game/town/TownStandIns.h"
 #include "vex/VexSound.h"
 
 namespace {
@@ -192,12 +193,13 @@ void CAmbientMgr::SetVolume(int volume) {
 }
 
 void CAmbientMgr::Update() {
-  if (m_bRainLevel && StandIn_IsPlayRunning() && Utils_UpdateCountdownTimer(m_dwRainCountdown, 0)) {
-    if (StandIn_ExistRain()) {
-      StandIn_StopRain();
+  if (m_bRainLevel && g_pPlayState && g_pPlayState->GetSubState() == 2 &&
+      Utils_UpdateCountdownTimer(m_dwRainCountdown, 0)) {
+    if (Effects_ExistRain()) {
+      g_pPlayState->StopRain();
       m_dwRainCountdown = DrySpell();
     } else {
-      StandIn_AddRain();
+      g_pPlayState->AddRain();
       m_dwRainCountdown = Shower();
     }
   }

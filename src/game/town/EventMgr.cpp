@@ -4,11 +4,12 @@
 #include <algorithm>
 
 #include "base/fen/FenBlock.h"
+#include "game/goals/GoalMgr.h"
 #include "base/fen/FenInfoLoad.h"
 #include "base/fen/FenStrnCopy.h"
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/GameStats.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
@@ -101,12 +102,12 @@ bool CEventDamage::DoEvent() {
 }
 
 bool CEventDamage::ForceEvent() {
-  if (Goals_AreAllGoalsMet()) return false;
+  if (g_GoalMgr.AreAllGoalsMet()) return false;
   return Strike(g_MapMgr.GetDamagePlotForPlayer_Force());
 }
 
 bool CEventDamage::ForceEventEx(DWORD ms) {
-  if (Goals_AreAllGoalsMet()) return false;
+  if (g_GoalMgr.AreAllGoalsMet()) return false;
   return Strike(g_MapMgr.GetDamagePlotForPlayer_ForceEx(ms));
 }
 
@@ -284,7 +285,7 @@ bool CEventMail::DoEvent() {
 }
 
 bool CEventMail::ForceEvent() {
-  if (!g_MapStandIn.bMailLetter || Goals_AreAllGoalsMet()) return false;
+  if (!g_MapStandIn.bMailLetter || g_GoalMgr.AreAllGoalsMet()) return false;
   CMapPlot* plot = g_MapMgr.GetPlotToMail(0);
   if (!plot) return false;
   plot->SetState(kPlotMailWaiting);
@@ -323,12 +324,12 @@ bool CEventBreakdown::DoEvent() {
 }
 
 bool CEventBreakdown::ForceEvent() {
-  if (g_MapMgr.IsBlackout() || Goals_AreAllGoalsMet()) return false;
+  if (g_MapMgr.IsBlackout() || g_GoalMgr.AreAllGoalsMet()) return false;
   return Break(g_MapMgr.GetBreakdownPlot_Force(), false);
 }
 
 bool CEventBreakdown::ForceEventEx(DWORD ms) {
-  if (g_MapMgr.IsBlackout() || Goals_AreAllGoalsMet()) return false;
+  if (g_MapMgr.IsBlackout() || g_GoalMgr.AreAllGoalsMet()) return false;
   return Break(g_MapMgr.GetBreakdownPlot_ForceEx(ms), false);
 }
 
@@ -364,7 +365,7 @@ void CEventMgr::AddTimers(DWORD ms) {
 
 void CEventMgr::Update() {
   if (g_nPlaySubState != 2) return;
-  if (g_nPlayMode == 0 && Goals_AreAllGoalsMet()) return;
+  if (g_nPlayMode == 0 && g_GoalMgr.AreAllGoalsMet()) return;
   if (!g_LevelMgr.IsTutorialLevel() && !g_MapMgr.IsBlackout()) {
     const CPlrResGet* rent = g_Player.GetMoneyResGet();
     if (rent && rent->IsValid() && rent->GetDeltaCompletionTime() <= 3999) return;

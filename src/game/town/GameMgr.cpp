@@ -41,6 +41,7 @@
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
 #include "game/awards/AwardMgr.h"
+#include "game/play/PlayState.h"
 #include "game/town/CustomChannel.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/Logics.h"
@@ -614,9 +615,9 @@ void CGameMgr::Term() {
   Log("CGameMgr::Term() - Enter\n");
   Log("Terminating the state manager...\n");
   g_StateMgr.Term();
-  if (StandIn_ExistPlayState()) {
+  if (g_pPlayState) {
     Log("Terminating the play state...\n");
-    StandIn_TermPlayState();
+    g_pPlayState->Term();
   }
   // Only a start that succeeded saves: a failed one never read what it would write.
   if (m_bTermPending) {

@@ -11,7 +11,6 @@
 #include "base/platform/AtomicFile.h"
 #include "game/StandIns.h"
 #include "game/awards/AwardMgr.h"
-#include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayState.h"
 #include "game/play/SaveFile.h"
 #include "game/town/GameMgr.h"

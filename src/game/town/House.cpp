@@ -11,13 +11,14 @@
 #include "base/fen/FenStrnCopy.h"
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/HouseData.h"
 #include "game/town/HouseJob.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/TownClock.h"
 #include "game/bar/Bar.h"
+#include "game/play/Sounds.h"
 #include "game/town/TownStandIns.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "base/fen/FenBlock.h"
 #include "base/fen/GameGlobals.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/MapMgr.h"
 #include "game/town/TownClock.h"
 #include "game/town/TownStandIns.h"

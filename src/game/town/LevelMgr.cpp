@@ -15,9 +15,10 @@
 #include "base/rez/RezMgr.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/DevMode.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/DeveloperData.h"
 #include "game/town/TownStandIns.h"
+#include "game/town/User.h"
 
 CLevelMgr g_LevelMgr;
 
@@ -304,9 +305,8 @@ bool CLevelMgr::IsLastHoodLevel() const {
   return m_nLevel > 44 || kCareerLevels[m_nLevel + 1].nCityID != m_Desc.nCityID;
 }
 
-// Stand-in until the profiles land: the track's level count stands for the profile's.
 bool CLevelMgr::IsLastTrackLevel() const {
-  return m_nMode != kModeEndless && m_nLevel >= CalculateNumLevelsForTrack(m_nTrack);
+  return m_nMode != kModeEndless && m_nLevel >= g_User.GetNumLevelsForTrack(m_nTrack);
 }
 
 int CLevelMgr::GetGoalTypeFromString(const char* text) const { return CGoalMgr::GetGoalTypeFromString(text); }

@@ -13,7 +13,7 @@
 #include "base/fen/GameGlobals.h"
 #include "base/rez/RezMgr.h"
 #include "game/play/DevMode.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/DeveloperData.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"

@@ -5,9 +5,10 @@
 #include <algorithm>
 
 #include "base/fen/FenInfoLoad.h"
+#include "game/goals/GoalMgr.h"
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
@@ -127,7 +128,7 @@ void CMapPlot::Update() {
   m_dwStateTime += dt;
   if (m_nState == kPlotNormal || m_nState == kPlotForSale) m_dwDamageTime += dt;
   m_dwDamageInterval = g_LevelMgr.GetDamageHouseIntervalMillis();
-  if (g_nPlayMode == 0 && Goals_AreAllGoalsMetExceptRent()) m_dwDamageInterval += 30000;
+  if (g_nPlayMode == 0 && g_GoalMgr.AreAllGoalsMetExceptRent()) m_dwDamageInterval += 30000;
   m_dwNoSellTime = m_dwNoSellTime > dt ? m_dwNoSellTime - dt : 0;
 
   const bool tutorial = g_LevelMgr.IsTutorialLevel();

@@ -5,7 +5,7 @@
 
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"

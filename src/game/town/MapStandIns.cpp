@@ -39,6 +39,4 @@ CDynamicMgr* MapStandIn_Dynamics() {
   return g_pTownEngine && g_pTownEngine->IsValid() ? g_pTownEngine->GetDynamicMgr() : nullptr;
 }
 
-bool Goals_AreAllGoalsMet() { return g_MapStandIn.bAllGoalsMet; }
-bool Goals_AreAllGoalsMetExceptRent() { return g_MapStandIn.bAllGoalsMetExceptRent; }
 

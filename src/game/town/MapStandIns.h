@@ -33,8 +33,6 @@ extern bool g_bDoLowBallSorryTip;
 struct SMapStandInLog {
   std::vector<std::string> cues;      // sound cues and animations, by name
   std::vector<int> postedCommands;    // commands posted to the window
-  bool bAllGoalsMet = false;          // the goals' answers
-  bool bAllGoalsMetExceptRent = false;
   bool bMailLetter = false;           // the mail store has a letter for this level
   bool bMailTriggered = false;        // ... and it is one a met goal triggered
   void Reset() { *this = SMapStandInLog(); }
@@ -56,7 +54,4 @@ extern CVex* g_pTownEngine;
 // The running engine's object manager, or null.
 CDynamicMgr* MapStandIn_Dynamics();
 
-// Stand-in until the goals land.
-bool Goals_AreAllGoalsMet();
-bool Goals_AreAllGoalsMetExceptRent();
 

@@ -6,7 +6,7 @@
 #include "base/fen/FenBlock.h"
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
@@ -16,6 +16,7 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarSounds.h"
 #include "game/town/TownStandIns.h"
+#include "game/town/User.h"
 
 CPlayer g_Player;
 
@@ -112,7 +113,7 @@ void CPlayer::AddMoney(int amount, bool career) {
   const int added = AddCut(m_nMoney, amount, kPlayerMaxMoney);
   if (!added) return;
   GameStats_Add(kStatMoneyIncome, added);
-  if (career) StandIn_AddCareerEarnings(added);
+  if (career) g_User.AddCareerEarnings(added);
 }
 
 bool CPlayer::SubMoney(int amount) {

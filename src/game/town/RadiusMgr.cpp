@@ -6,7 +6,7 @@
 #include "base/fen/FenBlock.h"
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapStandIns.h"
 #include "vex/DynamicMgr.h"

@@ -11,6 +11,8 @@
 #include "game/awards/AwardGiveState.h"
 #include "game/awards/AwardViewState.h"
 #include "game/play/DevMode.h"
+#include "game/play/GameplayState.h"
+#include "game/play/PlayState.h"
 #include "game/town/GameText.h"
 #include "game/town/MessageBoxState.h"
 #include "vex/AniMgr.h"
@@ -86,6 +88,8 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   const StateEntry* entry = FindState(id);
   if (!entry || entry->kind == Kind::NoScreen) return nullptr;
   if (id == kMessageBoxStateID) return new CMessageBoxState();
+  if (id == kPlayStateID) return new CPlayState();
+  if (id == kGameplayStateID) return new CGameplayState();
   if (id == kAwardGiveStateID) return new CAwardGiveState();
   if (id == kAwardViewStateID) return new CAwardViewState();
   return new CBaseState();

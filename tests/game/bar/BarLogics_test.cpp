@@ -5,7 +5,7 @@
 #include "BarFixture.h"
 #include "base/fen/GameGlobals.h"
 #include "game/bar/BarStandIns.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "vex/ImageMgr.h"

@@ -30,7 +30,7 @@
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarStandIns.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/GameMgr.h"
 #include "game/town/GameText.h"
 #include "game/town/LevelMgr.h"

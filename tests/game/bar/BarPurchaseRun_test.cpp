@@ -16,7 +16,7 @@
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarSounds.h"
 #include "game/bar/BarStandIns.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/GameMgr.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapStandIns.h"

@@ -19,7 +19,7 @@
 #include "game/goals/GoalBase.h"
 #include "game/town/GameStats.h"
 #include "game/town/GameMgr.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/play/SpriteUtils.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"

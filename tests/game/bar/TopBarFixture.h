@@ -15,7 +15,7 @@
 #include "game/awards/AwardMgr.h"
 #include "game/bar/TopLogics.h"
 #include "game/play/Logics.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/play/PlayState.h"
 #include "game/town/GameText.h"
 #include "vex/DynamicMgr.h"

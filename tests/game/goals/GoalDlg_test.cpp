@@ -24,7 +24,6 @@
 #include "base/rez/RezMgr.h"
 #include "game/RecordingAlerts.h"
 #include "game/goals/GoalLevelFile.h"
-#include "game/play/PlayGlobalsStandIn.h"
 #include "game/play/PlayState.h"
 #include "game/town/MapStandIns.h"
 

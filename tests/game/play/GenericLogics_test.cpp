@@ -8,8 +8,8 @@
 #include "framework/FenFuncSimpProjectile.h"
 #include "framework/FenGuiCtrl.h"
 #include "game/play/Person.h"
-#include "game/play/PlayGlobalsStandIn.h"
-#include "game/play/PlayInputStandIn.h"
+#include "game/play/PlayState.h"
+#include "game/play/PlayState.h"
 #include "game/town/GameMgr.h"
 #include "vex/FixedMgr.h"
 

@@ -8,7 +8,7 @@
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
 #include "game/play/Person.h"
-#include "game/play/PlayInputStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/play/TalkStandIn.h"
 #include "game/town/GameText.h"
 #include "devices/display/DDrawTestUtil.h"

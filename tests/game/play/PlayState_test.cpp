@@ -4,13 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "RezPackTree.h"
+#include "base/fen/Utils.h"
+#include "game/goals/GoalMgr.h"
+#include "game/play/DevMode.h"
+#include "game/play/GameplayState.h"
+#include "game/play/SoundsEngine.h"
+#include "game/town/GameMgr.h"
+#include "game/town/GameStats.h"
+#include "game/town/MessageBoxState.h"
 #include "game/play/PlayStandIns.h"
 #include "game/town/MapStandIns.h"
 #include "game/town/TownScenario.h"
+#include "game/town/TownStandIns.h"
 
 namespace {
 
@@ -24,11 +37,29 @@ class PlayStateTest : public TownScenario {
     g_PlayStandIn.Reset();
     g_bPowerMeterMoving = g_bPowerUsedMeterMoving = false;
     CPlayState::s_pfnPostCommand = [](DWORD id, LONG value) { g_posted.emplace_back(id, value); };
-    Level level;
-    ASSERT_TRUE(LoadLevel(level, kRowPlots, "[Plot 1]\nModel=1\nOwner=1\n"));
-    g_LevelMgr.GetLevelDesc()->nLevelTimeSecs = 20;
-    g_LevelMgr.GetLevelDesc()->nLevelExpertTimeSecs = 10;
+    // Level 5 of track 2: a 20 s deadline, one money goal the start money does not meet.
+    CRezPackDir root;
+    RezTest_Add(root, "MAPS/PLOTS/PLOTS01.FIF", kRowPlots);
+    RezTest_Add(root, "MAPS/IMAGES/BACKGROUNDS/BACKGROUND01.PNG", Background());
+    for (const char* layout : {"MAPS/TRACKS/TRACK2/LAYOUTS/LAYOUT05.FIF", "MAPS/TRACKS/TRACK2/LAYOUTS/LAYOUT06.FIF"})
+      RezTest_Add(root, layout, "[Plot 1]\nModel=1\nOwner=1\n");
+    for (const char* level : {"MAPS/TRACKS/TRACK2/LEVELS/LEVEL05.FIF", "MAPS/TRACKS/TRACK2/LEVELS/LEVEL06.FIF"})
+      RezTest_Add(root, level,
+                "[Goals]\nLevelTimeSecs=20\nLevelExpertTimeSecs=10\nMapID=1\nPlayerStartMoney=1000\n"
+                "PowerStart=90000\nSellFirstTimeSecs=9999\nDamageFirstTimeSecs=9999\nDamageGameIntervalSecs=9999\n"
+                "DamageHouseIntervalSecs=9999\nGoal1_Type=1\nGoal1_Data1=5000\n");
+    std::string error;
+    ASSERT_TRUE(RezPack_Build(root, "", archive, error));
+    ASSERT_TRUE(g_RezMgr.OpenFromMemory(archive.data(), archive.size()));
+    g_nTrack = 2;
     g_nLevel = 5;
+    g_LevelMgr.Init(5, 0, 2);
+    ASSERT_TRUE(g_MapMgr.Init(1, 5));
+    g_Player.Init();
+    g_Player.AddMoney(1000000, false);
+    // The power as a level start computes it, so the meters have nothing to move to.
+    g_nPowerUsed = g_MapMgr.CalculateNeighborhoodPowerUsed();
+    g_nPowerGenerated = g_MapMgr.CalculateNeighborhoodPowerGenerated();
     g_dwGameTime = 0;
     g_dwLevelTimer = 20000;
     g_bLevelDone = false;
@@ -36,6 +67,7 @@ class PlayStateTest : public TownScenario {
   }
   void TearDown() override {
     CPlayState::s_pfnPostCommand = nullptr;
+    g_GoalMgr.Term();
     g_PlayStandIn.Reset();
     g_bPowerMeterMoving = false;
     TownScenario::TearDown();
@@ -75,6 +107,13 @@ class PlayStateTest : public TownScenario {
     return DWORD(-1);
   }
 
+  // One money goal that the town's money meets, or one it cannot.
+  static void Goals(bool met) {
+    g_GoalMgr.Init();
+    g_GoalMgr.AddGoalFromRawData(1, met ? 1 : 99999999, 0, 0, 0);
+    g_GoalMgr.Update();
+  }
+
   CPlayState play;
   std::vector<std::pair<DWORD, int>> log;
 };
@@ -97,12 +136,13 @@ TEST_F(PlayStateTest, ALevelPlayedToAPass) {
   RunUntil(-1, 2000);  // two seconds of play, goals not met
   EXPECT_EQ(play.GetSubState(), 2);
   EXPECT_EQ(g_dwLevelTimer, 18000u);
-  g_PlayStandIn.allGoalsMet = true;
+  EXPECT_FALSE(g_GoalMgr.AreAllGoalsMet());  // the level's own goal: 5000 against 1000
+  g_Player.AddMoney(4000, false);
   const DWORD met = g_dwGameTime;
   RunUntil(7, 10000);
   ASSERT_EQ(play.GetSubState(), 7);
   EXPECT_TRUE(g_bLevelDone);
-  EXPECT_EQ(EnteredAt(5) - met, 200u);        // tested on the next frame, then 100 ms
+  EXPECT_EQ(EnteredAt(5) - met, 200u);        // met on the next frame's goal update, then 100 ms
   // No jobs: the pause lasts 3100 ms in all; earnings (6) with no award ready goes straight on.
   EXPECT_EQ(EnteredAt(7) - EnteredAt(5), 3100u);
   EXPECT_EQ(g_PlayStandIn.lastSign, 3);
@@ -168,14 +208,18 @@ TEST_F(PlayStateTest, LevelCompleteWaitsForEveryCondition) {
     const char* what;
     std::function<void(bool)> hold;
   } const cases[] = {
-      {"a power meter still moving", [](bool on) { g_bPowerUsedMeterMoving = on; }},
+      {"a power meter still moving",
+       [](bool on) {
+         g_PlayStandIn.metersMoving = on;
+         g_bPowerUsedMeterMoving = on;
+       }},
       {"a damaged player house", [this](bool on) { Plot(0)->SetStateSpecial(on ? kPlotDamaged : 0); }},
-      {"goals not met", [](bool on) { g_PlayStandIn.allGoalsMet = !on; }},
+      {"goals not met", [](bool on) { Goals(!on); }},
   };
   for (const Case& c : cases) {
     play.SetSubState(2);
     g_bLevelDone = false;
-    g_PlayStandIn.allGoalsMet = true;
+    Goals(true);
     for (int i = 0; i < 30; ++i) {
       c.hold(true);  // held through every frame: the map's own update may clear it
       Tick();
@@ -188,6 +232,13 @@ TEST_F(PlayStateTest, LevelCompleteWaitsForEveryCondition) {
     EXPECT_TRUE(g_bLevelDone) << c.what;
     play.m_nSubStateDelay = 0;
   }
+  // Meters a power change set moving settle within the frame, so they cannot hold a level forever.
+  play.SetSubState(2);
+  g_bLevelDone = false;
+  Goals(true);
+  g_bPowerGenMeterMoving = true;
+  Tick();
+  EXPECT_TRUE(g_bLevelDone);
 }
 
 TEST_F(PlayStateTest, TalkDelaysTheGoalsMetPause) {
@@ -206,7 +257,7 @@ TEST_F(PlayStateTest, TalkDelaysTheGoalsMetPause) {
     play.SetSubState(2);
     play.m_nSubStateDelay = 0;
     g_bLevelDone = false;
-    g_PlayStandIn.allGoalsMet = true;
+    Goals(true);
     g_PlayStandIn.personTalking = c.person;
     g_PlayStandIn.workerTalking = c.worker;
     g_dwDeltaTime = 100;
@@ -258,4 +309,309 @@ TEST_F(PlayStateTest, CommandTable) {
   play.OnCommand(42192, 0);
   EXPECT_NE(g_bMorePowerups, powerups);
   play.OnCommand(42192, 0);
+}
+
+namespace {
+
+// The keys of the play screen, with and without developer mode; Shift and Control come from the
+// test, not the keyboard.
+bool s_bShift = false, s_bControl = false;
+
+class PlayInputTest : public PlayStateTest {
+ protected:
+  void SetUp() override {
+    PlayStateTest::SetUp();
+    CPlayState::s_pfnIsKeyDown = [](int key) { return key == kKeyShiftAlt ? s_bShift : key == kKeyControlAlt && s_bControl; };
+    CPlayState::s_pfnPushState = [](DWORD id) {
+      s_pushed.push_back(id);
+      return true;
+    };
+    CGameplayState::s_pfnPushState = CPlayState::s_pfnPushState;
+    s_pushed.clear();
+    s_bShift = s_bControl = false;
+    g_bDevMode = false;
+  }
+  void TearDown() override {
+    CPlayState::s_pfnIsKeyDown = macIsKeyDown;
+    CPlayState::s_pfnPushState = nullptr;
+    CGameplayState::s_pfnPushState = nullptr;
+    g_bDevMode = false;
+    PlayStateTest::TearDown();
+  }
+  static std::vector<DWORD> s_pushed;
+};
+std::vector<DWORD> PlayInputTest::s_pushed;
+
+}  // namespace
+
+TEST_F(PlayInputTest, KeysActOnlyWhereTheyMay) {
+  struct Case {
+    const char* what;
+    bool dev;
+    int subState;
+    int key;
+    bool shift;
+    bool taken;
+    int subAfter;        // -1: as before
+    int moneyAdded;
+    std::vector<DWORD> posted;
+  } const cases[] = {
+      {"Escape opens the menu", false, 2, 27, false, true, -1, 0, {40019}},
+      {"Escape on a board too", false, 9, 27, false, true, -1, 0, {40019}},
+      {"nothing while exiting", false, 99, 27, false, true, -1, 0, {}},
+      {"19 is not taken in developer mode", true, 2, 19, false, false, -1, 0, {}},
+      {"19 opens the menu otherwise", false, 2, 19, false, true, -1, 0, {40019}},
+      {"a developer key without developer mode", false, 2, 'r', false, true, -1, 0, {}},
+      {"money key", true, 2, 'r', false, true, -1, 500000, {}},
+      {"up passes the level in play", true, 2, 30, false, true, 7, 0, {}},
+      {"up does nothing on a board", true, 9, 30, false, true, -1, 0, {}},
+      {"next city", true, 2, 33, false, true, -1, 0, {45242}},
+      {"quit without saving", true, 2, 'x', false, true, -1, 0, {40012}},
+      {"Shift-E asks for goals met", true, 2, 'E', true, true, -1, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_bDevMode = c.dev;
+    s_bShift = c.shift;
+    play.m_nSubState = c.subState;
+    play.m_nSubStateDelay = 0;
+    g_bGameOver = false;
+    g_posted.clear();
+    const int money = g_Player.GetMoney();
+    EXPECT_EQ(play.OnKeyDown(c.key, 0), c.taken);
+    EXPECT_EQ(play.GetSubState(), c.subAfter < 0 ? c.subState : c.subAfter);
+    EXPECT_EQ(g_Player.GetMoney() - money, c.moneyAdded);
+    std::vector<DWORD> posted;
+    for (const auto& p : g_posted) posted.push_back(p.first);
+    EXPECT_EQ(posted, c.posted);
+    // "x" ends the game without a save; Shift-E asks for goals met 250 ms later.
+    EXPECT_EQ(g_bGameOver, c.key == 'x');
+    EXPECT_EQ(play.m_nSubStateDelay, c.key == 'E' ? 5 : 0);
+  }
+  g_bGameOver = false;
+}
+
+TEST_F(PlayInputTest, DeveloperLevelAndClockKeys) {
+  g_bDevMode = true;
+  play.m_nSubState = 2;
+  g_nLevel = 9999;
+  play.OnKeyDown(29, 0);  // right: one level on, but never past 9999
+  EXPECT_EQ(g_nLevel, 9999);
+  s_bShift = true;
+  struct Case {
+    DWORD timer, timerAfter, timeAdded;
+  } const cases[] = {{20000, 10000, 10000}, {10000, 10000, 0}, {10001, 1, 10000}};
+  for (const Case& c : cases) {
+    play.m_nSubState = 2;
+    g_dwLevelTimer = c.timer;
+    g_dwLevelTime = 0;
+    play.OnKeyDown('A', 0);
+    EXPECT_EQ(g_dwLevelTimer, c.timerAfter) << c.timer;
+    EXPECT_EQ(g_dwLevelTime, c.timeAdded) << c.timer;
+  }
+}
+
+// A pending click action belongs to the next map click, and any key but Escape stands for one.
+TEST_F(PlayInputTest, APendingClickActionFiresOnTheNextClickOrKey) {
+  play.m_nSubState = 2;
+  play.m_nClickCommand = 45249;
+  play.m_nClickCommandParam = 3;
+  EXPECT_TRUE(play.OnLButtonDown(0, 900, 700));
+  ASSERT_EQ(g_posted.size(), 1u);
+  EXPECT_EQ(g_posted.front(), (std::pair<DWORD, LONG>{45249, 3}));
+  EXPECT_FALSE(play.HasClickAction());
+  EXPECT_TRUE(g_bLeftClick);
+  EXPECT_TRUE(g_bRawLeftClick);
+
+  g_posted.clear();
+  play.m_nClickSubState = 8;
+  play.OnKeyDown(27, 0);  // Escape keeps it
+  EXPECT_TRUE(play.HasClickAction());
+  play.OnKeyDown('k', 0);
+  EXPECT_FALSE(play.HasClickAction());
+  EXPECT_EQ(play.GetSubState(), 8);
+  // The frame clears the input flags.
+  Tick();
+  EXPECT_FALSE(g_bLeftClick || g_bRawLeftClick || g_bKeyDown || g_bRightClick);
+}
+
+TEST_F(PlayInputTest, DialogResultsAndCommands) {
+  play.m_nSubState = 2;
+  // End the game? Yes fails the level half a second later and swallows map clicks meanwhile.
+  CMessageBoxState::m_nButtonPressed = kMessageBoxNo;
+  EXPECT_TRUE(play.OnCommand(42045, 42058));
+  EXPECT_FALSE(play.ExistSubStateDelay());
+  CMessageBoxState::m_nButtonPressed = kMessageBoxYes;
+  EXPECT_TRUE(play.OnCommand(42045, 42058));
+  EXPECT_EQ(play.m_nSubStateDelay, 8);
+  EXPECT_EQ(play.m_dwSubStateDelayTime, g_dwGameTime + 500);
+  EXPECT_TRUE(Utils_IsIgnoringClicks());
+  g_dwIgnoreClickTime = 0;
+  EXPECT_FALSE(play.OnCommand(42045, 42046));  // the quit question is the game manager's
+
+  // A restart from the menu counts once in each record, then starts the level again.
+  const int restarts[3] = {g_GameStats.Get(kStatRestarts), g_LevelStats.Get(kStatRestarts),
+                           g_AwardStats.Get(kStatRestarts)};
+  g_posted.clear();
+  EXPECT_TRUE(play.OnCommand(42053, 45241));
+  EXPECT_EQ(g_GameStats.Get(kStatRestarts), restarts[0] + 1);
+  EXPECT_EQ(g_LevelStats.Get(kStatRestarts), restarts[1] + 1);
+  EXPECT_EQ(g_AwardStats.Get(kStatRestarts), restarts[2] + 1);
+  ASSERT_EQ(g_posted.size(), 1u);
+  EXPECT_EQ(g_posted.front(), (std::pair<DWORD, LONG>{43034, 1}));
+
+  // Points never go below 0.
+  g_nScore = 300;
+  play.OnCommand(44210, 200);
+  EXPECT_EQ(g_nScore, 100);
+  play.OnCommand(44210, 200);
+  EXPECT_EQ(g_nScore, 0);
+
+  // A cashed check is money earned.
+  const int money = g_Player.GetMoney();
+  play.OnCommand(45248, 2500);
+  EXPECT_EQ(g_Player.GetMoney(), money + 2500);
+  play.OnCommand(45248, -5);
+  EXPECT_EQ(g_Player.GetMoney(), money + 2500);
+
+  // The pages open after one frame at page 1, and not while a click action waits.
+  g_nTipFrame = 7;
+  const DWORD played = g_dwPlayTime;
+  g_dwDeltaTime = 100;
+  EXPECT_TRUE(play.OnCommand(42060, 0));
+  EXPECT_EQ(s_pushed, (std::vector<DWORD>{kGameplayStateID}));
+  EXPECT_EQ(g_nTipFrame, 1);
+  EXPECT_EQ(g_dwPlayTime, played + 100);
+  play.m_nClickSubState = 8;
+  EXPECT_TRUE(play.OnCommand(42060, 0));
+  EXPECT_EQ(s_pushed.size(), 1u);
+  play.m_nClickSubState = 0;
+  // The award counter opens the cabinet in play only; elsewhere the refused-button cue sounds.
+  s_pushed.clear();
+  play.OnCommand(45266, 0);
+  std::vector<std::string> cues;
+  Sounds_SetRecorder([&cues](const SSoundsEvent& e) { cues.push_back(e.name); });
+  play.m_nSubState = 9;
+  play.OnCommand(45266, 0);
+  Sounds_SetRecorder(nullptr);
+  EXPECT_EQ(s_pushed, (std::vector<DWORD>{53}));
+  EXPECT_EQ(cues, (std::vector<std::string>{"GAME_BADBARBUTTONCLICK"}));
+}
+
+TEST(HowToPlayPages, StepThroughThePagesWithTheirButtons) {
+  std::vector<std::string> cues;
+  Sounds_SetRecorder([&cues](const SSoundsEvent& e) { cues.push_back(e.name); });
+  g_nPlayMode = 0;
+  CGameplayState pages;
+  g_nTipFrame = 1;
+  CGameplayState::GetMaxTipFrame(g_nPlayMode);
+  EXPECT_EQ(g_nHighestTipFrame, 21);
+  struct Step {
+    DWORD command;
+    int page;
+    const char* cue;
+    bool next, prev;  // the buttons' enabled states after it
+  } const steps[] = {
+      {kTipsPrevCommand, 1, "GAME_BADCLICK", true, false},
+      {kTipsNextCommand, 2, "GAME_GAMEPLAYTIPNEXT", true, true},
+      {kTipsPrevCommand, 1, "GAME_GAMEPLAYTIPNEXT", true, false},
+  };
+  for (const Step& s : steps) {
+    cues.clear();
+    EXPECT_TRUE(pages.OnCommand(0, s.command, 0));
+    EXPECT_EQ(g_nTipFrame, s.page) << s.command;
+    EXPECT_EQ(cues, (std::vector<std::string>{s.cue})) << s.command;
+    EXPECT_EQ(CGameplayState::IsButtonEnabled(kTipsNextButton), s.next);
+    EXPECT_EQ(CGameplayState::IsButtonEnabled(kTipsPrevButton), s.prev);
+    EXPECT_TRUE(CGameplayState::IsButtonEnabled(kTipsResumeButton));
+  }
+  for (int i = 0; i < 20; ++i) pages.OnCommand(0, kTipsNextCommand, 0);
+  EXPECT_EQ(g_nTipFrame, 21);
+  EXPECT_FALSE(CGameplayState::IsButtonEnabled(kTipsNextButton));
+  cues.clear();
+  pages.OnCommand(0, kTipsNextCommand, 0);
+  EXPECT_EQ(g_nTipFrame, 21);
+  EXPECT_EQ(cues, (std::vector<std::string>{"GAME_BADCLICK"}));
+  EXPECT_FALSE(pages.OnCommand(0, 40005, 0));
+  Sounds_SetRecorder(nullptr);
+  // The pages show the frames of their table; frames 5, 18 and 20 belong to no page.
+  std::vector<int> frames;
+  for (int page = 1; page <= 21; ++page) frames.push_back(CGameplayState::GetPageFrame(page, 1));
+  EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 21, 6, 7, 8, 23, 22, 15, 16, 14, 9, 10, 17, 11, 12, 24, 19, 13}));
+  EXPECT_EQ(CGameplayState::GetPageFrame(22, 0), 1);
+  EXPECT_EQ(CGameplayState::GetPageFrame(1, 2), 1);
+}
+
+TEST_F(PlayInputTest, TheRainCodeTogglesRainInPlayAwayFromSnow) {
+  struct Case {
+    const char* theme;
+    int subState;
+    bool rain;
+  } const cases[] = {{"Normal", 2, true}, {"Snow", 2, false}, {"Normal", 9, false}};
+  for (const Case& c : cases) {
+    std::snprintf(g_LevelMgr.GetLevelDesc()->szMapTheme, sizeof g_LevelMgr.GetLevelDesc()->szMapTheme, "%s", c.theme);
+    g_bStandInRain = false;
+    play.m_nSubState = c.subState;
+    EXPECT_TRUE(play.OnCommand(42040, 0));
+    EXPECT_EQ(Effects_ExistRain(), c.rain) << c.theme << " " << c.subState;
+  }
+  // A second time in play stops it again.
+  play.m_nSubState = 2;
+  std::snprintf(g_LevelMgr.GetLevelDesc()->szMapTheme, sizeof g_LevelMgr.GetLevelDesc()->szMapTheme, "Normal");
+  g_bStandInRain = true;
+  play.OnCommand(42040, 0);
+  EXPECT_FALSE(Effects_ExistRain());
+}
+
+// The screen's own set-up and tear-down, as the state machine runs them for state 4.
+TEST_F(PlayStateTest, ANewGameStartsFreshAndAReturnFromTheTravelMapKeepsTheGame) {
+  struct Case {
+    const char* what;
+    bool travel;
+  } const cases[] = {{"new game", false}, {"after the travel map", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_bDoTravelScreen = c.travel;
+    g_bUseSaveGameData = false;
+    g_bDevMode = true;
+    g_nScore = 500;
+    g_nStartLevel = 5;
+    g_nLevel = 5;
+    std::snprintf(g_sGameGuid, sizeof g_sGameGuid, "%s", "kept");
+    const int plays = g_nNumPlays;
+    auto* screen = new CPlayState();
+    ASSERT_TRUE(screen->Init(kPlayStateID, 0, nullptr, 0));
+    EXPECT_EQ(g_pPlayState, screen);
+    EXPECT_EQ(screen->GetSubState(), 9);  // the level started and shows its intro
+    EXPECT_EQ(g_nNumPlays, plays + 1);
+    EXPECT_FALSE(g_bDoTravelScreen);
+    EXPECT_EQ(g_dwLevelTimer, 20000u);
+    EXPECT_EQ(g_bDevMode, c.travel);
+    EXPECT_EQ(g_nScore, c.travel ? 500 : 0);
+    EXPECT_EQ(std::string(g_sGameGuid) == "kept", c.travel);
+    EXPECT_GT(g_MapMgr.GetNumPlots(), 0);
+    delete screen;  // the state machine ends a screen by deleting it
+    EXPECT_EQ(g_pPlayState, nullptr);
+    EXPECT_EQ(g_nPlaySubState, 0);
+    EXPECT_EQ(g_nStartLevel, 1);
+    EXPECT_EQ(g_MapMgr.GetNumPlots(), 0);
+  }
+  g_bDevMode = false;
+}
+
+// A loaded game that does not load leaves for the title screen with the load error.
+TEST_F(PlayStateTest, ASavedGameThatDoesNotLoadGoesBackToTheTitle) {
+  g_bUseSaveGameData = true;
+  std::memset(g_SaveData, 0x5A, 300);
+  g_dwSaveDataSize = 300;
+  auto* screen = new CPlayState();
+  EXPECT_TRUE(screen->Init(kPlayStateID, 0, nullptr, 0));
+  EXPECT_EQ(screen->GetSubState(), 0);
+  EXPECT_FALSE(g_bUseSaveGameData);
+  EXPECT_EQ(std::vector<DWORD>({g_posted.at(0).first, g_posted.at(1).first}), (std::vector<DWORD>{42023, 43090}));
+  EXPECT_EQ(g_posted.at(0).second, 3);
+  g_bGameOver = true;
+  delete screen;
+  g_bGameOver = false;
+  g_dwSaveDataSize = 0;
 }

@@ -25,6 +25,7 @@
 #include "game/play/SaveFile.h"
 #include "game/town/GameMgr.h"
 #include "game/town/GameTestEnv.h"
+#include "game/town/MessageBoxState.h"
 #include "game/town/StateMgr.h"
 #include "game/town/TownScenario.h"
 #include "game/town/User.h"
@@ -248,7 +249,8 @@ TEST_F(SaveGameTest, DamagedSavesLeaveTheFourGlobalsUntouched) {
   EXPECT_TRUE(g_GameMgr.LoadGame());
   EXPECT_EQ(g_dwSaveDataSize, kept.size());
   EXPECT_TRUE(std::equal(kept.begin(), kept.end(), g_SaveData));
-  EXPECT_TRUE(g_bUseSaveGameData);
+  // The file was accepted; the play screen it opened then refused 300 bytes that are no record.
+  EXPECT_FALSE(g_bUseSaveGameData);
   EXPECT_EQ(g_nPlayMode, 0);
 }
 
@@ -363,6 +365,8 @@ TEST_F(SaveGameTest, MidPlayRecordRoundTripsThroughTheFile) {
   std::strcpy(g_sGameGuid, "0123-abcd");
   g_int64GameStartTime = 0x1234567887654321LL;
   g_nScore = 777;
+  // What a running screen holds: the track's level count as the archive gives it.
+  g_nNumTrackLevels = CLevelMgr::CalculateNumLevelsForTrack(g_nTrack);
   play.m_nSubStateDelay = 5;
   play.m_dwSubStateDelayTime = g_dwGameTime + 1500;
 
@@ -376,10 +380,25 @@ TEST_F(SaveGameTest, MidPlayRecordRoundTripsThroughTheFile) {
   Wait(3000);
   g_sGameGuid[0] = '\0';
   g_nScore = 0;
-  play = CPlayState{};
+  play.Clear();
   std::memset(g_SaveData, 0, sizeof g_SaveData);
   ASSERT_TRUE(g_GameMgr.LoadGame());
   ASSERT_EQ(g_dwSaveDataSize, first.size());
+  // The play screen the load opened restored the level and carries it on in play.
+  auto* screen = dynamic_cast<CPlayState*>(g_StateMgr.GetCurState());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(g_pPlayState, screen);
+  EXPECT_EQ(screen->GetSubState(), 2);
+  std::vector<BYTE> fromScreen(kSaveDataRoom);
+  BYTE* screenEnd = screen->Save(fromScreen.data(), fromScreen.data() + fromScreen.size());
+  ASSERT_NE(screenEnd, nullptr);
+  fromScreen.resize(size_t(screenEnd - fromScreen.data()));
+  EXPECT_EQ(fromScreen, first);
+  g_bGameOver = true;  // leaving it writes no automatic save over the file
+  g_StateMgr.Term();
+  g_bGameOver = false;
+  g_pPlayState = &play;
+  g_pTownEngine = &g_Vex;  // the ended screen took the town's engine with it
   ASSERT_NE(play.Load(g_SaveData, g_SaveData + g_dwSaveDataSize), nullptr);
   EXPECT_EQ(Record(), first);
   EXPECT_TRUE(g_MapMgr.IsBlackout());
@@ -433,4 +452,33 @@ TEST_F(SaveGameTest, ACutRecordIsRefused) {
   }
   EXPECT_EQ(play.Load(record.data(), record.data() + record.size()), record.data() + record.size());
   EXPECT_EQ(Record(), record);
+}
+
+// Closing the save question with yes (either of its yes buttons) sends the save-and-leave command
+// at once: one more frame, the file, and the title screen, all before the closed box's handler
+// has returned.
+TEST_F(SaveGameTest, SaveAndLeaveRunsInsideTheClosedBoxHandler) {
+  Level level;
+  ASSERT_TRUE(LoadLevel(level, kRowPlots, "[Plot 1]\nModel=1\nOwner=1\n"));
+  g_dwDeltaTime = 100;
+  CMessageBoxState::m_nButtonPressed = kMessageBoxNo;
+  EXPECT_TRUE(play.OnCommand(42045, 43043));
+  EXPECT_FALSE(g_GameMgr.ExistValidSaveFile(2));
+  EXPECT_EQ(g_dwSaveDataSize, 0u);
+
+  const DWORD played = g_dwPlayTime;
+  CMessageBoxState::m_nButtonPressed = 44036;
+  EXPECT_TRUE(play.OnCommand(42045, 43043));
+  EXPECT_EQ(g_dwPlayTime, played + 100);  // the frame ran, and took the snapshot
+  ASSERT_GT(g_dwSaveDataSize, 0u);
+  EXPECT_TRUE(g_GameMgr.ExistValidSaveFile(2));
+  EXPECT_EQ(g_StateMgr.GetCurStateID(), 3u);
+  const std::vector<BYTE> snapshot(g_SaveData, g_SaveData + g_dwSaveDataSize);
+  std::memset(g_SaveData, 0, sizeof g_SaveData);
+  g_pPlayState = nullptr;  // the loaded game opens its own play screen
+  ASSERT_TRUE(g_GameMgr.LoadGame());
+  EXPECT_EQ(std::vector<BYTE>(g_SaveData, g_SaveData + g_dwSaveDataSize), snapshot);
+  g_bGameOver = true;
+  g_StateMgr.Term();
+  g_bGameOver = false;
 }

@@ -11,7 +11,6 @@
 #include "devices/sound/OggEncode_support.h"
 #include "devices/sound/SoundMixer.h"
 #include "game/play/Sounds.h"
-#include "game/play/SoundsStandIns.h"
 #include "game/town/AmbientMgr.h"
 #include "game/town/MusicLoader.h"
 #include "vex/Vex.h"
@@ -108,7 +107,6 @@ void SoundsTest::SetUp() {
   g_nMusicVolume = 100;
   g_nLastMusicTrack = kMusicTrackTitle;
   g_nMusicTrack = 1;
-  g_SoundsStandIns = SSoundsStandIns{};
   g_MusicLoader.Init();
   g_AmbientMgr.Init(100);
   Sounds_SetRecorder([this](const SSoundsEvent& e) { events.push_back(e); });
@@ -124,7 +122,6 @@ void SoundsTest::TearDown() {
   DDraw_PurgeReleased();
   CSound::s_bSoundOn = 1;
   CSound::s_nMasterVolume = 100;
-  g_SoundsStandIns = SSoundsStandIns{};
 }
 
 void SoundsTest::OpenArchive(const CRezPackDir& root) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -12,9 +13,10 @@
 
 #include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
+#include "game/play/PlayState.h"
 #include "game/play/SoundsFixture.h"
-#include "game/play/SoundsStandIns.h"
 #include "game/town/LevelMgr.h"
+#include "game/town/TownStandIns.h"
 #include "vex/Vex.h"
 #include "vex/VexSoundMgr.h"
 
@@ -27,16 +29,20 @@ class AmbientTest : public SoundsTest {
     OpenMusicArchive();
   }
   void TearDown() override {
+    g_pPlayState = nullptr;
+    TownStandIns_Reset();
     g_dwDeltaTime = 0;
     g_LevelMgr.GetLevelDesc()->nMapRain = 0;
     SoundsTest::TearDown();
   }
+  // A play screen that is never started: only its sub-state is read.
+  CPlayState play;
   // Runs frames of 100 ms until the rain switches or the limit passes; the milliseconds it took.
   DWORD FramesUntilRainChanges(DWORD limitMs) {
-    const bool was = g_SoundsStandIns.rain;
+    const bool was = Effects_ExistRain();
     g_dwDeltaTime = 100;
     DWORD ms = 0;
-    while (g_SoundsStandIns.rain == was && ms <= limitMs) {
+    while (Effects_ExistRain() == was && ms <= limitMs) {
       g_AmbientMgr.Update();
       ms += 100;
     }
@@ -183,9 +189,10 @@ TEST_F(AmbientTest, AMissingOrDamagedLoopLeavesNoCurrentLoop) {
 TEST_F(AmbientTest, RainMapsAlternateDrySpellsAndShowersInRunningPlayOnly) {
   Fen_Randomize(5);
   g_LevelMgr.GetLevelDesc()->nMapRain = 1;
-  g_SoundsStandIns.theme = "Normal";
-  g_SoundsStandIns.playState = true;
-  g_SoundsStandIns.playSubState = 2;
+  g_LevelMgr.GetLevelDesc()->szMapTheme[0] = 0;
+  std::snprintf(g_LevelMgr.GetLevelDesc()->szMapTheme, sizeof g_LevelMgr.GetLevelDesc()->szMapTheme, "Normal");
+  g_pPlayState = &play;
+  play.m_nSubState = 2;
   g_AmbientMgr.SetupForLevel();
   EXPECT_TRUE(g_AmbientMgr.IsRainLevel());
   const DWORD dry = g_AmbientMgr.GetRainCountdown();
@@ -197,25 +204,25 @@ TEST_F(AmbientTest, RainMapsAlternateDrySpellsAndShowersInRunningPlayOnly) {
   // Boards, pauses and dialogs (any other sub-state) freeze the countdown.
   g_dwDeltaTime = 100;
   for (int sub : {1, 5, 9}) {
-    g_SoundsStandIns.playSubState = sub;
+    play.m_nSubState = sub;
     for (int i = 0; i < 1000; ++i) g_AmbientMgr.Update();
   }
-  g_SoundsStandIns.playState = false;
-  g_SoundsStandIns.playSubState = 2;
+  g_pPlayState = nullptr;
+  play.m_nSubState = 2;
   for (int i = 0; i < 1000; ++i) g_AmbientMgr.Update();
   EXPECT_EQ(g_AmbientMgr.GetRainCountdown(), dry);
-  EXPECT_FALSE(g_SoundsStandIns.rain);
+  EXPECT_FALSE(Effects_ExistRain());
 
-  g_SoundsStandIns.playState = true;
+  g_pPlayState = &play;
   EXPECT_EQ(FramesUntilRainChanges(70000), dry);
-  EXPECT_TRUE(g_SoundsStandIns.rain);
+  EXPECT_TRUE(Effects_ExistRain());
   EXPECT_STREQ(g_AmbientMgr.GetAmbientName(), "RAIN");
   const DWORD shower = g_AmbientMgr.GetRainCountdown();
   EXPECT_GE(shower, 20000u);
   EXPECT_LE(shower, 40000u);
 
   EXPECT_EQ(FramesUntilRainChanges(50000), shower);
-  EXPECT_FALSE(g_SoundsStandIns.rain);
+  EXPECT_FALSE(Effects_ExistRain());
   const std::set<std::string> birds = {"BIRDSINPARK", "BURBBIRDS", "COUNTRYBIRDS"};
   EXPECT_TRUE(birds.count(g_AmbientMgr.GetAmbientName()));
   EXPECT_GE(g_AmbientMgr.GetRainCountdown(), 30000u);
@@ -223,8 +230,8 @@ TEST_F(AmbientTest, RainMapsAlternateDrySpellsAndShowersInRunningPlayOnly) {
 }
 
 TEST_F(AmbientTest, DryMapsNeverRain) {
-  g_SoundsStandIns.playState = true;
-  g_SoundsStandIns.playSubState = 2;
+  g_pPlayState = &play;
+  play.m_nSubState = 2;
   g_AmbientMgr.SetupForLevel();
   EXPECT_FALSE(g_AmbientMgr.IsRainLevel());
   EXPECT_GT(FramesUntilRainChanges(200000), 200000u);

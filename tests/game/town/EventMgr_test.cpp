@@ -1,6 +1,7 @@
 // The random events' rules beyond the scenarios: offer prices, the sale test, the forced events,
 // the sell order and the events' save block.
 #include "TownScenario.h"
+#include "game/goals/GoalMgr.h"
 
 namespace {
 
@@ -93,11 +94,15 @@ TEST_F(EventRules, ForcedEventsRefuseOnceAllGoalsAreMet) {
   Plot(0)->SetStateTime(1000);
   Plot(1)->SetStateTime(1000);
   g_MapStandIn.bMailLetter = true;
-  g_MapStandIn.bAllGoalsMet = true;
+  // One money goal the player's money already meets.
+  ASSERT_TRUE(g_GoalMgr.Init());
+  ASSERT_TRUE(g_GoalMgr.AddGoalFromRawData(1, 1, 0, 0, 0));
+  g_GoalMgr.Update();
+  ASSERT_TRUE(g_GoalMgr.AreAllGoalsMet());
   EXPECT_FALSE(g_EventMgr.ForceDamageEvent());
   EXPECT_FALSE(g_EventMgr.ForceBreakdownEvent());
   EXPECT_FALSE(g_EventMgr.ForceMailEvent());
-  g_MapStandIn.bAllGoalsMet = false;
+  g_GoalMgr.Term();
   EXPECT_TRUE(g_EventMgr.ForceBreakdownEvent());
   EXPECT_EQ(Plot(1)->GetState(), kPlotBreakdown);
   EXPECT_EQ(g_LevelStats.GetNumBreakdowns(), 0);  // a forced breakdown is not counted

@@ -4,6 +4,8 @@
 // program itself run headless, whose log must hold start-up and shut-down in their order.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "game/play/PlayState.h"
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -385,8 +387,11 @@ TEST_F(GameMgrTest, CommandTable) {
   EXPECT_TRUE(mgr.OnCommand(0, 40005, 0));
   EXPECT_EQ(frames + 2, g_dwUpdateCounter);  // two frames first
   EXPECT_EQ(plays + 1, mgr.GetNumModePlays(0));
-  EXPECT_EQ(0u, g_dwSaveDataSize);
+  // The old snapshot is gone; the new level's intro took its own.
+  EXPECT_NE(5u, g_dwSaveDataSize);
   EXPECT_EQ(4u, g_StateMgr.GetCurStateID());
+  ASSERT_NE(g_pPlayState, nullptr);
+  EXPECT_EQ(9, g_pPlayState->GetSubState());
   EXPECT_TRUE(mgr.OnCommand(0, 42106, 0));
   EXPECT_TRUE(window->IsClosing());
   EXPECT_TRUE(mgr.OnCommand(0, 42107, 0));

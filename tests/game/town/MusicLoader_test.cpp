@@ -8,7 +8,6 @@
 #include <string>
 
 #include "game/play/SoundsFixture.h"
-#include "game/play/SoundsStandIns.h"
 #include "base/fen/FenStrnCopy.h"
 #include "game/town/CustomChannel.h"
 #include "game/town/GameMgr.h"

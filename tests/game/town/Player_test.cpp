@@ -8,6 +8,7 @@
 #include "game/play/SpriteUtils.h"
 #include "game/town/HouseData.h"
 #include "game/town/ResData.h"
+#include "game/town/User.h"
 
 namespace {
 
@@ -41,10 +42,12 @@ TEST_F(PlayerTest, AdditionsAreCutAtTheirLimitsAndCountedAsAdded) {
     g_GameStats.Clear();
     g_LevelStats.Clear();
     g_AwardStats.Clear();
+    g_nLevel = 5;  // the profile counts career earnings from level 4 on
+    const LONGLONG earnedBefore = g_User.GetCareerEarnings();
     g_Player.AddMoney(c.add, c.career);
     EXPECT_EQ(g_Player.GetMoney(), c.money);
     for (const CGameStats* s : {&g_GameStats, &g_LevelStats, &g_AwardStats}) EXPECT_EQ(s->Get(kStatMoneyIncome), c.income);
-    EXPECT_EQ(g_llStandInCareerEarnings, c.career_earnings);
+    EXPECT_EQ(g_User.GetCareerEarnings() - earnedBefore, c.career_earnings);
   }
 
   g_Player.AddMaterials(999990);
@@ -250,6 +253,8 @@ TEST_F(PlayerTest, TheRentCyclePaysCountsAndStartsAgain) {
   g_MapMgr.InitPlotHouse(0, 1, 1, false, false);
   const int rent = PlotAt(0).GetHouse()->GetRent(0);
   ASSERT_GT(rent, 0);
+  g_nLevel = 5;  // the profile counts career earnings from level 4 on
+  const LONGLONG earnedBefore = g_User.GetCareerEarnings();
   g_dwDeltaTime = 100;
   g_Player.Update();
   ASSERT_TRUE(g_Player.GetMoneyResGet()->IsValid());
@@ -257,7 +262,7 @@ TEST_F(PlayerTest, TheRentCyclePaysCountsAndStartsAgain) {
   EXPECT_EQ(g_Player.GetMoneyResGet()->GetTime(), 100u);  // it runs from the frame that started it
   RunFrames(14900);
   EXPECT_EQ(g_Player.GetMoney(), rent);
-  EXPECT_EQ(g_llStandInCareerEarnings, rent);
+  EXPECT_EQ(g_User.GetCareerEarnings() - earnedBefore, rent);
   EXPECT_EQ(g_LevelStats.GetNumRentCollections(), 1);
   EXPECT_EQ(g_AwardStats.GetNumRentCollections(), 1);
   EXPECT_EQ(g_MapStandIn.Count("PlotCollectRentAniLogic"), 1);

@@ -10,7 +10,7 @@
 
 #include "base/fen/GameGlobals.h"
 #include "game/play/DevMode.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/GameStats.h"
 #include "game/town/LevelMgr.h"
 #include "base/fen/FenInfo.h"

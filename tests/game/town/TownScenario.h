@@ -18,7 +18,7 @@
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/ImageWriters.h"
 #include "game/play/DevMode.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/town/EventMgr.h"
 #include "game/town/FakeBarMenus.h"
 #include "game/town/GameStats.h"
