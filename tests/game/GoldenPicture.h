@@ -31,7 +31,10 @@ inline void GoldenPicture_WriteFile(const std::filesystem::path& path, const std
   ASSERT_TRUE(out.good()) << path;
 }
 
-inline void ExpectMatchesGolden(const ImageRgba& shot, const std::string& file, int tolerance = 4) {
+// `allowedShare` is the share of pixels that may differ beyond the tolerance (anti-aliased text
+// edges move between FreeType versions).
+inline void ExpectMatchesGolden(const ImageRgba& shot, const std::string& file, int tolerance = 4,
+                                double allowedShare = 0) {
   std::vector<BYTE> png;
   ASSERT_TRUE(ImageWrite_Png(shot, PngKind::Rgb, false, png));
   const std::filesystem::path snapshots = std::filesystem::path(ARDV_BINARY_DIR) / "snapshots";
@@ -60,5 +63,6 @@ inline void ExpectMatchesGolden(const ImageRgba& shot, const std::string& file, 
           std::abs(a[2] - e.rgbBlue) > tolerance)
         ++differing;
     }
-  EXPECT_EQ(differing, 0) << snapshot << " differs from " << golden << " in " << differing << " pixels";
+  EXPECT_LE(differing, int(allowedShare * shot.width * shot.height))
+      << snapshot << " differs from " << golden << " in " << differing << " pixels";
 }

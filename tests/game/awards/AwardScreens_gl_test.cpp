@@ -30,6 +30,7 @@
 #include "vex/ImageMgr.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
+#include "../GoldenPicture.h"
 
 extern CVex g_Vex;
 
@@ -96,47 +97,11 @@ class AwardScreensGl : public ::testing::Test {
     for (DWORD y = 0; y < out.height; ++y)
       for (DWORD x = 0; x < out.width; ++x) {
         const uint32_t p = page[size_t(y) * out.width + x];
-        BYTE* o = out.At(x, y);
-        o[0] = BYTE(p);
-        o[1] = BYTE(p >> 8);
-        o[2] = BYTE(p >> 16);
-        o[3] = 255;
+        GoldenPicture_Put(out, x, y, p);
       }
     return out;
   }
-  // Writes the snapshot to the build folder and compares it with its golden picture;
-  // ARDV_UPDATE_GOLDEN=1 rewrites the golden instead.
-  static void CompareGolden(const std::string& name, const ImageRgba& shot) {
-    constexpr int kTolerance = 4;
-    std::vector<BYTE> png;
-    ASSERT_TRUE(ImageWrite_Png(shot, PngKind::Rgb, false, png));
-    const std::filesystem::path snapshots = std::filesystem::path(ARDV_BINARY_DIR) / "snapshots";
-    std::filesystem::create_directories(snapshots);
-    const std::filesystem::path snapshot = snapshots / (name + ".png");
-    const std::filesystem::path golden = std::filesystem::path(ARDV_FIXTURES_DIR) / "golden" / (name + ".png");
-    std::ofstream(snapshot, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    const char* update = std::getenv("ARDV_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-      std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-      return;
-    }
-    std::ifstream in(golden, std::ios::binary);
-    ASSERT_TRUE(in) << "no golden " << golden << " (ARDV_UPDATE_GOLDEN=1 makes it)";
-    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    CxImage expected(bytes.data(), DWORD(bytes.size()), CxImage::kFormatPng);
-    ASSERT_TRUE(expected.IsValid()) << golden;
-    ASSERT_EQ(expected.GetWidth(), shot.width);
-    ASSERT_EQ(expected.GetHeight(), shot.height);
-    int differing = 0;
-    for (DWORD y = 0; y < shot.height; ++y)
-      for (DWORD x = 0; x < shot.width; ++x) {
-        const RGBQUAD e = expected.GetPixelColor(long(x), long(shot.height - 1 - y));
-        const BYTE* a = shot.At(x, y);
-        differing += std::abs(a[0] - e.rgbRed) > kTolerance || std::abs(a[1] - e.rgbGreen) > kTolerance ||
-                     std::abs(a[2] - e.rgbBlue) > kTolerance;
-      }
-    EXPECT_EQ(differing, 0) << snapshot << " differs from " << golden;
-  }
+  static void CompareGolden(const std::string& name, const ImageRgba& shot) { ExpectMatchesGolden(shot, name + ".png"); }
   // Frames of game time of 10 ms, each a screen update and its posted commands.
   void Step(DWORD ms) {
     for (DWORD t = 0; t < ms; t += 10) {

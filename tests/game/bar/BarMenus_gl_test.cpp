@@ -42,6 +42,7 @@
 #include "vex/ImageMgr.h"
 #include "vex/LogicMgr.h"
 #include "vex/Vex.h"
+#include "../GoldenPicture.h"
 
 namespace {
 
@@ -160,52 +161,12 @@ class BarMenusGl : public ::testing::Test {
     for (int y = 0; y < 120; ++y)
       for (int x = 0; x < 1002; ++x) {
         const uint32_t p = picture[size_t(y) * 1002 + x];
-        BYTE* o = out.At(DWORD(x), DWORD(y));
-        o[0] = BYTE(p);
-        o[1] = BYTE(p >> 8);
-        o[2] = BYTE(p >> 16);
-        o[3] = 255;
+        GoldenPicture_Put(out, DWORD(x), DWORD(y), p);
       }
     return out;
   }
 
-  void CompareWithGolden(const ImageRgba& shot, const char* name) {
-    std::vector<BYTE> png;
-    ASSERT_TRUE(ImageWrite_Png(shot, PngKind::Rgb, false, png));
-    const std::filesystem::path snapshots = std::filesystem::path(ARDV_BINARY_DIR) / "snapshots";
-    std::filesystem::create_directories(snapshots);
-    const std::filesystem::path snapshot = snapshots / name;
-    const std::filesystem::path golden = std::filesystem::path(ARDV_FIXTURES_DIR) / "golden" / name;
-    Write(snapshot, png);
-    const char* update = std::getenv("ARDV_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-      Write(golden, png);
-      return;
-    }
-    std::ifstream in(golden, std::ios::binary);
-    ASSERT_TRUE(in) << "no golden " << golden << " (ARDV_UPDATE_GOLDEN=1 makes it)";
-    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    CxImage expected(bytes.data(), DWORD(bytes.size()), CxImage::kFormatPng);
-    ASSERT_TRUE(expected.IsValid());
-    ASSERT_EQ(expected.GetWidth(), shot.width);
-    ASSERT_EQ(expected.GetHeight(), shot.height);
-    int differing = 0;
-    for (DWORD y = 0; y < shot.height; ++y)
-      for (DWORD x = 0; x < shot.width; ++x) {
-        const RGBQUAD e = expected.GetPixelColor(long(x), long(shot.height - 1 - y));
-        const BYTE* a = shot.At(x, y);
-        if (std::abs(a[0] - e.rgbRed) > kTolerance || std::abs(a[1] - e.rgbGreen) > kTolerance ||
-            std::abs(a[2] - e.rgbBlue) > kTolerance)
-          ++differing;
-      }
-    EXPECT_EQ(differing, 0) << snapshot << " differs from " << golden;
-  }
-
-  static void Write(const std::filesystem::path& path, const std::vector<BYTE>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-  }
+  void CompareWithGolden(const ImageRgba& shot, const char* name) { ExpectMatchesGolden(shot, name, kTolerance); }
 
   SDL_Window* window = nullptr;
   CVex vex;

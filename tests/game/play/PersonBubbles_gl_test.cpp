@@ -29,6 +29,7 @@
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"
+#include "../GoldenPicture.h"
 
 namespace {
 
@@ -90,11 +91,7 @@ class PersonBubblesGl : public ::testing::Test {
       for (int y = 0; y < image->GetHeight(); ++y)
         for (int x = 0; x < image->GetWidth(); ++x) {
           const uint32_t p = picture[size_t(y) * size_t(image->GetWidth()) + size_t(x)];
-          BYTE* o = out.At(DWORD(x), DWORD(size * kH + y));
-          o[0] = BYTE(p);
-          o[1] = BYTE(p >> 8);
-          o[2] = BYTE(p >> 16);
-          o[3] = 255;
+          GoldenPicture_Put(out, DWORD(x), DWORD(size * kH + y), p);
         }
     }
     return out;
@@ -103,12 +100,6 @@ class PersonBubblesGl : public ::testing::Test {
   SDL_Window* window = nullptr;
   CVex vex;
 };
-
-void WriteFile(const std::filesystem::path& path, const std::vector<BYTE>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
 
 TEST_F(PersonBubblesGl, OneLineInEachBubbleSize) {
   const struct {
@@ -129,36 +120,7 @@ TEST_F(PersonBubblesGl, OneLineInEachBubbleSize) {
     g_Person.StopTalking();
   }
 
-  std::vector<BYTE> png;
-  const ImageRgba shot = Montage();
-  ASSERT_TRUE(ImageWrite_Png(shot, PngKind::Rgb, false, png));
-  const std::filesystem::path snapshots = std::filesystem::path(ARDV_BINARY_DIR) / "snapshots";
-  std::filesystem::create_directories(snapshots);
-  const std::filesystem::path snapshot = snapshots / "person_bubbles.png";
-  const std::filesystem::path golden = std::filesystem::path(ARDV_FIXTURES_DIR) / "golden" / "person_bubbles.png";
-  WriteFile(snapshot, png);
-  const char* update = std::getenv("ARDV_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    WriteFile(golden, png);
-    return;
-  }
-  std::ifstream in(golden, std::ios::binary);
-  ASSERT_TRUE(in) << "no golden " << golden << " (ARDV_UPDATE_GOLDEN=1 makes it)";
-  const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  CxImage expected(bytes.data(), DWORD(bytes.size()), CxImage::kFormatPng);
-  ASSERT_TRUE(expected.IsValid());
-  ASSERT_EQ(expected.GetWidth(), shot.width);
-  ASSERT_EQ(expected.GetHeight(), shot.height);
-  int differing = 0;
-  for (DWORD y = 0; y < shot.height; ++y)
-    for (DWORD x = 0; x < shot.width; ++x) {
-      const RGBQUAD e = expected.GetPixelColor(long(x), long(shot.height - 1 - y));
-      const BYTE* a = shot.At(x, y);
-      if (std::abs(a[0] - e.rgbRed) > kTolerance || std::abs(a[1] - e.rgbGreen) > kTolerance ||
-          std::abs(a[2] - e.rgbBlue) > kTolerance)
-        ++differing;
-    }
-  EXPECT_LE(differing, int(kEdgeShare * shot.width * shot.height)) << snapshot << " differs from " << golden;
+  ExpectMatchesGolden(Montage(), "person_bubbles.png", kTolerance, kEdgeShare);
 }
 
 }  // namespace
