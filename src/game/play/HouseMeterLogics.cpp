@@ -4,6 +4,7 @@
 
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
+#include "game/play/HouseFade.h"
 #include "game/play/SpriteUtils.h"
 #include "game/town/HouseData.h"
 #include "game/town/HouseJob.h"
@@ -51,30 +52,9 @@ bool IsContinuous(const CMapPlot* plot) { return plot->GetJobType() == kJobInter
 // A crew works on the plot at a job that shows a meter.
 bool Working(const CMapPlot* plot) { return !IsContinuous(plot) && plot->IsJobInProgress() && plot->IsJobStarted(); }
 
-void Show(CSprite* s, bool on) {
-  if (on)
-    s->ClearDrawFlag(DRAWF_HIDDEN);
-  else
-    s->SetDrawFlag(DRAWF_HIDDEN);
-}
-
-void StartFade(CSprite* s, CLogic* logic, DWORD next) {
-  logic->m_dwTime1 = g_dwGameTime;
-  logic->m_dwTime2 = g_dwGameTime + kFadeMs;
-  s->SetDrawFlag(DRAWF_ALPHA);
-  logic->SetState(next);
-}
-
-// One step of a fade from alpha `from` to `to`; true once it has ended.
-bool StepFade(CSprite* s, CLogic* logic, int from, int to) {
-  Show(s, true);
-  if (int(g_dwGameTime - logic->m_dwTime2) >= 0) {
-    s->SetAlphaValue(BYTE(to));
-    return true;
-  }
-  s->SetAlphaValue(BYTE(Utils_ScaleToRange(0, kFadeMs, from, to, g_dwGameTime - logic->m_dwTime1)));
-  return false;
-}
+void Show(CSprite* s, bool on) { HouseFade_Show(s, on); }
+void StartFade(CSprite* s, CLogic* logic, DWORD next) { HouseFade_Start(s, logic, next, kFadeMs); }
+bool StepFade(CSprite* s, CLogic* logic, int from, int to) { return HouseFade_Step(s, logic, from, to); }
 
 // The shared fade states of meter and bar; false for any other state.
 bool RunFades(CSprite* s, CLogic* logic) {

@@ -5,6 +5,7 @@
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarTab.h"
 #include "game/goals/GoalMini.h"
+#include "game/play/HouseBadgeLogics.h"
 #include "game/play/HouseMeterLogics.h"
 #include "game/play/HousePictureLogics.h"
 #include "game/town/RadiusMgr.h"
@@ -69,28 +70,28 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"HouseJobLogic", HouseJobLogic},
     {"HouseJobBarLogic", HouseJobBarLogic},
     {"HouseStateLogic", nullptr},
-    {"HouseUpgradeLogic", nullptr},
-    {"HouseWorkersLogic", nullptr},
+    {"HouseUpgradeLogic", HouseUpgradeLogic},
+    {"HouseWorkersLogic", HouseWorkersLogic},
     {"HouseConstructLogic", nullptr},
     {"HouseDemolishLogic", nullptr},
     {"HouseDemolishExploLogic", nullptr},
     {"HousePriceLogic", nullptr},
-    {"HousePrimeLogic", nullptr},
-    {"HouseInspectedLogic", nullptr},
-    {"HousePermitLogic", nullptr},
-    {"HouseDonateLogic", nullptr},
+    {"HousePrimeLogic", HousePrimeLogic},
+    {"HouseInspectedLogic", HouseInspectedLogic},
+    {"HousePermitLogic", HousePermitLogic},
+    {"HouseDonateLogic", HouseDonateLogic},
     {"HouseAddValueToEarningsLogic", nullptr},
-    {"HouseAppealLogic", nullptr},
-    {"HouseAppealRingLogic", nullptr},
+    {"HouseAppealLogic", HouseAppealLogic},
+    {"HouseAppealRingLogic", HouseAppealRingLogic},
     {"HousePaintLogic", nullptr},
     {"HouseLandscapeLogic", nullptr},
     {"HouseTouchLogic", nullptr},
-    {"HouseLightningLogic", nullptr},
+    {"HouseLightningLogic", HouseLightningLogic},
     {"HouseAniLogic", nullptr},
     {"HouseRestoreLogic", nullptr},
     {"HousePowerLogic", nullptr},
     {"HouseBlackoutLogic", HouseBlackoutLogic},
-    {"HouseSaverLogic", nullptr},
+    {"HouseSaverLogic", HouseSaverLogic},
     {"BarMenuResGetMeterLogic", BarMenuResGetMeterLogic},
     {"BarMenuJobMeterLogic", BarMenuJobMeterLogic},
     {"BarMenuBankJobMeterLogic", BarMenuBankJobMeterLogic},
