@@ -6,6 +6,7 @@
 #include "game/bar/BarTab.h"
 #include "game/goals/GoalMini.h"
 #include "game/play/HouseBadgeLogics.h"
+#include "game/play/HouseIconLogics.h"
 #include "game/play/HouseMeterLogics.h"
 #include "game/play/HousePictureLogics.h"
 #include "game/town/RadiusMgr.h"
@@ -69,13 +70,13 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"PlotLandscapeGlowLogic", nullptr},
     {"HouseJobLogic", HouseJobLogic},
     {"HouseJobBarLogic", HouseJobBarLogic},
-    {"HouseStateLogic", nullptr},
+    {"HouseStateLogic", HouseStateLogic},
     {"HouseUpgradeLogic", HouseUpgradeLogic},
     {"HouseWorkersLogic", HouseWorkersLogic},
     {"HouseConstructLogic", nullptr},
     {"HouseDemolishLogic", nullptr},
     {"HouseDemolishExploLogic", nullptr},
-    {"HousePriceLogic", nullptr},
+    {"HousePriceLogic", HousePriceLogic},
     {"HousePrimeLogic", HousePrimeLogic},
     {"HouseInspectedLogic", HouseInspectedLogic},
     {"HousePermitLogic", HousePermitLogic},

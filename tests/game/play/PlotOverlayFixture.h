@@ -1,5 +1,5 @@
-// Two plots on the map (one low, one near the top edge), the behaviour registry, and the game
-// clock stepped by hand in 50 ms frames: the ground the plot overlay tests stand on.
+// Two plots on the map (one low, one near the top edge) without their overlay sets, the behaviour
+// registry, and the game clock stepped by hand in 50 ms frames: the ground the plot overlay tests stand on.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 #include "MapViewFixture.h"
 #include "base/fen/FenInfo.h"
 #include "base/fen/GameGlobals.h"
+#include "game/play/HouseSprites.h"
 #include "game/play/Logics.h"
 #include "game/town/HouseJob.h"
 #include "game/town/MapMgr.h"
@@ -25,6 +26,9 @@ class PlotOverlayFixture : public MapViewFixture {
     ASSERT_TRUE(info.LoadFromBuf(text.data(), int32_t(text.size())));
     g_MapMgr.Term();
     ASSERT_TRUE(g_MapMgr.InitPlotsFromInfo(info));
+    // The plots' own overlay sets go: each test makes the overlays it looks at.
+    for (int i = 0; i < 2; ++i) Plot(i)->GetSprites()->Term();
+    g_Vex.UpdateObjects(0);
     g_dwGameTime = 1000;
   }
   void TearDown() override {
