@@ -6,6 +6,7 @@
 #include "game/bar/BarTab.h"
 #include "game/goals/GoalMini.h"
 #include "game/play/HouseBadgeLogics.h"
+#include "game/play/HouseEarningsLogic.h"
 #include "game/play/HouseIconLogics.h"
 #include "game/play/HouseMeterLogics.h"
 #include "game/play/HousePictureLogics.h"
@@ -81,7 +82,7 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"HouseInspectedLogic", HouseInspectedLogic},
     {"HousePermitLogic", HousePermitLogic},
     {"HouseDonateLogic", HouseDonateLogic},
-    {"HouseAddValueToEarningsLogic", nullptr},
+    {"HouseAddValueToEarningsLogic", HouseAddValueToEarningsLogic},
     {"HouseAppealLogic", HouseAppealLogic},
     {"HouseAppealRingLogic", HouseAppealRingLogic},
     {"HousePaintLogic", nullptr},
