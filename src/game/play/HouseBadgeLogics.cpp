@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/play/HouseFade.h"
+#include "game/play/HousePictureLogics.h"
 #include "game/play/PlayState.h"
 #include "game/town/HouseData.h"
 #include "game/town/HouseJob.h"
@@ -37,8 +38,6 @@ bool Begin(CDynamic* dynamic, SBadgeCall& call) {
   return call.plot != nullptr;
 }
 
-bool DemolitionStarted(const CMapPlot* plot) { return plot->GetJobType() == kJobDemolish && plot->IsJobStarted(); }
-
 // A badge that only shows a level: frame = level, hidden while the building is being knocked down.
 int LevelBadge(CDynamic* dynamic, const char* set, int dy, int (CHouse::*level)() const) {
   SBadgeCall c;
@@ -49,7 +48,7 @@ int LevelBadge(CDynamic* dynamic, const char* set, int dy, int (CHouse::*level)(
     c.logic->SetState(kStateShown);
   }
   c.sprite->SetImage(DWORD((c.plot->GetHouse()->*level)()));
-  HouseFade_Show(c.sprite, !DemolitionStarted(c.plot));
+  HouseFade_Show(c.sprite, !IsStartedDemolition(c.plot));
   return 1;
 }
 
@@ -135,7 +134,7 @@ const SFading kInspected{
     [](const SBadgeCall& c) {
       const CHouse* house = c.plot->GetHouse();
       const bool on = c.plot->GetHouseType() == kHouseTypePower ? house->HasTechs() : house->IsInspected();
-      return on && !DemolitionStarted(c.plot);
+      return on && !IsStartedDemolition(c.plot);
     },
     [](const SBadgeCall& c) { SetInspectionImage(c.sprite, c.plot); }, false};
 

@@ -8,5 +8,18 @@ class CMapPlot;
 // m_nParam3 1 while the sound of a switch is due.
 int HouseBlackoutLogic(CDynamic* sprite);
 
+// The work pictures that replace the house picture while their job's crew works, the frame
+// following the job's completion (the last frame reached at 95 %).
+int HouseConstructLogic(CDynamic* sprite);
+int HouseRestoreLogic(CDynamic* sprite);
+int HouseLandscapeLogic(CDynamic* sprite);
+
+class CSprite;
+// The work picture sets of the plot: the model being built, the plot's model to restore and to
+// landscape; nothing changes when the set does not exist.
+void SetHouseConstructImageSet(CSprite* sprite, const CMapPlot* plot);
+void SetHouseRestoreImageSet(CSprite* sprite, const CMapPlot* plot);
+void SetHouseLandscapeImageSet(CSprite* sprite, const CMapPlot* plot);
+
 // A demolish job whose crew has arrived.
 bool IsStartedDemolition(const CMapPlot* plot);

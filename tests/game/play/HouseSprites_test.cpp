@@ -137,7 +137,11 @@ TEST_F(HouseSprites, TheRegistryKeepsItsOrderAndRegistersWhatIsBuilt) {
   EXPECT_STREQ(table[72].name, "HouseBlackoutLogic");
   EXPECT_STREQ(table[152].name, "AwardViewDialogLogic");
   for (const char* name :
-       {"HouseBlackoutLogic", "RadiusCircleLogic", "DoNothing", "BarTabHeaderLogic", "BarMenuJobMeterLogic"})
+       {"HouseBlackoutLogic", "RadiusCircleLogic", "DoNothing", "BarTabHeaderLogic", "BarMenuJobMeterLogic",
+        "HouseJobLogic", "HouseJobBarLogic", "HouseStateLogic", "HouseUpgradeLogic", "HouseSaverLogic",
+        "HouseWorkersLogic", "HousePriceLogic", "HouseAddValueToEarningsLogic", "HousePrimeLogic",
+        "HouseInspectedLogic", "HousePermitLogic", "HouseDonateLogic", "HouseAppealLogic", "HouseAppealRingLogic",
+        "HouseLightningLogic", "HouseConstructLogic", "HouseRestoreLogic", "HouseLandscapeLogic"})
     EXPECT_NE(g_Vex.GetLogicMgr()->GetLogic(name), nullptr) << name;
   // Each overlay row names a behaviour of the registry.
   for (int row = 0; row < CHouseSprites::kNumRows; ++row)
