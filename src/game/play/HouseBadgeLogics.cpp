@@ -101,18 +101,11 @@ int FadingBadge(CDynamic* dynamic, const SFading& badge, void (*atStart)(const S
     }
     case kStateFadeIn: HouseFade_Start(s, logic, kStateFadingIn, kBadgeFadeInMs); [[fallthrough]];
     case kStateFadingIn:
-      if (HouseFade_Step(s, logic, 255, 0)) {
-        s->ClearDrawFlag(DRAWF_ALPHA);
-        logic->SetState(kStateShown);
-      }
+      HouseFade_StepIn(s, logic, kStateShown);
       break;
     case kStateFadeOut: HouseFade_Start(s, logic, kStateFadingOut, kBadgeFadeOutMs); [[fallthrough]];
     case kStateFadingOut:
-      if (HouseFade_Step(s, logic, 0, 255)) {
-        HouseFade_Show(s, false);
-        s->ClearDrawFlag(DRAWF_ALPHA);
-        logic->SetState(kStateShown);
-      }
+      HouseFade_StepOut(s, logic, kStateShown);
       break;
     default: break;
   }

@@ -34,3 +34,19 @@ inline bool HouseFade_Step(CSprite* s, CLogic* logic, int from, int to) {
   s->SetAlphaValue(BYTE(Utils_ScaleToRange(0, int(length), from, to, int(g_dwGameTime - logic->m_dwTime1))));
   return false;
 }
+
+// A fade in to opaque: at its end the alpha flag goes and the logic moves to `next`.
+inline void HouseFade_StepIn(CSprite* s, CLogic* logic, DWORD next) {
+  if (!HouseFade_Step(s, logic, 255, 0)) return;
+  s->ClearDrawFlag(DRAWF_ALPHA);
+  logic->SetState(next);
+}
+
+// A fade out to invisible: at its end the sprite is hidden, the alpha flag goes and the logic
+// moves to `next`.
+inline void HouseFade_StepOut(CSprite* s, CLogic* logic, DWORD next) {
+  if (!HouseFade_Step(s, logic, 0, 255)) return;
+  HouseFade_Show(s, false);
+  s->ClearDrawFlag(DRAWF_ALPHA);
+  logic->SetState(next);
+}

@@ -185,11 +185,7 @@ int HouseStateLogic(CDynamic* dynamic) {
       break;
     case kStateFadeOut: HouseFade_Start(s, logic, kStateFadingOut, kFadeOutMs); [[fallthrough]];
     case kStateFadingOut:
-      if (HouseFade_Step(s, logic, 0, 255)) {
-        HouseFade_Show(s, false);
-        s->ClearDrawFlag(DRAWF_ALPHA);
-        logic->SetState(kStateWait);
-      }
+      HouseFade_StepOut(s, logic, kStateWait);
       break;
     default: break;
   }

@@ -54,25 +54,17 @@ bool Working(const CMapPlot* plot) { return !IsContinuous(plot) && plot->IsJobIn
 
 void Show(CSprite* s, bool on) { HouseFade_Show(s, on); }
 void StartFade(CSprite* s, CLogic* logic, DWORD next) { HouseFade_Start(s, logic, next, kFadeMs); }
-bool StepFade(CSprite* s, CLogic* logic, int from, int to) { return HouseFade_Step(s, logic, from, to); }
 
 // The shared fade states of meter and bar; false for any other state.
 bool RunFades(CSprite* s, CLogic* logic) {
   switch (logic->GetState()) {
     case kStateFadeIn: StartFade(s, logic, kStateFadingIn); [[fallthrough]];
     case kStateFadingIn:
-      if (StepFade(s, logic, 255, 0)) {
-        s->ClearDrawFlag(DRAWF_ALPHA);
-        logic->SetState(kStateShown);
-      }
+      HouseFade_StepIn(s, logic, kStateShown);
       return true;
     case kStateFadeOut: StartFade(s, logic, kStateFadingOut); [[fallthrough]];
     case kStateFadingOut:
-      if (StepFade(s, logic, 0, 255)) {
-        Show(s, false);
-        s->ClearDrawFlag(DRAWF_ALPHA);
-        logic->SetState(kStateWait);
-      }
+      HouseFade_StepOut(s, logic, kStateWait);
       return true;
     default: return false;
   }
