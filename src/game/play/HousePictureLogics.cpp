@@ -14,6 +14,7 @@
 #include "game/town/MapPlot.h"
 #include "game/town/MapStandIns.h"
 #include "vex/Dynamic.h"
+#include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
 #include "vex/Logic.h"
@@ -52,12 +53,17 @@ constexpr int kConstructFlag = 1 << 1;
 constexpr int kLandscapeFlag = 1 << 3;
 constexpr int kRestoreFlag = 1 << 9;
 
-// Loads the model's set of the flag and shows it on the sprite when it exists.
+constexpr int kPaintFlag = 1 << 5;
+
+// Loads the model's set of the flag and shows it on the sprite when it exists; the paint sets
+// are common to every theme.
 void SetModelSet(CSprite* sprite, int model, int flag, const char* suffix) {
   if (!sprite) return;
   g_HouseImageMgr.LoadHouseImageSet(model, flag);
+  const CMapDisplay* display = g_MapMgr.GetMapDisplay();
+  const char* prefix = flag == kPaintFlag ? display->GetCommonHouseImageSet() : display->GetHouseImageSet();
   char name[160];
-  std::snprintf(name, sizeof name, "%s_HOUSE%i%s", g_MapMgr.GetMapDisplay()->GetHouseImageSet(), model, suffix);
+  std::snprintf(name, sizeof name, "%s_HOUSE%i%s", prefix, model, suffix);
   CImageSet* set = sprite->GetVex() ? sprite->GetVex()->GetImageMgr()->GetImageSet(name) : nullptr;
   if (set) sprite->SetImage(set, DWORD(set->GetFirstImageIndex()));
 }
@@ -112,6 +118,54 @@ void SetHouseRestoreImageSet(CSprite* sprite, const CMapPlot* plot) {
 }
 void SetHouseLandscapeImageSet(CSprite* sprite, const CMapPlot* plot) {
   if (plot) SetModelSet(sprite, plot->GetHouseModel(), kLandscapeFlag, "_LANDSCAPE");
+}
+
+void SetHousePaintImageSet(CSprite* sprite, const CMapPlot* plot) {
+  if (plot) SetModelSet(sprite, plot->GetHouseModel(), kPaintFlag, "_PAINT");
+}
+
+void GetPaintClipAdjustmentsForHouseModel(int model, int* left, int* right) {
+  if (left) *left = 0;
+  if (right) *right = model == 1 ? 9 : 0;
+}
+
+int HousePaintLogic(CDynamic* dynamic) {
+  CSprite* sprite = static_cast<CSprite*>(dynamic);
+  CLogic* logic = sprite->GetLogic();
+  const CMapPlot* plot = static_cast<const CMapPlot*>(logic->m_pData1);
+  if (!plot) return 0;
+  const bool painting = plot->GetJobType() == kJobPaint && plot->IsJobInProgress();
+  switch (logic->GetState()) {
+    case 0:
+      sprite->SetClipRect(0, 41, 1023, 636);
+      logic->SetState(kStateLit);
+      [[fallthrough]];
+    case kStateLit:
+      sprite->SetDrawFlag(DRAWF_HIDDEN);
+      if (!painting || !plot->IsJobStarted()) break;
+      SetHousePaintImageSet(sprite, plot);
+      logic->SetState(kStateWork);
+      break;
+    case kStateWork: {
+      const CImageSet* set = sprite->GetImageSet();
+      const CImage* first = set ? set->GetFirstImage() : nullptr;
+      if (!painting || !first) {
+        sprite->SetDrawFlag(DRAWF_HIDDEN);
+        logic->SetState(kStateLit);
+        break;
+      }
+      int left = 0, right = 0;
+      GetPaintClipAdjustmentsForHouseModel(plot->GetHouseModel(), &left, &right);
+      const int reveal = Utils_ScaleToRange(0, 97, left, first->GetWidth() - right, plot->GetJobCompletionPercent());
+      sprite->SetClipRect(0, 41, sprite->GetX() + reveal - first->GetHalfWidth(), 767);
+      sprite->SetImage(DWORD(plot->GetJobData()));
+      sprite->ClearDrawFlag(DRAWF_HIDDEN);
+      break;
+    }
+    default:
+      break;
+  }
+  return 1;
 }
 
 int HouseConstructLogic(CDynamic* sprite) { return WorkPicture(sprite, kJobConstruct, SetHouseConstructImageSet); }

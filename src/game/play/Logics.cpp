@@ -85,7 +85,7 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"HouseAddValueToEarningsLogic", HouseAddValueToEarningsLogic},
     {"HouseAppealLogic", HouseAppealLogic},
     {"HouseAppealRingLogic", HouseAppealRingLogic},
-    {"HousePaintLogic", nullptr},
+    {"HousePaintLogic", HousePaintLogic},
     {"HouseLandscapeLogic", HouseLandscapeLogic},
     {"HouseTouchLogic", nullptr},
     {"HouseLightningLogic", HouseLightningLogic},

@@ -75,4 +75,38 @@ TEST_F(HouseWorkPicture, FollowsTheJobsCompletion) {
   EXPECT_FALSE(Shown(land));
 }
 
+// The paint wipe: the new colour's frame, revealed from the picture's left edge by the job's
+// completion (all of it at 97 %), the trims of model 1 taken off.
+TEST_F(HouseWorkPicture, PaintIsWipedInWithTheJob) {
+  AddHouse(1, true);
+  AddHouse(2, true);
+  int left = -1, right = -1;
+  GetPaintClipAdjustmentsForHouseModel(1, &left, &right);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 9);
+  GetPaintClipAdjustmentsForHouseModel(2, &left, &right);
+  EXPECT_EQ(right, 0);
+  struct Case {
+    int model, percent, clipRight;  // the picture is 10 wide, half width 5, at x 300
+  } cases[] = {{2, 0, 295}, {2, 50, 300}, {2, 97, 305}, {2, 100, 305}, {1, 50, 295}, {1, 97, 296}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model * 1000 + c.percent);
+    ASSERT_TRUE(Plot(0)->GetHouse()->Init(0, c.model, 1));
+    StartWork(kJobPaint, 4, true);
+    CSprite* s = AddOverlay(5517, 10, "HousePaintLogic", 0);
+    Plot(0)->GetJob()->SetTime(DWORD(c.percent) * 100);
+    Run(100);
+    EXPECT_TRUE(Shown(s));
+    EXPECT_STREQ(SetName(s), ("GAME_HOUSES_MODELS_COMMON_HOUSE" + std::to_string(c.model) + "_PAINT").c_str());
+    EXPECT_EQ(s->GetImageIndex(), 4) << "the new colour";
+    EXPECT_EQ(s->GetClipRect().right, c.clipRight);
+    EXPECT_EQ(s->GetClipRect().bottom, 767);
+    Plot(0)->GetJob()->Clear();
+    Run(50);
+    EXPECT_FALSE(Shown(s));
+    s->Remove();
+    Run(50);
+  }
+}
+
 }  // namespace
