@@ -10,6 +10,7 @@
 #include "game/play/HouseIconLogics.h"
 #include "game/play/HouseMeterLogics.h"
 #include "game/play/HousePictureLogics.h"
+#include "game/play/HousePowerLogics.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
 #include "vex/Vex.h"
@@ -91,7 +92,7 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"HouseLightningLogic", HouseLightningLogic},
     {"HouseAniLogic", nullptr},
     {"HouseRestoreLogic", HouseRestoreLogic},
-    {"HousePowerLogic", nullptr},
+    {"HousePowerLogic", HousePowerLogic},
     {"HouseBlackoutLogic", HouseBlackoutLogic},
     {"HouseSaverLogic", HouseSaverLogic},
     {"BarMenuResGetMeterLogic", BarMenuResGetMeterLogic},

@@ -141,7 +141,7 @@ TEST_F(HouseSprites, TheRegistryKeepsItsOrderAndRegistersWhatIsBuilt) {
         "HouseJobLogic", "HouseJobBarLogic", "HouseStateLogic", "HouseUpgradeLogic", "HouseSaverLogic",
         "HouseWorkersLogic", "HousePriceLogic", "HouseAddValueToEarningsLogic", "HousePrimeLogic",
         "HouseInspectedLogic", "HousePermitLogic", "HouseDonateLogic", "HouseAppealLogic", "HouseAppealRingLogic",
-        "HouseLightningLogic", "HouseConstructLogic", "HouseRestoreLogic", "HouseLandscapeLogic", "HousePaintLogic"})
+        "HouseLightningLogic", "HouseConstructLogic", "HouseRestoreLogic", "HouseLandscapeLogic", "HousePaintLogic", "HousePowerLogic"})
     EXPECT_NE(g_Vex.GetLogicMgr()->GetLogic(name), nullptr) << name;
   // Each overlay row names a behaviour of the registry.
   for (int row = 0; row < CHouseSprites::kNumRows; ++row)
