@@ -4,6 +4,7 @@
 
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
+#include "game/play/HouseFade.h"
 #include "game/play/SpriteUtils.h"
 #include "game/town/HouseData.h"
 #include "game/town/HouseJob.h"
@@ -51,48 +52,19 @@ bool IsContinuous(const CMapPlot* plot) { return plot->GetJobType() == kJobInter
 // A crew works on the plot at a job that shows a meter.
 bool Working(const CMapPlot* plot) { return !IsContinuous(plot) && plot->IsJobInProgress() && plot->IsJobStarted(); }
 
-void Show(CSprite* s, bool on) {
-  if (on)
-    s->ClearDrawFlag(DRAWF_HIDDEN);
-  else
-    s->SetDrawFlag(DRAWF_HIDDEN);
-}
-
-void StartFade(CSprite* s, CLogic* logic, DWORD next) {
-  logic->m_dwTime1 = g_dwGameTime;
-  logic->m_dwTime2 = g_dwGameTime + kFadeMs;
-  s->SetDrawFlag(DRAWF_ALPHA);
-  logic->SetState(next);
-}
-
-// One step of a fade from alpha `from` to `to`; true once it has ended.
-bool StepFade(CSprite* s, CLogic* logic, int from, int to) {
-  Show(s, true);
-  if (int(g_dwGameTime - logic->m_dwTime2) >= 0) {
-    s->SetAlphaValue(BYTE(to));
-    return true;
-  }
-  s->SetAlphaValue(BYTE(Utils_ScaleToRange(0, kFadeMs, from, to, g_dwGameTime - logic->m_dwTime1)));
-  return false;
-}
+void Show(CSprite* s, bool on) { HouseFade_Show(s, on); }
+void StartFade(CSprite* s, CLogic* logic, DWORD next) { HouseFade_Start(s, logic, next, kFadeMs); }
 
 // The shared fade states of meter and bar; false for any other state.
 bool RunFades(CSprite* s, CLogic* logic) {
   switch (logic->GetState()) {
     case kStateFadeIn: StartFade(s, logic, kStateFadingIn); [[fallthrough]];
     case kStateFadingIn:
-      if (StepFade(s, logic, 255, 0)) {
-        s->ClearDrawFlag(DRAWF_ALPHA);
-        logic->SetState(kStateShown);
-      }
+      HouseFade_StepIn(s, logic, kStateShown);
       return true;
     case kStateFadeOut: StartFade(s, logic, kStateFadingOut); [[fallthrough]];
     case kStateFadingOut:
-      if (StepFade(s, logic, 0, 255)) {
-        Show(s, false);
-        s->ClearDrawFlag(DRAWF_ALPHA);
-        logic->SetState(kStateWait);
-      }
+      HouseFade_StepOut(s, logic, kStateWait);
       return true;
     default: return false;
   }

@@ -1,16 +1,25 @@
-// The blackout picture: buildings go dark and light up again one after another, in the order of
-// the map's no-repeat draw, each with its switch sound.
+// The work pictures of construction, restoration and landscaping, which follow their job's
+// completion, and the blackout picture: buildings go dark and light up again one after another,
+// in the order of the map's no-repeat draw, each with its switch sound.
 #include "game/play/HousePictureLogics.h"
 
 #include <cstdio>
 
 #include "base/fen/FenRand.h"
+#include "base/fen/Utils.h"
+#include "game/play/HouseImageMgr.h"
+#include "game/play/MapDisplay.h"
+#include "game/town/HouseJob.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
 #include "game/town/MapStandIns.h"
 #include "vex/Dynamic.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
+#include "vex/ImageSet.h"
 #include "vex/Logic.h"
 #include "vex/Sprite.h"
+#include "vex/Vex.h"
 #include "vex/VexObj.h"
 
 namespace {
@@ -37,7 +46,131 @@ void Switch(CLogic* logic, const CMapPlot* plot, DWORD state) {
   logic->SetTimeDelay(DWORD(800 + 250 * k + Fen_GetRandom(-75, 75)));
 }
 
+constexpr DWORD kStateWork = 15;
+
+// The overlay sets' flag bits in the house image manager.
+constexpr int kConstructFlag = 1 << 1;
+constexpr int kLandscapeFlag = 1 << 3;
+constexpr int kRestoreFlag = 1 << 9;
+
+constexpr int kPaintFlag = 1 << 5;
+
+// Loads the model's set of the flag and shows it on the sprite when it exists; the paint sets
+// are common to every theme.
+void SetModelSet(CSprite* sprite, int model, int flag, const char* suffix) {
+  if (!sprite) return;
+  g_HouseImageMgr.LoadHouseImageSet(model, flag);
+  const CMapDisplay* display = g_MapMgr.GetMapDisplay();
+  const char* prefix = flag == kPaintFlag ? display->GetCommonHouseImageSet() : display->GetHouseImageSet();
+  char name[160];
+  std::snprintf(name, sizeof name, "%s_HOUSE%i%s", prefix, model, suffix);
+  CImageSet* set = sprite->GetVex() ? sprite->GetVex()->GetImageMgr()->GetImageSet(name) : nullptr;
+  if (set) sprite->SetImage(set, DWORD(set->GetFirstImageIndex()));
+}
+
+using SetFn = void (*)(CSprite*, const CMapPlot*);
+
+// Hidden until the crew of the row's job arrives, then the frame by the job's completion.
+int WorkPicture(CDynamic* dynamic, int jobType, SetFn setImage) {
+  CSprite* sprite = static_cast<CSprite*>(dynamic);
+  CLogic* logic = sprite->GetLogic();
+  const CMapPlot* plot = static_cast<const CMapPlot*>(logic->m_pData1);
+  if (!plot) return 0;
+  switch (logic->GetState()) {
+    case 0:
+      sprite->SetClipRect(0, 41, 1023, 636);
+      logic->SetState(kStateLit);
+      [[fallthrough]];
+    case kStateLit:
+      sprite->SetDrawFlag(DRAWF_HIDDEN);
+      if (plot->GetJobType() != jobType || !plot->IsJobInProgress() || !plot->IsJobStarted()) break;
+      setImage(sprite, plot);
+      logic->SetState(kStateWork);
+      [[fallthrough]];
+    case kStateWork: {
+      CImageSet* set = sprite->GetImageSet();
+      if (plot->GetJobType() != jobType || !plot->IsJobInProgress() || !set) {
+        sprite->SetDrawFlag(DRAWF_HIDDEN);
+        logic->SetState(kStateLit);
+        break;
+      }
+      const int percent = plot->GetJobCompletionPercent();
+      const int frame = percent >= 95 ? set->GetLastImageIndex()
+                                      : Utils_ScaleToRange(0, 95, set->GetFirstImageIndex(),
+                                                           set->GetLastImageIndex(), percent);
+      sprite->SetImage(DWORD(frame));
+      sprite->ClearDrawFlag(DRAWF_HIDDEN);
+      break;
+    }
+    default:
+      break;
+  }
+  return 1;
+}
+
 }  // namespace
+
+void SetHouseConstructImageSet(CSprite* sprite, const CMapPlot* plot) {
+  if (plot) SetModelSet(sprite, plot->GetJobData(), kConstructFlag, "_CONSTRUCT");
+}
+void SetHouseRestoreImageSet(CSprite* sprite, const CMapPlot* plot) {
+  if (plot) SetModelSet(sprite, plot->GetHouseModel(), kRestoreFlag, "_RESTORE");
+}
+void SetHouseLandscapeImageSet(CSprite* sprite, const CMapPlot* plot) {
+  if (plot) SetModelSet(sprite, plot->GetHouseModel(), kLandscapeFlag, "_LANDSCAPE");
+}
+
+void SetHousePaintImageSet(CSprite* sprite, const CMapPlot* plot) {
+  if (plot) SetModelSet(sprite, plot->GetHouseModel(), kPaintFlag, "_PAINT");
+}
+
+void GetPaintClipAdjustmentsForHouseModel(int model, int* left, int* right) {
+  if (left) *left = 0;
+  if (right) *right = model == 1 ? 9 : 0;
+}
+
+int HousePaintLogic(CDynamic* dynamic) {
+  CSprite* sprite = static_cast<CSprite*>(dynamic);
+  CLogic* logic = sprite->GetLogic();
+  const CMapPlot* plot = static_cast<const CMapPlot*>(logic->m_pData1);
+  if (!plot) return 0;
+  const bool painting = plot->GetJobType() == kJobPaint && plot->IsJobInProgress();
+  switch (logic->GetState()) {
+    case 0:
+      sprite->SetClipRect(0, 41, 1023, 636);
+      logic->SetState(kStateLit);
+      [[fallthrough]];
+    case kStateLit:
+      sprite->SetDrawFlag(DRAWF_HIDDEN);
+      if (!painting || !plot->IsJobStarted()) break;
+      SetHousePaintImageSet(sprite, plot);
+      logic->SetState(kStateWork);
+      break;
+    case kStateWork: {
+      const CImageSet* set = sprite->GetImageSet();
+      const CImage* first = set ? set->GetFirstImage() : nullptr;
+      if (!painting || !first) {
+        sprite->SetDrawFlag(DRAWF_HIDDEN);
+        logic->SetState(kStateLit);
+        break;
+      }
+      int left = 0, right = 0;
+      GetPaintClipAdjustmentsForHouseModel(plot->GetHouseModel(), &left, &right);
+      const int reveal = Utils_ScaleToRange(0, 97, left, first->GetWidth() - right, plot->GetJobCompletionPercent());
+      sprite->SetClipRect(0, 41, sprite->GetX() + reveal - first->GetHalfWidth(), 767);
+      sprite->SetImage(DWORD(plot->GetJobData()));
+      sprite->ClearDrawFlag(DRAWF_HIDDEN);
+      break;
+    }
+    default:
+      break;
+  }
+  return 1;
+}
+
+int HouseConstructLogic(CDynamic* sprite) { return WorkPicture(sprite, kJobConstruct, SetHouseConstructImageSet); }
+int HouseRestoreLogic(CDynamic* sprite) { return WorkPicture(sprite, kJobRestore, SetHouseRestoreImageSet); }
+int HouseLandscapeLogic(CDynamic* sprite) { return WorkPicture(sprite, kJobLandscape, SetHouseLandscapeImageSet); }
 
 bool IsStartedDemolition(const CMapPlot* plot) {
   return plot && plot->GetJobType() == kJobDemolish && plot->IsJobStarted();

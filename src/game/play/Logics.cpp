@@ -7,8 +7,12 @@
 #include "game/bar/TopLogics.h"
 #include "game/goals/GoalMini.h"
 #include "game/play/GenericLogics.h"
+#include "game/play/HouseBadgeLogics.h"
+#include "game/play/HouseEarningsLogic.h"
+#include "game/play/HouseIconLogics.h"
 #include "game/play/HouseMeterLogics.h"
 #include "game/play/HousePictureLogics.h"
+#include "game/play/HousePowerLogics.h"
 #include "game/play/Person.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
@@ -68,29 +72,29 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"PlotLandscapeGlowLogic", nullptr},
     {"HouseJobLogic", HouseJobLogic},
     {"HouseJobBarLogic", HouseJobBarLogic},
-    {"HouseStateLogic", nullptr},
-    {"HouseUpgradeLogic", nullptr},
-    {"HouseWorkersLogic", nullptr},
-    {"HouseConstructLogic", nullptr},
+    {"HouseStateLogic", HouseStateLogic},
+    {"HouseUpgradeLogic", HouseUpgradeLogic},
+    {"HouseWorkersLogic", HouseWorkersLogic},
+    {"HouseConstructLogic", HouseConstructLogic},
     {"HouseDemolishLogic", nullptr},
     {"HouseDemolishExploLogic", nullptr},
-    {"HousePriceLogic", nullptr},
-    {"HousePrimeLogic", nullptr},
-    {"HouseInspectedLogic", nullptr},
-    {"HousePermitLogic", nullptr},
-    {"HouseDonateLogic", nullptr},
-    {"HouseAddValueToEarningsLogic", nullptr},
-    {"HouseAppealLogic", nullptr},
-    {"HouseAppealRingLogic", nullptr},
-    {"HousePaintLogic", nullptr},
-    {"HouseLandscapeLogic", nullptr},
+    {"HousePriceLogic", HousePriceLogic},
+    {"HousePrimeLogic", HousePrimeLogic},
+    {"HouseInspectedLogic", HouseInspectedLogic},
+    {"HousePermitLogic", HousePermitLogic},
+    {"HouseDonateLogic", HouseDonateLogic},
+    {"HouseAddValueToEarningsLogic", HouseAddValueToEarningsLogic},
+    {"HouseAppealLogic", HouseAppealLogic},
+    {"HouseAppealRingLogic", HouseAppealRingLogic},
+    {"HousePaintLogic", HousePaintLogic},
+    {"HouseLandscapeLogic", HouseLandscapeLogic},
     {"HouseTouchLogic", nullptr},
-    {"HouseLightningLogic", nullptr},
+    {"HouseLightningLogic", HouseLightningLogic},
     {"HouseAniLogic", nullptr},
-    {"HouseRestoreLogic", nullptr},
-    {"HousePowerLogic", nullptr},
+    {"HouseRestoreLogic", HouseRestoreLogic},
+    {"HousePowerLogic", HousePowerLogic},
     {"HouseBlackoutLogic", HouseBlackoutLogic},
-    {"HouseSaverLogic", nullptr},
+    {"HouseSaverLogic", HouseSaverLogic},
     {"BarMenuResGetMeterLogic", BarMenuResGetMeterLogic},
     {"BarMenuJobMeterLogic", BarMenuJobMeterLogic},
     {"BarMenuBankJobMeterLogic", BarMenuBankJobMeterLogic},

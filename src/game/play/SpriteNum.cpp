@@ -276,3 +276,11 @@ void CSpriteTimeNum::Update() {
   NumberGlyphs_AddSymbols(text, sizeof text, m_dwFlags);
   Layout(text, (m_dwFlags & kSpriteNumZeroFill) || m_dwTime == 0);
 }
+
+bool CSpriteNumBase::SetGlyphSet(const char* name) {
+  CVex* game = Utils_Engine();
+  CImageSet* glyphs = name && game && game->GetImageMgr() ? game->GetImageMgr()->GetImageSet(name) : nullptr;
+  if (!glyphs) return false;
+  m_pImageSet = glyphs;
+  return true;
+}

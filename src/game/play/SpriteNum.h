@@ -60,6 +60,8 @@ class CSpriteNumBase : public CMultiSprite {
   int GetWidth() const { return m_nWidth; }
   int GetSpacing() const { return m_nSpacing; }
   CImageSet* GetGlyphSet() const { return m_pImageSet; }
+  // Another glyph set of the game's engine, by name; false (the set kept) when there is none.
+  bool SetGlyphSet(const char* name);
 
   // The 144-byte record; the position after it, null for a null buffer or too little room. Load
   // finds the glyph set by name in the game's engine (none for an empty name) and leaves the

@@ -4,61 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "MapViewFixture.h"
-#include "base/fen/FenInfo.h"
-#include "base/fen/GameGlobals.h"
-#include "game/play/Logics.h"
+#include "PlotOverlayFixture.h"
 #include "game/play/SpriteUtils.h"
-#include "game/town/HouseJob.h"
-#include "game/town/MapMgr.h"
-#include "game/town/MapPlot.h"
-#include "vex/DynamicMgr.h"
-#include "vex/Logic.h"
-#include "vex/Sprite.h"
 
 namespace {
 
-class HouseMeter : public MapViewFixture {
+class HouseMeter : public PlotOverlayFixture {
  protected:
   void SetUp() override {
-    MapViewFixture::SetUp();
-    AddLogics(&g_Vex);
+    PlotOverlayFixture::SetUp();
     for (int n = 1; n <= 2; ++n) ASSERT_NE(g_Vex.GetImageMgr()->AddImage(100, 12, "GAME_HOUSES_METERS_REPAIR", n, 0), nullptr);
-    const std::string text = "[Plots]\nNumPlots=2\n[Plot 1]\nxMap=300\nyMap=400\n[Plot 2]\nxMap=600\nyMap=60\n";
-    CFenInfo info;
-    ASSERT_TRUE(info.LoadFromBuf(text.data(), int32_t(text.size())));
-    g_MapMgr.Term();
-    ASSERT_TRUE(g_MapMgr.InitPlotsFromInfo(info));
-    g_dwGameTime = 1000;
-  }
-  void TearDown() override {
-    g_MapMgr.Term();
-    g_dwGameTime = 0;
-    MapViewFixture::TearDown();
   }
   // The meter of plot i at its map point, as the overlay set makes it.
-  CSprite* AddMeter(int i) {
-    CMapPlot* plot = g_MapMgr.GetPlotAtIndex(i);
-    CSprite* s = g_Vex.GetDynamicMgr()->AddSprite(5502, plot->GetMapX(), plot->GetMapY(), 100, "HouseJobLogic", 0);
-    s->GetLogic()->m_pData1 = plot;
-    return s;
-  }
+  CSprite* AddMeter(int i) { return AddOverlay(5502, 100, "HouseJobLogic", i); }
   static CSprite* Bar() { return g_Vex.GetDynamicMgr()->GetSpriteFromID(kJobBarSpriteId); }
-  // Frames of 50 ms on the game clock.
-  static void Run(DWORD ms) {
-    for (DWORD t = 0; t < ms; t += 50) {
-      g_dwGameTime += 50;
-      g_Vex.UpdateObjects(0);
-    }
-  }
-  static bool Shown(CSprite* s) { return !s->IsDrawFlagSet(DRAWF_HIDDEN); }
-  static void StartJob(int i, int type, bool crewArrived) {
-    CHouseJob* job = g_MapMgr.GetPlotAtIndex(i)->GetJob();
-    ASSERT_TRUE(job->Init(i, type, 0, 10000, 1, 0, false));
-    if (crewArrived) job->StartJob();
-  }
 };
 
 TEST_F(HouseMeter, ShowsOnlyWhileACrewWorksAtAJobWithAMeter) {

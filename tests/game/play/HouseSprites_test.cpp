@@ -57,15 +57,17 @@ class HouseSprites : public MapViewFixture {
     CVexObj::s_timeDelta = ms;
     g_Vex.UpdateObjects(0);
   }
+  static constexpr DWORD kPrimeMark = 5511;
   static int Count(DWORD id) { return Utils_GetNumSpritesWithID(id); }
   // Sprites of the overlay ids not marked for removal (the job meters' fill bars, which the
-  // meters make themselves, aside).
+  // meters make themselves, and the prime marks, which leave a plot that is not prime at their
+  // first call, aside).
   static int Live() {
     int n = 0;
     CDynamicMgr* dynamics = g_Vex.GetDynamicMgr();
     for (CDynamic* d = dynamics->GetFirstSprite(); d; d = dynamics->GetNextSprite())
       if (d->GetID() >= 5501 && d->GetID() <= 5525 && !d->IsFlagSet(OBJF_REMOVE) &&
-          d->GetLogic()->GetFunction() != HouseJobBarLogic)
+          d->GetLogic()->GetFunction() != HouseJobBarLogic && d->GetID() != kPrimeMark)
         ++n;
     return n;
   }
@@ -73,7 +75,7 @@ class HouseSprites : public MapViewFixture {
 
 TEST_F(HouseSprites, EachPlotMakesItsTwentyOneOverlaysOnce) {
   // Setting up the map made every plot's set.
-  EXPECT_EQ(Live(), 3 * 21);
+  EXPECT_EQ(Live(), 3 * 20);
   CMapPlot* plot = g_MapMgr.GetPlotAtIndex(1);
   CHouseSprites* set = plot->GetSprites();
   for (int row = 0; row < CHouseSprites::kNumRows; ++row) {
@@ -94,12 +96,12 @@ TEST_F(HouseSprites, EachPlotMakesItsTwentyOneOverlaysOnce) {
   // Init again: still exactly one sprite per row once the engine has removed the old ones.
   ASSERT_TRUE(set->Init(1));
   g_Vex.UpdateObjects(0);
-  EXPECT_EQ(Live(), 3 * 21);
+  EXPECT_EQ(Live(), 3 * 20);
   EXPECT_EQ(Count(5524), 3);
 
   EXPECT_FALSE(set->Init(-1));
   set->Term();
-  EXPECT_EQ(Live(), 2 * 21);
+  EXPECT_EQ(Live(), 2 * 20);
   EXPECT_EQ(set->GetPlotIndex(), -1);
 }
 
@@ -109,7 +111,7 @@ TEST_F(HouseSprites, LoadRemakesTheSetAndAnIndexOffTheMapMakesNothing) {
   BYTE* end = set->Save(record, record + sizeof record);
   ASSERT_EQ(end - record, 4);
   EXPECT_EQ(set->Load(record, end), end);
-  EXPECT_EQ(Live(), 3 * 21);
+  EXPECT_EQ(Live(), 3 * 20);
   EXPECT_EQ(set->Load(nullptr, end), nullptr);
 
   CHouseSprites far;
@@ -135,7 +137,11 @@ TEST_F(HouseSprites, TheRegistryKeepsItsOrderAndRegistersWhatIsBuilt) {
   EXPECT_STREQ(table[72].name, "HouseBlackoutLogic");
   EXPECT_STREQ(table[152].name, "AwardViewDialogLogic");
   for (const char* name :
-       {"HouseBlackoutLogic", "RadiusCircleLogic", "DoNothing", "BarTabHeaderLogic", "BarMenuJobMeterLogic"})
+       {"HouseBlackoutLogic", "RadiusCircleLogic", "DoNothing", "BarTabHeaderLogic", "BarMenuJobMeterLogic",
+        "HouseJobLogic", "HouseJobBarLogic", "HouseStateLogic", "HouseUpgradeLogic", "HouseSaverLogic",
+        "HouseWorkersLogic", "HousePriceLogic", "HouseAddValueToEarningsLogic", "HousePrimeLogic",
+        "HouseInspectedLogic", "HousePermitLogic", "HouseDonateLogic", "HouseAppealLogic", "HouseAppealRingLogic",
+        "HouseLightningLogic", "HouseConstructLogic", "HouseRestoreLogic", "HouseLandscapeLogic", "HousePaintLogic", "HousePowerLogic"})
     EXPECT_NE(g_Vex.GetLogicMgr()->GetLogic(name), nullptr) << name;
   // Each overlay row names a behaviour of the registry.
   for (int row = 0; row < CHouseSprites::kNumRows; ++row)

@@ -152,4 +152,50 @@ TEST_F(TextUtilsTest, TransparentTextIsSeeThroughAroundTheText) {
   EXPECT_GT(rightInk, 0);
 }
 
+// Text reaches the surface in its own colour, through the work image of the transparent form and
+// drawn straight onto an image: each pure primary reads back as that primary, red and blue never
+// changing places.
+TEST_F(TextUtilsTest, TextKeepsItsColour) {
+  struct Case {
+    DWORD colour;  // 0x00RRGGBB
+    uint32_t red, green, blue;
+  };
+  // Fully covered pixels; a glyph's coverage may take a step or two off the exact value.
+  auto countRight = [](CImage* image, const Case& c, int& solid) {
+    auto near = [](uint32_t got, uint32_t want) { return (got > want ? got - want : want - got) < 8; };
+    int right = 0;
+    solid = 0;
+    for (uint32_t p : Picture(*g_DDraw, image->GetSurface()->GetSurface())) {
+      const uint32_t brightest = std::max({p & 0xFF, p >> 8 & 0xFF, p >> 16 & 0xFF});
+      const bool covered = (p >> 24) >= 250 || (p >> 24 == 0 && brightest >= 248);
+      if (!covered) continue;
+      ++solid;
+      right += near(p & 0xFF, c.red) && near(p >> 8 & 0xFF, c.green) && near(p >> 16 & 0xFF, c.blue);
+    }
+    return right;
+  };
+  for (const Case& c : {Case{0xFF0000, 255, 0, 0}, Case{0x00FF00, 0, 255, 0}, Case{0x0000FF, 0, 0, 255}}) {
+    SCOPED_TRACE(c.colour);
+    FenFontInfo_struct s = Settings();
+    s.dwColor = c.colour;
+    s.nShadowX = s.nShadowY = 0;
+    CImage* clear = Blank(120, 40);
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(Utils_DrawFenTextToTransparentImage("HH", clear, &s));
+    int solid = 0;
+    int right = countRight(clear, c, solid);
+    ASSERT_GT(solid, 0);
+    EXPECT_EQ(right, solid) << "transparent text";
+
+    CImage* plain = Blank(120, 40);
+    ASSERT_NE(plain, nullptr);
+    const RGBQUAD colour{BYTE(c.blue), BYTE(c.green), BYTE(c.red), 0};
+    const RECT box{0, 0, 119, 39};
+    ASSERT_TRUE(Utils_DrawTextToImage(plain, "HH", "Primary", 24, colour, FENDT_LEFT, &box, false, true));
+    right = countRight(plain, c, solid);
+    ASSERT_GT(solid, 0);
+    EXPECT_EQ(right, solid) << "plain text";
+  }
+}
+
 }  // namespace

@@ -1,0 +1,178 @@
+// The power plants: each form runs its ON animation while the plant delivers and its OFF one
+// while it is down; the nuclear plant fades its ON picture in and out. Phases run on the game
+// clock, compared wrap-safely.
+#include "game/play/HousePowerLogics.h"
+
+#include <cstdio>
+
+#include "game/play/HouseFade.h"
+#include "game/play/HouseImageMgr.h"
+#include "game/play/HousePictureLogics.h"
+#include "game/play/MapDisplay.h"
+#include "game/town/HouseData.h"
+#include "game/town/MapMgr.h"
+#include "game/town/MapPlot.h"
+
+namespace {
+
+constexpr DWORD kStateOn = 38012;
+constexpr DWORD kStateOnFading = 38013;
+constexpr DWORD kStateGoingDown = 38014;
+constexpr DWORD kStateDownFading = 38015;
+constexpr DWORD kStateRun = 38016;
+constexpr DWORD kStateRunning = 38017;
+constexpr DWORD kStateOff = 38018;
+constexpr DWORD kStateOffRunning = 38019;
+constexpr DWORD kBreakdownGraceMs = 2000;
+constexpr DWORD kNuclearOnMs = 950;
+constexpr DWORD kNuclearOffMs = 500;
+constexpr int kPowerOnFlag = 1 << 10;
+constexpr int kPowerOffFlag = 1 << 11;
+constexpr int kSolar = 38;
+constexpr int kHydro = 39;
+constexpr int kNuclear = 40;
+
+const CMapPlot* PlotOf(CSprite* s) { return static_cast<const CMapPlot*>(s->GetLogic()->m_pData1); }
+
+void Clip(CSprite* s) { s->SetClipRect(0, 41, 1023, 636); }
+
+void SetOnOff(CSprite* s, bool down, const char* ani) {
+  SetHousePowerImageSet(s, PlotOf(s), down);
+  s->SetAni(ani, 1);
+}
+
+// Solar and hydro: ON and OFF animations switched by the power state.
+int OnOffForm(CSprite* s, bool setAtStart, const char* offAni) {
+  CLogic* logic = s->GetLogic();
+  const bool down = IsPlotPowerDown(PlotOf(s));
+  switch (logic->GetState()) {
+    case 0:
+      Clip(s);
+      if (setAtStart) SetHousePowerImageSet(s, PlotOf(s), down);
+      logic->SetState(down ? kStateOff : kStateRun);
+      if (setAtStart && down) break;  // the OFF form starts at the next call
+      return OnOffForm(s, setAtStart, offAni);
+    case kStateRun:
+      SetOnOff(s, false, "GAME_CYCLE100");
+      HouseFade_Show(s, true);
+      logic->SetState(kStateRunning);
+      [[fallthrough]];
+    case kStateRunning:
+      if (down) {
+        logic->SetState(kStateOff);
+        return OnOffForm(s, setAtStart, offAni);
+      }
+      s->UpdateAni();
+      break;
+    case kStateOff:
+      SetOnOff(s, true, offAni);
+      HouseFade_Show(s, true);
+      logic->SetState(kStateOffRunning);
+      [[fallthrough]];
+    case kStateOffRunning:
+      if (!down) {
+        logic->SetState(kStateRun);
+        return OnOffForm(s, setAtStart, offAni);
+      }
+      s->UpdateAni();
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool IsPlotPowerDown(const CMapPlot* plot) {
+  if (!plot) return false;
+  if (g_MapMgr.IsBlackout() || plot->GetState() == kPlotFixing) return true;
+  return plot->GetState() == kPlotBreakdown && plot->GetStateTime() > kBreakdownGraceMs;
+}
+
+void SetHousePowerImageSet(CSprite* sprite, const CMapPlot* plot, bool down) {
+  if (!sprite || !plot) return;
+  const int model = plot->GetHouseModel();
+  g_HouseImageMgr.LoadHouseImageSet(model, down ? kPowerOffFlag : kPowerOnFlag);
+  char name[160];
+  std::snprintf(name, sizeof name, "%s_HOUSE%i_POWER%s", g_MapMgr.GetMapDisplay()->GetHouseImageSet(), model,
+                down ? "OFF" : "ON");
+  sprite->SetImage(name);
+}
+
+int HousePowerLogic_Solar(CSprite* s) { return OnOffForm(s, false, "GAME_CYCLE200"); }
+int HousePowerLogic_Hydro(CSprite* s) { return OnOffForm(s, true, "GAME_CYCLE100"); }
+
+int HousePowerLogic_Nuclear(CSprite* s) {
+  CLogic* logic = s->GetLogic();
+  const bool down = IsPlotPowerDown(PlotOf(s));
+  switch (logic->GetState()) {
+    case 0:
+      SetHousePowerImageSet(s, PlotOf(s), down);
+      Clip(s);
+      logic->SetState(down ? kStateOff : kStateOn);
+      break;
+    case kStateOn:
+      SetOnOff(s, false, "GAME_CYCLE100");
+      HouseFade_Show(s, false);
+      HouseFade_Start(s, logic, kStateOnFading, kNuclearOnMs);
+      break;
+    case kStateOnFading:
+      s->UpdateAni();
+      HouseFade_StepIn(s, logic, kStateRun);
+      break;
+    case kStateRun:
+    case kStateRunning:
+      if (down) logic->SetState(kStateGoingDown);
+      s->UpdateAni();
+      break;
+    case kStateGoingDown:
+      HouseFade_Start(s, logic, kStateDownFading, kNuclearOffMs);
+      s->UpdateAni();
+      break;
+    case kStateDownFading:
+      s->UpdateAni();
+      HouseFade_StepOut(s, logic, kStateOff);
+      break;
+    case kStateOff:
+      SetOnOff(s, true, "GAME_CYCLE200");
+      HouseFade_Show(s, true);
+      logic->SetState(kStateOffRunning);
+      [[fallthrough]];
+    case kStateOffRunning:
+      if (down)
+        s->UpdateAni();
+      else
+        logic->SetState(kStateOn);
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+int HousePowerLogic(CDynamic* dynamic) {
+  auto* s = static_cast<CSprite*>(dynamic);
+  CLogic* logic = s->GetLogic();
+  const CMapPlot* plot = PlotOf(s);
+  if (!plot) return 0;
+  const int model = plot->GetHouseModel();
+  if (plot->GetHouseType() != kHouseTypePower) {
+    logic->m_nParam1 = model;
+    HouseFade_Show(s, false);
+    return 1;
+  }
+  if (model != logic->m_nParam1) logic->SetState(0);
+  logic->m_nParam1 = model;
+  if (IsStartedDemolition(plot)) {
+    HouseFade_Show(s, false);
+    return 1;
+  }
+  switch (model) {
+    case kSolar: return HousePowerLogic_Solar(s);
+    case kHydro: return HousePowerLogic_Hydro(s);
+    case kNuclear: return HousePowerLogic_Nuclear(s);
+    default:
+      // The wind turbine's form is not built yet: its picture stays hidden.
+      HouseFade_Show(s, false);
+      return 1;
+  }
+}
