@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -212,6 +211,9 @@ class BarMenusGl : public ::testing::Test {
       g_yCursor = 704;
     }
     if (CBarMenuBase* current = g_Bar.GetMenuMgr().GetCurMenu()) current->Update();
+    // The buttons take their frames (normal, disabled, highlighted under the pointer).
+    gui.OnMouseMove(0, s_nPointerX, 704);
+    gui.Draw(true);
     g_dwDeltaTime = 0;
     vex.UpdateObjects(0);
     vex.DrawFixedObjects();
@@ -227,8 +229,9 @@ class BarMenusGl : public ::testing::Test {
   }
 
   // Every bar image of the content list not made above, as plain fills: tab backgrounds with
-  // their band, buttons grey by frame (normal, pressed, disabled, highlighted), met and unmet goal
-  // marks green and red, other pictures one colour per set and frame.
+  // their band, rimmed buttons grey by frame (normal, pressed, disabled, highlighted), met and unmet goal
+  // and need icons green and red, meters yellow on grey, other pictures one colour per set and
+  // frame.
   void AddContentArt() {
     std::ifstream in(std::filesystem::path(ARDV_SOURCE_DIR) / "content/images.tsv");
     ASSERT_TRUE(in);
@@ -246,23 +249,34 @@ class BarMenusGl : public ::testing::Test {
         if (std::sscanf(item.c_str(), "%d-%d", &first, &last) != 2) last = first = std::atoi(item.c_str());
         for (int frame = first; frame <= last; ++frame) {
           const uint32_t fill = FillFor(set, frame, w, h);
-          if (w == 1024)
+          if (w == 1024) {
             Add(set.c_str(), frame, w, h,
                 [](int, int y) { return y >= 13 && y < 40 ? Rgb(40, 60, 110) : Rgb(20, 30, 70); });
-          else
+          } else if (w == 80 && h == 48) {
+            // A black rim, so that buttons side by side show their own edges.
+            Add(set.c_str(), frame, w, h, [fill](int x, int y) {
+              return x == 0 || y == 0 || x == 79 || y == 47 ? Rgb(0, 0, 0) : fill;
+            });
+          } else {
             Add(set.c_str(), frame, w, h, [fill](int, int) { return fill; });
+          }
         }
       }
     }
   }
   static uint32_t FillFor(const std::string& set, int frame, int w, int h) {
     if (set == "GAME_BAR_ICONS_GOALS") return frame == 2 ? Rgb(40, 200, 60) : Rgb(220, 40, 40);
+    if (w == 16 && h == 16) return frame == 2 ? Rgb(40, 200, 60) : Rgb(220, 40, 40);  // need met, unmet
+    if (w == 200 && h == 16) return frame == 1 ? Rgb(230, 200, 40) : Rgb(70, 70, 70);  // meter fill, track
     if (w == 80 && h == 48) {
       static const int kGreys[] = {128, 96, 60, 200};
       const int grey = kGreys[(frame - 1) & 3];
       return Rgb(grey, grey, grey);
     }
-    const size_t hash = std::hash<std::string>()(set) + size_t(frame) * 7919;
+    // Our own hash (FNV-1a), so the colours do not follow the library's.
+    uint32_t hash = 2166136261u;
+    for (const char ch : set) hash = (hash ^ uint8_t(ch)) * 16777619u;
+    hash += uint32_t(frame) * 7919u;
     return Rgb(60 + int(hash % 160), 60 + int(hash / 160 % 160), 60 + int(hash / 25600 % 160));
   }
 
@@ -289,7 +303,7 @@ TEST_F(BarMenusGl, TheHousePlateWithItsLockedModelHovered) {
 TEST_F(BarMenusGl, EveryMenuComposesItsPlate) {
   vex.GetLogicMgr()->AddLogic(NoLogic, "DoNothing", 0);
   AddContentArt();
-  enum Order { kNoOrder, kWorkers, kMaterials, kTechs };
+  enum Order { kNoOrder, kRent, kWorkers, kMaterials, kTechs };
   struct {
     const char* golden;
     int menu;
@@ -299,7 +313,7 @@ TEST_F(BarMenusGl, EveryMenuComposesItsPlate) {
     Order order;
     int hover;  // control under the pointer, 0 for none
   } const cases[] = {
-      {"bar_plate_money_goals.png", 1, 0, 0, 0, false, false, 28, kNoOrder, 0},
+      {"bar_plate_money_goals.png", 1, 1, 1, 0, false, false, 28, kRent, 0},
       {"bar_plate_workers.png", 2, 0, 0, 0, false, false, 28, kNoOrder, 0},
       {"bar_plate_materials.png", 3, 0, 0, 0, false, false, 28, kNoOrder, 0},
       {"bar_plate_techs.png", 33, 0, 0, 0, false, false, 28, kNoOrder, 0},
@@ -348,7 +362,10 @@ TEST_F(BarMenusGl, EveryMenuComposesItsPlate) {
     g_MapMgr.GetSelectedPlot()->SetStateSpecial(c.state);
     if (c.state == 1) g_MapMgr.GetSelectedPlot()->SetHouseDamage(1, 1);
     if (c.menu == 18) g_MapMgr.GetSelectedPlot()->GetHouse()->SetOfferInfo(150000, 0);
-    if (c.order == kWorkers) {
+    if (c.menu == 20) g_MapMgr.GetSelectedPlot()->GetHouse()->SetPaintColor(4);  // its own colour refused
+    if (c.order == kRent) {
+      ASSERT_TRUE(g_Player.StartGetMoney());
+    } else if (c.order == kWorkers) {
       ASSERT_TRUE(g_Player.StartGetWorkers(0));
     } else if (c.order == kMaterials) {
       ASSERT_TRUE(g_Player.StartGetMaterials(0));
