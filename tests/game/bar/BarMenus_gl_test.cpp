@@ -54,6 +54,7 @@
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
 #include "../GoldenPicture.h"
+#include "FixedGoal.h"
 
 namespace {
 
@@ -62,26 +63,6 @@ constexpr int kTolerance = 4;  // levels per channel: rasteriser rounding
 uint32_t Rgb(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | 0xFF000000u; }
 
 int NoLogic(CDynamic*) { return 1; }
-
-// A goal of a fixed label and met flag.
-class FixedGoal : public CGoalBase {
- public:
-  FixedGoal(std::string label, bool met, bool hidden) : m_Label(std::move(label)), m_bFixedMet(met) {
-    if (hidden) SetHidden();
-  }
-  bool IsMet() const override { return m_bFixedMet; }
-  int GetType() const override { return 1; }
-  bool FormatLabelString(char* out) override {
-    GoalLabel_Copy(out, m_Label.c_str());
-    return true;
-  }
-  bool CheckIfMet() override { return m_bFixedMet; }
-  bool Update(bool) override { return false; }
-
- private:
-  std::string m_Label;
-  bool m_bFixedMet;
-};
 
 int s_nPointerX = -100;
 bool Pointer(int& x, int& y) {
@@ -308,37 +289,37 @@ TEST_F(BarMenusGl, EveryMenuComposesItsPlate) {
     const char* golden;
     int menu;
     int model, owner, state;
-    bool rundown, prime;
+    bool rundown;
     int level;
     Order order;
     int hover;  // control under the pointer, 0 for none
   } const cases[] = {
-      {"bar_plate_money_goals.png", 1, 1, 1, 0, false, false, 28, kRent, 0},
-      {"bar_plate_workers.png", 2, 0, 0, 0, false, false, 28, kNoOrder, 0},
-      {"bar_plate_materials.png", 3, 0, 0, 0, false, false, 28, kNoOrder, 0},
-      {"bar_plate_techs.png", 33, 0, 0, 0, false, false, 28, kNoOrder, 0},
-      {"bar_plate_workers_hire.png", 6, 0, 0, 0, false, false, 28, kWorkers, 0},
-      {"bar_plate_materials_deliver.png", 7, 0, 0, 0, false, false, 28, kMaterials, 0},
-      {"bar_plate_techs_hire.png", 34, 0, 0, 0, false, false, 28, kTechs, 0},
-      {"bar_plate_construct_building.png", 12, 0, 1, 0, false, false, 50, kNoOrder, 0},
-      {"bar_plate_house_towns_for_sale.png", 13, 1, 0, kPlotForSale, false, false, 28, kNoOrder, 0},
-      {"bar_plate_house_damaged.png", 13, 1, 1, 1, false, false, 28, kNoOrder, 0},
-      {"bar_plate_house_players.png", 13, 1, 1, 0, false, false, 28, kNoOrder, 0},
-      {"bar_plate_house_rundown.png", 13, 1, 1, 18, true, false, 28, kNoOrder, 0},
-      {"bar_plate_building.png", 15, kModelWorkshop, 1, 0, false, false, 28, kNoOrder, 0},
-      {"bar_plate_buy_house.png", 17, 1, 0, kPlotForSale, false, false, 28, kNoOrder, 0},
-      {"bar_plate_offer.png", 18, 1, 1, kPlotOfferToBuy, false, false, 28, kNoOrder, 0},
-      {"bar_plate_paint.png", 20, 1, 1, 0, false, false, 28, kNoOrder, 0},
-      {"bar_plate_construct_park.png", 21, 0, 1, 0, false, false, 50, kNoOrder, 0},
-      {"bar_plate_construct_shop.png", 22, 0, 1, 0, false, false, 50, kNoOrder, 0},
-      {"bar_plate_park_dirty.png", 26, 33, 1, 14, false, false, 28, kNoOrder, 0},
-      {"bar_plate_shop.png", 27, 46, 1, 0, false, false, 28, kNoOrder, 0},
-      {"bar_plate_service.png", 28, 10, 1, 0, false, false, 28, kNoOrder, 0},
-      {"bar_plate_respond_fire.png", 29, 1, 1, 20, false, false, 28, kNoOrder, 0},
-      {"bar_plate_construct_service.png", 31, 0, 1, 0, false, false, 50, kNoOrder, 0},
+      {"bar_plate_money_goals.png", 1, 1, 1, 0, false, 28, kRent, 0},
+      {"bar_plate_workers.png", 2, 0, 0, 0, false, 28, kNoOrder, 0},
+      {"bar_plate_materials.png", 3, 0, 0, 0, false, 28, kNoOrder, 0},
+      {"bar_plate_techs.png", 33, 0, 0, 0, false, 28, kNoOrder, 0},
+      {"bar_plate_workers_hire.png", 6, 0, 0, 0, false, 28, kWorkers, 0},
+      {"bar_plate_materials_deliver.png", 7, 0, 0, 0, false, 28, kMaterials, 0},
+      {"bar_plate_techs_hire.png", 34, 0, 0, 0, false, 28, kTechs, 0},
+      {"bar_plate_construct_building.png", 12, 0, 1, 0, false, 50, kNoOrder, 0},
+      {"bar_plate_house_towns_for_sale.png", 13, 1, 0, kPlotForSale, false, 28, kNoOrder, 0},
+      {"bar_plate_house_damaged.png", 13, 1, 1, 1, false, 28, kNoOrder, 0},
+      {"bar_plate_house_players.png", 13, 1, 1, 0, false, 28, kNoOrder, 0},
+      {"bar_plate_house_rundown.png", 13, 1, 1, 18, true, 28, kNoOrder, 0},
+      {"bar_plate_building.png", 15, kModelWorkshop, 1, 0, false, 28, kNoOrder, 0},
+      {"bar_plate_buy_house.png", 17, 1, 0, kPlotForSale, false, 28, kNoOrder, 0},
+      {"bar_plate_offer.png", 18, 1, 1, kPlotOfferToBuy, false, 28, kNoOrder, 0},
+      {"bar_plate_paint.png", 20, 1, 1, 0, false, 28, kNoOrder, 0},
+      {"bar_plate_construct_park.png", 21, 0, 1, 0, false, 50, kNoOrder, 0},
+      {"bar_plate_construct_shop.png", 22, 0, 1, 0, false, 50, kNoOrder, 0},
+      {"bar_plate_park_dirty.png", 26, 33, 1, 14, false, 28, kNoOrder, 0},
+      {"bar_plate_shop.png", 27, 46, 1, 0, false, 28, kNoOrder, 0},
+      {"bar_plate_service.png", 28, 10, 1, 0, false, 28, kNoOrder, 0},
+      {"bar_plate_respond_fire.png", 29, 1, 1, 20, false, 28, kNoOrder, 0},
+      {"bar_plate_construct_service.png", 31, 0, 1, 0, false, 50, kNoOrder, 0},
       // A plain lot: the hydro turbine is refused for want of a prime lot.
-      {"bar_plate_construct_power_hydro.png", 32, 0, 1, 0, false, false, 50, kNoOrder, 4203},
-      {"bar_plate_power_broken.png", 35, kModelWind, 1, 27, false, false, 28, kNoOrder, 0},
+      {"bar_plate_construct_power_hydro.png", 32, 0, 1, 0, false, 50, kNoOrder, 4203},
+      {"bar_plate_power_broken.png", 35, kModelWind, 1, 27, false, 28, kNoOrder, 0},
   };
   // Five goals: two met, one hidden, one whose label is far too long for its line.
   std::string longLabel;
@@ -358,7 +339,7 @@ TEST_F(BarMenusGl, EveryMenuComposesItsPlate) {
     g_Player.AddWorkers(60);
     g_Player.AddTechs(60);
     g_Player.AddMaterials(500000);
-    g_MapMgr.InitPlotHouse(0, c.model, c.owner, c.rundown, c.prime);
+    g_MapMgr.InitPlotHouse(0, c.model, c.owner, c.rundown, false);
     g_MapMgr.GetSelectedPlot()->SetStateSpecial(c.state);
     if (c.state == 1) g_MapMgr.GetSelectedPlot()->SetHouseDamage(1, 1);
     if (c.menu == 18) g_MapMgr.GetSelectedPlot()->GetHouse()->SetOfferInfo(150000, 0);
