@@ -10,6 +10,7 @@
 
 #include "BarMenuFixture.h"
 #include "BarMenuQueue.h"
+#include "FixedGoal.h"
 #include "base/fen/FenInfoLoad.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
@@ -393,26 +394,6 @@ TEST_F(BarResourceMenusTest, AnEndedOrderAsksForTheResourceMenuOnceWhileTheChang
 }
 
 // ---- money menu ----
-
-// A goal of a fixed label and met flag.
-class FixedGoal : public CGoalBase {
- public:
-  FixedGoal(std::string label, bool met, bool hidden) : m_Label(std::move(label)), m_bFixedMet(met) {
-    if (hidden) SetHidden();
-  }
-  bool IsMet() const override { return m_bFixedMet; }
-  int GetType() const override { return 1; }
-  bool FormatLabelString(char* out) override {
-    GoalLabel_Copy(out, m_Label.c_str());
-    return true;
-  }
-  bool CheckIfMet() override { return m_bFixedMet; }
-  bool Update(bool) override { return false; }
-
- private:
-  std::string m_Label;
-  bool m_bFixedMet;
-};
 
 TEST_F(BarResourceMenusTest, TheMoneyMenuListsVisibleGoalsWithTheirMarksAndNamesTheCampaign) {
   std::string longLabel;
