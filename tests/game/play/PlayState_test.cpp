@@ -25,6 +25,7 @@
 #include "game/town/GameMgr.h"
 #include "game/town/GameStats.h"
 #include "game/town/MessageBoxState.h"
+#include "game/town/StateMgr.h"
 #include "game/play/PlayStandIns.h"
 #include "game/town/MapStandIns.h"
 #include "game/town/TownScenario.h"
@@ -511,15 +512,16 @@ TEST_F(PlayInputTest, DialogResultsAndCommands) {
   EXPECT_TRUE(play.OnCommand(42060, 0));
   EXPECT_EQ(s_pushed.size(), 1u);
   play.m_nClickSubState = 0;
-  // The award counter opens the cabinet in play only; elsewhere the refused-button cue sounds.
-  s_pushed.clear();
-  play.OnCommand(45266, 0);
+  // The award counter asks for the cabinet in play only (it cannot open without its pictures, and
+  // then nothing is left pushed); elsewhere the refused-button cue sounds.
   std::vector<std::string> cues;
   Sounds_SetRecorder([&cues](const SSoundsEvent& e) { cues.push_back(e.name); });
+  EXPECT_TRUE(play.OnCommand(45266, 0));
+  EXPECT_TRUE(cues.empty());
+  EXPECT_FALSE(g_StateMgr.ExistSaveState());
   play.m_nSubState = 9;
-  play.OnCommand(45266, 0);
+  EXPECT_TRUE(play.OnCommand(45266, 0));
   Sounds_SetRecorder(nullptr);
-  EXPECT_EQ(s_pushed, (std::vector<DWORD>{53}));
   EXPECT_EQ(cues, (std::vector<std::string>{"GAME_BADBARBUTTONCLICK"}));
 }
 
