@@ -12,7 +12,6 @@
 #include "BarMenuFixture.h"
 #include "BarMenuQueue.h"
 #include "game/bar/BarMenuOffer.h"
-#include "game/play/SpriteNum.h"
 #include "vex/LogicMgr.h"
 #include "base/fen/FenInfoLoad.h"
 #include "base/platform/WinConst.h"
@@ -401,8 +400,6 @@ int NoLogic(CDynamic*) { return 1; }
 
 TEST_F(BarMenuHouseTest, TheBidStepsWithinItsBoundsAndARebuildKeepsOneDisplay) {
   engine.vex.GetLogicMgr()->AddLogic(NoLogic, "DoNothing", 0);
-  for (int frame = 0; frame <= kSpriteNumColonFrame; ++frame)
-    ASSERT_NE(engine.vex.GetImageMgr()->AddImage(10, 14, "GAME_BAR_NUMBERS_OFFER", frame, 0), nullptr);
   SetHouse(0, kPlotForSale);
   g_Player.Init();
   g_Player.AddMoney(1500, false);
