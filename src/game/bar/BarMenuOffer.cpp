@@ -111,8 +111,8 @@ bool CBarMenuBuyHouse::AddGuiButtons() {
   AddGuiButton(kDecrease, 577, 687, "GAME_BAR_BUTTONS_DECREASE", false, false, 0);
   // The display of an earlier build is removed by its id, never left on screen beside the new one.
   BarMenu_RemoveSprites(kBarOfferNumberSpriteId);
-  m_pOfferNum = CSpriteNum::CreateNew(kBarOfferNumberSpriteId, g_Player.GetMoney() < value ? g_Player.GetMoney() : value,
-                                      "GAME_BAR_NUMBERS_OFFER", 656, 687, 10, 7, 0,
+  const int start = g_Player.GetMoney() < value ? g_Player.GetMoney() : value;
+  m_pOfferNum = CSpriteNum::CreateNew(kBarOfferNumberSpriteId, start, "GAME_BAR_NUMBERS_OFFER", 656, 687, 10, 7, 0,
                                       g_bCurrencySymbolAtEnd ? kOfferFlagsCurrencyAfter : kOfferFlagsCurrencyBefore);
   if (!m_pOfferNum) return false;
   AddGuiButton(kConfirm, 498, 739, "GAME_BAR_BUTTONS_BUY", false, false, 0);
@@ -135,7 +135,8 @@ bool CBarMenuBuyHouse::OnCommand(int id) {
   const int n = m_pOfferNum->GetNumber();
   switch (id) {
     case kIncrease:
-      if (n + m_nOfferStep <= kMaxBid && n + m_nOfferStep <= g_Player.GetMoney()) m_pOfferNum->SetNumber(n + m_nOfferStep);
+      if (n + m_nOfferStep <= kMaxBid && n + m_nOfferStep <= g_Player.GetMoney())
+        m_pOfferNum->SetNumber(n + m_nOfferStep);
       return true;
     case kDecrease:
       if (n - m_nOfferStep > 999 && n > 1000) m_pOfferNum->SetNumber(n - m_nOfferStep);

@@ -51,7 +51,8 @@ class GoalLabelTest : public GoalTest {
       savedRows.push_back(*row);
   }
   void TearDown() override {
-    for (size_t model = 0; model < savedRows.size(); ++model) *HD_GetDataStructFromModel(int(model)) = savedRows[model];
+    for (size_t model = 0; model < savedRows.size(); ++model)
+      *HD_GetDataStructFromModel(int(model)) = savedRows[model];
     GoalTest::TearDown();
   }
   std::vector<HouseData_struct> savedRows;
