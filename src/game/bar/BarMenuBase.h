@@ -174,21 +174,6 @@ class CBarMenuBase {
                     const char* icon, bool met);
 };
 
-// Stand-in until the menus land: a menu of a known type that shows nothing and takes no command.
-class CBarMenuStandIn : public CBarMenuBase {
- public:
-  CBarMenuStandIn(int tab, const char* rezDir) : m_nTab(tab), m_pRezDir(rezDir) {}
-  int GetTabType() const override { return m_nTab; }
-  const char* GetRezDir() const override { return m_pRezDir; }
-  void Draw() override {}
-  void Update() override {}
-  void OnDataChange() override {}
-
- private:
-  int m_nTab;
-  const char* m_pRezDir;
-};
-
 // One menu type the factory builds: its number, tab and picture folder.
 struct SBarMenuType {
   int type;

@@ -56,10 +56,8 @@ CBarMenuBase* BuiltInFactory(int type) {
     case 6: return new CBarMenuWorkersHire;
     case 7: return new CBarMenuMaterialsDeliver;
     case 34: return new CBarMenuTechsHire;
-    default: break;
+    default: return nullptr;
   }
-  const SBarMenuType* row = BarMenu_FindType(type);
-  return row ? new CBarMenuStandIn(row->tab, row->rezDir) : nullptr;
 }
 
 BarMenuFactory s_pFactory = BuiltInFactory;

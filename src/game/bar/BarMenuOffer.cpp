@@ -9,6 +9,7 @@
 #include "base/fen/Utils.h"
 #include "game/bar/Bar.h"
 #include "game/bar/BarMenuPurchase.h"
+#include "game/play/SpriteNum.h"
 #include "game/town/EventMgr.h"
 #include "game/town/House.h"
 #include "game/town/MapMgr.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr int kAccept = 3351, kReject = 3352;
 constexpr int kIncrease = 3370, kDecrease = 3371, kConfirm = 3372;
 constexpr int kMaxBid = 9000000;
+// The bid is centred with thousands separators and the currency symbol on the language's side.
+constexpr DWORD kOfferFlagsCurrencyAfter = kSpriteNumCentred | kSpriteNumCommas | kSpriteNumSuffix;
+constexpr DWORD kOfferFlagsCurrencyBefore = kSpriteNumCentred | kSpriteNumCommas | kSpriteNumPrefix;
 
 }  // namespace
 
@@ -107,9 +111,10 @@ bool CBarMenuBuyHouse::AddGuiButtons() {
   AddGuiButton(kDecrease, 577, 687, "GAME_BAR_BUTTONS_DECREASE", false, false, 0);
   // The display of an earlier build is removed by its id, never left on screen beside the new one.
   BarMenu_RemoveSprites(kBarOfferNumberSpriteId);
-  m_pOfferNum = vex->GetDynamicMgr()->AddSprite(kBarOfferNumberSpriteId, 656, 687, 10, "DoNothing", 0);
+  const int start = g_Player.GetMoney() < value ? g_Player.GetMoney() : value;
+  m_pOfferNum = CSpriteNum::CreateNew(kBarOfferNumberSpriteId, start, "GAME_BAR_NUMBERS_OFFER", 656, 687, 10, 7, 0,
+                                      g_bCurrencySymbolAtEnd ? kOfferFlagsCurrencyAfter : kOfferFlagsCurrencyBefore);
   if (!m_pOfferNum) return false;
-  SetOfferAmount(g_Player.GetMoney() < value ? g_Player.GetMoney() : value);
   AddGuiButton(kConfirm, 498, 739, "GAME_BAR_BUTTONS_BUY", false, false, 0);
   return true;
 }
@@ -122,21 +127,19 @@ void CBarMenuBuyHouse::RemoveGuiButtons() {
   }
 }
 
-void CBarMenuBuyHouse::SetOfferAmount(int amount) {
-  m_nOfferAmount = amount;
-  if (m_pOfferNum) m_pOfferNum->SetImage("GAME_BAR_NUMBERS_OFFER", 0);
-}
+int CBarMenuBuyHouse::GetOfferAmount() const { return m_pOfferNum ? m_pOfferNum->GetNumber() : 0; }
 
 bool CBarMenuBuyHouse::OnCommand(int id) {
   CMapPlot* plot = GetSelectedPlot();
   if (!plot || !m_pOfferNum) return false;
-  const int n = m_nOfferAmount;
+  const int n = m_pOfferNum->GetNumber();
   switch (id) {
     case kIncrease:
-      if (n + m_nOfferStep <= kMaxBid && n + m_nOfferStep <= g_Player.GetMoney()) SetOfferAmount(n + m_nOfferStep);
+      if (n + m_nOfferStep <= kMaxBid && n + m_nOfferStep <= g_Player.GetMoney())
+        m_pOfferNum->SetNumber(n + m_nOfferStep);
       return true;
     case kDecrease:
-      if (n - m_nOfferStep > 999 && n > 1000) SetOfferAmount(n - m_nOfferStep);
+      if (n - m_nOfferStep > 999 && n > 1000) m_pOfferNum->SetNumber(n - m_nOfferStep);
       return true;
     case kConfirm:
       // A bid changes no owner and takes no money: the plot's own menu takes over.

@@ -7,6 +7,7 @@
 #include "game/bar/BarMenuPlotBase.h"
 
 class CSprite;
+class CSpriteNum;
 
 inline constexpr DWORD kBarOfferNumberSpriteId = 40007;
 
@@ -34,7 +35,7 @@ class CBarMenuBuyHouse : public CBarMenuBase {
   int GetTabType() const override { return 5; }
   bool OnCommand(int id) override;
   // The amount shown, 0 without a display.
-  int GetOfferAmount() const { return m_pOfferNum ? m_nOfferAmount : 0; }
+  int GetOfferAmount() const;
   int GetOfferStep() const { return m_nOfferStep; }
 
  protected:
@@ -43,11 +44,6 @@ class CBarMenuBuyHouse : public CBarMenuBase {
   bool RenderPlate() override;
 
  private:
-  // Stand-in until the number sprites land: the display is one sprite of the digit set, id 40007,
-  // and the amount it stands for is kept here.
-  void SetOfferAmount(int amount);
-
-  CSprite* m_pOfferNum;
-  int m_nOfferAmount = 0;
+  CSpriteNum* m_pOfferNum;  // the engine owns the display
   int m_nOfferStep = 1000;
 };

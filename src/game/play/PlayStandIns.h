@@ -22,18 +22,12 @@ struct CEmptyBlockStandIn {
 // In record order after the advisor, the worker and the top bar: talk, tips, level boards, mail.
 extern CEmptyBlockStandIn g_TalkBlock, g_TipBlock, g_SignBlock, g_MailBlock;
 
-// Stand-in until the characters' talk, the level boards, the top bar and the awards land: what the
-// per-frame update asks of them, settable by tests, and the calls it made.
+// Stand-in until the level boards land: what the per-frame update asks of them, settable by tests,
+// and the boards it started.
 struct CPlayStandIn {
-  bool personTalking = false;   // advisor: IsTalking
-  bool workerTalking = false;   // worker: IsTalking
-  DWORD personStopTime = 0;     // advisor: GetTalkStopTime
   bool confetti = false;        // level boards: ExistConfettiSprites
   bool signActive = false;      // level boards: IsSignActive
-  int awardsReady = 0;          // awards: GetNumAwardsReadyToAward
   int lastSign = 0;             // the last board started (1 intro, 2 fail, 3 pass)
-  int talkClicks = 0;           // DoTalkClick calls
-  bool metersMoving = false;    // top bar: its power meters still move (held by a test)
   void Reset() { *this = CPlayStandIn{}; }
 };
 extern CPlayStandIn g_PlayStandIn;

@@ -2,17 +2,24 @@
 // developer shortcuts, and the play screen's table of commands, closed dialogs and menu results.
 #include <strings.h>
 
+#include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "framework/FenGameWnd.h"
 #include "framework/FenGuiMgr.h"
 #include "game/DlgFuncs.h"
+#include "game/awards/AwardBase.h"
+#include "game/awards/AwardGiveState.h"
+#include "game/awards/AwardViewState.h"
 #include "game/bar/Bar.h"
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarTab.h"
+#include "game/bar/TopBar.h"
+#include "game/goals/GoalDlg.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/DevMode.h"
 #include "game/play/GameplayState.h"
+#include "game/play/Person.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/Sounds.h"
@@ -36,9 +43,8 @@ namespace {
 
 // The dialogs the play screen opens, by state id.
 constexpr DWORD kMenuState = 6, kOptionsState = 7, kQuitState = 25, kMailState = 48, kLevelState = 49,
-                kAwardGiveState = 51, kAwardViewState = 53, kTitleState = 3;
+                kTitleState = 3;
 constexpr int kYes = 42036, kNo = 42037;
-constexpr int kNumAwards = 24;
 constexpr int kMaxLevel = 9999;
 
 void QuitQuestion() {
@@ -85,8 +91,8 @@ bool CPlayState::HasClickAction() const {
 
 bool CPlayState::OnLButtonDown(WORD flags, int x, int y) {
   g_bLeftClick = g_bRawLeftClick = true;
-  // The bar and the talking characters' clicks are behind their stand-ins: the bar takes none.
-  if (g_PlayStandIn.workerTalking) ++g_PlayStandIn.talkClicks;
+  // A talking worker's line is clicked away, and the click still reaches the controls and the map.
+  if (g_Worker.IsReallyTalking()) g_Worker.DoTalkClick();
   if (!HasClickAction() && GetFenGui()->OnLButtonDown(flags, x, y)) {
     g_bLeftClick = false;
     const bool inTalkArea = x >= 15 && x <= 375 && y >= 275 && y <= 365;
@@ -113,6 +119,7 @@ bool CPlayState::OnLButtonDown(WORD flags, int x, int y) {
 
 bool CPlayState::OnLButtonUp(WORD flags, int x, int y) {
   if (m_nSubState == 99) return true;
+  if (g_TopBar.OnLButtonUp(flags, x, y)) return true;
   if (!HasClickAction()) GetFenGui()->OnLButtonUp(flags, x, y);
   g_MapMgr.OnLButtonUp(flags, x, y);
   return true;
@@ -129,9 +136,12 @@ bool CPlayState::OnKeyDown(int character, LONG) {
   g_bKeyDown = true;
   g_CheatMgr.OnKeyDown(character);
   if (HasClickAction() && character != 27 && character != 19) return OnLButtonDown(0, 0, 0);
-  if (character == kKeySpace && (g_PlayStandIn.personTalking || g_PlayStandIn.workerTalking)) {
-    ++g_PlayStandIn.talkClicks;
-    return true;
+  if (character == kKeySpace) {
+    CPerson* talker = g_Person.IsReallyTalking() ? &g_Person : g_Worker.IsReallyTalking() ? &g_Worker : nullptr;
+    if (talker) {
+      talker->DoTalkClick();
+      return true;
+    }
   }
   if (character == 27 || character == 19) {
     g_bKeyDown = false;
@@ -153,7 +163,11 @@ void CPlayState::AddResources(int money, int materials, int workers, int techs, 
 
 // The developer shortcuts; the first that matches acts. True when one acted.
 bool CPlayState::OnDeveloperKey(int c, bool shift, bool control) {
-  if (shift && control && (c == 'T' || c == 'L' || c == 'G')) return true;  // talk preview, goal editor: later
+  if (shift && control && c == 'G') {
+    g_GoalDlg.DoDialog();
+    return true;
+  }
+  if (shift && control && (c == 'T' || c == 'L')) return true;  // the talk preview: later
   const bool playing = m_nSubState == 2;
   switch (c) {
     case 31:
@@ -265,9 +279,11 @@ bool CPlayState::OnDeveloperKey(int c, bool shift, bool control) {
       case 'W':
         ToggleRain();  // the hard-hat tests below still see the key
         break;
-      case 'Q':
-        OpenDialog(kAwardGiveState);
+      case 'Q': {
+        static int s_nNextAward = 1;  // each press shows the next award
+        CAwardGiveState::Do(s_nNextAward++);
         return true;
+      }
       default:
         break;
     }
@@ -529,16 +545,16 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
       }
       return true;
     case 45264:
-      if (value >= 1 && value <= kNumAwards) OpenDialog(kAwardGiveState);
+      CAwardGiveState::Do(int(value));
       return true;
     case 45266:
       if (m_nSubState == 2)
-        OpenDialog(kAwardViewState);
+        CAwardViewState::Do(512, 323);
       else
         Sounds_BadBarButtonClick();
       return true;
     case 45267:
-      OpenDialog(kAwardGiveState);
+      CAwardGiveState::Do(Fen_GetRandom(1, kNumAwards));
       return true;
     default:
       return false;

@@ -14,9 +14,11 @@
 #include "framework/FenGuiVexCtrls.h"
 #include "game/bar/Bar.h"
 #include "game/bar/BarStandIns.h"
+#include "game/bar/TopBar.h"
 #include "game/goals/GoalMgr.h"
 #include "game/goals/GoalStandIns.h"
 #include "game/play/DevMode.h"
+#include "game/play/Person.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/Sounds.h"
@@ -201,10 +203,13 @@ void CPlayState::Term() {
   if (g_CheatMgr.IsCheater()) g_bCheater = true;
   g_MapMgr.Term();
   g_Bar.Term();
+  g_TopBar.Term();
   g_EventMgr.Term();
   g_GoalMgr.Term();
   g_AmbientMgr.Term();
   g_Player.Term();
+  g_Person.Term();
+  g_Worker.Term();
   g_RadiusMgr.Term();
   if (!g_bDoTravelScreen) g_CheatMgr.Term();
   CBaseState::Term();
@@ -263,6 +268,9 @@ bool CPlayState::EnterLevelStart() {
   g_Player.AddTechs(g_LevelMgr.GetPlayerStartTechs());
   for (int n = 1; n <= kNumBlueprints; ++n)
     if (RD_IsBlueprintOwnedAtLevelStart(n, g_nLevel, g_nPlayMode)) g_Player.SetBlueprintOwned(n);
+  g_Person.Init(g_LevelMgr.GetPersonID(), true);
+  if (g_LevelMgr.IsTutorialLevel()) g_Person.SetAlwaysAppear();
+  g_Worker.Init(CPerson::kWorkerId, true);
   g_GoalMgr.Init();
   for (int slot = 0; slot < 5; ++slot) {
     int type = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
@@ -281,6 +289,8 @@ bool CPlayState::EnterLevelStart() {
   }
   g_Bar.Init(g_Bar.GetTheme(), g_Bar.GetTheme());
   g_Bar.SetMenu(g_LevelMgr.IsTutorialLevel() ? 0 : 1, false);
+  g_TopBar.Init(g_nPlayMode);
+  g_TopBar.Update();
   g_RadiusMgr.Init();
   DrawMainObjects();
   return SetSubState(9);
@@ -386,6 +396,7 @@ void CPlayState::DrawMainObjects() {
   if (!g_Vex.IsValidFast()) return;
   s_FenGui.Draw(true);
   g_Bar.Draw();
+  g_TopBar.Draw();
 }
 
 bool CPlayState::OnRePaint(bool) {

@@ -8,12 +8,15 @@
 #include "base/fen/Utils.h"
 #include "framework/FenGameWnd.h"
 #include "framework/FenGuiMgr.h"
+#include "game/awards/AwardMgr.h"
 #include "game/bar/Bar.h"
+#include "game/bar/TopBar.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/Sounds.h"
 #include "game/town/AmbientMgr.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/Vex.h"
+#include "game/play/Person.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/town/EventMgr.h"
@@ -78,8 +81,7 @@ bool CPlayState::SetSubState(int s) {
   return true;
 }
 
-// The entry actions; the parts of the later subsystems (boards, characters, awards) are behind
-// their stand-ins.
+// The entry actions; the level boards' part is behind their stand-in.
 bool CPlayState::EnterSubState(int s) {
   const bool tutorial = g_LevelMgr.IsTutorialLevel();
   switch (s) {
@@ -95,7 +97,8 @@ bool CPlayState::EnterSubState(int s) {
     case 6:
       g_Bar.SetMenu(1, false);
       UpdateLevelCompletionStatus();
-      if (g_PlayStandIn.awardsReady < 1) return SetSubState(7);
+      g_AwardMgr.Update();
+      if (g_AwardMgr.GetNumAwardsReadyToAward() < 1) return SetSubState(7);
       return true;
     case 7:
       if (g_nPlayMode == 0) g_GameMgr.SaveGameDataToMemory();
@@ -115,10 +118,12 @@ bool CPlayState::EnterSubState(int s) {
       return true;
     case 9:
       g_GameMgr.SaveGameDataToMemory();
-      if (g_nPlayMode == 1)
+      if (g_nPlayMode == 1) {
+        g_Person.StartTalking("EndlessIntro", 500, false);
         SetSubStateDelay(10, 100);
-      else
+      } else {
         g_PlayStandIn.lastSign = 1;
+      }
       return true;
     case 10:
       if (tutorial) {
@@ -179,13 +184,15 @@ bool CPlayState::OnUpdate() {
   }
   g_MapMgr.Update();
   if (g_Bar.IsActive()) g_Bar.Update();
-  // Stand-in until the top bar lands: its power meters reach their values within the frame.
-  if (!g_PlayStandIn.metersMoving) g_bPowerUsedMeterMoving = g_bPowerGenMeterMoving = false;
+  g_TopBar.Update();
   g_EventMgr.Update();
   g_GoalMgr.Update();
   g_AmbientMgr.Update();
   g_Player.Update();
+  g_Person.Update();
+  g_Worker.Update();
   g_RadiusMgr.Update();
+  g_AwardMgr.Update();
   if (CFenGuiMgr* controls = GetFenGui()) {
     controls->Update();
     controls->Draw(false);
@@ -197,7 +204,7 @@ bool CPlayState::OnUpdate() {
     UpdateSaveGameData(true);
     if (g_LevelMgr.IsTutorialLevel() && g_TipMgr.IsTutorialActive()) m_dwSaveCountdown = 333;
   }
-  const bool talking = g_PlayStandIn.personTalking || g_PlayStandIn.workerTalking;
+  const bool talking = g_Person.IsTalking() || g_Worker.IsTalking();
   if (g_nPlaySubState == 2 && !ExistSubStateDelay()) TestLevelComplete(talking);
   if (g_nPlaySubState == 2 && !ExistSubStateDelay() && g_nPlayMode == 0) TestDeadline(talking);
   if (m_nSubState == 5 && !ExistSubStateDelay() && g_MapMgr.GetNumTotalJobsExceptContinuous() == 0) {
@@ -244,11 +251,12 @@ void CPlayState::TestLevelComplete(bool talking) {
   if (g_MapMgr.GetNumDarkPlots() != 0) return;
   if (talking) {
     int64_t delay = 500;
-    if (g_PlayStandIn.workerTalking) ++g_PlayStandIn.talkClicks;
-    if (g_PlayStandIn.personTalking) {
+    if (g_Worker.IsTalking()) g_Worker.DoTalkClick();
+    if (g_Person.IsTalking()) {
       delay = 2500;
-      if (g_PlayStandIn.personStopTime > g_dwGameTime)
-        delay = int64_t(g_PlayStandIn.personStopTime) - int64_t(g_dwGameTime) + 500;
+      g_Person.EndTalkingDelay(5000);
+      if (g_Person.GetTalkStopTime() > g_dwGameTime)
+        delay = int64_t(g_Person.GetTalkStopTime()) - int64_t(g_dwGameTime) + 500;
     }
     SetSubStateDelay(5, DWORD(std::clamp<int64_t>(delay, 500, 5000)));
   } else {
@@ -262,7 +270,8 @@ void CPlayState::TestLevelComplete(bool talking) {
 void CPlayState::TestDeadline(bool talking) {
   if (g_dwLevelTimer != 0) return;
   if (talking) {
-    g_PlayStandIn.talkClicks += int(g_PlayStandIn.workerTalking) + int(g_PlayStandIn.personTalking);
+    if (g_Worker.IsTalking()) g_Worker.DoTalkClick();
+    if (g_Person.IsTalking()) g_Person.DoTalkClick();
     return;
   }
   g_Bar.SetMenu(1, true);
@@ -273,8 +282,8 @@ void CPlayState::TestDeadline(bool talking) {
 
 void CPlayState::UpdateEarningsSubState() {
   if (ExistSubStateDelay()) return;
-  if (g_PlayStandIn.awardsReady > 0)
-    --g_PlayStandIn.awardsReady;
+  if (g_AwardMgr.GetNumAwardsReadyToAward() > 0)
+    g_AwardMgr.Update();
   else
     SetSubStateDelay(7, 500);
 }

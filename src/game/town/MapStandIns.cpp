@@ -1,4 +1,5 @@
-// Stand-in until the cues, goals and play screen land: their storage.
+// The storage of the map's play globals and engine pointer, and the cue log that stands in until the
+// map's sound cues and plot animations land.
 #include "game/town/MapStandIns.h"
 
 #include <algorithm>

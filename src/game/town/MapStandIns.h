@@ -1,6 +1,6 @@
-// Stand-in until the sound cues, the goals, the characters and
-// the play screen land: the calls the plots and the map make into them, recorded in
-// g_MapStandIn so the headless scenario tests can check them. Delete each piece as its owner lands.
+// Stand-in until the map's sound cues and plot animations land: the calls the plots and the map make
+// into them, recorded in g_MapStandIn so the headless scenario tests can check them; beside them the
+// play globals the map computes and reads, and the engine the town draws on.
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@
 #include "game/play/MapDisplay.h"
 #include "game/play/MapSprite.h"
 
-// Stand-in until the play screen lands: the play globals the map computes and reads.
+// The play globals the map computes and reads; the play screen sets and clears them.
 extern int g_nAppeal;
 extern int g_nPowerUsed;
 extern int g_nPowerGenerated;
@@ -25,7 +25,7 @@ extern bool g_bLoadLayoutFromFile;
 // Whether any plot carries the worker (tech) speed-up; the play screen sets them every frame.
 extern bool g_bHaveWorkerLightning;
 extern bool g_bHaveTechLightning;
-// Set by a failed cheaper bid for the hint rules, which clear them.
+// Stand-in until the tips land: set by a failed cheaper bid for the hint rules, which clear them.
 extern bool g_bDoOfferLessSorryTip;
 extern bool g_bDoLowBallSorryTip;
 
@@ -48,8 +48,8 @@ void MapStandIn_PostCommand(int command, int value);
 class CDynamicMgr;
 class CVex;
 
-// Stand-in until the play screen lands: the engine the town puts its sprites on (the play screen's,
-// which sets it); null while there is none, and then the town makes no sprites.
+// The engine the town puts its sprites on (the play screen's, which sets it); null while there is
+// none, and then the town makes no sprites.
 extern CVex* g_pTownEngine;
 // The running engine's object manager, or null.
 CDynamicMgr* MapStandIn_Dynamics();

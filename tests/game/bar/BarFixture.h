@@ -11,11 +11,28 @@
 #include "devices/display/DDrawBackend.h"
 #include "game/bar/Bar.h"
 #include "game/bar/BarLogics.h"
+#include "game/bar/BarMenuBase.h"
 #include "game/town/MapStandIns.h"
 #include "vex/DynamicMgr.h"
 #include "vex/LogicMgr.h"
 #include "vex/Sprite.h"
 #include "vex/Vex.h"
+
+// A menu of a known type that shows nothing and takes no command, for tests that only follow which
+// menus are built.
+class CSilentBarMenu : public CBarMenuBase {
+ public:
+  CSilentBarMenu(int tab, const char* rezDir) : m_nTab(tab), m_pRezDir(rezDir) {}
+  int GetTabType() const override { return m_nTab; }
+  const char* GetRezDir() const override { return m_pRezDir; }
+  void Draw() override {}
+  void Update() override {}
+  void OnDataChange() override {}
+
+ private:
+  int m_nTab;
+  const char* m_pRezDir;
+};
 
 // A behaviour that only keeps its sprite, standing in for the splash's fade.
 inline int FakeSplashLogic(CDynamic*) { return 1; }

@@ -19,6 +19,7 @@
 #include "framework/FenText.h"
 #include "game/town/GameText.h"
 #include "game/play/Person.h"
+#include "game/play/SpriteNum.h"
 #include "game/play/PlayState.h"
 #include "game/play/TalkStandIn.h"
 #include "game/play/DevMode.h"
@@ -206,6 +207,9 @@ class BarMenuTest : public ::testing::Test {
 
   // The buttons, pictures and meters of the lot, construction and job menus.
   void AddLotRoadArt() {
+    // The bid display's glyphs: digits, currency sign and separator frames from 0.
+    for (int frame = 0; frame <= kSpriteNumColonFrame; ++frame)
+      ASSERT_NE(engine.vex.GetImageMgr()->AddImage(10, 14, "GAME_BAR_NUMBERS_OFFER", frame, 0), nullptr);
     for (const char* b : {"BUY", "BUYLOWBALL", "BUYOFFERLESS", "SELL", "UNLIST", "BACK", "CONSTRUCTHOUSE",
                           "CONSTRUCTBUILDING", "CONSTRUCTSHOP", "CONSTRUCTLANDMARK", "CONSTRUCTPOWER", "PALACE",
                           "VICTORIAN", "HOUSE01", "HOUSE02", "HOUSE03", "HOUSE04", "HOUSE05", "HOUSE06",

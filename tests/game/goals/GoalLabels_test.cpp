@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "GoalSpecs.h"
 #include "game/town/HouseData.h"
@@ -40,8 +41,21 @@ SGoalSpec ParseCell(const std::string& cell) {
 
 }  // namespace
 
+// The tests below localise house names with texts of their own; the rows are put back afterwards so
+// later tests in the same process see the names the game set up.
 class GoalLabelTest : public GoalTest {
  protected:
+  void SetUp() override {
+    GoalTest::SetUp();
+    for (int model = 0; const HouseData_struct* row = HD_GetDataStructFromModel(model); ++model)
+      savedRows.push_back(*row);
+  }
+  void TearDown() override {
+    for (size_t model = 0; model < savedRows.size(); ++model)
+      *HD_GetDataStructFromModel(int(model)) = savedRows[model];
+    GoalTest::TearDown();
+  }
+  std::vector<HouseData_struct> savedRows;
   static CGoalBase* Add(const SGoalSpec& s) {
     g_GoalMgr.Term();
     return g_GoalMgr.AddGoalFromRawData(s.type, s.d1, s.d2, s.d3, 0) ? g_GoalMgr.GetGoalAtIndex(0) : nullptr;
@@ -185,8 +199,6 @@ TEST_F(GoalLabelTest, HostileTextsFallBackAndStayWithinTheBuffer) {
   UseLanguage("[string]\nID=FIS_GOAL_HOUSE_1\nval=%i %s\n[string]\nID=" + std::string(row->szNameKey) + "\nval=%s Villa\n");
   HD_SetupStruct(row);
   EXPECT_EQ("1 %s Villa", Full(Add({2, 1, 1, 0})));
-  UseLanguage("");
-  HD_SetupStruct(row);
 }
 
 TEST_F(GoalLabelTest, NamesAndTheCutHelper) {

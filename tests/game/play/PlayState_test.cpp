@@ -13,13 +13,19 @@
 
 #include "RezPackTree.h"
 #include "base/fen/Utils.h"
+#include "framework/FenFont.h"
+#include "framework/FenText.h"
 #include "game/goals/GoalMgr.h"
+#include "game/play/Person.h"
+#include "game/play/TalkStandIn.h"
+#include "game/town/GameText.h"
 #include "game/play/DevMode.h"
 #include "game/play/GameplayState.h"
 #include "game/play/SoundsEngine.h"
 #include "game/town/GameMgr.h"
 #include "game/town/GameStats.h"
 #include "game/town/MessageBoxState.h"
+#include "game/town/StateMgr.h"
 #include "game/play/PlayStandIns.h"
 #include "game/town/MapStandIns.h"
 #include "game/town/TownScenario.h"
@@ -64,9 +70,23 @@ class PlayStateTest : public TownScenario {
     g_dwLevelTimer = 20000;
     g_bLevelDone = false;
     g_nScore = 0;
+    // Both characters can talk: the bubble picture, its font and one short line.
+    ASSERT_NE(g_Vex.GetImageMgr()->AddImage(268, 90, "GAME_BAR_OPP_BUBBLES_SMALL", 0, 0), nullptr);
+    ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
+    if (!g_FenText.GetFont("Comic")) {
+      ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Comic", false, 0, true, false,
+                                   3000),
+                nullptr);
+    }
+    g_TalkMgr.AddTopic("Line", 0, 0, 0, false, true)->AddItem("A word.");
+    ASSERT_TRUE(g_Person.Init(1, false));
+    ASSERT_TRUE(g_Worker.Init(CPerson::kWorkerId, false));
   }
   void TearDown() override {
     CPlayState::s_pfnPostCommand = nullptr;
+    g_Person.Term();
+    g_Worker.Term();
+    g_TalkMgr.Term();
     g_GoalMgr.Term();
     g_PlayStandIn.Reset();
     g_bPowerMeterMoving = false;
@@ -164,18 +184,20 @@ TEST_F(PlayStateTest, TheDeadlineFailsTheLevelOnceNobodyTalks) {
   RunUntil(2, 2000);
   ASSERT_EQ(play.GetSubState(), 2);
   const DWORD start = g_dwGameTime;
-  g_PlayStandIn.personTalking = true;
-  RunUntil(8, 21000);
+  while (g_dwLevelTimer > 1000) Tick();
+  // The advisor starts a five-second line just before the deadline.
+  ASSERT_TRUE(g_Person.StartTalking("Line", 0, false));
+  while (g_dwLevelTimer > 0) Tick();
   EXPECT_EQ(play.GetSubState(), 2);  // the timer ran out while the advisor talks
-  EXPECT_EQ(g_dwLevelTimer, 0u);
-  EXPECT_GT(g_PlayStandIn.talkClicks, 0);
+  EXPECT_TRUE(g_Person.IsTalking());
+  EXPECT_LE(g_Person.GetTalkStopTime(), g_dwGameTime + 250);  // its line was clicked away
   EXPECT_FALSE(g_bLevelDone);
-  g_PlayStandIn.personTalking = false;
-  Tick();
+  RunUntil(8, 1000);
   EXPECT_EQ(play.GetSubState(), 8);
+  EXPECT_FALSE(g_Person.IsTalking());
   EXPECT_TRUE(g_bLevelDone);
   EXPECT_EQ(g_PlayStandIn.lastSign, 2);
-  EXPECT_EQ(EnteredAt(8) - start, 21100u);
+  EXPECT_EQ(EnteredAt(8) - start, 20300u);
   play.OnCommand(43034, 1);  // retry
   Note();
   EXPECT_EQ(play.GetSubState(), 9);
@@ -209,10 +231,7 @@ TEST_F(PlayStateTest, LevelCompleteWaitsForEveryCondition) {
     std::function<void(bool)> hold;
   } const cases[] = {
       {"a power meter still moving",
-       [](bool on) {
-         g_PlayStandIn.metersMoving = on;
-         g_bPowerUsedMeterMoving = on;
-       }},
+       [](bool on) { g_bPowerUsedMeterMoving = on; }},
       {"a damaged player house", [this](bool on) { Plot(0)->SetStateSpecial(on ? kPlotDamaged : 0); }},
       {"goals not met", [](bool on) { Goals(!on); }},
   };
@@ -232,25 +251,22 @@ TEST_F(PlayStateTest, LevelCompleteWaitsForEveryCondition) {
     EXPECT_TRUE(g_bLevelDone) << c.what;
     play.m_nSubStateDelay = 0;
   }
-  // Meters a power change set moving settle within the frame, so they cannot hold a level forever.
-  play.SetSubState(2);
-  g_bLevelDone = false;
-  Goals(true);
-  g_bPowerGenMeterMoving = true;
-  Tick();
-  EXPECT_TRUE(g_bLevelDone);
 }
 
 TEST_F(PlayStateTest, TalkDelaysTheGoalsMetPause) {
   struct Case {
     const char* what;
     bool person, worker;
-    DWORD stopIn;  // from now; 0: already past
+    DWORD stopIn;  // the advisor's line ends this long from now; 0: its whole five-second line
     DWORD delay;
+    DWORD personStop;  // from now, after the frame: a line longer than 5 s is cut to 5 s
   } const cases[] = {
-      {"nobody talks", false, false, 0, 100},       {"only the worker", false, true, 0, 500},
-      {"advisor, stop time past", true, false, 0, 2500}, {"advisor stops in 1 s", true, false, 1000, 1500},
-      {"advisor stops in 9 s", true, false, 9000, 5000}, {"advisor stops at once", true, false, 1, 501},
+      {"nobody talks", false, false, 0, 100, 0},
+      {"only the worker", false, true, 0, 500, 0},
+      {"advisor with a long line", true, false, 0, 5000, 5250},
+      {"advisor stops in 1 s", true, false, 1000, 1500, 1000},
+      {"advisor stops at once", true, false, 250, 750, 250},
+      {"both talk", true, true, 1000, 1500, 1000},
   };
   for (const Case& c : cases) {
     Wait(2000);  // the no-blackout time passes 1500 ms
@@ -258,16 +274,26 @@ TEST_F(PlayStateTest, TalkDelaysTheGoalsMetPause) {
     play.m_nSubStateDelay = 0;
     g_bLevelDone = false;
     Goals(true);
-    g_PlayStandIn.personTalking = c.person;
-    g_PlayStandIn.workerTalking = c.worker;
+    g_Person.StopTalking();
+    g_Worker.StopTalking();
     g_dwDeltaTime = 100;
     g_dwGameTime += 100;
-    g_PlayStandIn.personStopTime = c.stopIn ? g_dwGameTime + c.stopIn : 0;
+    ASSERT_TRUE(!c.person || g_Person.StartTalking("Line", 0, false)) << c.what;
+    ASSERT_TRUE(!c.worker || g_Worker.StartTalking("Line", 0, false)) << c.what;
+    if (c.stopIn) g_Person.EndTalkingDelay(c.stopIn - 250);
     play.OnUpdate();
     g_posted.clear();
     EXPECT_EQ(play.m_nSubStateDelay, 5) << c.what;
     EXPECT_EQ(play.m_dwSubStateDelayTime - g_dwGameTime, c.delay) << c.what;
+    if (c.person) {
+      EXPECT_EQ(g_Person.GetTalkStopTime() - g_dwGameTime, c.personStop) << c.what;
+    }
+    if (c.worker) {
+      EXPECT_EQ(g_Worker.GetTalkStopTime() - g_dwGameTime, 250u) << c.what;  // clicked away
+    }
   }
+  g_Person.StopTalking();
+  g_Worker.StopTalking();
 }
 
 TEST_F(PlayStateTest, CommandTable) {
@@ -486,15 +512,16 @@ TEST_F(PlayInputTest, DialogResultsAndCommands) {
   EXPECT_TRUE(play.OnCommand(42060, 0));
   EXPECT_EQ(s_pushed.size(), 1u);
   play.m_nClickSubState = 0;
-  // The award counter opens the cabinet in play only; elsewhere the refused-button cue sounds.
-  s_pushed.clear();
-  play.OnCommand(45266, 0);
+  // The award counter asks for the cabinet in play only (it cannot open without its pictures, and
+  // then nothing is left pushed); elsewhere the refused-button cue sounds.
   std::vector<std::string> cues;
   Sounds_SetRecorder([&cues](const SSoundsEvent& e) { cues.push_back(e.name); });
+  EXPECT_TRUE(play.OnCommand(45266, 0));
+  EXPECT_TRUE(cues.empty());
+  EXPECT_FALSE(g_StateMgr.ExistSaveState());
   play.m_nSubState = 9;
-  play.OnCommand(45266, 0);
+  EXPECT_TRUE(play.OnCommand(45266, 0));
   Sounds_SetRecorder(nullptr);
-  EXPECT_EQ(s_pushed, (std::vector<DWORD>{53}));
   EXPECT_EQ(cues, (std::vector<std::string>{"GAME_BADBARBUTTONCLICK"}));
 }
 

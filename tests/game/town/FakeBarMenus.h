@@ -20,7 +20,7 @@ struct FakeBarMenus {
   static CBarMenuBase* Record(int type) {
     Calls().emplace_back(type, false);
     const SBarMenuType* row = BarMenu_FindType(type);
-    return row ? new CBarMenuStandIn(row->tab, row->rezDir) : nullptr;
+    return row ? new CSilentBarMenu(row->tab, row->rezDir) : nullptr;
   }
   static void Install() {
     g_Bar.Term();
