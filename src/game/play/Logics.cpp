@@ -14,6 +14,7 @@
 #include "game/play/HousePictureLogics.h"
 #include "game/play/HousePowerLogics.h"
 #include "game/play/Person.h"
+#include "game/play/PlotEffectLogics.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
 #include "vex/Vex.h"
@@ -57,19 +58,19 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"FireworksBallLogic", nullptr},
     {"PopupTipSignLogic", nullptr},
     {"PopupTipArrowLogic", nullptr},
-    {"PlotSelectionLogic", nullptr},
-    {"PlotHoverLogic", nullptr},
-    {"PlotCollectRentAniLogic", nullptr},
-    {"PlotSoldAniLogic", nullptr},
+    {"PlotSelectionLogic", PlotSelectionLogic},
+    {"PlotHoverLogic", PlotHoverLogic},
+    {"PlotCollectRentAniLogic", PlotCollectRentAniLogic},
+    {"PlotSoldAniLogic", PlotSoldAniLogic},
     {"PlotHardhatDriveLogic", nullptr},
-    {"PlotFireworkLogic", nullptr},
-    {"PlotCompoundAniLogic", nullptr},
-    {"PlotStarLogic", nullptr},
-    {"PlotGlowLogic", nullptr},
-    {"PlotRejectOfferAniLogic", nullptr},
-    {"PlotPaintGlowLogic", nullptr},
-    {"PlotFlowerLogic", nullptr},
-    {"PlotLandscapeGlowLogic", nullptr},
+    {"PlotFireworkLogic", PlotFireworkLogic},
+    {"PlotCompoundAniLogic", PlotCompoundAniLogic},
+    {"PlotStarLogic", PlotStarLogic},
+    {"PlotGlowLogic", PlotGlowLogic},
+    {"PlotRejectOfferAniLogic", PlotRejectOfferAniLogic},
+    {"PlotPaintGlowLogic", PlotPaintGlowLogic},
+    {"PlotFlowerLogic", PlotFlowerLogic},
+    {"PlotLandscapeGlowLogic", PlotLandscapeGlowLogic},
     {"HouseJobLogic", HouseJobLogic},
     {"HouseJobBarLogic", HouseJobBarLogic},
     {"HouseStateLogic", HouseStateLogic},
