@@ -62,7 +62,7 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"PlotHoverLogic", PlotHoverLogic},
     {"PlotCollectRentAniLogic", PlotCollectRentAniLogic},
     {"PlotSoldAniLogic", PlotSoldAniLogic},
-    {"PlotHardhatDriveLogic", nullptr},
+    {"PlotHardhatDriveLogic", PlotHardhatDriveLogic},
     {"PlotFireworkLogic", PlotFireworkLogic},
     {"PlotCompoundAniLogic", PlotCompoundAniLogic},
     {"PlotStarLogic", PlotStarLogic},

@@ -6,6 +6,9 @@
 
 #include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
+#include "base/fen/Utils.h"
+#include "framework/FenFuncPointList.h"
+#include "vex/DynamicMgr.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/LogicTime.h"
 #include "game/play/MapDisplay.h"
@@ -247,6 +250,39 @@ int Glow(CDynamic* dynamic, const char* prefix, const char* suffix, int frame) {
   return 1;
 }
 
+// ---- Hard-hat trucks ----
+
+constexpr DWORD kStateDriveStart = 12057;
+constexpr DWORD kStateDriving = 12058;
+constexpr DWORD kStateRemoving = 29;
+constexpr DWORD kTrailId = 1701;
+constexpr int kJobFireResponse = 13;
+
+CFenFuncPointList* PathOf(const CLogic* logic) { return static_cast<CFenFuncPointList*>(logic->m_pData1); }
+
+// The truck's picture: a lightning job's, a service response's, a technicians' crew's.
+int DriveFrame(const CMapPlot* plot) {
+  const int type = plot->GetJobType();
+  const bool lightning = plot->GetJob()->IsLightning();
+  if (plot->GetJob()->IsTechJob()) return lightning ? 7 : 6;
+  if (type >= kJobFireResponse && type <= kJobFireResponse + 2) return 3 + type - kJobFireResponse;
+  return lightning ? 2 : 1;
+}
+
+void AddTrail(const CSprite* truck) {
+  CDynamicMgr* dynamics = truck->GetVex() ? truck->GetVex()->GetDynamicMgr() : nullptr;
+  if (!dynamics) return;
+  CSprite* trail = dynamics->AddSprite(kTrailId, truck->GetX(), truck->GetY(), truck->GetZ(), "AlphaTrailLogic", 0);
+  if (!trail) return;
+  trail->SetDrawFlag(DRAWF_HIDDEN);
+  trail->SetImage(truck->GetImageSet(), DWORD(truck->GetImageIndex()));
+  CLogic* logic = trail->GetLogic();
+  logic->m_dwTime1 = Now();
+  logic->m_dwTime2 = Now() + 125;
+  logic->SetState(kStateRun);
+  trail->SetClipRect(0, 0, 1023, 635);
+}
+
 const char* CommonPrefix() {
   const CMapDisplay* display = g_MapMgr.GetMapDisplay();
   return display ? display->GetCommonHouseImageSet() : "";
@@ -309,6 +345,86 @@ int PlotCollectRentAniLogic(CDynamic* dynamic) { return PopIcon(dynamic, kRent);
 int PlotSoldAniLogic(CDynamic* dynamic) { return PopIcon(dynamic, kSold); }
 int PlotRejectOfferAniLogic(CDynamic* dynamic) { return PopIcon(dynamic, kReject); }
 int PlotCompoundAniLogic(CDynamic* dynamic) { return PopIcon(dynamic, kCompound); }
+
+CFenFuncPointList* CreateHardhatDriveProjectile(DWORD startTime, const CMapPlot* plot) {
+  if (!plot || plot->GetNumPathPoints() < 1) return nullptr;
+  auto* path = new CFenFuncPointList;
+  if (!path->Init(double(startTime), 0, false, 100)) {
+    delete path;
+    return nullptr;
+  }
+  const bool lightning = plot->GetJob()->IsLightning();
+  double speed = lightning ? 0.4 : 0.35;
+  const double step = Utils_ScaleToRangeFloat(1, 16, 0.05f, 0.01f, float(plot->GetNumPathPoints()));
+  const SMapPoint first = plot->GetPathPoint(0);
+  path->AddPoint(0, first.x, first.y);
+  for (int i = 1; i < plot->GetNumPathPoints(); ++i) {
+    const SMapPoint p = plot->GetPathPoint(i);
+    path->AddPointVel(speed, p.x, p.y);
+    if (lightning && i <= 5) speed += step;
+  }
+  return path;
+}
+
+int PlotHardhatDriveLogic(CDynamic* dynamic) {
+  CSprite* s = AsSprite(dynamic);
+  CLogic* logic = s->GetLogic();
+  if (logic->GetState() == kStateRemoving) {
+    delete PathOf(logic);
+    logic->m_pData1 = nullptr;
+    return 1;
+  }
+  CMapPlot* plot = static_cast<CMapPlot*>(logic->m_pData2);
+  if (!plot) {
+    s->Remove();
+    return 1;
+  }
+  switch (logic->GetState()) {
+    case 0:
+      logic->m_pData1 = nullptr;
+      s->SetFlag(OBJF_REMOVENOTICE);
+      s->SetX(191);
+      s->SetY(616);
+      s->SetClipRect(0, 41, 1023, 635);
+      logic->SetState(kStateDriveStart);
+      break;
+    case kStateDriveStart:
+      s->SetImage("GAME_HOUSES_ICONS_DRIVE", DWORD(DriveFrame(plot)));
+      logic->m_dwTime4 = 100;
+      // Wrap-safe: the path runs on time since the start, never on the raw clock.
+      logic->m_dwTime3 = Now();
+      if (CFenFuncPointList* path = CreateHardhatDriveProjectile(0, plot)) {
+        logic->m_pData1 = path;
+        logic->SetState(kStateDriving);
+      }
+      break;
+    case kStateDriving: {
+      CFenFuncPointList* path = PathOf(logic);
+      double x = 0, y = 0;
+      if (path->GetPos(double(Now() - logic->m_dwTime3), x, y)) {
+        s->SetX(FenFunc_ToInt(x));
+        s->SetY(FenFunc_ToInt(y));
+      }
+      if (path->Done()) {
+        plot->IncJobNumDisplayPersons();
+        // Stand-in until the job cues land: the arrival is recorded by name.
+        MapStandIn_Cue("Sounds_JobWorkerArrive");
+        if (logic->m_nParam1 == 1) {
+          plot->StartJob();
+          // Stand-in until the plot's splash lands: recorded by name.
+          MapStandIn_Cue("DoSplashAni");
+        }
+        s->Remove();
+        break;
+      }
+      if (Utils_UpdateCountdownTimer(logic->m_dwTime4, 20)) AddTrail(s);
+      break;
+    }
+    default:
+      break;
+  }
+  return 1;
+}
 
 int PlotFireworkLogic(CDynamic* dynamic) {
   static constexpr const char* kColours[] = {"RED", "PURPLE", "YELLOW"};

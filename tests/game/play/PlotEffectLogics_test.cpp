@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "PlotOverlayFixture.h"
+#include "framework/FenFuncPointList.h"
 #include "game/play/PlayState.h"
+#include "game/play/SpriteUtils.h"
 #include "game/town/MapStandIns.h"
 #include "vex/VexObj.h"
 
@@ -24,6 +26,7 @@ class PlotEffect : public PlotOverlayFixture {
     g_MapMgr.ClearHoverPlot();
     g_nPlaySubState = 1;
     CVexObj::s_timeDelta = 0;
+    g_dwDeltaTime = 0;
     PlotOverlayFixture::TearDown();
   }
   static CSprite* Add(DWORD id, const char* logic, int x = 300, int y = 400) {
@@ -34,6 +37,7 @@ class PlotEffect : public PlotOverlayFixture {
     for (DWORD t = 0; t < ms; t += 50) {
       g_dwGameTime += 50;
       CVexObj::s_timeDelta = 50;
+      g_dwDeltaTime = 50;
       g_Vex.UpdateObjects(0);
     }
   }
@@ -233,6 +237,111 @@ TEST_F(PlotEffect, GlowsFadeInHoldAndFadeOut) {
     Run(300);
     EXPECT_TRUE(Gone(s));
   }
+}
+
+TEST_F(PlotEffect, TrucksDriveThePathAndOnlyTheFirstStartsTheJob) {
+  AddSet("GAME_HOUSES_ICONS_DRIVE", 7);
+  // The loaded route is the lot's own point (300, 440); two more make 276 px to drive.
+  ASSERT_EQ(Plot(0)->GetNumPathPoints(), 1);
+  ASSERT_TRUE(Plot(0)->AddPathPoint(300, 616));
+  ASSERT_TRUE(Plot(0)->AddPathPoint(400, 616));
+  ASSERT_TRUE(Plot(0)->GetJob()->Init(0, kJobConstruct, 2, 10000, 2, 0, false));
+  CSprite* trucks[2];
+  for (int i = 0; i < 2; ++i) {
+    trucks[i] = Add(5306, "PlotHardhatDriveLogic", 0, 0);
+    trucks[i]->GetLogic()->m_pData2 = Plot(0);
+    trucks[i]->GetLogic()->m_nParam1 = 1 - i;
+  }
+  Run(100);
+  EXPECT_STREQ(SetName(trucks[0]), "GAME_HOUSES_ICONS_DRIVE");
+  EXPECT_EQ(trucks[0]->GetImageIndex(), 1u);
+  Run(300);  // about 105 px down the first leg at 0.35 px/ms
+  EXPECT_EQ(trucks[0]->GetX(), 300);
+  EXPECT_NEAR(trucks[0]->GetY(), 545, 20);
+  EXPECT_GT(Utils_GetNumSpritesWithID(1701), 0) << "trail copies";
+  EXPECT_FALSE(Plot(0)->IsJobStarted());
+  Run(700);  // there after about 789 ms
+  EXPECT_TRUE(Gone(trucks[0]));
+  EXPECT_TRUE(Gone(trucks[1]));
+  EXPECT_TRUE(Plot(0)->IsJobStarted());
+  EXPECT_EQ(g_MapStandIn.Count("Sounds_JobWorkerArrive"), 2);
+  EXPECT_EQ(g_MapStandIn.Count("DoSplashAni"), 1) << "only the truck that starts the job";
+  EXPECT_EQ(Plot(0)->GetNumDisplayJobWorkers(), 2);
+}
+
+TEST_F(PlotEffect, TruckWithoutPlotOrPathNeverStartsAJob) {
+  CSprite* orphan = Add(5306, "PlotHardhatDriveLogic");
+  Run(50);
+  EXPECT_TRUE(Gone(orphan));
+
+  // A plot that never had a route.
+  CMapPlot lone;
+  ASSERT_TRUE(lone.Init(5, 600, 300, 0));
+  ASSERT_EQ(lone.GetNumPathPoints(), 0);
+  ASSERT_TRUE(lone.GetJob()->Init(5, kJobConstruct, 2, 10000, 1, 0, false));
+  CSprite* waiting = Add(5306, "PlotHardhatDriveLogic");
+  waiting->GetLogic()->m_pData2 = &lone;
+  waiting->GetLogic()->m_nParam1 = 1;
+  Run(2000);
+  EXPECT_FALSE(Gone(waiting));
+  EXPECT_EQ(waiting->GetLogic()->GetState(), 12057u);
+  EXPECT_FALSE(lone.IsJobStarted());
+
+  // Given its path later it drives; removed on the way, it frees its path (the sanitiser
+  // would report the leak).
+  ASSERT_TRUE(lone.AddPathPoint(191, 616));
+  ASSERT_TRUE(lone.AddPathPoint(600, 340));
+  Run(100);
+  EXPECT_EQ(waiting->GetLogic()->GetState(), 12058u);
+  EXPECT_NE(waiting->GetLogic()->m_pData1, nullptr);
+  waiting->Remove();
+  Run(50);
+  EXPECT_TRUE(Gone(waiting));
+  EXPECT_FALSE(lone.IsJobStarted());
+}
+
+TEST_F(PlotEffect, TruckPicturesAndLightningSpeedUp) {
+  struct Frame {
+    int type, techs;
+    bool lightning;
+    int frame;
+  };
+  const Frame frames[] = {{kJobConstruct, 0, false, 1}, {kJobConstruct, 0, true, 2}, {13, 0, false, 3},
+                          {14, 0, false, 4},          {15, 0, false, 5},          {kJobConstruct, 1, false, 6},
+                          {kJobConstruct, 1, true, 7}};
+  AddSet("GAME_HOUSES_ICONS_DRIVE", 7);
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.frame);
+    ASSERT_TRUE(Plot(0)->GetJob()->Init(0, f.type, 0, 10000, 1, f.techs, f.lightning));
+    CSprite* truck = Add(5306, "PlotHardhatDriveLogic");
+    truck->GetLogic()->m_pData2 = Plot(0);
+    Run(100);
+    EXPECT_EQ(truck->GetImageIndex(), DWORD(f.frame));
+    truck->Remove();
+    Run(50);
+  }
+
+  // Three points 70 px apart from the lot's (300, 440): 0.35 px/ms throughout; a lightning job
+  // 0.4, then 0.4 plus the step for three points (0.05 - 0.04 * 2 / 15).
+  ASSERT_TRUE(Plot(0)->AddPathPoint(370, 440));
+  ASSERT_TRUE(Plot(0)->AddPathPoint(440, 440));
+  struct Speed {
+    bool lightning;
+    double t, x;
+  };
+  const Speed speeds[] = {{false, 100, 335}, {false, 300, 405}, {true, 100, 340}, {true, 250, 370 + 75 * (0.4 + 0.044667)}};
+  for (const Speed& c : speeds) {
+    ASSERT_TRUE(Plot(0)->GetJob()->Init(0, kJobConstruct, 0, 10000, 1, 0, c.lightning));
+    CFenFuncPointList* path = CreateHardhatDriveProjectile(0, Plot(0));
+    ASSERT_NE(path, nullptr);
+    double x = 0, y = 0;
+    EXPECT_TRUE(path->GetPos(c.t, x, y));
+    EXPECT_NEAR(x, c.x, 0.1) << c.t << (c.lightning ? " lightning" : "");
+    delete path;
+  }
+  EXPECT_EQ(CreateHardhatDriveProjectile(0, nullptr), nullptr);
+  CMapPlot lone;
+  EXPECT_EQ(CreateHardhatDriveProjectile(0, &lone), nullptr) << "no path points";
 }
 
 }  // namespace
