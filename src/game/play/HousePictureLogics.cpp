@@ -54,11 +54,12 @@ constexpr int kLandscapeFlag = 1 << 3;
 constexpr int kRestoreFlag = 1 << 9;
 
 constexpr int kPaintFlag = 1 << 5;
+constexpr int kDemolishFlag = 1 << 2;
 
-// Loads the model's set of the flag and shows it on the sprite when it exists; the paint sets
-// are common to every theme.
-void SetModelSet(CSprite* sprite, int model, int flag, const char* suffix) {
-  if (!sprite) return;
+// Loads the model's set of the flag and shows it on the sprite when it exists (true); the paint
+// sets are common to every theme.
+bool SetModelSet(CSprite* sprite, int model, int flag, const char* suffix) {
+  if (!sprite) return false;
   g_HouseImageMgr.LoadHouseImageSet(model, flag);
   const CMapDisplay* display = g_MapMgr.GetMapDisplay();
   const char* prefix = flag == kPaintFlag ? display->GetCommonHouseImageSet() : display->GetHouseImageSet();
@@ -66,6 +67,7 @@ void SetModelSet(CSprite* sprite, int model, int flag, const char* suffix) {
   std::snprintf(name, sizeof name, "%s_HOUSE%i%s", prefix, model, suffix);
   CImageSet* set = sprite->GetVex() ? sprite->GetVex()->GetImageMgr()->GetImageSet(name) : nullptr;
   if (set) sprite->SetImage(set, DWORD(set->GetFirstImageIndex()));
+  return set != nullptr;
 }
 
 using SetFn = void (*)(CSprite*, const CMapPlot*);
@@ -118,6 +120,13 @@ void SetHouseRestoreImageSet(CSprite* sprite, const CMapPlot* plot) {
 }
 void SetHouseLandscapeImageSet(CSprite* sprite, const CMapPlot* plot) {
   if (plot) SetModelSet(sprite, plot->GetHouseModel(), kLandscapeFlag, "_LANDSCAPE");
+}
+
+bool SetHouseDemolishModelImageSet(CSprite* sprite, int model) {
+  return SetModelSet(sprite, model, kDemolishFlag, "_DEMOLISH");
+}
+void SetHouseDemolishImageSet(CSprite* sprite, const CMapPlot* plot) {
+  if (plot && !SetHouseDemolishModelImageSet(sprite, plot->GetHouseModel())) SetHouseDemolishModelImageSet(sprite, 1);
 }
 
 void SetHousePaintImageSet(CSprite* sprite, const CMapPlot* plot) {

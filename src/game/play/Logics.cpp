@@ -8,6 +8,7 @@
 #include "game/goals/GoalMini.h"
 #include "game/play/GenericLogics.h"
 #include "game/play/HouseBadgeLogics.h"
+#include "game/play/HouseDemolishLogics.h"
 #include "game/play/HouseEarningsLogic.h"
 #include "game/play/HouseIconLogics.h"
 #include "game/play/HouseMeterLogics.h"
@@ -77,8 +78,8 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"HouseUpgradeLogic", HouseUpgradeLogic},
     {"HouseWorkersLogic", HouseWorkersLogic},
     {"HouseConstructLogic", HouseConstructLogic},
-    {"HouseDemolishLogic", nullptr},
-    {"HouseDemolishExploLogic", nullptr},
+    {"HouseDemolishLogic", HouseDemolishLogic},
+    {"HouseDemolishExploLogic", HouseDemolishExploLogic},
     {"HousePriceLogic", HousePriceLogic},
     {"HousePrimeLogic", HousePrimeLogic},
     {"HouseInspectedLogic", HouseInspectedLogic},
