@@ -14,6 +14,7 @@
 #include "game/play/HouseMeterLogics.h"
 #include "game/play/HousePictureLogics.h"
 #include "game/play/HousePowerLogics.h"
+#include "game/play/HouseTouchLogic.h"
 #include "game/play/Person.h"
 #include "game/play/PlotEffectLogics.h"
 #include "game/town/RadiusMgr.h"
@@ -90,7 +91,7 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"HouseAppealRingLogic", HouseAppealRingLogic},
     {"HousePaintLogic", HousePaintLogic},
     {"HouseLandscapeLogic", HouseLandscapeLogic},
-    {"HouseTouchLogic", nullptr},
+    {"HouseTouchLogic", HouseTouchLogic},
     {"HouseLightningLogic", HouseLightningLogic},
     {"HouseAniLogic", nullptr},
     {"HouseRestoreLogic", HouseRestoreLogic},
