@@ -7,6 +7,7 @@
 #include "game/bar/TopLogics.h"
 #include "game/goals/GoalMini.h"
 #include "game/play/GenericLogics.h"
+#include "game/play/HouseAniLogic.h"
 #include "game/play/HouseBadgeLogics.h"
 #include "game/play/HouseDemolishLogics.h"
 #include "game/play/HouseEarningsLogic.h"
@@ -93,7 +94,7 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"HouseLandscapeLogic", HouseLandscapeLogic},
     {"HouseTouchLogic", HouseTouchLogic},
     {"HouseLightningLogic", HouseLightningLogic},
-    {"HouseAniLogic", nullptr},
+    {"HouseAniLogic", HouseAniLogic},
     {"HouseRestoreLogic", HouseRestoreLogic},
     {"HousePowerLogic", HousePowerLogic},
     {"HouseBlackoutLogic", HouseBlackoutLogic},
