@@ -98,6 +98,19 @@ bool NextFrame(CSprite* s) {
   return next == set->GetFirstImageIndex();
 }
 
+// Wind and nuclear: the OFF set cycles slowly while down; power back starts the ON form again.
+void OffForm(CSprite* s, CLogic* logic, bool down) {
+  if (logic->GetState() == kStateOff) {
+    SetOnOff(s, true, "GAME_CYCLE200");
+    HouseFade_Show(s, true);
+    logic->SetState(kStateOffRunning);
+  }
+  if (down)
+    s->UpdateAni();
+  else
+    logic->SetState(kStateOn);
+}
+
 bool OnFirstFrame(const CSprite* s) {
   const CImageSet* set = s->GetImageSet();
   return !set || int(s->GetImageIndex()) == set->GetFirstImageIndex();
@@ -185,14 +198,8 @@ int HousePowerLogic_Wind(CSprite* s) {
       logic->SetTimeDelay(DWORD(Time_Scale(logic->m_dwTime1, logic->m_dwTime2, logic->m_nParam2, 100, now)));
       break;
     case kStateOff:
-      SetOnOff(s, true, "GAME_CYCLE200");
-      logic->SetState(kStateOffRunning);
-      [[fallthrough]];
     case kStateOffRunning:
-      if (down)
-        s->UpdateAni();
-      else
-        logic->SetState(kStateOn);
+      OffForm(s, logic, down);
       break;
     default: break;
   }
@@ -234,15 +241,8 @@ int HousePowerLogic_Nuclear(CSprite* s) {
       HouseFade_StepOut(s, logic, kStateOff);
       break;
     case kStateOff:
-      SetOnOff(s, true, "GAME_CYCLE200");
-      HouseFade_Show(s, true);
-      logic->SetState(kStateOffRunning);
-      [[fallthrough]];
     case kStateOffRunning:
-      if (down)
-        s->UpdateAni();
-      else
-        logic->SetState(kStateOn);
+      OffForm(s, logic, down);
       break;
     default: break;
   }

@@ -58,6 +58,15 @@ void SetFade(CSprite* s, const CLogic* logic, int from, int to) {
   s->SetAlphaValue(Time_Alpha(logic->m_dwTime1, logic->m_dwTime2, from, to, Now()));
   s->SetDrawFlag(DRAWF_ALPHA);
 }
+// The closing fade to invisible; the sprite is removed once it has run (false).
+bool FadeOutOrRemove(CSprite* s, const CLogic* logic) {
+  if (PhaseEnded(logic)) {
+    s->Remove();
+    return false;
+  }
+  SetFade(s, logic, 0, 255);
+  return true;
+}
 CImageSet* FindSet(CSprite* s, const char* name) {
   return s->GetVex() ? s->GetVex()->GetImageMgr()->GetImageSet(name) : nullptr;
 }
@@ -144,12 +153,7 @@ int PopIcon(CDynamic* dynamic, const SPopIcon& icon) {
       logic->SetState(kStateFadingOut);
       break;
     case kStateFadingOut:
-      if (PhaseEnded(logic)) {
-        s->Remove();
-        break;
-      }
-      SetFade(s, logic, 0, 255);
-      s->SetY(PhaseScale(logic, logic->m_nY2, logic->m_nY1));
+      if (FadeOutOrRemove(s, logic)) s->SetY(PhaseScale(logic, logic->m_nY2, logic->m_nY1));
       break;
     default:
       break;
@@ -238,11 +242,7 @@ int Glow(CDynamic* dynamic, const char* prefix, const char* suffix, int frame) {
       SetFade(s, logic, 255, 0);
       break;
     case kStateFadingOut:
-      if (PhaseEnded(logic)) {
-        s->Remove();
-        break;
-      }
-      SetFade(s, logic, 0, 255);
+      FadeOutOrRemove(s, logic);
       break;
     default:
       break;
