@@ -9,6 +9,7 @@
 #include "base/fen/Utils.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/MapDisplay.h"
+#include "game/town/House.h"
 #include "game/town/HouseJob.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
@@ -54,11 +55,12 @@ constexpr int kLandscapeFlag = 1 << 3;
 constexpr int kRestoreFlag = 1 << 9;
 
 constexpr int kPaintFlag = 1 << 5;
+constexpr int kDemolishFlag = 1 << 2;
 
-// Loads the model's set of the flag and shows it on the sprite when it exists; the paint sets
-// are common to every theme.
-void SetModelSet(CSprite* sprite, int model, int flag, const char* suffix) {
-  if (!sprite) return;
+// Loads the model's set of the flag and shows it on the sprite when it exists (true); the paint
+// sets are common to every theme.
+bool SetModelSet(CSprite* sprite, int model, int flag, const char* suffix) {
+  if (!sprite) return false;
   g_HouseImageMgr.LoadHouseImageSet(model, flag);
   const CMapDisplay* display = g_MapMgr.GetMapDisplay();
   const char* prefix = flag == kPaintFlag ? display->GetCommonHouseImageSet() : display->GetHouseImageSet();
@@ -66,6 +68,7 @@ void SetModelSet(CSprite* sprite, int model, int flag, const char* suffix) {
   std::snprintf(name, sizeof name, "%s_HOUSE%i%s", prefix, model, suffix);
   CImageSet* set = sprite->GetVex() ? sprite->GetVex()->GetImageMgr()->GetImageSet(name) : nullptr;
   if (set) sprite->SetImage(set, DWORD(set->GetFirstImageIndex()));
+  return set != nullptr;
 }
 
 using SetFn = void (*)(CSprite*, const CMapPlot*);
@@ -120,6 +123,13 @@ void SetHouseLandscapeImageSet(CSprite* sprite, const CMapPlot* plot) {
   if (plot) SetModelSet(sprite, plot->GetHouseModel(), kLandscapeFlag, "_LANDSCAPE");
 }
 
+bool SetHouseDemolishModelImageSet(CSprite* sprite, int model) {
+  return SetModelSet(sprite, model, kDemolishFlag, "_DEMOLISH");
+}
+void SetHouseDemolishImageSet(CSprite* sprite, const CMapPlot* plot) {
+  if (plot && !SetHouseDemolishModelImageSet(sprite, plot->GetHouseModel())) SetHouseDemolishModelImageSet(sprite, 1);
+}
+
 void SetHousePaintImageSet(CSprite* sprite, const CMapPlot* plot) {
   if (plot) SetModelSet(sprite, plot->GetHouseModel(), kPaintFlag, "_PAINT");
 }
@@ -170,7 +180,46 @@ int HousePaintLogic(CDynamic* dynamic) {
 
 int HouseConstructLogic(CDynamic* sprite) { return WorkPicture(sprite, kJobConstruct, SetHouseConstructImageSet); }
 int HouseRestoreLogic(CDynamic* sprite) { return WorkPicture(sprite, kJobRestore, SetHouseRestoreImageSet); }
-int HouseLandscapeLogic(CDynamic* sprite) { return WorkPicture(sprite, kJobLandscape, SetHouseLandscapeImageSet); }
+namespace {
+
+constexpr DWORD kStateAbovePaint = 38011;
+
+bool Painting(const CMapPlot* plot) { return plot->GetJobType() == kJobPaint && plot->IsJobInProgress(); }
+
+// Models 4 and 6 draw their landscaping in front of the walls: while they are painted the
+// finished landscaping is shown as an overlay above the paint work.
+bool LandscapeAbovePaint(const CMapPlot* plot) {
+  const int model = plot->GetHouseModel();
+  return (model == 4 || model == 6) && Painting(plot) && plot->IsJobStarted() && plot->GetHouse()->IsLandscaped();
+}
+
+}  // namespace
+
+int HouseLandscapeLogic(CDynamic* dynamic) {
+  CSprite* sprite = static_cast<CSprite*>(dynamic);
+  CLogic* logic = sprite->GetLogic();
+  CMapPlot* plot = static_cast<CMapPlot*>(logic->m_pData1);
+  if (!plot) return 0;
+  if (logic->GetState() == kStateAbovePaint) {
+    if (Painting(plot)) return 1;
+    g_MapMgr.DrawPlotToScreen(plot);
+    sprite->SetDrawFlag(DRAWF_HIDDEN);
+    logic->SetState(kStateLit);
+    return 1;
+  }
+  if (logic->GetState() == kStateLit && LandscapeAbovePaint(plot)) {
+    // The map cell without the landscaping, which the overlay now carries.
+    plot->GetHouse()->SetLandscaped(false);
+    g_MapMgr.DrawPlotToScreen(plot);
+    plot->GetHouse()->SetLandscaped(true);
+    SetHouseLandscapeImageSet(sprite, plot);
+    if (const CImageSet* set = sprite->GetImageSet()) sprite->SetImage(DWORD(set->GetLastImageIndex()));
+    sprite->ClearDrawFlag(DRAWF_HIDDEN);
+    logic->SetState(kStateAbovePaint);
+    return 1;
+  }
+  return WorkPicture(dynamic, kJobLandscape, SetHouseLandscapeImageSet);
+}
 
 bool IsStartedDemolition(const CMapPlot* plot) {
   return plot && plot->GetJobType() == kJobDemolish && plot->IsJobStarted();

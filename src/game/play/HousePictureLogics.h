@@ -27,6 +27,10 @@ void SetHouseConstructImageSet(CSprite* sprite, const CMapPlot* plot);
 void SetHouseRestoreImageSet(CSprite* sprite, const CMapPlot* plot);
 void SetHouseLandscapeImageSet(CSprite* sprite, const CMapPlot* plot);
 void SetHousePaintImageSet(CSprite* sprite, const CMapPlot* plot);
+// The demolition set of the plot's model, model 1's when the model has none.
+void SetHouseDemolishImageSet(CSprite* sprite, const CMapPlot* plot);
+// One model's demolition set; false when it does not exist.
+bool SetHouseDemolishModelImageSet(CSprite* sprite, int model);
 
 // A demolish job whose crew has arrived.
 bool IsStartedDemolition(const CMapPlot* plot);

@@ -1,17 +1,23 @@
 // The power plants: each form runs its ON animation while the plant delivers and its OFF one
-// while it is down; the nuclear plant fades its ON picture in and out. Phases run on the game
+// while it is down; the nuclear plant fades its ON picture in and out, the wind turbine's blades
+// speed up and slow down. Phases run on the game
 // clock, compared wrap-safely.
 #include "game/play/HousePowerLogics.h"
 
 #include <cstdio>
 
+#include "base/fen/FenRand.h"
+#include "base/fen/GameGlobals.h"
+#include "base/fen/Utils.h"
 #include "game/play/HouseFade.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/HousePictureLogics.h"
+#include "game/play/LogicTime.h"
 #include "game/play/MapDisplay.h"
 #include "game/town/HouseData.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
+#include "vex/ImageSet.h"
 
 namespace {
 
@@ -28,6 +34,7 @@ constexpr DWORD kNuclearOnMs = 950;
 constexpr DWORD kNuclearOffMs = 500;
 constexpr int kPowerOnFlag = 1 << 10;
 constexpr int kPowerOffFlag = 1 << 11;
+constexpr int kWind = 37;
 constexpr int kSolar = 38;
 constexpr int kHydro = 39;
 constexpr int kNuclear = 40;
@@ -81,6 +88,34 @@ int OnOffForm(CSprite* s, bool setAtStart, const char* offAni) {
   return 1;
 }
 
+// The blades' next frame, wrapping to the set's first; true when that is the first.
+bool NextFrame(CSprite* s) {
+  const CImageSet* set = s->GetImageSet();
+  if (!set) return false;
+  const int next = int(s->GetImageIndex()) >= set->GetLastImageIndex() ? set->GetFirstImageIndex()
+                                                                         : int(s->GetImageIndex()) + 1;
+  s->SetImage(DWORD(next));
+  return next == set->GetFirstImageIndex();
+}
+
+// Wind and nuclear: the OFF set cycles slowly while down; power back starts the ON form again.
+void OffForm(CSprite* s, CLogic* logic, bool down) {
+  if (logic->GetState() == kStateOff) {
+    SetOnOff(s, true, "GAME_CYCLE200");
+    HouseFade_Show(s, true);
+    logic->SetState(kStateOffRunning);
+  }
+  if (down)
+    s->UpdateAni();
+  else
+    logic->SetState(kStateOn);
+}
+
+bool OnFirstFrame(const CSprite* s) {
+  const CImageSet* set = s->GetImageSet();
+  return !set || int(s->GetImageIndex()) == set->GetFirstImageIndex();
+}
+
 }  // namespace
 
 bool IsPlotPowerDown(const CMapPlot* plot) {
@@ -97,6 +132,78 @@ void SetHousePowerImageSet(CSprite* sprite, const CMapPlot* plot, bool down) {
   std::snprintf(name, sizeof name, "%s_HOUSE%i_POWER%s", g_MapMgr.GetMapDisplay()->GetHouseImageSet(), model,
                 down ? "OFF" : "ON");
   sprite->SetImage(name);
+}
+
+// The wind turbine steps its blades frame by frame with delays between calls: it speeds up from
+// 100 to 50 ms per frame, wanders between 25 and 70 while running, and slows to 100 and stops on
+// its first frame when the power goes.
+int HousePowerLogic_Wind(CSprite* s) {
+  CLogic* logic = s->GetLogic();
+  const bool down = IsPlotPowerDown(PlotOf(s));
+  const DWORD now = g_dwGameTime;
+  switch (logic->GetState()) {
+    case 0:
+      SetHousePowerImageSet(s, PlotOf(s), down);
+      HouseFade_Show(s, true);
+      Clip(s);
+      logic->SetState(down ? kStateOff : kStateOn);
+      break;
+    case kStateOn:
+      SetHousePowerImageSet(s, PlotOf(s), false);
+      logic->m_dwTime1 = now;
+      logic->m_dwTime2 = now + 1000;
+      logic->SetState(kStateOnFading);
+      logic->SetTimeDelay(10);
+      break;
+    case kStateOnFading:
+      if (Time_Reached(now, logic->m_dwTime2) && OnFirstFrame(s)) {
+        logic->SetState(kStateRun);
+        break;
+      }
+      NextFrame(s);
+      logic->SetTimeDelay(DWORD(Time_Scale(logic->m_dwTime1, logic->m_dwTime2, 100, 50, now)));
+      break;
+    case kStateRun:
+      logic->m_nParam2 = 50;
+      logic->m_nParam3 = 50;
+      logic->m_dwTime4 = 3000;
+      logic->SetState(kStateRunning);
+      [[fallthrough]];
+    case kStateRunning:
+      if (down) {
+        logic->SetState(kStateGoingDown);
+        break;
+      }
+      if (Utils_UpdateCountdownTimer(logic->m_dwTime4, 0) && Fen_IsRandomChance(10)) {
+        logic->m_nParam3 = Fen_GetRandom(25, 70);
+        logic->m_dwTime4 = 3000;
+      }
+      NextFrame(s);
+      logic->m_nParam2 += logic->m_nParam2 < logic->m_nParam3 ? 1 : logic->m_nParam2 > logic->m_nParam3 ? -1 : 0;
+      logic->SetTimeDelay(DWORD(logic->m_nParam2));
+      break;
+    case kStateGoingDown:
+      logic->m_dwTime1 = now + DWORD(logic->m_nParam2);
+      logic->m_dwTime2 = logic->m_dwTime1 + 350;
+      NextFrame(s);
+      logic->SetState(kStateDownFading);
+      logic->SetTimeDelay(DWORD(logic->m_nParam2));
+      break;
+    case kStateDownFading:
+      if (Time_Reached(now, logic->m_dwTime2) && OnFirstFrame(s)) {
+        logic->SetState(kStateOff);
+        break;
+      }
+      NextFrame(s);
+      logic->SetTimeDelay(DWORD(Time_Scale(logic->m_dwTime1, logic->m_dwTime2, logic->m_nParam2, 100, now)));
+      break;
+    case kStateOff:
+    case kStateOffRunning:
+      OffForm(s, logic, down);
+      break;
+    default: break;
+  }
+  return 1;
 }
 
 int HousePowerLogic_Solar(CSprite* s) { return OnOffForm(s, false, "GAME_CYCLE200"); }
@@ -134,15 +241,8 @@ int HousePowerLogic_Nuclear(CSprite* s) {
       HouseFade_StepOut(s, logic, kStateOff);
       break;
     case kStateOff:
-      SetOnOff(s, true, "GAME_CYCLE200");
-      HouseFade_Show(s, true);
-      logic->SetState(kStateOffRunning);
-      [[fallthrough]];
     case kStateOffRunning:
-      if (down)
-        s->UpdateAni();
-      else
-        logic->SetState(kStateOn);
+      OffForm(s, logic, down);
       break;
     default: break;
   }
@@ -167,11 +267,11 @@ int HousePowerLogic(CDynamic* dynamic) {
     return 1;
   }
   switch (model) {
+    case kWind: return HousePowerLogic_Wind(s);
     case kSolar: return HousePowerLogic_Solar(s);
     case kHydro: return HousePowerLogic_Hydro(s);
     case kNuclear: return HousePowerLogic_Nuclear(s);
     default:
-      // The wind turbine's form is not built yet: its picture stays hidden.
       HouseFade_Show(s, false);
       return 1;
   }

@@ -12,6 +12,7 @@ bool IsPlotPowerDown(const CMapPlot* plot);
 void SetHousePowerImageSet(CSprite* sprite, const CMapPlot* plot, bool down);
 
 int HousePowerLogic(CDynamic* dynamic);
+int HousePowerLogic_Wind(CSprite* sprite);
 int HousePowerLogic_Solar(CSprite* sprite);
 int HousePowerLogic_Hydro(CSprite* sprite);
 int HousePowerLogic_Nuclear(CSprite* sprite);

@@ -7,13 +7,17 @@
 #include "game/bar/TopLogics.h"
 #include "game/goals/GoalMini.h"
 #include "game/play/GenericLogics.h"
+#include "game/play/HouseAniLogic.h"
 #include "game/play/HouseBadgeLogics.h"
+#include "game/play/HouseDemolishLogics.h"
 #include "game/play/HouseEarningsLogic.h"
 #include "game/play/HouseIconLogics.h"
 #include "game/play/HouseMeterLogics.h"
 #include "game/play/HousePictureLogics.h"
 #include "game/play/HousePowerLogics.h"
+#include "game/play/HouseTouchLogic.h"
 #include "game/play/Person.h"
+#include "game/play/PlotEffectLogics.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
 #include "vex/Vex.h"
@@ -57,27 +61,27 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"FireworksBallLogic", nullptr},
     {"PopupTipSignLogic", nullptr},
     {"PopupTipArrowLogic", nullptr},
-    {"PlotSelectionLogic", nullptr},
-    {"PlotHoverLogic", nullptr},
-    {"PlotCollectRentAniLogic", nullptr},
-    {"PlotSoldAniLogic", nullptr},
-    {"PlotHardhatDriveLogic", nullptr},
-    {"PlotFireworkLogic", nullptr},
-    {"PlotCompoundAniLogic", nullptr},
-    {"PlotStarLogic", nullptr},
-    {"PlotGlowLogic", nullptr},
-    {"PlotRejectOfferAniLogic", nullptr},
-    {"PlotPaintGlowLogic", nullptr},
-    {"PlotFlowerLogic", nullptr},
-    {"PlotLandscapeGlowLogic", nullptr},
+    {"PlotSelectionLogic", PlotSelectionLogic},
+    {"PlotHoverLogic", PlotHoverLogic},
+    {"PlotCollectRentAniLogic", PlotCollectRentAniLogic},
+    {"PlotSoldAniLogic", PlotSoldAniLogic},
+    {"PlotHardhatDriveLogic", PlotHardhatDriveLogic},
+    {"PlotFireworkLogic", PlotFireworkLogic},
+    {"PlotCompoundAniLogic", PlotCompoundAniLogic},
+    {"PlotStarLogic", PlotStarLogic},
+    {"PlotGlowLogic", PlotGlowLogic},
+    {"PlotRejectOfferAniLogic", PlotRejectOfferAniLogic},
+    {"PlotPaintGlowLogic", PlotPaintGlowLogic},
+    {"PlotFlowerLogic", PlotFlowerLogic},
+    {"PlotLandscapeGlowLogic", PlotLandscapeGlowLogic},
     {"HouseJobLogic", HouseJobLogic},
     {"HouseJobBarLogic", HouseJobBarLogic},
     {"HouseStateLogic", HouseStateLogic},
     {"HouseUpgradeLogic", HouseUpgradeLogic},
     {"HouseWorkersLogic", HouseWorkersLogic},
     {"HouseConstructLogic", HouseConstructLogic},
-    {"HouseDemolishLogic", nullptr},
-    {"HouseDemolishExploLogic", nullptr},
+    {"HouseDemolishLogic", HouseDemolishLogic},
+    {"HouseDemolishExploLogic", HouseDemolishExploLogic},
     {"HousePriceLogic", HousePriceLogic},
     {"HousePrimeLogic", HousePrimeLogic},
     {"HouseInspectedLogic", HouseInspectedLogic},
@@ -88,9 +92,9 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"HouseAppealRingLogic", HouseAppealRingLogic},
     {"HousePaintLogic", HousePaintLogic},
     {"HouseLandscapeLogic", HouseLandscapeLogic},
-    {"HouseTouchLogic", nullptr},
+    {"HouseTouchLogic", HouseTouchLogic},
     {"HouseLightningLogic", HouseLightningLogic},
-    {"HouseAniLogic", nullptr},
+    {"HouseAniLogic", HouseAniLogic},
     {"HouseRestoreLogic", HouseRestoreLogic},
     {"HousePowerLogic", HousePowerLogic},
     {"HouseBlackoutLogic", HouseBlackoutLogic},

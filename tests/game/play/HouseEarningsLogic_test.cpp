@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "PlotOverlayFixture.h"
 #include "game/play/SpriteNum.h"
 #include "game/play/SpriteUtils.h"
 #include "game/town/House.h"
 #include "game/town/User.h"
+#include "vex/LogicMgr.h"
 
 namespace {
 
@@ -97,6 +101,38 @@ TEST_F(HouseEarnings, MissingDigitsAreRetriedAndNothingIsLeftBehind) {
   ASSERT_NE(g_Vex.GetDynamicMgr()->AddSprite(6002, 0, 0, 1900, "HouseAddValueToEarningsLogic", 0), nullptr);
   Run(100);
   EXPECT_EQ(Utils_GetNumSpritesWithID(6002), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Four sparkles over the earnings counter, hidden until each one's start, 30..60 ms apart.
+TEST_F(HouseEarnings, GlitterSparklesAtTheCounterOneAfterAnother) {
+  AddSet("GAME_PARTICLES_SPARKLE", 3);
+  AddEarningsGlitter();
+  std::vector<DWORD> delays;
+  CDynamicMgr* mgr = g_Vex.GetDynamicMgr();
+  for (CDynamic* d = mgr->GetFirstSprite(); d; d = mgr->GetNextSprite()) {
+    auto* s = static_cast<CSprite*>(d);
+    if (s->GetID() != 1701) continue;
+    EXPECT_GE(s->GetX(), 264 - 60);
+    EXPECT_LE(s->GetX(), 264 + 60);
+    EXPECT_GE(s->GetY(), 22 - 14);
+    EXPECT_LE(s->GetY(), 22 + 14);
+    EXPECT_EQ(s->GetZ(), 51);
+    EXPECT_FALSE(Shown(s));
+    EXPECT_STREQ(SetName(s), "GAME_PARTICLES_SPARKLE");
+    EXPECT_EQ(s->GetLogic()->GetFunction(), g_Vex.GetLogicMgr()->GetLogic("AniCycleRemove")->GetFunction());
+    delays.push_back(s->GetLogic()->GetTimeDelay());
+  }
+  ASSERT_EQ(delays.size(), 4u);
+  std::sort(delays.begin(), delays.end());
+  EXPECT_EQ(delays[0], 0u);
+  for (size_t i = 1; i < delays.size(); ++i) {
+    EXPECT_GE(delays[i] - delays[i - 1], 30u);
+    EXPECT_LE(delays[i] - delays[i - 1], 60u);
+  }
 }
 
 }  // namespace

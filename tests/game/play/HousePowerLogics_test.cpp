@@ -1,6 +1,6 @@
 // The power-plant pictures on the memory display device with the game clock stepped by hand: when
 // a plant counts as down, the ON and OFF sets of solar and hydro plants, the nuclear plant's fades,
-// and the sprite hidden on other buildings and during a started demolition.
+// the wind turbine's blades, and the sprite hidden on other buildings and during a demolition.
 #include "game/play/HousePowerLogics.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "PlotOverlayFixture.h"
 #include "game/play/MapDisplay.h"
 #include "game/town/House.h"
+#include "vex/VexObj.h"
 
 namespace {
 
@@ -97,6 +98,65 @@ TEST_F(HousePower, OtherBuildingsHideIt) {
   Run(100);
   EXPECT_FALSE(Shown(s));
   EXPECT_EQ(s->GetLogic()->m_nParam1, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The wind turbine's blades run on delays between calls, so the engine is told of the time.
+class WindTurbine : public HousePower {
+ protected:
+  void TearDown() override {
+    CVexObj::s_timeDelta = 0;
+    g_dwDeltaTime = 0;
+    HousePower::TearDown();
+  }
+  static void Tick(DWORD ms) {
+    for (DWORD t = 0; t < ms; t += 10) {
+      g_dwGameTime += 10;
+      CVexObj::s_timeDelta = 10;
+      g_dwDeltaTime = 10;
+      g_Vex.UpdateObjects(0);
+    }
+  }
+};
+
+TEST_F(WindTurbine, SpeedsUpWandersAndSlowsToAStopWhenThePowerGoes) {
+  AddSet(Set(37, "ON").c_str(), 4);
+  AddSet(Set(37, "OFF").c_str(), 1);
+  ASSERT_TRUE(Plot(0)->GetHouse()->Init(0, 37, 1));
+  Plot(0)->SetStateSpecial(0);
+  CSprite* s = AddOverlay(5523, 10, "HousePowerLogic", 0);
+  CLogic* logic = s->GetLogic();
+  Tick(150);
+  EXPECT_TRUE(Shown(s));
+  EXPECT_EQ(SetName(s), Set(37, "ON"));
+  EXPECT_EQ(logic->GetState(), 38013u);
+  EXPECT_GE(logic->GetTimeDelay() + 10, 85u) << "about 100 ms a frame at the start";
+  Tick(700);
+  EXPECT_LT(logic->GetTimeDelay(), 75u) << "faster towards 50";
+  Tick(600);
+  EXPECT_EQ(logic->GetState(), 38017u) << "up to speed";
+  EXPECT_EQ(logic->m_nParam3, 50);
+  Tick(5000);
+  EXPECT_GE(logic->m_nParam2, 25);
+  EXPECT_LE(logic->m_nParam2, 70);
+
+  // Down: slows to 100 ms a frame over 350 ms and stops on the first frame with the OFF set.
+  Plot(0)->SetStateSpecial(kPlotFixing);
+  Tick(200);
+  EXPECT_EQ(logic->GetState(), 38015u);
+  EXPECT_EQ(SetName(s), Set(37, "ON"));
+  Tick(800);
+  EXPECT_EQ(SetName(s), Set(37, "OFF"));
+  EXPECT_EQ(logic->GetState(), 38019u);
+
+  // Power back: the ON set speeds up again.
+  Plot(0)->SetStateSpecial(0);
+  Tick(100);
+  EXPECT_EQ(SetName(s), Set(37, "ON"));
+  EXPECT_EQ(logic->GetState(), 38013u);
 }
 
 }  // namespace

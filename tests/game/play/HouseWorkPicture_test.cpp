@@ -1,6 +1,7 @@
 // The work pictures of construction, restoration and landscaping on the memory display device:
 // hidden until the crew arrives, the frame by the job's completion (the last from 95 %), hidden
-// again when the job ends, and a missing set leaving the sprite without a picture.
+// again when the job ends, a missing set leaving the sprite without a picture, and landscaping
+// kept above the paint work of the two models that need it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,6 +106,40 @@ TEST_F(HouseWorkPicture, PaintIsWipedInWithTheJob) {
     Run(50);
     EXPECT_FALSE(Shown(s));
     s->Remove();
+    Run(50);
+  }
+}
+
+// Painting a landscaped model 4 or 6 keeps its finished landscaping above the paint work until
+// the job ends; other models, or an unlandscaped house, leave it to the map picture.
+TEST_F(HouseWorkPicture, LandscapingStaysAbovePaintOnModelsFourAndSix) {
+  struct Case {
+    int model;
+    bool landscaped, above;
+  } cases[] = {{4, true, true}, {6, true, true}, {5, true, false}, {4, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model * 10 + c.landscaped);
+    const std::string set = "MAPS_HOUSES_NORMAL_HOUSE" + std::to_string(c.model) + "_LANDSCAPE";
+    if (!g_Vex.GetImageMgr()->GetImageSet(set.c_str()))
+      for (int n = 1; n <= 5; ++n) ASSERT_NE(g_Vex.GetImageMgr()->AddImage(8, 8, set.c_str(), n, 0), nullptr);
+    ASSERT_TRUE(Plot(0)->GetHouse()->Init(0, c.model, 1));
+    Plot(0)->GetHouse()->SetLandscaped(c.landscaped);
+    StartWork(kJobPaint, 3, true);
+    CSprite* land = AddOverlay(5518, 12, "HouseLandscapeLogic", 0);
+    Run(100);
+    EXPECT_EQ(Shown(land), c.above);
+    if (c.above) {
+      EXPECT_EQ(SetName(land), set);
+      EXPECT_EQ(land->GetImageIndex(), 5) << "the finished landscaping";
+    }
+    Plot(0)->GetJob()->SetTime(5000);
+    Run(100);
+    EXPECT_EQ(Shown(land), c.above) << "through the whole job";
+    Plot(0)->GetJob()->Clear();
+    Run(100);
+    EXPECT_FALSE(Shown(land));
+    EXPECT_EQ(Plot(0)->GetHouse()->IsLandscaped(), c.landscaped);
+    land->Remove();
     Run(50);
   }
 }
