@@ -18,6 +18,7 @@
 #include "game/town/MapPlot.h"
 #include "game/town/MapStandIns.h"
 #include "game/town/Player.h"
+#include "vex/AniMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"
 #include "vex/VexObj.h"
@@ -29,12 +30,15 @@ namespace samplelevel {
 // The sample archive the build packs.
 inline std::string ArchivePath(const char* binaryDir) { return std::string(binaryDir) + "/data/ARDENVALE4.rez"; }
 
-// Opens the archive, loads the global pictures into g_Vex (already started), registers the
-// behaviours and lays out the track's level with its overlays. Empty on success, else what failed.
+// Opens the archive, loads the global pictures and animation programs into g_Vex (already
+// started), registers the behaviours and lays out the track's level with its overlays. Empty on
+// success, else what failed.
 inline std::string Open(const std::string& archive, int track, int level) {
   if (!g_RezMgr.Open(archive.c_str(), true, false)) return "no archive " + archive;
   CRezDir* images = g_RezMgr.GetDirFromPath("GAME_IMAGES");
   if (!images || g_Vex.GetImageMgr()->AddImageSets(images, "GAME", "_") <= 0) return "no GAME pictures";
+  CRezDir* anis = g_RezMgr.GetDirFromPath("GAME_ANIS");
+  if (!anis || g_Vex.GetAniMgr()->AddAnis(anis, "GAME", "_") <= 0) return "no GAME animation programs";
   AddLogics(&g_Vex);
   g_pTownEngine = &g_Vex;
   g_nTrack = track;
