@@ -47,9 +47,9 @@ class Reporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;
 };
 
-// Runs the registered benchmarks with the repetitions interleaved (unless the command line says
-// otherwise) and the ratios to `floor` at the end.
-inline int Main(int argc, char** argv, const char* floor) {
+// Runs the registered benchmarks into `reporter`; unless the command line says otherwise, the
+// repetitions of the frames and of their floors run shuffled together.
+inline int RunInterleaved(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
   static char interleave[] = "--benchmark_enable_random_interleaving=true";
   std::vector<char*> args(argv, argv + argc);
   args.insert(args.begin() + 1, interleave);
@@ -57,10 +57,15 @@ inline int Main(int argc, char** argv, const char* floor) {
   int count = argc + 1;
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  Reporter reporter(floor);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
+}
+
+// The run with the ratios to `floor` at the end.
+inline int Main(int argc, char** argv, const char* floor) {
+  Reporter reporter(floor);
+  return RunInterleaved(argc, argv, reporter);
 }
 
 }  // namespace floorratio

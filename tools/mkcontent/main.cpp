@@ -329,29 +329,21 @@ int main(int argc, char** argv) {
 
   const fs::path root = stage;
   std::vector<Planned> plan;
-  for (const auto& [item, text] : aniFiles) {
-    const fs::path path = root / item;
-    std::error_code ec;
-    if (fs::exists(path, ec)) {
-      std::fprintf(stderr, "mkcontent: the animation program %s is already in the staging folder\n", path.c_str());
-      return 1;
+  // Whole files made from text: the level files and the compiled animation programs.
+  for (const auto* files : {&levelFiles, &aniFiles}) {
+    const char* kind = files == &levelFiles ? "level file" : "animation program";
+    for (const auto& [item, text] : *files) {
+      const fs::path path = root / item;
+      std::error_code ec;
+      if (fs::exists(path, ec)) {
+        std::fprintf(stderr, "mkcontent: the %s %s is already in the staging folder\n", kind, path.c_str());
+        return 1;
+      }
+      Planned p;
+      p.path = path;
+      p.text = text;
+      plan.push_back(p);
     }
-    Planned p;
-    p.path = path;
-    p.text = text;
-    plan.push_back(p);
-  }
-  for (const auto& [item, text] : levelFiles) {
-    const fs::path path = root / item;
-    std::error_code ec;
-    if (fs::exists(path, ec)) {
-      std::fprintf(stderr, "mkcontent: the level file %s is already in the staging folder\n", path.c_str());
-      return 1;
-    }
-    Planned p;
-    p.path = path;
-    p.text = text;
-    plan.push_back(p);
   }
   if (!fixturesPath.empty() && !damagedMapId.empty()) {
     Planned p;
