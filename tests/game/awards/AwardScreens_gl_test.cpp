@@ -149,10 +149,7 @@ class AwardScreensGl : public ::testing::Test {
 };
 
 TEST_F(AwardScreensGl, TheCeremonyGivesTheAwardAtLandingAndPopsOnce) {
-  AddFrames("AWARDGIVE_DIALOG", 0, 1, 450, 300, 0x6A4A2A);
-  AddFrames("AWARDGIVE_AWARD05", 1, 12, 96, 96);
-  AddFrames("GAME_BUTTONS_CONTINUE", 1, 4, 108, 40);
-  AddFrames("GAME_PARTICLES_SPARKLE", 1, 4, 12, 12);
+  AddCeremonyPictures();
   ASSERT_TRUE(CAwardGiveState::Do(5));
   EXPECT_EQ(kAwardGiveStateID, g_StateMgr.GetCurStateID());
   EXPECT_FALSE(CAwardGiveState::Do(6));  // one overlay at a time
@@ -181,10 +178,7 @@ TEST_F(AwardScreensGl, TheCeremonyGivesTheAwardAtLandingAndPopsOnce) {
 }
 
 TEST_F(AwardScreensGl, TheCabinetClosesOnlyOnceShown) {
-  AddFrames("AWARDVIEW_DIALOG", 0, 1, 972, 560, 0x2A4A6A);
-  for (int id = 1; id <= 24; ++id) AddFrames(("AWARDVIEW_AWARD" + std::string(id < 10 ? "0" : "") + std::to_string(id)).c_str(), 1, 2, 120, 90);
-  for (const char* set : {"AWARDVIEW_BUTTONS_CLOSE", "AWARDVIEW_BUTTONS_PREVIOUS", "AWARDVIEW_BUTTONS_NEXT"})
-    AddFrames(set, 1, 4, 108, 40);
+  AddCabinetPictures();
   g_AwardMgr.SetAwarded(8);
   g_AwardMgr.SetAwarded(17);
   ASSERT_TRUE(CAwardViewState::Do(512, 323));
