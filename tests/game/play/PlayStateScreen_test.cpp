@@ -163,6 +163,40 @@ TEST_F(PlayScreen, ADisplayChangeRedrawsATalkingBubbleAndSetsTheCloseButton) {
   EXPECT_EQ(BubblePixels("GAME_BAR_OPP_BUBBLES_SMALL"), 0);
 }
 
+// The frame-rate line (a typed code turns it on) and the status line (developer mode with Shift
+// held) land in the strip at the foot of the page, and nothing does otherwise.
+TEST_F(PlayScreen, TheDeveloperLinesDrawAtTheFootOfThePageOnlyWhenAskedFor) {
+  if (!g_FenText.GetFont("ARIAL")) {
+    ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "ARIAL", false, 0, true, false,
+                                 3000),
+              nullptr);
+  }
+  struct Case {
+    bool fps, dev, shift;
+    bool drawn;
+  } const cases[] = {{false, false, false, false}, {true, false, false, true}, {false, true, true, true},
+                     {false, true, false, false},  {false, false, true, false}};
+  play.m_nSubState = 9;  // no snapshot in the frame
+  CVirtPage* back = g_Vex.GetPageMgr()->GetBackPage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fps " << c.fps << " dev " << c.dev << " shift " << c.shift);
+    g_bFps = c.fps;
+    g_bDevMode = c.dev;
+    s_bShift = c.shift;
+    back->GetSurface()->Fill(0);
+    play.OnUpdate();
+    DIRECTDRAWSURFACE3* s = back->GetSurface()->GetSurface();
+    const std::vector<uint32_t> pixels = Picture(*g_DDraw, s);
+    int above = 0, strip = 0;
+    for (int y = 0; y < int(s->Height()); ++y)
+      for (int x = 0; x < int(s->Width()); ++x)
+        if (pixels[size_t(y) * s->Width() + x] & 0xFFFFFF) (y >= int(s->Height()) - 20 ? strip : above)++;
+    EXPECT_EQ(strip > 0, c.drawn);
+    EXPECT_EQ(above, 0);
+  }
+  g_bFps = false;
+}
+
 TEST_F(PlayScreen, TheFrameRateLineNamesTheBlendLoopsAndThePixelLayout) {
   struct Case {
     int set;
