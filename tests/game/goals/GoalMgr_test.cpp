@@ -131,7 +131,9 @@ TEST_F(GoalTest, InitDefaultsAndRefusalsByType) {
   for (const Case& c : cases) {
     g_GoalMgr.Term();
     EXPECT_EQ(c.ok, g_GoalMgr.AddGoalFromRawData(c.type, c.d1, c.d2, c.d3, 0)) << c.type;
-    if (c.ok) EXPECT_EQ(c.raw, Raw(g_GoalMgr.GetGoalAtIndex(0))) << c.type;
+    if (c.ok) {
+      EXPECT_EQ(c.raw, Raw(g_GoalMgr.GetGoalAtIndex(0))) << c.type;
+    }
   }
 }
 
@@ -364,6 +366,8 @@ TEST_F(GoalTest, RefusedSnapshotsLeaveTheManagerAsItWas) {
     const std::vector<BYTE> b = words(c.w);
     const BYTE* end = g_GoalMgr.Load(b.data(), b.data() + b.size());
     EXPECT_EQ(c.ok, end != nullptr) << c.what;
-    if (!c.ok) EXPECT_EQ((std::vector<int>{3}), Types()) << c.what;
+    if (!c.ok) {
+      EXPECT_EQ((std::vector<int>{3}), Types()) << c.what;
+    }
   }
 }

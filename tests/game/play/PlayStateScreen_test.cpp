@@ -129,7 +129,9 @@ TEST_F(PlayScreen, RSaysTheAdvisorsLastLineAgainOnlyWhileItIsGone) {
     const DWORD startBefore = g_Person.GetTalkStartTime();
     EXPECT_TRUE(play.OnKeyDown('R', 0));
     EXPECT_EQ(g_Person.GetTalkStartTime() == g_dwGameTime && g_Person.IsTalking(), c.repeats);
-    if (!c.repeats) EXPECT_EQ(g_Person.GetTalkStartTime(), startBefore);
+    if (!c.repeats) {
+      EXPECT_EQ(g_Person.GetTalkStartTime(), startBefore);
+    }
     g_Person.Term();
     At(g_dwGameTime + 20000);
   }

@@ -689,7 +689,9 @@ TEST_F(PlayInputTest, CheatAndBoardCommands) {
     // Only the plain loops exist here, so every choice lands on them.
     EXPECT_EQ(CDirectSurf::s_nCurForceInstructionSet, c.cheatCue ? 0 : -3);
     EXPECT_EQ(g_PlayStandIn.lastSign, c.board);
-    if (c.board) EXPECT_EQ(g_PlayStandIn.lastSignDelay, 500u);
+    if (c.board) {
+      EXPECT_EQ(g_PlayStandIn.lastSignDelay, 500u);
+    }
     EXPECT_EQ(g_PlayStandIn.tutorialSkips, c.skipped ? 1 : 0);
     EXPECT_EQ(g_dwPlayTime - played, c.skipped ? 100u : 0u);
     EXPECT_EQ(Utils_ExistSpriteID(2401), c.demolisher);
