@@ -18,6 +18,8 @@
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/ImageWriters.h"
 #include "game/play/DevMode.h"
+#include "game/play/GameEngine.h"
+#include "game/play/SoundLog.h"
 #include "game/play/PlayState.h"
 #include "game/town/EventMgr.h"
 #include "game/town/FakeBarMenus.h"
@@ -72,6 +74,8 @@ class TownScenario : public ::testing::Test {
     ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), 1024, 768, 32, VEXF_WINDOWED));
     AddMapFrames();
     g_pTownEngine = &g_Vex;
+    // The town's effects make their sprites (they are never run here: the map is not drawn).
+    AddLogics(&g_Vex);
     g_RezMgr.Close();
     g_MapMgr.Term();
     g_Player.Init();
@@ -92,6 +96,7 @@ class TownScenario : public ::testing::Test {
     events.clear();
     blackouts.clear();
     Fen_Randomize(1);
+    sounds.Clear();  // the set-up's own stops
   }
   void TearDown() override {
     g_MapMgr.Term();
@@ -161,13 +166,10 @@ class TownScenario : public ::testing::Test {
     d.nDamageFirstTimeSecs = l.damageFirst;
     d.nDamageGameIntervalSecs = l.damageGameInterval;
     d.nDamageHouseIntervalSecs = l.damageHouseInterval;
-    // Setting up stops the loops of the map before it, which had none: those stops are not the
-    // scenario's.
-    const size_t logged = g_MapStandIn.cues.size();
+    // Setting up only stops the loops of the map before it, which had none: not the scenario's.
+    const size_t logged = sounds.events.size();
     const bool ok = g_MapMgr.Init(g_LevelMgr.GetMapID(), l.level);
-    std::erase_if(g_MapStandIn.cues, [&, i = size_t(0)](const std::string& cue) mutable {
-      return i++ >= logged && cue.rfind("stop ", 0) == 0;
-    });
+    sounds.events.resize(logged);
     if (!ok) return false;
     g_Player.Init();
     g_Player.AddMoney(l.money, false);
@@ -288,4 +290,5 @@ class TownScenario : public ::testing::Test {
   std::vector<BYTE> archive;
   std::vector<TownEvent> events;
   std::vector<DWORD> blackouts;
+  SoundLog sounds;  // every sound the town asked for
 };
