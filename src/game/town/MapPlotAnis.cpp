@@ -35,12 +35,7 @@ constexpr int kPlaySubStateLevelEnd = 5;
 CSprite* AddEffect(DWORD id, int x, int y, int z, const char* behaviour, DWORD delay = 0) {
   CDynamicMgr* dynamics = MapStandIn_Dynamics();
   CSprite* sprite = dynamics ? dynamics->AddSprite(id, x, y, z, behaviour, 0) : nullptr;
-  if (!sprite) return nullptr;
-  if (!sprite->GetLogic()) {
-    sprite->Remove();
-    return nullptr;
-  }
-  sprite->GetLogic()->SetTimeDelay(delay);
+  if (sprite) sprite->GetLogic()->SetTimeDelay(delay);
   return sprite;
 }
 
