@@ -74,8 +74,6 @@ class TownScenario : public ::testing::Test {
     ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(&window), 1024, 768, 32, VEXF_WINDOWED));
     AddMapFrames();
     g_pTownEngine = &g_Vex;
-    // The town's effects make their sprites (they are never run here: the map is not drawn).
-    AddLogics(&g_Vex);
     g_RezMgr.Close();
     g_MapMgr.Term();
     g_Player.Init();
@@ -255,6 +253,10 @@ class TownScenario : public ::testing::Test {
   }
 
   CMapPlot* Plot(int i) { return g_MapMgr.GetPlotAtIndex(i); }
+
+  // Registers the behaviours, so that the town's effects (trucks, icons, celebrations) make their
+  // sprites; they are never run here.
+  static void WithEffects() { AddLogics(&g_Vex); }
 
   // Every plot's state, as "s0 s1 s2 ...".
   std::string States() {

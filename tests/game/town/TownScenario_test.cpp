@@ -14,6 +14,7 @@ const char* const kMixedLayout =
 }  // namespace
 
 TEST_F(TownScenario, ConstructionFromLotToRent) {
+  WithEffects();
   ASSERT_TRUE(LoadLevel({}, kRowPlots, kMixedLayout));
   const int* bungalow = Row(1);
   const int workers = bungalow[kHDConstruct], seconds = bungalow[kHDConstruct + 1], used = bungalow[kHDConstruct + 2];
