@@ -173,10 +173,8 @@ bool CAmbientMgr::PlayDefaultAmbientTrackForTheme(const char* theme, DWORD fadeM
   if (!theme) return false;
   const SAmbientLoop* loop = nullptr;
   if (strcasecmp(theme, "Normal") == 0) {
-    // One draw order for the whole program, so consecutive levels hear different birds.
-    static CFenRandom s_birds;
-    if (!s_birds.IsInitialized()) s_birds.Init(1, 3);
-    loop = &kAmbientLoops[s_birds.GetUniqueValue(1, true) - 1];
+    if (!m_BirdOrder.IsInitialized()) m_BirdOrder.Init(1, 3);
+    loop = &kAmbientLoops[m_BirdOrder.GetUniqueValue(1, true) - 1];
   } else if (strcasecmp(theme, "Night") == 0) {
     loop = &kAmbientLoops[3];
   } else if (strcasecmp(theme, "Snow") == 0) {

@@ -3,6 +3,7 @@
 // with the rain cycle of rain maps and its block of the in-level snapshot.
 #pragma once
 
+#include "base/fen/FenRandom.h"
 #include "base/platform/WinTypes.h"
 
 class CSound;
@@ -91,6 +92,9 @@ class CAmbientMgr {
   char m_szEndedName[kTextSize];
   bool m_bRainLevel;
   DWORD m_dwRainCountdown;
+  // The birds' draw order lives as long as the manager (the program), not a level, so consecutive
+  // levels hear different birds; Clear leaves it alone.
+  CFenRandom m_BirdOrder;
 };
 
 extern CAmbientMgr g_AmbientMgr;

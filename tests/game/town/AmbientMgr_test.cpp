@@ -52,12 +52,17 @@ class AmbientTest : public SoundsTest {
 
 TEST_F(AmbientTest, EachThemeHasItsLoopAndNormalMapsDrawTheBirdsWithoutRepeats) {
   Fen_Randomize(11);
-  std::set<std::string> birds;
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(g_AmbientMgr.PlayDefaultAmbientTrackForTheme("Normal", 1000));
-    birds.insert(g_AmbientMgr.GetAmbientName());
+  {
+    // A manager of its own, so draws other tests made of the program's manager do not count.
+    CAmbientMgr fresh;
+    std::set<std::string> birds;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(fresh.PlayDefaultAmbientTrackForTheme("Normal", 1000));
+      birds.insert(fresh.GetAmbientName());
+    }
+    EXPECT_EQ(birds, (std::set<std::string>{"BIRDSINPARK", "BURBBIRDS", "COUNTRYBIRDS"}));
   }
-  EXPECT_EQ(birds, (std::set<std::string>{"BIRDSINPARK", "BURBBIRDS", "COUNTRYBIRDS"}));
+  ASSERT_TRUE(g_AmbientMgr.PlayDefaultAmbientTrackForTheme("Normal", 1000));
 
   struct Row {
     const char* theme;
