@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "devices/display/DDrawGL.h"
 #include "devices/display/ImageWriters.h"
@@ -250,17 +251,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Unless told otherwise, the repetitions of the frames and of their floors run shuffled
-  // together, so that a change of load on a shared machine weighs on each side alike.
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  std::vector<char*> args(argv, argv + argc);
-  args.insert(args.begin() + 1, interleave);
-  args.push_back(nullptr);
-  int count = argc + 1;
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return floorratio::RunInterleaved(argc, argv, reporter);
 }

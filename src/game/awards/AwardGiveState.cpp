@@ -152,6 +152,10 @@ bool CAwardGiveState::OnKeyDown(int key, LONG) {
   return true;
 }
 
+bool CAwardGiveState::OnScreenChange() { return CBaseState::OnScreenChange() && AwardGive_DrawDialogImage(s_nAwardID); }
+
+bool CAwardGiveState::OnRestore() { return CBaseState::OnRestore() && AwardGive_DrawDialogImage(s_nAwardID); }
+
 void CAwardGiveState::OnAppear() {
   AddButton(kAwardContinueCommand, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY + 130, "GAME_BUTTONS_CONTINUE");
   Sounds_PlaySound("GAME_AWARDGIVEAPPEAR");

@@ -26,6 +26,10 @@ class CAwardGiveState : public CAwardOverlayState, private IAwardCeremonyListene
   bool OnCommand(WORD notifyCode, DWORD commandId, LONG value) override;
   bool OnKeyDown(int key, LONG data) override;
   using CFenGameState::OnKeyDown;
+  // After a change of display mode or a loss of the display's surfaces: the screen's images, then
+  // the dialog picture with its texts again.
+  bool OnScreenChange() override;
+  bool OnRestore() override;
   const CAwardCeremony& GetCeremony() const { return m_Ceremony; }
 
  protected:

@@ -1,12 +1,13 @@
 // The award cabinet screen: the dialog, its twelve award cells and the page and close buttons.
 #include "game/awards/AwardViewState.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 
 #include "base/fen/GameGlobals.h"
 #include "game/awards/AwardMgr.h"
+#include "game/frontend/Cursor.h"
+#include "game/play/Person.h"
+#include "game/play/PlayState.h"
 #include "game/play/Sounds.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
@@ -19,24 +20,6 @@ constexpr int kDialogZ = 2000, kCellZ = 2001;
 constexpr int kButtonsDY = 232, kPageButtonDX = 230;
 // The dialog picture's size when its frame cannot be read.
 constexpr int kDialogW = 972, kDialogH = 560;
-
-// The watch cursor while the cabinet's pictures load, the arrow again after.
-class CWaitCursor {
- public:
-  CWaitCursor() : m_pWait(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT)) {
-    if (m_pWait) SDL_SetCursor(m_pWait);
-  }
-  ~CWaitCursor() {
-    if (!m_pWait) return;
-    if (SDL_Cursor* arrow = SDL_GetDefaultCursor()) SDL_SetCursor(arrow);
-    SDL_FreeCursor(m_pWait);
-  }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-
- private:
-  SDL_Cursor* m_pWait;
-};
 }  // namespace
 
 int CAwardViewState::s_xStart = 512;
@@ -50,7 +33,8 @@ bool CAwardViewState::Do(int x, int y) {
 }
 
 bool CAwardViewState::LoadFolder(DWORD id, int param, void* data, DWORD flags) {
-  CWaitCursor wait;
+  // The watch cursor while the cabinet's pictures load, the arrow again after.
+  CBusyCursor wait;
   return CAwardOverlayState::LoadFolder(id, param, data, flags);
 }
 
@@ -109,6 +93,11 @@ void CAwardViewState::ChangePage() {
 }
 
 void CAwardViewState::Step() {
+  // The characters' talk goes on under the cabinet; the rest of the play screen waits.
+  if (g_pPlayState) {
+    g_Person.Update();
+    g_Worker.Update();
+  }
   const DWORD now = g_dwGameTime;
   if (m_Cabinet.Update(now)) PostCommand(kAwardOverlayDoneCommand);
   const int opacity = m_Cabinet.GetDialogAlpha(now);
@@ -142,7 +131,22 @@ bool CAwardViewState::OnKeyDown(int key, LONG) {
   return true;
 }
 
+bool CAwardViewState::OnScreenChange() {
+  if (auto* under = dynamic_cast<CBaseState*>(g_StateMgr.GetSaveState())) under->OnScreenChange();
+  if (!CBaseState::OnScreenChange()) return false;
+  ChangePage();
+  return true;
+}
+
+bool CAwardViewState::OnRestore() {
+  if (auto* under = dynamic_cast<CBaseState*>(g_StateMgr.GetSaveState())) under->OnRestore();
+  if (!CBaseState::OnRestore()) return false;
+  ChangePage();
+  return true;
+}
+
 bool CAwardViewState::OnRePaint(bool underDialog) {
+  if (auto* under = dynamic_cast<CBaseState*>(g_StateMgr.GetSaveState())) under->OnRePaint(underDialog);
   CBaseState::OnRePaint(underDialog);
   m_SecVex.DrawDynamicObjects();
   return true;

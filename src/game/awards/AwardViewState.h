@@ -20,6 +20,10 @@ class CAwardViewState : public CAwardOverlayState {
   bool OnKeyDown(int key, LONG data) override;
   using CFenGameState::OnKeyDown;
   bool OnRePaint(bool underDialog) override;
+  // After a change of display mode or a loss of the display's surfaces: the screen under the
+  // cabinet first, then the cabinet's images and its current page again.
+  bool OnScreenChange() override;
+  bool OnRestore() override;
   const CAwardCabinet& GetCabinet() const { return m_Cabinet; }
 
  protected:

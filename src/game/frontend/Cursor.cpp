@@ -1,5 +1,8 @@
-// Showing the mouse cursor through the platform layer's cursor call.
+// Showing the mouse cursor and choosing between the busy and the arrow cursor through the
+// platform layer.
 #include "game/frontend/Cursor.h"
+
+#include <SDL.h>
 
 #include "base/platform/WinMisc.h"
 
@@ -8,4 +11,14 @@ void Fen_ForceShowCursor() {
   // holding the frame.
   for (int tries = 0; tries < 16 && ShowCursor(TRUE) < 1; ++tries) {
   }
+}
+
+void ShowBusyCursor(bool busy) {
+  // Each system cursor is made once and kept for the whole run.
+  static SDL_Cursor* s_pWait = nullptr;
+  static SDL_Cursor* s_pArrow = nullptr;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_Cursor*& cursor = busy ? s_pWait : s_pArrow;
+  if (!cursor) cursor = SDL_CreateSystemCursor(busy ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
+  if (cursor) SDL_SetCursor(cursor);
 }

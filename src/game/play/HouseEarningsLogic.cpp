@@ -6,6 +6,7 @@
 #include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
+#include "game/play/PlayState.h"
 #include "game/play/Sounds.h"
 #include "game/play/SpriteNum.h"
 #include "game/play/SpriteUtils.h"
@@ -38,9 +39,6 @@ constexpr int kDisplayDepth = 112;
 constexpr int kDisplayBelow = 40;
 constexpr DWORD kSparkleId = 1701;
 constexpr int kSparkleDepth = 51;
-
-// Stand-in until the play screen's ending flag lands: the play screen is never ending here.
-bool PlayScreenEnding() { return false; }
 
 bool Reached(DWORD when) { return int(g_dwGameTime - when) >= 0; }
 
@@ -80,7 +78,8 @@ int HouseAddValueToEarningsLogic(CDynamic* dynamic) {
   auto* s = static_cast<CSprite*>(dynamic);
   CLogic* logic = s->GetLogic();
   if (logic->GetState() == kStateRemoving) {
-    if (Utils_RunningEngine() && !PlayScreenEnding()) {
+    // While the play screen ends, the engine's own tear-down removes the display.
+    if (Utils_RunningEngine() && !g_bPlayStateTerm) {
       if (CSpriteNum* display = Display(logic)) display->Remove();
       logic->m_pData2 = nullptr;
     }

@@ -22,12 +22,14 @@ struct CEmptyBlockStandIn {
 // In record order after the advisor, the worker and the top bar: talk, tips, level boards, mail.
 extern CEmptyBlockStandIn g_TalkBlock, g_TipBlock, g_SignBlock, g_MailBlock;
 
-// Stand-in until the level boards land: what the per-frame update asks of them, settable by tests,
-// and the boards it started.
+// Stand-in until the level boards and the tips land: what the per-frame update asks of the boards,
+// settable by tests, the boards it started, and the tutorial skips it asked the tips for.
 struct CPlayStandIn {
   bool confetti = false;        // level boards: ExistConfettiSprites
   bool signActive = false;      // level boards: IsSignActive
-  int lastSign = 0;             // the last board started (1 intro, 2 fail, 3 pass)
+  int lastSign = 0;             // the last board started (1 intro, 2 fail, 3 pass, 5 rate, 6 end)
+  DWORD lastSignDelay = 0;      // the delay the play screen asked for it, in ms (0 at once)
+  int tutorialSkips = 0;        // tips: SkipTutorialInstructions calls
   void Reset() { *this = CPlayStandIn{}; }
 };
 extern CPlayStandIn g_PlayStandIn;

@@ -3,9 +3,12 @@
 // snapshot buffer and restores from, with the play globals of the game in progress.
 #pragma once
 
+#include <cstddef>
+
 #include "base/platform/WinTypes.h"
 #include "game/town/StateMgr.h"
 
+class CDirectSurf;
 class CFenGuiMgr;
 
 // The play globals of the game in progress (those the base library or the town already define,
@@ -60,6 +63,11 @@ class CPlayState : public CBaseState {
   bool OnPop(DWORD poppedId) override;
   bool OnRePaint(bool underDialog) override;
   void DrawMainObjects();
+  // After a change of display mode: the screen's images, then its own pictures and the close
+  // button for the new mode; false when the images cannot be rebuilt.
+  bool OnScreenChange() override;
+  // After the display lost its surfaces: the same without the close button.
+  bool OnRestore() override;
 
   // One frame of the level on the frame's time g_dwDeltaTime (the game manager has advanced
   // g_dwGameTime already).
@@ -128,6 +136,11 @@ class CPlayState : public CBaseState {
 
   static bool IsSubState(int s);
 
+  // The developer frame-rate line's names: of the forced blend loop set, and of the work surface's
+  // pixel layout ("Unknown" without a surface).
+  static const char* FpsBlitName(int instructionSet);
+  static void FpsVideoName(const CDirectSurf* surface, char* out, size_t room);
+
   int m_nSubState = 0;
   DWORD m_dwSubStateTime = 0;
   int m_nSubStateDelay = 0;
@@ -154,6 +167,9 @@ class CPlayState : public CBaseState {
   bool OnMessageBoxClosed(int dialog);
   bool OnMenuClosed(int button);
   bool OnDeveloperKey(int character, bool shift, bool control);
+  bool ClickCharacter(int x, int y);
+  bool RedoImages();
+  void DrawFpsInfo();
   // The in-game cheats that add resources, and the bar refreshed after them.
   static void AddResources(int money, int materials, int workers, int techs, int limit);
   static bool Push(DWORD id);

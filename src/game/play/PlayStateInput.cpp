@@ -7,6 +7,7 @@
 #include "base/fen/Utils.h"
 #include "framework/FenGameWnd.h"
 #include "framework/FenGuiMgr.h"
+#include "devices/display/DirectSurf.h"
 #include "game/DlgFuncs.h"
 #include "game/awards/AwardBase.h"
 #include "game/awards/AwardGiveState.h"
@@ -22,6 +23,7 @@
 #include "game/play/Person.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
+#include "game/play/SpriteUtils.h"
 #include "game/play/Sounds.h"
 #include "game/town/AmbientMgr.h"
 #include "game/town/CheatMgr.h"
@@ -38,6 +40,9 @@
 #include "game/town/StateMgr.h"
 #include "game/town/TownStandIns.h"
 #include "game/town/User.h"
+#include "vex/DynamicMgr.h"
+#include "vex/Sprite.h"
+#include "vex/Vex.h"
 
 namespace {
 
@@ -46,6 +51,8 @@ constexpr DWORD kMenuState = 6, kOptionsState = 7, kQuitState = 25, kMailState =
                 kTitleState = 3;
 constexpr int kYes = 42036, kNo = 42037;
 constexpr int kMaxLevel = 9999;
+// The behaviour state of a character's sprite while it is on screen.
+constexpr DWORD kCharacterShown = 15;
 
 void QuitQuestion() {
   CMessageBoxState::DoFif(42046, "GAME_MESSAGEBOXHEADERS_QUITCONFIRMATION", g_sQuitConfirmationPlayFifID, kYes, kNo,
@@ -89,8 +96,29 @@ bool CPlayState::HasClickAction() const {
   return m_nClickSubState != 0 || m_nClickCommand != 0;
 }
 
+// A press on a shown character's body or bubble stops its line and nothing else; the advisor's body
+// reaches 14 pixels less far down in full-screen mode.
+bool CPlayState::ClickCharacter(int x, int y) {
+  CVex* engine = Utils_RunningEngine();
+  if (!engine) return false;
+  struct Part {
+    DWORD id;
+    CPerson* person;
+  } const parts[] = {{5701, &g_Person}, {5703, &g_Person}, {5704, &g_Worker}, {5706, &g_Worker}};
+  for (const Part& part : parts) {
+    auto* sprite = static_cast<CSprite*>(Utils_GetSpriteWithIDAndLogicState(part.id, kCharacterShown));
+    const int marginY = part.id == 5701 && engine->IsFullScreen() ? -14 : 0;
+    if (sprite && Utils_IsPointInSprite(sprite, x, y, 0, marginY)) {
+      part.person->DoTalkClick();
+      return true;
+    }
+  }
+  return false;
+}
+
 bool CPlayState::OnLButtonDown(WORD flags, int x, int y) {
   g_bLeftClick = g_bRawLeftClick = true;
+  if (g_Bar.OnLButtonDown(flags, x, y) || ClickCharacter(x, y)) return true;
   // A talking worker's line is clicked away, and the click still reaches the controls and the map.
   if (g_Worker.IsReallyTalking()) g_Worker.DoTalkClick();
   if (!HasClickAction() && GetFenGui()->OnLButtonDown(flags, x, y)) {
@@ -119,7 +147,7 @@ bool CPlayState::OnLButtonDown(WORD flags, int x, int y) {
 
 bool CPlayState::OnLButtonUp(WORD flags, int x, int y) {
   if (m_nSubState == 99) return true;
-  if (g_TopBar.OnLButtonUp(flags, x, y)) return true;
+  if (g_TopBar.OnLButtonUp(flags, x, y) || g_Bar.OnLButtonUp(flags, x, y)) return true;
   if (!HasClickAction()) GetFenGui()->OnLButtonUp(flags, x, y);
   g_MapMgr.OnLButtonUp(flags, x, y);
   return true;
@@ -149,6 +177,11 @@ bool CPlayState::OnKeyDown(int character, LONG) {
     Post(40019, 0);
   }
   const bool shift = s_pfnIsKeyDown(kKeyShiftAlt), control = s_pfnIsKeyDown(kKeyControlAlt);
+  // "R" says the advisor's last line again while it is gone; in developer mode Shift-R restarts.
+  if (character == 'R' && m_nSubState == 2 && !g_Person.IsTalking() && !g_Person.IsAppear() && !(g_bDevMode && shift)) {
+    g_Person.DoLastTalk();
+    return true;
+  }
   if (g_bDevMode) OnDeveloperKey(character, shift, control);
   return true;
 }
@@ -453,6 +486,17 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
       g_bFps = !g_bFps;
       if (g_bFps) Sounds_Cheat();
       return true;
+    case 44095:
+    case 44096:
+    case 44097:
+    case 44098:
+    case 44099: {
+      // The typed codes that force one blend loop set for the alpha-masked drawing.
+      static constexpr int kSets[] = {-1, 0, 1, 3, 4};
+      CDirectSurf::SetLowFuncs(kSets[id - 44095]);
+      Sounds_Cheat();
+      return true;
+    }
     case 44204:
       if (m_nSubState == 2) {
         Sounds_Cheat();
@@ -481,6 +525,24 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
       return true;
     case 45229:
       g_Bar.SetNextTheme();
+      return true;
+    case 45233:
+      OnUpdate();
+      // Stand-in until the tips land: the tutorial's remaining instructions are skipped there.
+      ++g_PlayStandIn.tutorialSkips;
+      return true;
+    case 45234:
+      if (m_nSubState == 2)
+        if (CVex* engine = Utils_RunningEngine()) engine->GetDynamicMgr()->AddSprite(2401, 0, 0, 0, "DemolishCheatLogic", 0);
+      return true;
+    case 45253:
+    case 45261:
+      // Stand-in until the level boards land: the rate board (5) or the end board (6), half a second
+      // on, refused while a board is up.
+      if (!g_PlayStandIn.signActive) {
+        g_PlayStandIn.lastSign = id == 45253 ? 5 : 6;
+        g_PlayStandIn.lastSignDelay = 500;
+      }
       return true;
     case 45238:
     case 45244:

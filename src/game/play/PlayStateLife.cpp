@@ -15,6 +15,7 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarStandIns.h"
 #include "game/bar/TopBar.h"
+#include "game/frontend/Cursor.h"
 #include "game/goals/GoalMgr.h"
 #include "game/goals/GoalStandIns.h"
 #include "game/play/DevMode.h"
@@ -101,7 +102,11 @@ void CPlayState::Clear() {
 
 bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
   Utils_LogTrace("CPlayState::Init() - Enter\n");
-  if (!CBaseState::Init(id, param, data, flags)) return false;
+  ShowBusyCursor(true);
+  if (!CBaseState::Init(id, param, data, flags)) {
+    ShowBusyCursor(false);
+    return false;
+  }
   g_pPlayState = this;
   g_pTownEngine = &g_Vex;
   if (g_bUseSaveGameData) g_bDoTravelScreen = false;
@@ -138,6 +143,7 @@ bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
       SetSubState(0);
       Post(42023, kTravelState);
       Utils_LogTrace("Load game taking us to the travel screen...\n");
+      ShowBusyCursor(false);
       return true;
     }
     if (!ok) {
@@ -146,6 +152,7 @@ bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
       Post(42023, kTitleState);
       Post(43090, 0);
       Utils_LogTrace("Load game data failure...\n");
+      ShowBusyCursor(false);
       return true;
     }
     if (g_LevelMgr.IsTutorialLevel() && g_TipMgr.IsTutorialActive()) AddSkipTutorialButton();
@@ -157,6 +164,7 @@ bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
     g_GameMgr.CreateCoverSpritesForLevel(g_LevelMgr.GetMapID());
     PlayNextMusicTrack();
     DrawMainObjects();
+    ShowBusyCursor(false);
   } else {
     SetSubState(1);
     ++g_nNumPlays;
@@ -191,6 +199,7 @@ void CPlayState::Term() {
   Utils_LogTrace("CPlayState::Term() - Enter\n");
   g_bPlayStateTerm = true;
   if (!g_bGameOver && g_pPlayState) {
+    if (g_bDoTravelScreen) ShowBusyCursor(true);
     UpdateSaveGameData(true);
     Utils_LogTrace("CPlayState::Term() - Auto-saving the game data...\n");
     g_GameMgr.SaveGameDataToFile();
@@ -337,6 +346,25 @@ void CPlayState::AddGuiControls() {
   }
   UpdateWindowsButtons();
 }
+
+// The pictures the play screen draws itself are redrawn after the display changed mode or lost
+// its surfaces: the map, a talking character's bubble, the goal summary and the level's cover.
+bool CPlayState::RedoImages() {
+  g_MapMgr.OnScreenChange();
+  for (CPerson* person : {&g_Person, &g_Worker})
+    if (person->IsTalking()) person->OnScreenChange();
+  g_GoalMgr.OnScreenChange();
+  g_GameMgr.RestoreCoverSpriteImages();
+  return true;
+}
+
+bool CPlayState::OnScreenChange() {
+  if (!CBaseState::OnScreenChange() || !RedoImages()) return false;
+  UpdateWindowsButtons();
+  return true;
+}
+
+bool CPlayState::OnRestore() { return CBaseState::OnRestore() && RedoImages(); }
 
 void CPlayState::UpdateWindowsButtons() {
   if (!g_Vex.IsValidFast()) return;

@@ -3,22 +3,29 @@
 // the timed sub-state and command requests.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
+#include "devices/display/DirectSurf.h"
+#include "devices/display/ImageKit.h"
 #include "framework/FenGameWnd.h"
 #include "framework/FenGuiMgr.h"
 #include "game/awards/AwardMgr.h"
 #include "game/bar/Bar.h"
 #include "game/bar/TopBar.h"
+#include "game/frontend/Cursor.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/Sounds.h"
 #include "game/town/AmbientMgr.h"
 #include "game/town/RadiusMgr.h"
+#include "vex/PageMgr.h"
 #include "vex/Vex.h"
+#include "game/play/DevMode.h"
 #include "game/play/Person.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
+#include "game/play/TextUtils.h"
 #include "game/town/EventMgr.h"
 #include "game/town/GameMgr.h"
 #include "game/town/LevelMgr.h"
@@ -85,8 +92,10 @@ bool CPlayState::SetSubState(int s) {
 bool CPlayState::EnterSubState(int s) {
   const bool tutorial = g_LevelMgr.IsTutorialLevel();
   switch (s) {
-    case 1:
+    case 1: {
+      CBusyCursor busy;  // the level's pictures and map load meanwhile
       return EnterLevelStart();
+    }
     case 5:
       g_Bar.SetMenu(1, false);
       if (!tutorial) {
@@ -168,9 +177,80 @@ bool CPlayState::UpdateSaveGameData(bool strict) {
   return g_GameMgr.SaveGameDataToMemory();
 }
 
+const char* CPlayState::FpsBlitName(int instructionSet) {
+  if (instructionSet > 3) return "SSE2";
+  switch (instructionSet) {
+    case 3:
+      return "SSE CMOVE";
+    case 2:
+    case 1:
+      return "MMX";
+    case 0:
+      return "386";
+    case -1:
+      return "No Force";
+    default:
+      return "Unknown";
+  }
+}
+
+void CPlayState::FpsVideoName(const CDirectSurf* surface, char* out, size_t room) {
+  const char* name = "Unknown";
+  char sixteen[16];
+  if (surface) {
+    switch (surface->GetDepth()) {
+      case 32:
+        name = "32 bit";
+        break;
+      case 24:
+        name = "24 bit";
+        break;
+      case 16: {
+        const bool rightShifts555 = CDirectSurf::s_dwRedRightShift == 3 && CDirectSurf::s_dwGreenRightShift == 3 &&
+                                    CDirectSurf::s_dwBlueRightShift == 3;
+        const bool rightShifts565 = CDirectSurf::s_dwRedRightShift == 3 && CDirectSurf::s_dwGreenRightShift == 2 &&
+                                    CDirectSurf::s_dwBlueRightShift == 3;
+        const DWORD red = CDirectSurf::s_dwRedLeftShift, green = CDirectSurf::s_dwGreenLeftShift;
+        const char* layout = rightShifts555 && red == 10 && green == 5   ? "555"
+                             : rightShifts565 && red == 11 && green == 5 ? "565"
+                                                                         : "???";
+        std::snprintf(sixteen, sizeof sixteen, "16 bit %s", layout);
+        name = sixteen;
+        break;
+      }
+      default:
+        name = "Unknown Depth";
+        break;
+    }
+  }
+  std::snprintf(out, room, "%s", name);
+}
+
+// The developer frame-rate line at the foot of the screen: frames a second, the blend loops in use
+// and the display's pixel layout.
+void CPlayState::DrawFpsInfo() {
+  CPageMgr* pages = g_Vex.GetPageMgr();
+  CVirtPage* work = pages ? pages->GetWorkPage() : nullptr;
+  if (!work) return;
+  char video[32], line[128];
+  FpsVideoName(work->GetSurface(), video, sizeof video);
+  std::snprintf(line, sizeof line, "Fps=%i Blit=%s Video=%s        ", int(GetStatusFps()),
+                FpsBlitName(CDirectSurf::s_nCurForceInstructionSet), video);
+  const RECT rect{2, work->GetHeight() - 20, work->GetWidth() - 2, work->GetHeight() - 2};
+  Utils_DrawTextToPages(line, "ARIAL", 14, RGBQUAD{255, 255, 255, 0}, 0, &rect, false, false);
+}
+
 bool CPlayState::OnUpdate() {
   if (m_nSubState == 99) return true;
   g_nPlaySubState = m_nSubState;
+  if (g_bDevMode && s_pfnIsKeyDown(kKeyShiftAlt)) {
+    char used[32], remaining[32], text[160];
+    Utils_FormatTimeFromMS(used, sizeof used, g_dwLevelTime);
+    Utils_FormatTimeFromMS(remaining, sizeof remaining, g_dwLevelTimer);
+    std::snprintf(text, sizeof text, "  PU=%i PG=%i (time = %s (remaining = %s)", g_nPowerUsed, g_nPowerGenerated,
+                  used, remaining);
+    DrawStatusInfo(text);
+  }
   g_dwPlayTime += g_dwDeltaTime;
   m_dwSubStateTime += g_dwDeltaTime;
   if (m_nSubState == 2 && !g_bLevelDone) {
@@ -233,6 +313,7 @@ bool CPlayState::OnUpdate() {
     Post(DWORD(command), 0);
   }
   g_bLeftClick = g_bRightClick = g_bKeyDown = g_bGuiButtonClick = g_bRawLeftClick = false;
+  if (g_bFps) DrawFpsInfo();
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "framework/FenTextBox.h"
 #include "game/DlgFuncs.h"
 #include "game/StandIns.h"
+#include "game/frontend/Cursor.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/town/AmbientMgr.h"
 #include "game/town/MusicLoader.h"
@@ -58,15 +59,6 @@ void RefreshCurrentState() {
     state->OnRefresh();
     state->OnRePaint(false);
   }
-}
-
-void ShowBusyCursor(bool busy) {
-  static SDL_Cursor* s_pWait = nullptr;
-  static SDL_Cursor* s_pArrow = nullptr;
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  SDL_Cursor*& cursor = busy ? s_pWait : s_pArrow;
-  if (!cursor) cursor = SDL_CreateSystemCursor(busy ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
-  if (cursor) SDL_SetCursor(cursor);
 }
 
 // The names of a cover set: its folder and item for the cut-out file, and its archive folder.

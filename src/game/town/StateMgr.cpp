@@ -218,12 +218,14 @@ bool CBaseState::OnRestore() {
   return true;
 }
 
+DWORD CBaseState::GetStatusFps() { return s_pStatusGameMgr ? s_pStatusGameMgr->GetFps() : 0; }
+
 bool CBaseState::DrawStatusInfo(const char* text) {
   CPageMgr* pages = g_Vex.GetPageMgr();
   CVirtPage* work = pages ? pages->GetWorkPage() : nullptr;
   if (!work || !work->GetSurface()) return false;
   char line[512];
-  std::snprintf(line, sizeof line, "Fps = %i%s      ", s_pStatusGameMgr ? int(s_pStatusGameMgr->GetFps()) : 0,
+  std::snprintf(line, sizeof line, "Fps = %i%s      ", int(GetStatusFps()),
                 text ? text : "");
   // The page is the game window's port: a strip 20 pixels high at its bottom, 20 in from each side.
   const RECT rect{20, work->GetHeight() - 20, work->GetWidth() - 20, work->GetHeight()};

@@ -48,16 +48,19 @@ class CBaseState : public CFenGameState {
   int LoadImages();
   int LoadSounds();
   int LoadAnis();
-  // After a change of display mode: rebuilds the screen's images; false when that fails.
-  bool OnScreenChange();
+  // After a change of display mode: rebuilds the screen's images; false when that fails. Screens
+  // that draw pictures of their own redraw them after this.
+  virtual bool OnScreenChange();
   // After the display lost its surfaces: restores the screen's images.
-  bool OnRestore();
+  virtual bool OnRestore();
   bool OnRefresh() { return true; }
   // The developer status line (frames per second, then the text) at the bottom of the pages;
   // false when the work page has no surface.
   bool DrawStatusInfo(const char* text);
   // Where the status line reads the frame rate; the game manager sets itself at start-up.
   static void SetStatusGameMgr(const CFenGameMgr* mgr) { s_pStatusGameMgr = mgr; }
+  // The frame rate that game manager reports; 0 without one.
+  static DWORD GetStatusFps();
 
  protected:
   CRezDir* m_pRezDir = nullptr;  // the archive's, not owned

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,10 +26,13 @@
 #include "game/awards/AwardMgr.h"
 #include "game/awards/AwardViewState.h"
 #include "game/bar/Bar.h"
+#include "game/play/Person.h"
 #include "game/town/StateMgr.h"
+#include "vex/DynamicMgr.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/PageMgr.h"
+#include "vex/Sprite.h"
 #include "vex/Vex.h"
 #include "../GoldenPicture.h"
 
@@ -116,15 +120,36 @@ class AwardScreensGl : public ::testing::Test {
     return n;
   }
 
+  // The screen's own pictures, and the game's shared ones when they are not there yet.
+  void AddCeremonyPictures() {
+    AddFrames("AWARDGIVE_DIALOG", 0, 1, 450, 300, 0x6A4A2A);
+    AddFrames("AWARDGIVE_AWARD05", 1, 12, 96, 96);
+    if (!g_Vex.GetImageMgr()->ExistImageSet("GAME_BUTTONS_CONTINUE")) AddFrames("GAME_BUTTONS_CONTINUE", 1, 4, 108, 40);
+    if (!g_Vex.GetImageMgr()->ExistImageSet("GAME_PARTICLES_SPARKLE")) AddFrames("GAME_PARTICLES_SPARKLE", 1, 4, 12, 12);
+  }
+  void AddCabinetPictures() {
+    AddFrames("AWARDVIEW_DIALOG", 0, 1, 972, 560, 0x2A4A6A);
+    for (int id = 1; id <= 24; ++id) AddFrames(("AWARDVIEW_AWARD" + std::string(id < 10 ? "0" : "") + std::to_string(id)).c_str(), 1, 2, 120, 90);
+    for (const char* set : {"AWARDVIEW_BUTTONS_CLOSE", "AWARDVIEW_BUTTONS_PREVIOUS", "AWARDVIEW_BUTTONS_NEXT"})
+      AddFrames(set, 1, 4, 108, 40);
+  }
+  // The picture the cabinet's cell of the award's set shows, or null when no cell shows that set.
+  static const CImage* CellImage(CAwardViewState* cabinet, const char* set) {
+    CDynamicMgr* sprites = cabinet->GetSecVex().GetDynamicMgr();
+    const CImageSet* wanted = g_Vex.GetImageMgr()->GetImageSet(set);
+    for (CDynamic* d = sprites->GetFirstSprite(); d; d = sprites->GetNextSprite()) {
+      auto* s = static_cast<CSprite*>(d);
+      if (s->GetImageSet() == wanted) return s->GetImage();
+    }
+    return nullptr;
+  }
+
   SDL_Window* window = nullptr;
   std::vector<int> commands;
 };
 
 TEST_F(AwardScreensGl, TheCeremonyGivesTheAwardAtLandingAndPopsOnce) {
-  AddFrames("AWARDGIVE_DIALOG", 0, 1, 450, 300, 0x6A4A2A);
-  AddFrames("AWARDGIVE_AWARD05", 1, 12, 96, 96);
-  AddFrames("GAME_BUTTONS_CONTINUE", 1, 4, 108, 40);
-  AddFrames("GAME_PARTICLES_SPARKLE", 1, 4, 12, 12);
+  AddCeremonyPictures();
   ASSERT_TRUE(CAwardGiveState::Do(5));
   EXPECT_EQ(kAwardGiveStateID, g_StateMgr.GetCurStateID());
   EXPECT_FALSE(CAwardGiveState::Do(6));  // one overlay at a time
@@ -153,10 +178,7 @@ TEST_F(AwardScreensGl, TheCeremonyGivesTheAwardAtLandingAndPopsOnce) {
 }
 
 TEST_F(AwardScreensGl, TheCabinetClosesOnlyOnceShown) {
-  AddFrames("AWARDVIEW_DIALOG", 0, 1, 972, 560, 0x2A4A6A);
-  for (int id = 1; id <= 24; ++id) AddFrames(("AWARDVIEW_AWARD" + std::string(id < 10 ? "0" : "") + std::to_string(id)).c_str(), 1, 2, 120, 90);
-  for (const char* set : {"AWARDVIEW_BUTTONS_CLOSE", "AWARDVIEW_BUTTONS_PREVIOUS", "AWARDVIEW_BUTTONS_NEXT"})
-    AddFrames(set, 1, 4, 108, 40);
+  AddCabinetPictures();
   g_AwardMgr.SetAwarded(8);
   g_AwardMgr.SetAwarded(17);
   ASSERT_TRUE(CAwardViewState::Do(512, 323));
@@ -178,6 +200,66 @@ TEST_F(AwardScreensGl, TheCabinetClosesOnlyOnceShown) {
   Step(30);
   EXPECT_EQ(kPlayStateID, g_StateMgr.GetCurStateID());
   EXPECT_EQ(1, Count(kAwardOverlayDoneCommand));
+}
+
+// Under the cabinet the advisor and the worker go on talking; under the ceremony the whole play
+// screen waits, its characters too.
+TEST_F(AwardScreensGl, TheCharactersGoOnUnderTheCabinetOnly) {
+  AddCeremonyPictures();
+  AddCabinetPictures();
+  ASSERT_TRUE(g_Person.Init(1, false));
+  ASSERT_TRUE(g_Worker.Init(CPerson::kWorkerId, false));
+  struct Case {
+    const char* what;
+    bool cabinet;
+  } const cases[] = {{"ceremony", false}, {"cabinet", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.cabinet ? CAwardViewState::Do(512, 323) : CAwardGiveState::Do(5));
+    const int advisor = g_Person.GetMoodTime(), worker = g_Worker.GetMoodTime();
+    g_dwDeltaTime = 10;
+    Step(200);
+    g_dwDeltaTime = 0;
+    EXPECT_EQ(g_Person.GetMoodTime() - advisor, c.cabinet ? 200 : 0);
+    EXPECT_EQ(g_Worker.GetMoodTime() - worker, c.cabinet ? 200 : 0);
+    g_StateMgr.PopState();
+    g_Bar.ClearIgnoreMouseEvents();
+  }
+  g_Person.Term();
+  g_Worker.Term();
+}
+
+// After the display changed mode or lost its surfaces, the ceremony draws its dialog picture with
+// its texts again and the cabinet its current page, now with what was given meanwhile.
+TEST_F(AwardScreensGl, TheOverlaysRedrawTheirPicturesAfterTheDisplayChanged) {
+  for (bool modeChange : {false, true}) {
+    SCOPED_TRACE(modeChange ? "mode change" : "restore");
+    // Each screen takes its pictures with it when it pops.
+    AddCeremonyPictures();
+    AddCabinetPictures();
+    ASSERT_TRUE(CAwardGiveState::Do(5));
+    auto* ceremony = static_cast<CAwardGiveState*>(g_StateMgr.GetCurState());
+    CDirectSurf* dialog = g_Vex.GetImageMgr()->GetImage("AWARDGIVE_DIALOG", 1)->GetSurface();
+    dialog->Fill(0);
+    EXPECT_TRUE(modeChange ? ceremony->OnScreenChange() : ceremony->OnRestore());
+    int clean = 0;
+    for (uint32_t p : Picture(*g_DDraw, dialog->GetSurface())) clean += (p & 0xFFFFFF) == 0x6A4A2A;
+    EXPECT_GT(clean, 450 * 200);
+    g_StateMgr.PopState();
+
+    ASSERT_TRUE(CAwardViewState::Do(512, 323));
+    auto* cabinet = static_cast<CAwardViewState*>(g_StateMgr.GetCurState());
+    Step(10);  // the cells join the engine's list
+    const int award = modeChange ? 8 : 22;  // both on page 1
+    g_AwardMgr.SetAwarded(award);
+    char set[32];
+    std::snprintf(set, sizeof set, "AWARDVIEW_AWARD%02i", award);
+    EXPECT_EQ(CellImage(cabinet, set), g_Vex.GetImageMgr()->GetImage(set, 2));
+    EXPECT_TRUE(modeChange ? cabinet->OnScreenChange() : cabinet->OnRestore());
+    EXPECT_EQ(CellImage(cabinet, set), g_Vex.GetImageMgr()->GetImage(set, 1));
+    g_StateMgr.PopState();
+    g_Bar.ClearIgnoreMouseEvents();
+  }
 }
 
 }  // namespace

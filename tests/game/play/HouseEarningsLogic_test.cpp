@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlotOverlayFixture.h"
+#include "game/play/PlayState.h"
 #include "game/play/SpriteNum.h"
 #include "game/play/SpriteUtils.h"
 #include "game/town/House.h"
@@ -101,6 +102,20 @@ TEST_F(HouseEarnings, MissingDigitsAreRetriedAndNothingIsLeftBehind) {
   ASSERT_NE(g_Vex.GetDynamicMgr()->AddSprite(6002, 0, 0, 1900, "HouseAddValueToEarningsLogic", 0), nullptr);
   Run(100);
   EXPECT_EQ(Utils_GetNumSpritesWithID(6002), 0);
+}
+
+// While the play screen ends, the engine's tear-down owns every sprite: the flight's removal leaves
+// its display alone instead of reaching into a list being emptied.
+TEST_F(HouseEarnings, WhileThePlayScreenEndsTheDisplayIsLeftToTheEngine) {
+  AddSet("GAME_EARNINGS_NUMBERS", 15);
+  CSprite* flight = AddFlight(0, 0);
+  Run(50);
+  ASSERT_NE(DisplayOf(flight), nullptr);
+  g_bPlayStateTerm = true;
+  g_Vex.GetDynamicMgr()->Remove(flight);
+  Run(50);
+  g_bPlayStateTerm = false;
+  EXPECT_EQ(Displays(), 1);
 }
 
 }  // namespace

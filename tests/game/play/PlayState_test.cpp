@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -13,6 +14,7 @@
 
 #include "RezPackTree.h"
 #include "base/fen/Utils.h"
+#include "devices/display/DirectSurf.h"
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
 #include "game/goals/GoalMgr.h"
@@ -21,7 +23,9 @@
 #include "game/town/GameText.h"
 #include "game/play/DevMode.h"
 #include "game/play/GameplayState.h"
+#include "game/play/Logics.h"
 #include "game/play/SoundsEngine.h"
+#include "game/play/SpriteUtils.h"
 #include "game/town/GameMgr.h"
 #include "game/town/GameStats.h"
 #include "game/town/MessageBoxState.h"
@@ -641,4 +645,56 @@ TEST_F(PlayStateTest, ASavedGameThatDoesNotLoadGoesBackToTheTitle) {
   delete screen;
   g_bGameOver = false;
   g_dwSaveDataSize = 0;
+}
+
+// The typed codes that choose the blend loops, skip the tutorial or call the demolisher, and the
+// board buttons that open the rate and end boards.
+TEST_F(PlayInputTest, CheatAndBoardCommands) {
+  struct Case {
+    const char* what;
+    DWORD id;
+    int subState;
+    bool boardUp;
+    bool cheatCue;
+    int board;         // the board started, 0 none
+    bool skipped;      // the tips were told to skip the tutorial, after one frame
+    bool demolisher;   // sprite 2401 added
+  } const cases[] = {
+      {"automatic blend loops", 44095, 2, false, true, 0, false, false},
+      {"plain blend loops", 44096, 2, false, true, 0, false, false},
+      {"blend set 1", 44097, 9, false, true, 0, false, false},
+      {"blend set 3", 44098, 2, false, true, 0, false, false},
+      {"blend set 4", 44099, 2, false, true, 0, false, false},
+      {"skip the tutorial", 45233, 2, false, false, 0, true, false},
+      {"the demolisher in play", 45234, 2, false, false, 0, false, true},
+      {"no demolisher on a board", 45234, 9, false, false, 0, false, false},
+      {"the rate board", 45253, 7, false, false, 5, false, false},
+      {"the end board", 45261, 7, false, false, 6, false, false},
+      {"no board over a board", 45261, 7, true, false, 0, false, false},
+  };
+  AddLogics(&g_Vex);  // the demolisher's behaviour
+  std::vector<std::string> cues;
+  Sounds_SetRecorder([&cues](const SSoundsEvent& e) { cues.push_back(e.name); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    play.m_nSubState = c.subState;
+    g_PlayStandIn.Reset();
+    g_PlayStandIn.signActive = c.boardUp;
+    cues.clear();
+    CDirectSurf::s_nCurForceInstructionSet = -3;  // none chosen yet
+    g_dwDeltaTime = 100;
+    const DWORD played = g_dwPlayTime;
+    EXPECT_TRUE(play.OnCommand(c.id, 0));
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "GAME_CHEAT"), c.cheatCue ? 1 : 0);
+    // Only the plain loops exist here, so every choice lands on them.
+    EXPECT_EQ(CDirectSurf::s_nCurForceInstructionSet, c.cheatCue ? 0 : -3);
+    EXPECT_EQ(g_PlayStandIn.lastSign, c.board);
+    if (c.board) EXPECT_EQ(g_PlayStandIn.lastSignDelay, 500u);
+    EXPECT_EQ(g_PlayStandIn.tutorialSkips, c.skipped ? 1 : 0);
+    EXPECT_EQ(g_dwPlayTime - played, c.skipped ? 100u : 0u);
+    EXPECT_EQ(Utils_ExistSpriteID(2401), c.demolisher);
+    Utils_RemoveSpriteID(2401, true);
+  }
+  Sounds_SetRecorder(nullptr);
+  CDirectSurf::SetLowFuncs(-1);
 }
