@@ -7,12 +7,12 @@
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "game/play/HousePictureLogics.h"
+#include "game/play/Sounds.h"
 #include "game/play/LogicTime.h"
 #include "game/town/HouseData.h"
 #include "game/town/HouseJob.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
-#include "game/town/MapStandIns.h"
 #include "vex/DynamicMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
@@ -134,8 +134,7 @@ int HouseDemolishExploLogic(CDynamic* dynamic) {
       logic->m_nX2 = set->GetLastImageIndex();
       logic->m_nData4 = 0;
       logic->m_dwTime4 = now + 300;
-      // Stand-in until the house cues land: the blast is recorded by name.
-      MapStandIn_Cue("HouseSounds_DemolishExplo");
+      HouseSounds_DemolishExplo();
       logic->SetState(kStateExploding);
       [[fallthrough]];
     }

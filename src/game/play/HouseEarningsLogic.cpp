@@ -111,7 +111,7 @@ int HouseAddValueToEarningsLogic(CDynamic* dynamic) {
     case kStateFadeIn:
       if (!Reached(logic->m_dwTime1) || !Reached(logic->m_dwTime3)) break;
       StartPhase(logic, kFadeMs);
-      Sounds_PlaySound("GAME_HOUSE_ADDEARNINGSSTART");
+      HouseSounds_AddEarningsStart();
       logic->SetState(kStateFadingIn);
       [[fallthrough]];
     case kStateFadingIn:
@@ -132,7 +132,7 @@ int HouseAddValueToEarningsLogic(CDynamic* dynamic) {
       logic->m_nY1 = s->GetY();
       logic->m_nX2 = kEarningsX;
       logic->m_nY2 = kEarningsY;
-      Sounds_PlaySound("GAME_HOUSE_ADDEARNINGSFLY");
+      HouseSounds_AddEarningsFly();
       logic->SetState(kStateFlying);
       [[fallthrough]];
     case kStateFlying:
@@ -146,7 +146,7 @@ int HouseAddValueToEarningsLogic(CDynamic* dynamic) {
       display->SetX(kEarningsX);
       display->SetY(kEarningsY);
       AddEarningsGlitter();
-      Sounds_PlaySound("GAME_HOUSE_ADDEARNINGSLAND");
+      HouseSounds_AddEarningsLand();
       g_User.AddCareerEarnings(plot->GetValue());
       logic->SetState(kStateFadeOut);
       break;

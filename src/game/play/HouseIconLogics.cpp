@@ -41,23 +41,22 @@ struct SStateIcon {
   int state;
   const char* set;       // null: chosen by the sale (state 3)
   const char* reminder;  // null: none
-  const char* sound;
+  BOOL (*cue)();
 };
 
-// Stand-in until the house cues land: each appear cue played by its sound's name.
 constexpr SStateIcon kIcons[] = {
-    {1, "GAME_HOUSES_ICONS_DAMAGED", "GAME_DAMAGEREMINDER", "GAME_HOUSE_DAMAGEAPPEAR"},
-    {3, nullptr, nullptr, "GAME_HOUSE_FORSALEAPPEAR"},
-    {7, "GAME_HOUSES_ICONS_BUYOFFER", "GAME_OFFERREMINDER", "GAME_HOUSE_BUYOFFERAPPEAR"},
-    {8, "GAME_HOUSES_ICONS_TAXES", "GAME_TAXREMINDER", "GAME_HOUSE_TAXESAPPEAR"},
-    {9, "GAME_HOUSES_ICONS_MAIL", "GAME_MAILREMINDER", "GAME_HOUSE_MAILAPPEAR"},
-    {13, "GAME_HOUSES_ICONS_HELPWANTED", "GAME_HELPWANTEDREMINDER", "GAME_HOUSE_HELPWANTEDAPPEAR"},
-    {14, "GAME_HOUSES_ICONS_PARKDIRTY", "GAME_PARKDIRTYREMINDER", "GAME_HOUSE_PARKDIRTYAPPEAR"},
-    {17, "GAME_HOUSES_ICONS_ROYALTYCHECK", "GAME_ROYALTYCHECKREMINDER", "GAME_HOUSE_ROYALTYCHECKAPPEAR"},
-    {20, "GAME_HOUSES_ICONS_SMOKE", "GAME_SMOKEREMINDER", "GAME_HOUSE_SMOKEAPPEAR"},
-    {22, "GAME_HOUSES_ICONS_MEDIC", "GAME_MEDICREMINDER", "GAME_HOUSE_MEDICAPPEAR"},
-    {24, "GAME_HOUSES_ICONS_ROWDY", "GAME_ROWDYREMINDER", "GAME_HOUSE_ROWDYAPPEAR"},
-    {27, "GAME_HOUSES_ICONS_BREAKDOWN", "GAME_BREAKDOWNREMINDER", "GAME_HOUSE_BREAKDOWNAPPEAR"},
+    {1, "GAME_HOUSES_ICONS_DAMAGED", "GAME_DAMAGEREMINDER", HouseSounds_DamageAppear},
+    {3, nullptr, nullptr, HouseSounds_ForSaleAppear},
+    {7, "GAME_HOUSES_ICONS_BUYOFFER", "GAME_OFFERREMINDER", HouseSounds_BuyOfferAppear},
+    {8, "GAME_HOUSES_ICONS_TAXES", "GAME_TAXREMINDER", HouseSounds_TaxesAppear},
+    {9, "GAME_HOUSES_ICONS_MAIL", "GAME_MAILREMINDER", HouseSounds_MailAppear},
+    {13, "GAME_HOUSES_ICONS_HELPWANTED", "GAME_HELPWANTEDREMINDER", HouseSounds_HelpWantedAppear},
+    {14, "GAME_HOUSES_ICONS_PARKDIRTY", "GAME_PARKDIRTYREMINDER", HouseSounds_ParkDirtyAppear},
+    {17, "GAME_HOUSES_ICONS_ROYALTYCHECK", "GAME_ROYALTYCHECKREMINDER", HouseSounds_RoyaltyCheckAppear},
+    {20, "GAME_HOUSES_ICONS_SMOKE", "GAME_SMOKEREMINDER", HouseSounds_SmokeAppear},
+    {22, "GAME_HOUSES_ICONS_MEDIC", "GAME_MEDICREMINDER", HouseSounds_MedicAppear},
+    {24, "GAME_HOUSES_ICONS_ROWDY", "GAME_ROWDYREMINDER", HouseSounds_RowdyAppear},
+    {27, "GAME_HOUSES_ICONS_BREAKDOWN", "GAME_BREAKDOWNREMINDER", HouseSounds_BreakdownAppear},
 };
 
 const SStateIcon* IconOf(int state) {
@@ -129,7 +128,7 @@ bool SetImageSetForPlotState(CSprite* sprite, const CMapPlot* plot) {
 int PlayStateSound(int state) {
   const SStateIcon* icon = IconOf(state);
   if (!icon || g_dwLevelTime < 1000) return 0;
-  return Sounds_PlaySound(icon->sound);
+  return icon->cue();
 }
 
 const char* PriceDigitSet(const CMapPlot* plot) {

@@ -9,11 +9,11 @@
 #include "base/fen/Utils.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/MapDisplay.h"
+#include "game/play/Sounds.h"
 #include "game/town/House.h"
 #include "game/town/HouseJob.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
-#include "game/town/MapStandIns.h"
 #include "vex/Dynamic.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
@@ -29,10 +29,6 @@ constexpr DWORD kStateLit = 5;
 constexpr DWORD kStateDark = 15;
 constexpr int kDarkFrame = 4;
 constexpr int kPowerPlantType = 5;
-
-// Stand-in until the sound cues carry the blackout switches: the cues are recorded by name.
-void HouseSounds_BlackoutStart() { MapStandIn_Cue("HouseSounds_BlackoutStart"); }
-void HouseSounds_BlackoutEnd() { MapStandIn_Cue("HouseSounds_BlackoutEnd"); }
 
 bool IsLotOrPowerPlant(const CMapPlot* plot) {
   return plot->GetHouseType() == 0 || plot->GetHouseType() == kPowerPlantType;

@@ -17,7 +17,6 @@
 #include "game/town/HouseJob.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
-#include "game/town/MapStandIns.h"
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
 #include "vex/Logic.h"
@@ -73,25 +72,25 @@ CImageSet* FindSet(CSprite* s, const char* name) {
 
 // ---- Pop-in icons ----
 
+using FCue = BOOL (*)();
+
 struct SPopIcon {
   const char* image;
   const char* goldImage;  // on a prime lot; null: the same picture
   bool clipped;
-  const char* appearCue;  // when the pop-in starts
-  const char* topCue;     // when the icon reaches its largest frame
-  const char* settleCue;  // when it has settled
+  FCue appearCue;  // when the pop-in starts
+  FCue topCue;     // when the icon reaches its largest frame
+  FCue settleCue;  // when it has settled
 };
 
-// Stand-in until the house cues land: the icons' cues are recorded by name.
 constexpr SPopIcon kRent = {"GAME_HOUSES_ICONS_COLLECTRENT", "GAME_HOUSES_ICONS_COLLECTRENT_GOLD", true, nullptr,
-                            "HouseSounds_CollectRent1", "HouseSounds_CollectRent2"};
-constexpr SPopIcon kSold = {"GAME_HOUSES_ICONS_SOLD", nullptr, true, "HouseSounds_Sold", nullptr, nullptr};
-constexpr SPopIcon kReject = {"GAME_HOUSES_ICONS_REJECTOFFER", nullptr, false, "HouseSounds_SoldSorry", nullptr,
-                              nullptr};
+                            HouseSounds_CollectRent1, HouseSounds_CollectRent2};
+constexpr SPopIcon kSold = {"GAME_HOUSES_ICONS_SOLD", nullptr, true, HouseSounds_Sold, nullptr, nullptr};
+constexpr SPopIcon kReject = {"GAME_HOUSES_ICONS_REJECTOFFER", nullptr, false, HouseSounds_SoldSorry, nullptr, nullptr};
 constexpr SPopIcon kCompound = {"GAME_HOUSES_ICONS_COMPOUND", nullptr, false, nullptr, nullptr, nullptr};
 
-void Cue(const char* name) {
-  if (name) MapStandIn_Cue(name);
+void Cue(FCue cue) {
+  if (cue) cue();
 }
 
 void StartFrames(CLogic* logic, DWORD ms, int first, int last) {
@@ -407,12 +406,10 @@ int PlotHardhatDriveLogic(CDynamic* dynamic) {
       }
       if (path->Done()) {
         plot->IncJobNumDisplayPersons();
-        // Stand-in until the job cues land: the arrival is recorded by name.
-        MapStandIn_Cue("Sounds_JobWorkerArrive");
+        Sounds_JobWorkerArrive();
         if (logic->m_nParam1 == 1) {
           plot->StartJob();
-          // Stand-in until the plot's splash lands: recorded by name.
-          MapStandIn_Cue("DoSplashAni");
+          plot->DoSplashAni();
         }
         s->Remove();
         break;

@@ -52,7 +52,49 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(HouseSounds_RoyaltyCheckZoomIn, "GAME_HOUSE_ROYALTYCHECKZOOMIN")          \
   X(HouseSounds_RoyaltyCheckCoverAppear, "GAME_HOUSE_ROYALTYCHECKCOVERAPPEAR") \
   X(HouseSounds_RoyaltyCheckButtonAppear, "GAME_HOUSE_ROYALTYCHECKBUTTONAPPEAR") \
-  X(HouseSounds_RoyaltyCheckFadeOut, "GAME_HOUSE_ROYALTYCHECKFADEOUT")
+  X(HouseSounds_RoyaltyCheckFadeOut, "GAME_HOUSE_ROYALTYCHECKFADEOUT")     \
+  X(Sounds_JobDriveStart, "GAME_JOBDRIVESTART")                            \
+  X(Sounds_JobFireDriveStart, "GAME_JOBFIREDRIVESTART")                    \
+  X(Sounds_JobPoliceDriveStart, "GAME_JOBPOLICEDRIVESTART")                \
+  X(Sounds_JobMedicDriveStart, "GAME_JOBMEDICDRIVESTART")                  \
+  X(Sounds_JobWorkerArrive, "GAME_JOBWORKERARRIVE")                        \
+  X(Sounds_NeighborhoodBlackoutStart, "GAME_NEIGHBORHOODBLACKOUTSTART")    \
+  X(Sounds_NeighborhoodBlackoutEnd, "GAME_NEIGHBORHOODBLACKOUTEND")        \
+  X(HouseSounds_CollectRent1, "GAME_HOUSE_COLLECTRENT1")                   \
+  X(HouseSounds_CollectRent2, "GAME_HOUSE_COLLECTRENT2")                   \
+  X(HouseSounds_Sold, "GAME_HOUSE_SOLD")                                   \
+  X(HouseSounds_SoldSorry, "GAME_HOUSE_SORRY")                             \
+  X(HouseSounds_BuyOfferAppear, "GAME_HOUSE_BUYOFFERAPPEAR")               \
+  X(HouseSounds_DamageAppear, "GAME_HOUSE_DAMAGEAPPEAR")                   \
+  X(HouseSounds_ForSaleAppear, "GAME_HOUSE_FORSALEAPPEAR")                 \
+  X(HouseSounds_ForSaleUnlist, "GAME_HOUSE_FORSALEUNLIST")                 \
+  X(HouseSounds_DemolishExplo, "GAME_HOUSE_DEMOLISHEXPLO")                 \
+  X(HouseSounds_JobStart, "GAME_HOUSE_JOBSTART")                           \
+  X(HouseSounds_JobDone, "GAME_HOUSE_DOORBELL")                            \
+  X(HouseSounds_PowerCharge, "GAME_HOUSE_POWERCHARGE")                     \
+  X(HouseSounds_JobDoneDemolish, "GAME_HOUSE_REVERSE")                     \
+  X(HouseSounds_JobDoneConstructBuilding, "GAME_HOUSE_ELEVATOR")           \
+  X(HouseSounds_PlotSelected, "GAME_HOUSE_PLOTSELECTED")                   \
+  X(HouseSounds_TaxesAppear, "GAME_HOUSE_TAXESAPPEAR")                     \
+  X(HouseSounds_MailAppear, "GAME_HOUSE_MAILAPPEAR")                       \
+  X(HouseSounds_RoyaltyCheckAppear, "GAME_HOUSE_ROYALTYCHECKAPPEAR")       \
+  X(HouseSounds_FireworkLaunch, "GAME_HOUSE_FIREWORKLAUNCH")               \
+  X(HouseSounds_UpgradeStarLaunch, "GAME_HOUSE_UPGRADESTARLAUNCH")         \
+  X(HouseSounds_PaintGlowLaunch, "GAME_HOUSE_PAINTGLOWLAUNCH")             \
+  X(HouseSounds_LandscapeFlowerLaunch, "GAME_HOUSE_LANDSCAPEFLOWERLAUNCH") \
+  X(HouseSounds_AddEarningsStart, "GAME_HOUSE_ADDEARNINGSSTART")           \
+  X(HouseSounds_AddEarningsFly, "GAME_HOUSE_ADDEARNINGSFLY")               \
+  X(HouseSounds_AddEarningsLand, "GAME_HOUSE_ADDEARNINGSLAND")             \
+  X(HouseSounds_BuyPermit, "GAME_HOUSE_BUYPERMIT")                         \
+  X(HouseSounds_HelpWantedAppear, "GAME_HOUSE_HELPWANTEDAPPEAR")           \
+  X(HouseSounds_ParkDirtyAppear, "GAME_HOUSE_PARKDIRTYAPPEAR")             \
+  X(HouseSounds_RowdyAppear, "GAME_HOUSE_ROWDYAPPEAR")                     \
+  X(HouseSounds_SmokeAppear, "GAME_HOUSE_SMOKEAPPEAR")                     \
+  X(HouseSounds_MedicAppear, "GAME_HOUSE_MEDICAPPEAR")                     \
+  X(HouseSounds_BlackoutStart, "GAME_HOUSE_BLACKOUTSTART")                 \
+  X(HouseSounds_BlackoutEnd, "GAME_HOUSE_BLACKOUTEND")                     \
+  X(HouseSounds_BreakdownAppear, "GAME_HOUSE_BREAKDOWNAPPEAR")             \
+  X(HouseSounds_BreakdownFixed, "GAME_HOUSE_BREAKDOWNFIXED")
 
 // Panned cues: once at the master volume with a fixed pan (-100 left .. 100 right).
 #define ARDV_SOUND_PANNED_CUES(X)                       \

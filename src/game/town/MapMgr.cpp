@@ -14,6 +14,7 @@
 #include "base/rez/RezMgr.h"
 #include "game/play/DevMode.h"
 #include "game/play/PlayState.h"
+#include "game/play/Sounds.h"
 #include "game/town/DeveloperData.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
@@ -203,7 +204,6 @@ void CMapMgr::Update() {
 bool CMapMgr::Draw(bool drawPlots) {
   if (!IsValid() || !m_MapDisplay.IsValid()) return false;
   if (drawPlots) {
-    MapStandIn_Cue("DrawPlots");
     if (!m_MapDisplay.DrawPlots(this)) return false;
   }
   return m_MapDisplay.DrawToScreen();
@@ -217,7 +217,6 @@ void CMapMgr::DrawIfDirty() {
 
 bool CMapMgr::DrawPlotToScreen(CMapPlot* plot) {
   if (!ExistPlot(plot)) return false;
-  MapStandIn_Cue("DrawPlotToScreen");
   return m_MapDisplay.ErasePlot(plot) && m_MapDisplay.DrawPlot(plot) && m_MapDisplay.DrawPlotRectToScreen(plot);
 }
 
@@ -314,7 +313,7 @@ void CMapMgr::SetSelectedPlot(CMapPlot* plot) {
     if (old) old->FadeJobSoundLoopToVolume(40, 500);
     plot->FadeJobSoundLoopToVolume(100, 500);
   }
-  MapStandIn_Cue("HouseSounds_PlotSelected");
+  HouseSounds_PlotSelected();
   if (plot->GetState() == kPlotMailWaiting) {
     plot->SetState(kPlotNormal);
     MapStandIn_PostCommand(kCmdOpenMail, 0);
@@ -513,7 +512,7 @@ void CMapMgr::StartBlackout() {
   if (m_bBlackout) return;
   m_bBlackout = true;
   g_hrBlackoutHouseOrder.Init(1, std::max(1, GetNumNonEmptyNonPowerPlots()));
-  MapStandIn_Cue("Sounds_NeighborhoodBlackoutStart");
+  Sounds_NeighborhoodBlackoutStart();
   g_EventMgr.SetMinTimers(5000);
   RemoveHelpWantedFromShops();
   GameStats_Add(kStatBlackouts);
@@ -523,7 +522,7 @@ void CMapMgr::EndBlackout() {
   if (!m_bBlackout) return;
   g_hrBlackoutHouseOrder.Init(1, std::max(1, GetNumNonEmptyNonPowerPlots()));
   m_bBlackout = false;
-  MapStandIn_Cue("Sounds_NeighborhoodBlackoutEnd");
+  Sounds_NeighborhoodBlackoutEnd();
   g_EventMgr.SetMinTimers(5000);
   ResetNormalStateTimesForHouseType(3);
   ResetNormalStateTimesForHouseType(4);

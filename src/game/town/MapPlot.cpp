@@ -9,6 +9,7 @@
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "game/play/PlayState.h"
+#include "game/play/Sounds.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
@@ -266,7 +267,7 @@ bool CMapPlot::DoSell() {
 bool CMapPlot::DoUnlist() {
   if (GetOwner() != 1) return false;
   SetState(m_House.IsRundown() ? kPlotRundown : kPlotNormal);
-  MapStandIn_Cue("HouseSounds_ForSaleUnlist");
+  HouseSounds_ForSaleUnlist();
   return true;
 }
 
@@ -313,15 +314,6 @@ int CMapPlot::GetPotentialRent() {
   }
   return m_House.GetRent(a);
 }
-
-void CMapPlot::DoSoldAni() { MapStandIn_Cue("PlotSoldAniLogic"); }
-void CMapPlot::DoOfferRejectAni() { MapStandIn_Cue("PlotRejectOfferAniLogic"); }
-void CMapPlot::DoCollectRentAni() {
-  if (GetHouseType() == kHouseTypeHouse) MapStandIn_Cue("PlotCollectRentAniLogic");
-}
-void CMapPlot::DoCollectInterestAni() { MapStandIn_Cue("DoCollectInterestAni"); }
-void CMapPlot::DoCollectProfitAni() { MapStandIn_Cue("DoCollectProfitAni"); }
-void CMapPlot::DoCompoundAni() { MapStandIn_Cue("PlotCompoundAniLogic"); }
 
 // Save block.
 

@@ -241,6 +241,13 @@ class CMapPlot {
   void DoCollectInterestAni();
   void DoCollectProfitAni();
   void DoCompoundAni();
+  // Celebrations after a job: fireworks over a new building, rising stars (the energy-saver
+  // style with saver), paint sparkles, flowers, and the splash of a finished job.
+  void DoModelConstructAni(int model);
+  void DoUpgradeAni(bool saver);
+  void DoPaintAni();
+  void DoLandscapeAni();
+  void DoSplashAni();
 
   // Save block: 300 bytes of the plot's own fields, then the house, the job and the sprites.
   BYTE* Save(BYTE* out, const BYTE* end) const;

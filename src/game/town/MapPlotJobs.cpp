@@ -6,6 +6,7 @@
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "game/play/PlayState.h"
+#include "game/play/Sounds.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
@@ -15,6 +16,7 @@
 #include "game/bar/Bar.h"
 #include "game/bar/TopBar.h"
 #include "game/town/TownStandIns.h"
+#include "game/town/User.h"
 
 struct CMapPlot::SCrewJob {
   int type;
@@ -483,32 +485,17 @@ bool CMapPlot::DoBuyPermit() {
   m_House.SetHasPermit();
   g_Bar.OnDataChange();
   GameStats_Add(kStatPermits);
-  MapStandIn_Cue("HouseSounds_BuyPermit");
+  HouseSounds_BuyPermit();
   return true;
 }
 
-// Trucks, the clock start and the sound loops.
-
-void CMapPlot::DoHardhatDriveAniForJob() {
-  if (!m_Job.IsValid()) return;
-  int n = m_Job.GetNumWorkers() > 0 ? m_Job.GetNumWorkers() : m_Job.GetNumTechs();
-  if (m_Job.IsServiceJob()) n = 1;
-  for (int i = 0; i < n; ++i) MapStandIn_Cue("PlotHardhatDriveLogic");
-  switch (m_Job.GetType()) {
-    case kJobFire: MapStandIn_Cue("Sounds_JobFireDriveStart"); break;
-    case kJobPolice: MapStandIn_Cue("Sounds_JobPoliceDriveStart"); break;
-    case kJobMedic: MapStandIn_Cue("Sounds_JobMedicDriveStart"); break;
-    default: MapStandIn_Cue("Sounds_JobDriveStart"); break;
-  }
-}
-
-void CMapPlot::DoHardhatDriveAniTest() { MapStandIn_Cue("PlotHardhatDriveLogic"); }
+// The clock start and the job sounds.
 
 bool CMapPlot::StartJob() {
   if (!m_Job.IsValid()) return false;
   if (m_Job.IsJobStarted()) return true;
   m_Job.StartJob();
-  MapStandIn_Cue("HouseSounds_JobStart");
+  HouseSounds_JobStart();
   PlayJobSoundLoop(100);
   if (m_Job.GetType() == kJobConstruct) g_MapMgr.DrawPlotToScreen(this);
   return true;
@@ -532,20 +519,6 @@ const char* CMapPlot::GetJobSound(int type) {
     case kJobMedic: return "GAME_HOUSE_MEDICRESPONDLOOP";
     default: return nullptr;
   }
-}
-
-void CMapPlot::PlayJobSoundLoop(int volume) {
-  const char* sound = m_Job.IsValid() ? GetJobSound(m_Job.GetType()) : nullptr;
-  if (sound) MapStandIn_Cue((std::string("loop ") + sound + " " + std::to_string(volume)).c_str());
-}
-
-void CMapPlot::FadeJobSoundLoopToVolume(int volume, DWORD) {
-  const char* sound = m_Job.IsValid() ? GetJobSound(m_Job.GetType()) : nullptr;
-  if (sound) MapStandIn_Cue((std::string("fade ") + sound + " " + std::to_string(volume)).c_str());
-}
-
-void CMapPlot::StopJobSoundLoop(int type, bool) {
-  if (const char* sound = GetJobSound(type)) MapStandIn_Cue((std::string("stop ") + sound).c_str());
 }
 
 void CMapPlot::StopJobSoundLoopIfLastOne(int type, bool fade) {
@@ -605,12 +578,16 @@ bool CMapPlot::OnJobCompleted() {
     case kJobUpgrade:
       m_House.IncUpgradeLevel();
       m_House.ClearInspected();
-      if (m_House.GetUpgradeLevelID() != 0) MapStandIn_Cue("DoUpgradeAni");
+      if (m_House.GetUpgradeLevelID() != 0) {
+        DoUpgradeAni(false);
+        g_User.SetHouseUpgradeDone(m_House.GetUpgradeLevelID());
+      }
       GameStats_Add(kStatUpgrades);
       break;
     case kJobConstruct:
       m_House.Init(m_nIndex, data, owner);
-      MapStandIn_Cue(g_TopBar.IsDoingBlackoutAlarm() ? "NoFireworks" : "DoModelConstructAni");
+      DoModelConstructAni(data);
+      g_User.SetHouseConstructed(data);
       GameStats_CountConstruct(data);
       if (data == kPlotModelBank || data == kPlotModelZoriRuzu) restartInterest = rebuildMenu = true;
       if (GetHouseType() == kHouseTypeShop) restartProfit = rebuildMenu = true;
@@ -644,13 +621,13 @@ bool CMapPlot::OnJobCompleted() {
       break;
     case kJobPaint:
       m_House.SetPaintColor(data);
-      MapStandIn_Cue("DoPaintAni");
+      DoPaintAni();
       GameStats_Add(kStatPaints);
       g_MapMgr.DrawPlotToScreen(this);
       break;
     case kJobLandscape:
       m_House.SetLandscaped(true);
-      MapStandIn_Cue("DoLandscapeAni");
+      DoLandscapeAni();
       GameStats_Add(kStatLandscapes);
       g_MapMgr.DrawPlotToScreen(this);
       break;
@@ -679,7 +656,7 @@ bool CMapPlot::OnJobCompleted() {
     case kJobSaver:
       m_House.IncSaverLevel();
       m_House.ClearInspected();
-      if (m_House.GetSaverLevelID() != 0) MapStandIn_Cue("DoUpgradeAni saver");
+      if (m_House.GetSaverLevelID() != 0) DoUpgradeAni(true);
       GameStats_Add(kStatSavers);
       break;
     case kJobStaffPower:
@@ -709,15 +686,15 @@ bool CMapPlot::OnJobCompleted() {
   } else if (type == kJobProfit) {
     DoCollectProfitAni();
   } else {
-    const char* cue = "HouseSounds_JobDone";
-    if (type == kJobDemolish) cue = "HouseSounds_JobDoneDemolish";
+    BOOL (*cue)() = HouseSounds_JobDone;
+    if (type == kJobDemolish) cue = HouseSounds_JobDoneDemolish;
     if (type == kJobConstruct && data > 6)
-      cue = GetHouseType() == kHouseTypePower ? "HouseSounds_PowerCharge" : "HouseSounds_JobDoneConstructBuilding";
-    if (type == kJobFixPower) cue = "HouseSounds_BreakdownFixed";
-    if (type == kJobStaffPower) cue = "HouseSounds_PowerCharge";
-    if (type == kJobFancyShop) cue = "HouseSounds_JobDoneConstructBuilding";
-    MapStandIn_Cue(cue);
-    MapStandIn_Cue("DoSplashAni");
+      cue = GetHouseType() == kHouseTypePower ? HouseSounds_PowerCharge : HouseSounds_JobDoneConstructBuilding;
+    if (type == kJobFixPower) cue = HouseSounds_BreakdownFixed;
+    if (type == kJobStaffPower) cue = HouseSounds_PowerCharge;
+    if (type == kJobFancyShop) cue = HouseSounds_JobDoneConstructBuilding;
+    cue();
+    DoSplashAni();
   }
   return true;
 }

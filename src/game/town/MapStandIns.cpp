@@ -1,8 +1,5 @@
-// The storage of the map's play globals and engine pointer, and the cue log that stands in until the
-// map's sound cues and plot animations land.
+// The storage of the map's play globals and engine pointer, and the log of the stand-ins beside them.
 #include "game/town/MapStandIns.h"
-
-#include <algorithm>
 
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
@@ -24,10 +21,6 @@ bool g_bHaveTechLightning = false;
 bool g_bDoOfferLessSorryTip = false;
 bool g_bDoLowBallSorryTip = false;
 SMapStandInLog g_MapStandIn;
-
-int SMapStandInLog::Count(const std::string& name) const { return int(std::count(cues.begin(), cues.end(), name)); }
-
-void MapStandIn_Cue(const char* name) { g_MapStandIn.cues.emplace_back(name ? name : ""); }
 
 void MapStandIn_PostCommand(int command, int value) {
   g_MapStandIn.postedCommands.push_back(command);

@@ -1,9 +1,7 @@
-// Stand-in until the map's sound cues and plot animations land: the calls the plots and the map make
-// into them, recorded in g_MapStandIn so the headless scenario tests can check them; beside them the
-// play globals the map computes and reads, and the engine the town draws on.
+// The play globals the map computes and reads, the engine the town draws on, and the stand-ins for
+// the window commands and the mail the map uses until their owners land.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "base/fen/FenBlock.h"
@@ -29,19 +27,15 @@ extern bool g_bHaveTechLightning;
 extern bool g_bDoOfferLessSorryTip;
 extern bool g_bDoLowBallSorryTip;
 
-// What the stand-ins were asked to do, for the scenario runner.
+// Stand-in until the mail store lands: what it holds for this level; and the commands posted to
+// the window, for the scenario runner.
 struct SMapStandInLog {
-  std::vector<std::string> cues;      // sound cues and animations, by name
-  std::vector<int> postedCommands;    // commands posted to the window
-  bool bMailLetter = false;           // the mail store has a letter for this level
-  bool bMailTriggered = false;        // ... and it is one a met goal triggered
+  std::vector<int> postedCommands;  // commands posted to the window
+  bool bMailLetter = false;         // the mail store has a letter for this level
+  bool bMailTriggered = false;      // ... and it is one a met goal triggered
   void Reset() { *this = SMapStandInLog(); }
-  int Count(const std::string& name) const;
 };
 extern SMapStandInLog g_MapStandIn;
-
-// Records a cue or animation by name.
-void MapStandIn_Cue(const char* name);
 // Posts a command to the game window and records it.
 void MapStandIn_PostCommand(int command, int value);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "PlotOverlayFixture.h"
+#include "SoundLog.h"
 #include "game/play/MapDisplay.h"
 #include "game/play/SpriteUtils.h"
 #include "game/town/House.h"
@@ -43,13 +44,14 @@ class HouseDemolish : public PlotOverlayFixture {
 };
 
 TEST_F(HouseDemolish, WaitsForTheBlastThenRunsItsFramesWithSharedRubble) {
+  SoundLog sounds;
   AddSet("GAME_HOUSES_EXPLO", 9);
   StartDemolition(5, 0);
   CSprite* s = AddOverlay(5508, 35, "HouseDemolishLogic", 0);
   Run(100);
   EXPECT_TRUE(Utils_ExistSpriteID(kExploId));
   EXPECT_FALSE(Shown(s)) << "the blast has not cleared the cell yet";
-  EXPECT_EQ(g_MapStandIn.Count("HouseSounds_DemolishExplo"), 1);
+  EXPECT_EQ(sounds.Count("GAME_HOUSE_DEMOLISHEXPLO"), 1);
   Run(350);
   EXPECT_TRUE(Shown(s)) << "shown from the cell's redraw on";
   EXPECT_STREQ(SetName(s), Set(5).c_str());
@@ -79,12 +81,13 @@ TEST_F(HouseDemolish, WaitsForTheBlastThenRunsItsFramesWithSharedRubble) {
 }
 
 TEST_F(HouseDemolish, LoadedPastItsBlastShowsAtOnce) {
+  SoundLog sounds;
   AddSet("GAME_HOUSES_EXPLO", 9);
   StartDemolition(5, 1500);  // 15 %
   CSprite* s = AddOverlay(5508, 35, "HouseDemolishLogic", 0);
   Run(100);
   EXPECT_FALSE(Utils_ExistSpriteID(kExploId));
-  EXPECT_EQ(g_MapStandIn.Count("HouseSounds_DemolishExplo"), 0);
+  EXPECT_EQ(sounds.Count("GAME_HOUSE_DEMOLISHEXPLO"), 0);
   EXPECT_TRUE(Shown(s));
 
   // Without its own set a model takes model 1's.

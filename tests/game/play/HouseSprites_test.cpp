@@ -20,6 +20,7 @@
 #include "game/town/MapPlot.h"
 #include "game/town/MapStandIns.h"
 #include "MapViewFixture.h"
+#include "SoundLog.h"
 #include "vex/Dynamic.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Logic.h"
@@ -152,6 +153,7 @@ TEST_F(HouseSprites, TheRegistryKeepsItsOrderAndRegistersWhatIsBuilt) {
 // The blackout: buildings go dark one after another about 250 ms apart, lots and power plants
 // after about a second without a sound; all light up again when it ends.
 TEST_F(HouseSprites, BlackoutDarkensBuildingsOneAfterAnother) {
+  SoundLog sounds;
   Fen_Randomize(3);
   AddHouse(2);
   AddHouse(37);
@@ -174,7 +176,7 @@ TEST_F(HouseSprites, BlackoutDarkensBuildingsOneAfterAnother) {
   const DWORD first = std::min(darkAt[0], darkAt[1]), second = std::max(darkAt[0], darkAt[1]);
   EXPECT_NEAR(double(first), 1050, 90);
   EXPECT_NEAR(double(second), 1300, 90);
-  EXPECT_EQ(g_MapStandIn.Count("HouseSounds_BlackoutStart"), 2);
+  EXPECT_EQ(sounds.Count("GAME_HOUSE_BLACKOUTSTART"), 2);
   CSprite* dark = static_cast<CSprite*>(
       g_Vex.GetDynamicMgr()->GetDynamicFromBrand(g_MapMgr.GetPlotAtIndex(0)->GetSprites()->GetBlackoutSpriteBrand()));
   EXPECT_FALSE(dark->IsDrawFlagSet(DRAWF_HIDDEN));
@@ -183,7 +185,7 @@ TEST_F(HouseSprites, BlackoutDarkensBuildingsOneAfterAnother) {
   g_MapMgr.EndBlackout();
   for (DWORD t = 0; t <= 3000; t += 10) Tick(10);
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(g_MapMgr.GetPlotAtIndex(i)->IsInDarkness()) << i;
-  EXPECT_EQ(g_MapStandIn.Count("HouseSounds_BlackoutEnd"), 2);
+  EXPECT_EQ(sounds.Count("GAME_HOUSE_BLACKOUTEND"), 2);
   EXPECT_TRUE(dark->IsDrawFlagSet(DRAWF_HIDDEN));
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "GameEngine.h"
 #include "PlotOverlayFixture.h"
+#include "SoundLog.h"
+#include "game/play/GenericLogics.h"
 #include "framework/FenFuncPointList.h"
 #include "game/play/PlayState.h"
 #include "game/play/SpriteUtils.h"
@@ -118,11 +121,11 @@ TEST_F(PlotEffect, PopInIconsRiseFadeAndRemoveThemselves) {
   };
   const Case cases[] = {
       {"PlotCollectRentAniLogic", false, "GAME_HOUSES_ICONS_COLLECTRENT", true,
-       {"HouseSounds_CollectRent1", "HouseSounds_CollectRent2"}},
+       {"GAME_HOUSE_COLLECTRENT1", "GAME_HOUSE_COLLECTRENT2"}},
       {"PlotCollectRentAniLogic", true, "GAME_HOUSES_ICONS_COLLECTRENT_GOLD", true,
-       {"HouseSounds_CollectRent1", "HouseSounds_CollectRent2"}},
-      {"PlotSoldAniLogic", false, "GAME_HOUSES_ICONS_SOLD", true, {"HouseSounds_Sold"}},
-      {"PlotRejectOfferAniLogic", false, "GAME_HOUSES_ICONS_REJECTOFFER", false, {"HouseSounds_SoldSorry"}},
+       {"GAME_HOUSE_COLLECTRENT1", "GAME_HOUSE_COLLECTRENT2"}},
+      {"PlotSoldAniLogic", false, "GAME_HOUSES_ICONS_SOLD", true, {"GAME_HOUSE_SOLD"}},
+      {"PlotRejectOfferAniLogic", false, "GAME_HOUSES_ICONS_REJECTOFFER", false, {"GAME_HOUSE_SORRY"}},
       {"PlotCompoundAniLogic", false, "GAME_HOUSES_ICONS_COMPOUND", false, {}},
   };
   for (const char* set : {"GAME_HOUSES_ICONS_COLLECTRENT", "GAME_HOUSES_ICONS_COLLECTRENT_GOLD",
@@ -130,7 +133,7 @@ TEST_F(PlotEffect, PopInIconsRiseFadeAndRemoveThemselves) {
     AddSet(set, 20);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.logic) + (c.prime ? " prime" : ""));
-    g_MapStandIn.Reset();
+    SoundLog sounds;
     Plot(0)->SetPrime(c.prime ? 1 : 0);
     CSprite* icon = AddOverlay(5600, 110, c.logic, 0);
     Run(50);
@@ -147,7 +150,7 @@ TEST_F(PlotEffect, PopInIconsRiseFadeAndRemoveThemselves) {
     EXPECT_FALSE(Gone(icon));
     Run(300);
     EXPECT_TRUE(Gone(icon));
-    EXPECT_EQ(g_MapStandIn.cues, c.cues);
+    EXPECT_EQ(sounds.Plays(), c.cues);
     g_Vex.UpdateObjects(0);
   }
 
@@ -240,6 +243,7 @@ TEST_F(PlotEffect, GlowsFadeInHoldAndFadeOut) {
 }
 
 TEST_F(PlotEffect, TrucksDriveThePathAndOnlyTheFirstStartsTheJob) {
+  SoundLog sounds;
   AddSet("GAME_HOUSES_ICONS_DRIVE", 7);
   // The loaded route is the lot's own point (300, 440); two more make 276 px to drive.
   ASSERT_EQ(Plot(0)->GetNumPathPoints(), 1);
@@ -264,8 +268,9 @@ TEST_F(PlotEffect, TrucksDriveThePathAndOnlyTheFirstStartsTheJob) {
   EXPECT_TRUE(Gone(trucks[0]));
   EXPECT_TRUE(Gone(trucks[1]));
   EXPECT_TRUE(Plot(0)->IsJobStarted());
-  EXPECT_EQ(g_MapStandIn.Count("Sounds_JobWorkerArrive"), 2);
-  EXPECT_EQ(g_MapStandIn.Count("DoSplashAni"), 1) << "only the truck that starts the job";
+  EXPECT_EQ(sounds.Count("GAME_JOBWORKERARRIVE"), 2);
+  EXPECT_EQ(GameEngine_CountRunning(AniAlphaForwardCustomLogic), 1) << "one splash: only the truck that starts the job";
+  EXPECT_EQ(sounds.Count("GAME_HOUSE_JOBSTART"), 1);
   EXPECT_EQ(Plot(0)->GetNumDisplayJobWorkers(), 2);
 }
 

@@ -7,7 +7,9 @@
 
 #include "TownFixture.h"
 #include "base/fen/FenRand.h"
-#include "game/play/SoundsEngine.h"
+#include "game/play/GameEngine.h"
+#include "game/play/PlotEffectLogics.h"
+#include "game/play/SoundLog.h"
 #include "game/town/House.h"
 #include "game/town/HouseData.h"
 #include "game/town/HouseJob.h"
@@ -264,19 +266,16 @@ TEST_F(HouseTest, CompoundDamageGrowsByTheLevelIntervalAndStopsAtThree) {
     int level, cues;
   } const steps[] = {{44999, 0, 0}, {45000, 1, 1}, {60000, 1, 1}, {90000, 2, 2}, {500000, 3, 3}, {900000, 3, 3}};
   FakeBarMenus::TakeDataChange();
-  // The compound-damage cue, heard through the sound recorder (played or not, without an engine).
-  int cues = 0;
-  Sounds_SetRecorder([&cues](const SSoundsEvent& e) { cues += e.name == "GAME_HOUSE_DAMAGECOMPOUND"; });
-  struct RecorderOff {
-    ~RecorderOff() { Sounds_SetRecorder(nullptr); }
-  } recorderOff;
+  // The compound-damage cue and the plot's pop-in icon.
+  SoundLog sounds;
+  GameEngineScope engine;
   int changes = 0;
   for (const auto& s : steps) {
     plot.GetHouse()->UpdateCompoundDamage(s.time);
     changes += FakeBarMenus::TakeDataChange() ? 1 : 0;
     EXPECT_EQ(plot.GetHouse()->GetCompoundDamage(), s.level) << s.time;
-    EXPECT_EQ(cues, s.cues) << s.time;
-    EXPECT_EQ(g_MapStandIn.Count("PlotCompoundAniLogic"), s.cues) << s.time;
+    EXPECT_EQ(sounds.Count("GAME_HOUSE_DAMAGECOMPOUND"), s.cues) << s.time;
+    EXPECT_EQ(GameEngine_CountRunning(PlotCompoundAniLogic), s.cues) << s.time;
     EXPECT_EQ(changes, s.cues) << s.time;
   }
   plot.GetHouse()->ClearDamage();

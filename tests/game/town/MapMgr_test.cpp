@@ -460,7 +460,7 @@ TEST_F(MapRules, MapBlockRoundTripsByteForByte) {
   EXPECT_EQ(g_MapMgr.GetBlackoutTime(), 100u);
   EXPECT_EQ(Plot(1)->GetJobType(), kJobConstruct);
   // The selected plot's job loop comes back at full volume.
-  EXPECT_EQ(g_MapStandIn.Count("loop GAME_HOUSE_CONSTRUCT 100"), 2);
+  EXPECT_EQ(sounds.CountAt("GAME_HOUSE_CONSTRUCT", SSoundsEvent::kPlayBuf, 100), 2);
 }
 
 TEST_F(MapRules, DamagedMapBlocksAreRefusedWithoutChange) {

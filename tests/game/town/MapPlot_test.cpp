@@ -405,7 +405,7 @@ TEST_F(PlotRules, PlotBlockRoundTripsAndRefusesDamage) {
   std::vector<BYTE> again(600);
   again.resize(size_t(copy.Save(again.data(), again.data() + again.size()) - again.data()));
   EXPECT_EQ(again, block);
-  EXPECT_EQ(g_MapStandIn.Count("loop GAME_HOUSE_CONSTRUCT 40"), 1);
+  EXPECT_EQ(sounds.CountAt("GAME_HOUSE_CONSTRUCT", SSoundsEvent::kPlayBuf, 40), 1) << "the loaded job's loop, quieter";
 
   struct {
     const char* what;

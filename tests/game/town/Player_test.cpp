@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "TownFixture.h"
+#include "game/play/GameEngine.h"
+#include "game/play/PlotEffectLogics.h"
 #include "game/play/SpriteUtils.h"
 #include "game/town/HouseData.h"
 #include "game/town/ResData.h"
@@ -249,6 +251,7 @@ TEST_F(PlayerTest, OrdersAdvanceOnlyInPlay) {
 }
 
 TEST_F(PlayerTest, TheRentCyclePaysCountsAndStartsAgain) {
+  GameEngineScope engine;  // for the rent icon
   // One house of the player's is due its rent.
   g_MapMgr.InitPlotHouse(0, 1, 1, false, false);
   const int rent = PlotAt(0).GetHouse()->GetRent(0);
@@ -265,7 +268,7 @@ TEST_F(PlayerTest, TheRentCyclePaysCountsAndStartsAgain) {
   EXPECT_EQ(g_User.GetCareerEarnings() - earnedBefore, rent);
   EXPECT_EQ(g_LevelStats.GetNumRentCollections(), 1);
   EXPECT_EQ(g_AwardStats.GetNumRentCollections(), 1);
-  EXPECT_EQ(g_MapStandIn.Count("PlotCollectRentAniLogic"), 1);
+  EXPECT_EQ(GameEngine_CountRunning(PlotCollectRentAniLogic), 1);
   EXPECT_EQ(g_EventMgr.Offer().GetTimer(), 3000u);
   EXPECT_TRUE(g_Player.GetMoneyResGet()->IsValid());  // the next cycle started at once
   EXPECT_EQ(g_Player.GetMoneyResGet()->GetTime(), 0u);

@@ -18,6 +18,8 @@
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/ImageWriters.h"
 #include "game/play/DevMode.h"
+#include "game/play/GameEngine.h"
+#include "game/play/SoundLog.h"
 #include "game/play/PlayState.h"
 #include "game/town/EventMgr.h"
 #include "game/town/FakeBarMenus.h"
@@ -92,6 +94,7 @@ class TownScenario : public ::testing::Test {
     events.clear();
     blackouts.clear();
     Fen_Randomize(1);
+    sounds.Clear();  // the set-up's own stops
   }
   void TearDown() override {
     g_MapMgr.Term();
@@ -161,13 +164,10 @@ class TownScenario : public ::testing::Test {
     d.nDamageFirstTimeSecs = l.damageFirst;
     d.nDamageGameIntervalSecs = l.damageGameInterval;
     d.nDamageHouseIntervalSecs = l.damageHouseInterval;
-    // Setting up stops the loops of the map before it, which had none: those stops are not the
-    // scenario's.
-    const size_t logged = g_MapStandIn.cues.size();
+    // Setting up only stops the loops of the map before it, which had none: not the scenario's.
+    const size_t logged = sounds.events.size();
     const bool ok = g_MapMgr.Init(g_LevelMgr.GetMapID(), l.level);
-    std::erase_if(g_MapStandIn.cues, [&, i = size_t(0)](const std::string& cue) mutable {
-      return i++ >= logged && cue.rfind("stop ", 0) == 0;
-    });
+    sounds.events.resize(logged);
     if (!ok) return false;
     g_Player.Init();
     g_Player.AddMoney(l.money, false);
@@ -254,6 +254,10 @@ class TownScenario : public ::testing::Test {
 
   CMapPlot* Plot(int i) { return g_MapMgr.GetPlotAtIndex(i); }
 
+  // Registers the behaviours, so that the town's effects (trucks, icons, celebrations) make their
+  // sprites; they are never run here.
+  static void WithEffects() { AddLogics(&g_Vex); }
+
   // Every plot's state, as "s0 s1 s2 ...".
   std::string States() {
     std::string s;
@@ -288,4 +292,5 @@ class TownScenario : public ::testing::Test {
   std::vector<BYTE> archive;
   std::vector<TownEvent> events;
   std::vector<DWORD> blackouts;
+  SoundLog sounds;  // every sound the town asked for
 };

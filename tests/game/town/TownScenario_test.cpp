@@ -2,6 +2,8 @@
 // event on its countdown, and a blackout caused by power use and ended by a power plant.
 #include "TownScenario.h"
 
+#include "game/play/PlotEffectLogics.h"
+
 namespace {
 
 // Player's Bungalow and lot, a game house, a game lot, another game Bungalow and a game lot.
@@ -12,6 +14,7 @@ const char* const kMixedLayout =
 }  // namespace
 
 TEST_F(TownScenario, ConstructionFromLotToRent) {
+  WithEffects();
   ASSERT_TRUE(LoadLevel({}, kRowPlots, kMixedLayout));
   const int* bungalow = Row(1);
   const int workers = bungalow[kHDConstruct], seconds = bungalow[kHDConstruct + 1], used = bungalow[kHDConstruct + 2];
@@ -26,8 +29,9 @@ TEST_F(TownScenario, ConstructionFromLotToRent) {
   EXPECT_EQ(g_LevelStats.GetNumConstructs(), 1);
   EXPECT_EQ(g_GameStats.GetNumModelConstructs(1), 1);
   EXPECT_EQ(g_AwardStats.GetNumConstructs(), 1);
-  EXPECT_EQ(g_MapStandIn.Count("PlotHardhatDriveLogic"), workers);
-  EXPECT_EQ(g_MapStandIn.Count("stop GAME_HOUSE_CONSTRUCT"), 1);
+  EXPECT_EQ(GameEngine_CountRunning(PlotHardhatDriveLogic), workers);
+  EXPECT_EQ(sounds.Count("GAME_JOBDRIVESTART"), 1);
+  EXPECT_EQ(sounds.CountAt("GAME_HOUSE_CONSTRUCT", SSoundsEvent::kFade, 0), 1) << "the loop fades out when done";
 
   // The next rent collection pays both of the player's houses.
   const int rentsBefore = g_LevelStats.GetNumRentCollections();
@@ -36,7 +40,7 @@ TEST_F(TownScenario, ConstructionFromLotToRent) {
   const int money = g_Player.GetMoney();
   for (int i = 0; i < 400 && g_LevelStats.GetNumRentCollections() == rentsBefore; ++i) Frame(100);
   EXPECT_EQ(g_Player.GetMoney(), money + due);
-  EXPECT_EQ(g_MapStandIn.Count("PlotCollectRentAniLogic"), 2);
+  EXPECT_EQ(GameEngine_CountRunning(PlotCollectRentAniLogic), 2);
   EXPECT_TRUE(events.empty());
   EXPECT_TRUE(blackouts.empty());
 }
@@ -221,6 +225,6 @@ TEST_F(TownScenario, BlackoutFromPowerUseEndsWhenAPlantIsBuilt) {
   EXPECT_GT(blackouts[1], start);
   EXPECT_GE(g_nPowerGenerated, g_nPowerUsed);
   EXPECT_GT(g_MapMgr.GetNoBlackoutTime(), 0u);
-  EXPECT_EQ(g_MapStandIn.Count("Sounds_NeighborhoodBlackoutStart"), 1);
-  EXPECT_EQ(g_MapStandIn.Count("Sounds_NeighborhoodBlackoutEnd"), 1);
+  EXPECT_EQ(sounds.Count("GAME_NEIGHBORHOODBLACKOUTSTART"), 1);
+  EXPECT_EQ(sounds.Count("GAME_NEIGHBORHOODBLACKOUTEND"), 1);
 }
