@@ -94,6 +94,23 @@ TEST_P(SampleItems, KeyedFramesHaveExactMagentaCornersAndUnkeyedNone) {
   }
 }
 
+TEST_P(SampleItems, LotOutlinesAreABorderWithTheKeyInside) {
+  // Drawn over the house they frame: anything but the border would hide it.
+  for (const char* item : {"game/images/houses/mouse/hover/house2/01.png",
+                           "game/images/houses/mouse/selected/house2/02.png"}) {
+    SCOPED_TRACE(item);
+    const CxImage image = Picture(item);
+    ASSERT_TRUE(image.IsValid());
+    const long w = long(image.GetWidth()), h = long(image.GetHeight());
+    EXPECT_FALSE(PixelAt(image, w / 2, 0) == kMagenta);
+    EXPECT_FALSE(PixelAt(image, 0, h / 2) == kMagenta);
+    EXPECT_FALSE(PixelAt(image, w - 1, h / 2) == kMagenta);
+    EXPECT_FALSE(PixelAt(image, w / 2, h - 1) == kMagenta);
+    for (long y = 3; y < h - 3; ++y)
+      for (long x = 3; x < w - 3; ++x) ASSERT_EQ(PixelAt(image, x, y), kMagenta) << x << "," << y;
+  }
+}
+
 TEST_P(SampleItems, ButtonStatesLookGreyDarkHatchedYellow) {
   // Below the label, clear of the corners.
   auto body = [](const CxImage& image, long x) { return PixelAt(image, x, long(image.GetHeight()) - 8); };

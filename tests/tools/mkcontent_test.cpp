@@ -119,6 +119,7 @@ TEST_F(MkContent, RefusesABadLineByFileAndLineWritingNothing) {
       {false, "GAME_X\t1\t108x40\tPNG\tpink\t", "bad tint"},
       {false, "GAME_X\t1\t108x40\tPNG\tauto\tzz", "unknown marker \"zz\""},
       {false, "GAME_X\t1\t108x40\tPNG\tauto\tnt", "nt without il"},
+      {false, "GAME_X\t1\t108x40\tPNG\tauto\toutline opaque", "outline needs the key"},
       {false, "GAME_X\t1-4\t108x40\tPNG\tauto\til@7", "names frame 7, which the line does not make"},
       {false, "GAME_X\t1\t8x8\tPNG\tauto\titem:A_B", "bad item prefix"},
       {false, "GAME_X\t1\t8x8\tPNG\tauto\titem:", "bad item prefix"},

@@ -159,7 +159,7 @@ bool ParseTint(const std::string& text, ContentImageLine& out) {
   return true;
 }
 
-// Space-separated entries "il", "nt", "sm" or "opaque", each for every frame of the line or, with
+// Space-separated entries "il", "nt", "sm", "opaque" or "outline", each for every frame of the line or, with
 // "@" and a frame list, for those frames only; "item:WORD" names the line's items WORD01, WORD02...
 bool ParseMarkers(const std::string& text, ContentImageLine& out, std::string& why) {
   for (const std::string& entry : Split(text, ' ')) {
@@ -194,12 +194,19 @@ bool ParseMarkers(const std::string& text, ContentImageLine& out, std::string& w
     } else if (word == "OPAQUE" && at == std::string::npos) {
       out.opaque = true;
       continue;
+    } else if (word == "OUTLINE" && at == std::string::npos) {
+      out.outline = true;
+      continue;
     } else {
-      why = "unknown marker \"" + entry + "\" (il, nt, sm, each optionally @frames, opaque, or item:WORD)";
+      why = "unknown marker \"" + entry + "\" (il, nt, sm, each optionally @frames, opaque, outline, or item:WORD)";
       return false;
     }
     for (ContentFrame& f : out.frames)
       if (only.empty() || std::find(only.begin(), only.end(), f.number) != only.end()) f.markers |= bit;
+  }
+  if (out.outline && out.opaque) {
+    why = "outline needs the key inside the border, which opaque leaves out";
+    return false;
   }
   for (const ContentFrame& f : out.frames)
     if ((f.markers & kMarkerNoKey) && !(f.markers & kMarkerLoadLater)) {

@@ -30,6 +30,7 @@ struct ContentImageLine {
   ContentTint tint = ContentTint::Auto;
   unsigned char rgb[3] = {0, 0, 0};  // the fixed tint
   bool opaque = false;               // no magenta: JPEG, "-NT" frames, or asked for
+  bool outline = false;              // a border only, the key inside it (hover and selection outlines)
   std::string folder;                // the archive folder when it is not the set's IMAGES folder
   std::string item;                  // the item's name when it is not its frame number
   std::string prefix;                // "item:WORD": items named WORD and the two digits, "BACKGROUND01"

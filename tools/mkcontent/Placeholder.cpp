@@ -170,6 +170,15 @@ ImageRgba Placeholder_Frame(const ContentImageLine& line, const ContentFrame& fr
       }
   }
 
+  // An outline is drawn over the picture it frames, so only its border may cover anything: the
+  // inside takes the key and the label is left out.
+  if (line.outline && !opaque) {
+    const int border = std::max(1, std::min({3, line.width / 4, line.height / 4}));
+    for (int y = border; y < line.height - border; ++y)
+      for (int x = border; x < line.width - border; ++x) Put(image, x, y, kMagenta);
+    return image;
+  }
+
   const int luminance = (299 * body[0] + 587 * body[1] + 114 * body[2]) / 1000;
   const BYTE ink[3] = {BYTE(luminance >= 128 ? 0 : 255), BYTE(luminance >= 128 ? 0 : 255),
                        BYTE(luminance >= 128 ? 0 : 255)};

@@ -120,8 +120,9 @@ TEST_F(HouseWorkPicture, LandscapingStaysAbovePaintOnModelsFourAndSix) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model * 10 + c.landscaped);
     const std::string set = "MAPS_HOUSES_NORMAL_HOUSE" + std::to_string(c.model) + "_LANDSCAPE";
-    if (!g_Vex.GetImageMgr()->GetImageSet(set.c_str()))
+    if (!g_Vex.GetImageMgr()->GetImageSet(set.c_str())) {
       for (int n = 1; n <= 5; ++n) ASSERT_NE(g_Vex.GetImageMgr()->AddImage(8, 8, set.c_str(), n, 0), nullptr);
+    }
     ASSERT_TRUE(Plot(0)->GetHouse()->Init(0, c.model, 1));
     Plot(0)->GetHouse()->SetLandscaped(c.landscaped);
     StartWork(kJobPaint, 3, true);

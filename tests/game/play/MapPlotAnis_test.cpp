@@ -199,7 +199,9 @@ TEST_F(PlotAnis, CelebrationsScatterTheirParticlesAroundTheHouseWithAGlowAndACue
       EXPECT_LE(s->GetX(), x + w / k.xDiv);
       EXPECT_GE(s->GetY(), k.yTopDiv ? c - h / k.yTopDiv : c);
       EXPECT_LE(s->GetY(), k.yBottomDiv ? c + h / k.yBottomDiv : c);
-      if (k.particle == PlotStarLogic) EXPECT_EQ(s->GetLogic()->m_nOpt1, k.opt1);
+      if (k.particle == PlotStarLogic) {
+        EXPECT_EQ(s->GetLogic()->m_nOpt1, k.opt1);
+      }
     }
     const std::vector<DWORD> delays = SortedDelays(particles);
     EXPECT_EQ(delays.front(), k.first);
@@ -214,8 +216,12 @@ TEST_F(PlotAnis, CelebrationsScatterTheirParticlesAroundTheHouseWithAGlowAndACue
       EXPECT_EQ(glows[0]->GetY(), y);
       EXPECT_EQ(glows[0]->GetZ(), k.glowZ);
       EXPECT_EQ(glows[0]->GetLogic()->m_nData1, 2) << "the house's model";
-      if (k.glow == PlotGlowLogic) EXPECT_EQ(glows[0]->GetLogic()->m_nOpt1, k.opt1);
-      if (k.glow == PlotPaintGlowLogic) EXPECT_EQ(glows[0]->GetLogic()->m_nData2, 3) << "the paint colour";
+      if (k.glow == PlotGlowLogic) {
+        EXPECT_EQ(glows[0]->GetLogic()->m_nOpt1, k.opt1);
+      }
+      if (k.glow == PlotPaintGlowLogic) {
+        EXPECT_EQ(glows[0]->GetLogic()->m_nData2, 3) << "the paint colour";
+      }
     }
     EXPECT_EQ(sounds.Count(k.sound), 1);
     ClearSprites();
