@@ -68,9 +68,8 @@ struct Places {
 
 void BM_EngineFrame300Sprites(benchmark::State& state) {
   presentfloor::WithDeviceWindow(state, [&] {
-    static int windowHandle;
     CVex vex;
-    if (!vex.Init(reinterpret_cast<HWND>(&windowHandle), kWidth, kHeight, 32, VEXF_WINDOWED | VEXF_NOSOUND)) {
+    if (!vex.Init(reinterpret_cast<HWND>(DDrawGL_GetWindow()), kWidth, kHeight, 32, VEXF_WINDOWED | VEXF_NOSOUND)) {
       state.SkipWithError("engine did not start");
     } else {
       vex.GetImageMgr()->SetSourceColorKeyForBitDepth(255, 0, 255);
