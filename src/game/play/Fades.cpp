@@ -185,13 +185,13 @@ bool Fades_DrawBackToWork(int x, int y, int width, int height) {
 }
 
 DWORD Fades_UpdateSyncTime(DWORD ms) {
-  const LONG measured = TickDiff(FenGameClock().Now(), s_dwLastSyncTick);
-  const DWORD took = std::min<DWORD>(DWORD(std::max<LONG>(measured, 0)), kMaxStepTime);
-  DWORD counted = took;
-  if (took < ms) {
-    FenGameClock().Sleep(ms - took);
-    counted = ms;
-  }
+  const DWORD last = s_dwLastSyncTick;
+  const auto since = [last] { return DWORD(std::max<LONG>(TickDiff(FenGameClock().Now(), last), 0)); };
+  const DWORD took = std::min(since(), kMaxStepTime);
+  if (took < ms) FenGameClock().Sleep(ms - took);
+  // What the step really took, sleep overrun included, so many short waits do not fall behind
+  // the clock; but a slow step still counts as at most the cap.
+  const DWORD counted = std::max(ms, std::min(since(), std::max(ms, kMaxStepTime)));
   s_dwLastSyncTick = FenGameClock().Now();
   if (CSoundMgr* sounds = g_Vex.IsValidFast() ? g_Vex.GetSoundMgr() : nullptr) sounds->UpdateEffects();
   return counted;
