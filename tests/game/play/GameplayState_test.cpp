@@ -110,8 +110,15 @@ TEST_F(GameplayStateTest, AMissingPagePictureFailsCleanly) {
   EXPECT_EQ(cues, (std::vector<std::string>{"GAME_BADCLICK"}));
   EXPECT_TRUE(CGameplayState::IsButtonEnabled(kTipsNextButton));
   EXPECT_TRUE(CGameplayState::IsButtonEnabled(kTipsPrevButton));
-  // Closing still works.
-  Command(kMessageBoxOK);
+  // Closing still works, also when handed the command outside the state manager's handlers,
+  // where popping deletes the screen at once.
+  CGameplayState* pages = Pages();
+  ASSERT_NE(pages, nullptr);
+  m_Sink.Take();
+  EXPECT_TRUE(pages->OnCommand(0, kMessageBoxOK, 0));
+  const std::vector<PostedCommand> posted = m_Sink.Take();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].command, 42200u);
   EXPECT_EQ(Pages(), nullptr);
   EXPECT_FALSE(g_StateMgr.ExistSaveState());
 }
