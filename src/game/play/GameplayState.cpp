@@ -3,12 +3,16 @@
 
 #include <cstdio>
 
+#include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
+#include "devices/display/DirectSurf.h"
 #include "framework/FenGuiCtrl.h"
 #include "game/play/Sounds.h"
 #include "game/town/MessageBoxCtrls.h"
+#include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
+#include "vex/PageMgr.h"
 #include "vex/Vex.h"
 
 extern CVex g_Vex;
@@ -58,11 +62,42 @@ bool CGameplayState::Init(DWORD id, int param, void* data, DWORD flags) {
   GetMaxTipFrame(g_nPlayMode);
   SetImageInfo();
   m_nBoxYAdjust = -75;
-  Setup(id, param, data, flags);
+  // Without its page picture the book cannot show itself: refused rather than left up unseen.
+  if (!Setup(id, param, data, flags)) {
+    Utils_LogTrace("WARNING - How-to-play page %i has no picture\n", g_nTipFrame);
+    return false;
+  }
   m_nEnterCommand = kMessageBoxOK;
   m_nEscapeCommand = kMessageBoxCancel;
   Sounds_GameplayTip();
   return true;
+}
+
+bool CGameplayState::BuildBox(bool fromWorkPage) {
+  return BuildBoxSetup(fromWorkPage) && BuildBoxFinish(fromWorkPage);
+}
+
+bool CGameplayState::DrawTheImage() {
+  CImageMgr* images = g_Vex.IsValidFast() ? g_Vex.GetImageMgr() : nullptr;
+  CImage* frame = images ? images->GetImage(m_szBoxSet, m_nBoxFrame) : nullptr;
+  if (!frame || !frame->GetSurface()) return false;
+  CDirectSurf* dest = m_bDoFades ? CMessageBoxDrawFenFontVex32::GetScratchSurf() : nullptr;
+  if (!dest) {
+    CPageMgr* pages = g_Vex.GetPageMgr();
+    CVirtPage* back = pages ? pages->GetBackPage() : nullptr;
+    dest = back ? back->GetSurface() : nullptr;
+  }
+  if (!dest) return false;
+  const int width = frame->GetWidth(), height = frame->GetHeight();
+  m_nBoxLeft = dest->GetWidth() / 2 - width / 2 + m_nBoxXAdjust;
+  m_nBoxTop = dest->GetHeight() / 2 - height / 2 + m_nBoxYAdjust;
+  m_nBoxWidth = width;
+  m_nBoxHeight = height;
+  m_Draw.SetDestSurf(dest);
+  const bool drawn = m_Draw.Draw(m_nBoxLeft, m_nBoxTop, frame->GetSurface(), false);
+  m_Draw.SetDestSurf(m_bDoFades ? dest : nullptr);
+  m_rcBox = RECT{m_nBoxLeft, m_nBoxTop, m_nBoxLeft + width, m_nBoxTop + height};
+  return drawn;
 }
 
 bool CGameplayState::IsButtonEnabled(int controlId) {
@@ -112,6 +147,17 @@ bool CGameplayState::StepPage(int delta) {
     OnUpdate();
     SetImageInfo();
     AddGuiControls();
+    if (!DrawTheImage()) {
+      // A page whose picture cannot be had is not turned to: the book stays where it was.
+      Utils_LogTrace("WARNING - How-to-play page %i has no picture\n", page);
+      g_nTipFrame = page - delta;
+      SetImageInfo();
+      AddGuiControls();
+      DrawTheImage();
+      m_Gui.Draw(true);
+      Sounds_BadClick();
+      return false;
+    }
     m_Gui.Draw(true);
   }
   Sounds_GameplayTipNext();  // the page-turn cue either way
@@ -131,9 +177,14 @@ bool CGameplayState::OnCommand(WORD notifyCode, DWORD commandId, LONG value) {
     case kTipsCloseCommand: {
       m_nButtonPressed = int(commandId);
       OnUpdate();
+      if (m_bDoFades && CMessageBoxDrawFenFontVex32::GetScratchSurf()) {
+        DrawTheImage();
+        m_Gui.Draw(true);
+      }
       if (auto* under = dynamic_cast<CBaseState*>(g_StateMgr.GetSaveState())) under->OnRePaint(true);
-      g_StateMgr.PopState();
+      // Posted first: popping may delete this screen at once.
       PostCommand(42200);
+      g_StateMgr.PopState();
       return true;
     }
     default:

@@ -1,5 +1,6 @@
 // CGameplayState, the how-to-play pages: a picture book of 21 pages over the play screen, stepped
-// with previous and next and closed with resume; the page logic and its buttons' enabled states.
+// with previous and next and closed with resume; the page logic, its buttons' enabled states and
+// the drawing of the page.
 #pragma once
 
 #include "game/town/MessageBoxState.h"
@@ -31,10 +32,16 @@ class CGameplayState : public CMessageBoxState {
   bool OnKeyDown(int key, LONG data) override;
   using CMessageBoxState::OnKeyDown;
   void AddGuiControls() override;
+  // The box is the page picture alone: no title, text or box of its own.
+  bool BuildBox(bool fromWorkPage) override;
 
   // Points the box at the current page's picture, loading that frame when it is not loaded yet.
   void SetImageInfo();
   // Moves one page towards the end (+1) or the start (-1); false, with the refused-click cue, at
   // the end it moves towards.
   bool StepPage(int delta);
+  // Draws the current page picture centred (with the box's adjustments) on the drawer's scratch
+  // surface, else on the back page, and makes its rectangle the box; false when the picture or
+  // a surface to draw on is missing.
+  bool DrawTheImage();
 };

@@ -19,6 +19,7 @@
 #include "game/goals/GoalMgr.h"
 #include "game/goals/GoalStandIns.h"
 #include "game/play/DevMode.h"
+#include "game/play/Fades.h"
 #include "game/play/Person.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
@@ -64,6 +65,16 @@ HWND GameWindow() {
 // The sprites a new level must not inherit: flying objects, the tip arrow, the hard-hat truck.
 void RemoveLeftoverSprites() {
   for (DWORD id : {201u, 1305u, 5306u}) Utils_RemoveSpriteID(id, false);
+}
+
+// The level's first picture: the sprites brought up to date and drawn, then revealed through a wipe.
+void RevealFirstPicture() {
+  if (!g_Vex.IsValidFast()) return;
+  g_Vex.UpdateObjects(1);
+  g_Vex.UpdateObjects(1);
+  g_Vex.DrawFixedObjects();
+  g_Vex.DrawDynamicObjects();
+  Fades_DoRandomTransition(650);
 }
 
 }  // namespace
@@ -165,6 +176,7 @@ bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
     PlayNextMusicTrack();
     DrawMainObjects();
     ShowBusyCursor(false);
+    RevealFirstPicture();
   } else {
     SetSubState(1);
     ++g_nNumPlays;
@@ -302,6 +314,7 @@ bool CPlayState::EnterLevelStart() {
   g_TopBar.Update();
   g_RadiusMgr.Init();
   DrawMainObjects();
+  RevealFirstPicture();
   return SetSubState(9);
 }
 
