@@ -125,6 +125,22 @@ class MemoryBackend : public DDrawBackend {
     const double scaleY = double(int64_t(sr.bottom) - sr.top) / double(dh);
     LONG l, t, r, b;
     ClipRect(dst, dr, l, t, r, b);
+    if (!blend && alpha == 1.0f && scaleX == 1.0 && scaleY == 1.0) {
+      // An unscaled opaque copy (every page swap) gives each texel back unchanged, so it is copied
+      // as it stands: the arithmetic below would only reach the same bytes slowly.
+      for (LONG y = t; y < b; ++y) {
+        const int64_t ty = std::clamp<int64_t>(int64_t(sr.top) + (y - dr.top), 0, sh - 1);
+        const uint32_t* srow = texels->data() + size_t(ty) * sw;
+        uint32_t* drow = dst.image.data() + size_t(y) * dst.width;
+        const int64_t first = int64_t(sr.left) + (l - dr.left), last = first + (r - l) - 1;
+        if (first >= 0 && last < sw) {
+          if (r > l) std::memcpy(drow + l, srow + first, size_t(r - l) * sizeof(uint32_t));
+          continue;
+        }
+        for (LONG x = l; x < r; ++x) drow[x] = srow[std::clamp<int64_t>(int64_t(sr.left) + (x - dr.left), 0, sw - 1)];
+      }
+      return;
+    }
     for (LONG y = t; y < b; ++y) {
       const int ty = int(std::clamp(std::floor(sr.top + (y + 0.5 - dr.top) * scaleY), 0.0, double(sh - 1)));
       for (LONG x = l; x < r; ++x) {

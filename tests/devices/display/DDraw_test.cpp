@@ -384,6 +384,35 @@ TEST_F(MemoryDevice, DrawnCopyStretchesWithNearestPixels) {
   EXPECT_EQ(pic, (std::vector<uint32_t>{red, red, blue, blue, red, red, blue, blue}));
 }
 
+// Page swaps are unscaled opaque copies: a copy cut by the target's edges puts each texel where
+// the whole copy does.
+TEST_F(MemoryDevice, UnscaledCopiesCutByTheEdgesPlaceEveryTexel) {
+  SurfaceHandle src = MakeSurface(*dd, 3, 2);
+  SurfaceHandle t = MakeSurface(*dd, 4, 2, DDSCAPS_RENDERTARGET);
+  Paint(src.get(), [](int x, int y) { return RGBA(x * 40 + 1, y * 50 + 2, 7, 77 + x); });
+  const uint32_t back = RGBA(0, 100, 0, 255);
+  FillColour(t.get(), nullptr, back);
+  RECT whole{0, 0, 3, 2};
+  FillColour(t.get(), nullptr, back);
+  ASSERT_EQ(t->Blt(&whole, src.get(), nullptr, 0, nullptr), DD_OK);
+  const std::vector<uint32_t> ref = Picture(*dd, t.get());
+  auto texel = [&](int x, int y) { return ref[size_t(y) * 4 + x]; };
+
+  struct Case {
+    RECT to;
+    std::vector<uint32_t> want;
+  } const cases[] = {
+      {{-1, 0, 2, 2}, {texel(1, 0), texel(2, 0), back, back, texel(1, 1), texel(2, 1), back, back}},
+      {{2, 1, 5, 3}, {back, back, back, back, back, back, texel(0, 0), texel(1, 0)}},
+  };
+  for (const Case& c : cases) {
+    FillColour(t.get(), nullptr, back);
+    RECT to = c.to;
+    ASSERT_EQ(t->Blt(&to, src.get(), nullptr, 0, nullptr), DD_OK);
+    EXPECT_EQ(Picture(*dd, t.get()), c.want) << c.to.left << "," << c.to.top;
+  }
+}
+
 // Rectangles come from data with any 32-bit edges: spans and positions must not wrap.
 TEST_F(MemoryDevice, DrawnCopiesTakeRectanglesAtTheEdgesOfTheIntRange) {
   SurfaceHandle src = MakeSurface(*dd, 2, 1);
