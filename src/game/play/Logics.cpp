@@ -18,6 +18,7 @@
 #include "game/play/HouseTouchLogic.h"
 #include "game/play/Person.h"
 #include "game/play/PlotEffectLogics.h"
+#include "game/play/WeatherEffects.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
 #include "vex/Vex.h"
@@ -161,9 +162,9 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"TopBarAwardsLogic", TopBarAwardsLogic},
     {"TopBarGoalsLogic", TopBarGoalsLogic},
     {"RadiusCircleLogic", RadiusCircleLogic},
-    {"SpotlightLogic", nullptr},
-    {"EffectRainDropLogic", nullptr},
-    {"EffectSnowFlakeLogic", nullptr},
+    {"SpotlightLogic", SpotlightLogic},
+    {"EffectRainDropLogic", EffectRainDropLogic},
+    {"EffectSnowFlakeLogic", EffectSnowFlakeLogic},
     {"LevelDialogLogic", nullptr},
     {"LevelGlowLogic", nullptr},
     {"TravelSpotLogic", nullptr},
