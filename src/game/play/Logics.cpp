@@ -6,6 +6,7 @@
 #include "game/bar/BarTab.h"
 #include "game/bar/TopLogics.h"
 #include "game/goals/GoalMini.h"
+#include "game/play/Fireworks.h"
 #include "game/play/GenericLogics.h"
 #include "game/play/HouseAniLogic.h"
 #include "game/play/HouseBadgeLogics.h"
@@ -16,6 +17,7 @@
 #include "game/play/HousePictureLogics.h"
 #include "game/play/HousePowerLogics.h"
 #include "game/play/HouseTouchLogic.h"
+#include "game/play/Particles.h"
 #include "game/play/Person.h"
 #include "game/play/PlotEffectLogics.h"
 #include "game/play/WeatherEffects.h"
@@ -58,8 +60,8 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"LevelRequestServerDataSign", nullptr},
     {"LevelStarLogic", nullptr},
     {"GameOverSignLogic", nullptr},
-    {"ExplodeImagePiecesLogic", nullptr},
-    {"FireworksBallLogic", nullptr},
+    {"ExplodeImagePiecesLogic", ExplodeImagePiecesLogic},
+    {"FireworksBallLogic", FireworksBallLogic},
     {"PopupTipSignLogic", nullptr},
     {"PopupTipArrowLogic", nullptr},
     {"PlotSelectionLogic", PlotSelectionLogic},
