@@ -17,6 +17,7 @@
 #include "game/play/HousePictureLogics.h"
 #include "game/play/HousePowerLogics.h"
 #include "game/play/HouseTouchLogic.h"
+#include "game/play/LevelEndSigns.h"
 #include "game/play/Particles.h"
 #include "game/play/Person.h"
 #include "game/play/PlotEffectLogics.h"
@@ -54,12 +55,12 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"LogoBallLogic", nullptr},
     {"LogoStarLogic", nullptr},
     {"LogoUrlLogic", nullptr},
-    {"LevelEndSignLogic", nullptr},
-    {"LevelEndBonusSignLogic", nullptr},
-    {"LevelEndRatingLogic", nullptr},
-    {"LevelRequestServerDataSign", nullptr},
-    {"LevelStarLogic", nullptr},
-    {"GameOverSignLogic", nullptr},
+    {"LevelEndSignLogic", LevelEndSignLogic},
+    {"LevelEndBonusSignLogic", LevelEndBonusSignLogic},
+    {"LevelEndRatingLogic", LevelEndRatingLogic},
+    {"LevelRequestServerDataSign", LevelRequestServerDataSign},
+    {"LevelStarLogic", LevelStarLogic},
+    {"GameOverSignLogic", GameOverSignLogic},
     {"ExplodeImagePiecesLogic", ExplodeImagePiecesLogic},
     {"FireworksBallLogic", FireworksBallLogic},
     {"PopupTipSignLogic", nullptr},
