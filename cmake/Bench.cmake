@@ -6,3 +6,6 @@ foreach(_b IN LISTS _benches)
   add_executable(bench_${_n} ${_b})
   target_link_libraries(bench_${_n} PRIVATE ardv_all benchmark::benchmark benchmark::benchmark_main)
 endforeach()
+# The benchmarks that play a sample level read the archive the build packs.
+target_compile_definitions(bench_PlayFrame PRIVATE ARDV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(bench_PlayFrame content)

@@ -74,6 +74,8 @@ file(GLOB_RECURSE _ardv_content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cont
 set(_ardv_tables ${CMAKE_SOURCE_DIR}/content/images.tsv ${CMAKE_SOURCE_DIR}/content/sounds.tsv)
 # The level tables and whole level files, emitted by mkcontent as MAPS/TRACKS/TRACK<t>/LEVELS.
 file(GLOB_RECURSE _ardv_level_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/levels/*)
+# The animation programs' text recipes, compiled by mkcontent into GAME/ANIS.
+file(GLOB_RECURSE _ardv_ani_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/anis/*)
 set(_ardv_stage ${CMAKE_BINARY_DIR}/content/stage)
 set(_ardv_data ${CMAKE_BINARY_DIR}/data)
 add_custom_command(
@@ -83,7 +85,8 @@ add_custom_command(
           -P ${CMAKE_SOURCE_DIR}/cmake/Content.cmake
   COMMAND mkcontent --stage ${_ardv_stage} --images ${CMAKE_SOURCE_DIR}/content/images.tsv
           --sounds ${CMAKE_SOURCE_DIR}/content/sounds.tsv
-          --levels ${CMAKE_SOURCE_DIR}/content/levels --fixtures ${CMAKE_BINARY_DIR}/fixtures
+          --levels ${CMAKE_SOURCE_DIR}/content/levels --anis ${CMAKE_SOURCE_DIR}/content/anis
+          --fixtures ${CMAKE_BINARY_DIR}/fixtures
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_ardv_data}
   COMMAND ${CMAKE_COMMAND} -DSTAGE=${_ardv_stage} -DMANIFEST=${_ardv_data}/MANIFEST.sha256
           -P ${CMAKE_SOURCE_DIR}/cmake/Content.cmake
@@ -91,7 +94,8 @@ add_custom_command(
   COMMAND mkcontent --bad-sounds ${CMAKE_BINARY_DIR}/fixtures/bad/sounds
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/startup.fif ${_ardv_data}/startup.fif
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/ui/main.ui ${_ardv_data}/main.ui
-  DEPENDS rezpack mkcontent ${_ardv_content_files} ${_ardv_tables} ${_ardv_level_files} ${_ardv_font_files}
+  DEPENDS rezpack mkcontent ${_ardv_content_files} ${_ardv_tables} ${_ardv_level_files} ${_ardv_ani_files}
+          ${_ardv_font_files}
           ${CMAKE_SOURCE_DIR}/content/startup.fif ${CMAKE_SOURCE_DIR}/content/ui/main.ui
           ${CMAKE_SOURCE_DIR}/cmake/Content.cmake
   COMMENT "Packing the sample content into data/ARDENVALE4.rez"

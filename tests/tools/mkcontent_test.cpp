@@ -153,6 +153,82 @@ TEST_F(MkContent, RefusesABadLineByFileAndLineWritingNothing) {
   }
 }
 
+TEST_F(MkContent, RefusesABadAnimationRecipeByFileAndLineWritingNothing) {
+  struct Row {
+    std::string recipe;  // after a comment and a good command
+    std::string says;    // with the line it names
+  } const rows[] = {
+      {"jump wait=10", ":3: unknown action \"jump\""},
+      {"next wait=10 speed=2", ":3: unknown word \"speed\""},
+      {"next wait", ":3: unknown word \"wait\""},
+      {"next wait=-1", ":3: bad wait \"-1\""},
+      {"next wait=40000", ":3: bad wait \"40000\""},
+      {"next frames=1x", ":3: bad frames \"1x\""},
+      {"next wait=10 frames=1", ":3: wait and frames together"},
+      {"next wait=10 wait=20", ":3: \"wait\" given twice"},
+      {"set wait=10", ":3: needs image=N"},
+      {"next flow=image", ":3: needs image=N"},
+      {"next flow=sideways", ":3: unknown flow \"sideways\""},
+      {"next move=up x=1", ":3: unknown move \"up\""},
+      {"next x=5", ":3: x and y need move="},
+      {"set image=70000", ":3: bad image \"70000\""},
+      {"next visible", ":3: directional and visible need sounds="},
+      {"next directional=1 sounds=A", ":3: \"directional\" takes no value"},
+      {"next sounds=A,,B", ":3: bad sound name"},
+      {"next sounds=" + std::string(128, 'S'), ":3: bad sound name"},
+      {"flags many", ":3: bad flags"},
+      {"name", ":3: bad name"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.recipe);
+    fs::remove_all(root);
+    WriteText(root / "anis" / "GOOD.txt", "first wait=10\n");
+    WriteText(root / "anis" / "SUB" / "BAD.txt", "# a recipe\nfirst wait=10\n" + r.recipe + "\n");
+    const fs::path stage = root / "stage";
+    const Result result = RunTool("--stage " + Quoted(stage) + " --anis " + Quoted(root / "anis"));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find((root / "anis" / "SUB" / "BAD.txt").string() + r.says), std::string::npos)
+        << result.output;
+    EXPECT_TRUE(Files(stage).empty()) << "not even the good recipe's program";
+  }
+  // A recipe of comments alone makes no program.
+  fs::remove_all(root);
+  WriteText(root / "anis" / "EMPTY.txt", "# nothing\n");
+  const Result result = RunTool("--stage " + Quoted(root / "stage") + " --anis " + Quoted(root / "anis"));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.output.find("EMPTY.txt:0: no commands"), std::string::npos) << result.output;
+}
+
+TEST_F(MkContent, CompilesEachRecipeToItsItemUnderGameAnis) {
+  WriteText(root / "anis" / "SPIN.txt", "name SPIN\nflags 3\nset image=2 wait=40 sounds=A,B visible\nnone flow=finish\n");
+  WriteText(root / "anis" / "houses" / "house9.txt", "next frames=2 move=by x=-3 y=4 user=-7 flow=repeat\n");
+  WriteText(root / "anis" / "README.md", "not a recipe");
+  const Result r = RunTool("--stage " + Quoted(root / "stage") + " --anis " + Quoted(root / "anis"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::map<std::string, std::string> files = Files(root / "stage");
+  ASSERT_EQ(files.size(), 2u);
+  auto le = [](const std::string& b, size_t at, int bytes) {
+    long v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + size_t(i)]);
+    return bytes == 2 ? long(short(v)) : v;
+  };
+  // Header: flags, command count, name length at 8, 12 and 16; the name after 32 bytes.
+  const std::string& spin = files.at("GAME/ANIS/SPIN.ANI");
+  ASSERT_EQ(spin.size(), 32u + 4 + 20 + 4 + 20);
+  EXPECT_EQ(le(spin, 8, 4), 3);
+  EXPECT_EQ(le(spin, 12, 4), 2);
+  EXPECT_EQ(le(spin, 16, 4), 4);
+  EXPECT_EQ(spin.substr(32, 4), "SPIN");
+  // Command: flags, action, flow, move, image, delay, user, x, y, then the sound names and their zero.
+  const std::vector<long> first = {2 | 8, 3, 0, 0, 2, 40, 0, 0, 0, 0};
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(le(spin, 36 + 2 * i, 2), first[i]) << "field " << i;
+  EXPECT_EQ(spin.substr(56, 4), std::string("A B\0", 4));
+  EXPECT_EQ(le(spin, 60 + 4, 2), 9) << "finish";
+  const std::string& house = files.at("GAME/ANIS/HOUSES/HOUSE9.ANI");
+  const std::vector<long> step = {1, 1, 6, 2, 0, 2, -7, -3, 4, 0};
+  for (size_t i = 0; i < step.size(); ++i) EXPECT_EQ(le(house, 32 + 2 * i, 2), step[i]) << "field " << i;
+}
+
 TEST_F(MkContent, RefusesAFrameTheStagingFolderAlreadyNumbers) {
   // A hand-written item copied in first: a generated frame of the same number would shadow it or
   // be shadowed, depending on the folder's order.

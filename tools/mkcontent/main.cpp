@@ -2,13 +2,14 @@
 // content/sounds.tsv list, into the staging folder of the archive, the same bytes on every run.
 //
 //   mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]
-//             [--fixtures FOLDER]
+//             [--anis FOLDER] [--fixtures FOLDER]
 //   mkcontent --prefs FOLDER    (the preference-store fixtures of the profile loaders)
 //   mkcontent --bad-sounds FOLDER
 //
 // The levels folder holds track<t>.tsv, one level file per row, and track<t>/LEVEL<nn>.FIF, whole
 // level files that replace the generated ones. With --fixtures, the damaged level files of the
-// fixture set are written there too.
+// fixture set are written there too. The anis folder holds the animation programs' text recipes
+// (AniRecipes.h), compiled into GAME/ANIS.
 //
 // Both tables are checked whole, and every item planned against what the folder already holds,
 // before the first file is written: a bad line or a clash leaves the folder as it was.
@@ -25,6 +26,7 @@
 #include <system_error>
 #include <vector>
 
+#include "AniRecipes.h"
 #include "BadSounds.h"
 #include "ContentTables.h"
 #include "GeneratedImages.h"
@@ -40,7 +42,7 @@ bool WriteFile(const fs::path& path, const std::vector<BYTE>& bytes);
 int Usage() {
   std::fprintf(stderr,
                "usage: mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]\n"
-               "                 [--fixtures FOLDER]\n"
+               "                 [--anis FOLDER] [--fixtures FOLDER]\n"
                "       mkcontent --prefs FOLDER\n"
                "       mkcontent --bad-sounds FOLDER\n");
   return 2;
@@ -263,7 +265,7 @@ int WritePrefFixtures(const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string stage, imagesPath, soundsPath, levelsPath, fixturesPath;
+  std::string stage, imagesPath, soundsPath, levelsPath, anisPath, fixturesPath;
   if (argc == 3 && std::strcmp(argv[1], "--bad-sounds") == 0) return WriteBadSounds(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--prefs") == 0) return WritePrefFixtures(argv[2]);
   for (int i = 1; i < argc; ++i) {
@@ -277,13 +279,16 @@ int main(int argc, char** argv) {
       soundsPath = argv[++i];
     } else if (arg == "--levels") {
       levelsPath = argv[++i];
+    } else if (arg == "--anis") {
+      anisPath = argv[++i];
     } else if (arg == "--fixtures") {
       fixturesPath = argv[++i];
     } else {
       return Usage();
     }
   }
-  if (stage.empty() || (imagesPath.empty() && soundsPath.empty() && levelsPath.empty())) return Usage();
+  if (stage.empty() || (imagesPath.empty() && soundsPath.empty() && levelsPath.empty() && anisPath.empty()))
+    return Usage();
 
   std::vector<ContentImageLine> images;
   std::vector<ContentSoundLine> sounds;
@@ -316,8 +321,26 @@ int main(int argc, char** argv) {
   std::string damagedMapId;
   if (!levelsPath.empty() && !PlanLevels(levelsPath, levelFiles, damagedMapId)) return 1;
 
+  std::vector<std::pair<std::string, std::string>> aniFiles;
+  if (!anisPath.empty() && !AniRecipes_Plan(anisPath, aniFiles, error)) {
+    std::fprintf(stderr, "mkcontent: %s\n", error.c_str());
+    return 1;
+  }
+
   const fs::path root = stage;
   std::vector<Planned> plan;
+  for (const auto& [item, text] : aniFiles) {
+    const fs::path path = root / item;
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+      std::fprintf(stderr, "mkcontent: the animation program %s is already in the staging folder\n", path.c_str());
+      return 1;
+    }
+    Planned p;
+    p.path = path;
+    p.text = text;
+    plan.push_back(p);
+  }
   for (const auto& [item, text] : levelFiles) {
     const fs::path path = root / item;
     std::error_code ec;
@@ -405,9 +428,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("mkcontent: %zu frames, %zu sounds and %zu level files in %s\n",
-              plan.size() - sounds.size() - levelFiles.size() - mapFixtures -
+  std::printf("mkcontent: %zu frames, %zu sounds, %zu level files and %zu animation programs in %s\n",
+              plan.size() - sounds.size() - levelFiles.size() - aniFiles.size() - mapFixtures -
                   (fixturesPath.empty() || damagedMapId.empty() ? 0 : 1),
-              sounds.size(), levelFiles.size(), stage.c_str());
+              sounds.size(), levelFiles.size(), aniFiles.size(), stage.c_str());
   return 0;
 }

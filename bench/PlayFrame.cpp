@@ -1,0 +1,88 @@
+// Cost of the play frame of a sample level on the OpenGL display beside the bare OpenGL present
+// floor of the same run: the whole frame of a 24-plot level with every plot's overlays, a
+// construction, a damage, a price tag and a blackout under way (the model's update, the
+// behaviours, the draw and the present), which must stay within 1.5x the floor; and, against the
+// same floor, the map picture rebuilt whole (24 buildings drawn into it) and one plot's cell redrawn.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "FloorRatio.h"
+#include "PresentFloor.h"
+#include "SampleLevel.h"
+#include "devices/display/DDrawGL.h"
+#include "game/play/MapDisplay.h"
+#include "vex/DynamicMgr.h"
+
+CVex g_Vex;
+
+namespace {
+
+constexpr int kTrack = 2;
+constexpr int kLevel = 6;  // map 06: 24 plots
+
+// A window, the engine and the sample level with its script run and settled; runs body() and
+// takes it all down again.
+template <class Body>
+void WithSampleLevel(benchmark::State& state, Body body) {
+  presentfloor::WithDeviceWindow(state, [&] {
+    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+    if (!g_Vex.Init(reinterpret_cast<HWND>(DDrawGL_GetWindow()), presentfloor::kWidth, presentfloor::kHeight, 32,
+                    VEXF_WINDOWED)) {
+      state.SkipWithError("no engine");
+    } else if (const std::string error = samplelevel::Open(samplelevel::ArchivePath(ARDV_BINARY_DIR), kTrack, kLevel);
+               !error.empty()) {
+      state.SkipWithError(error.c_str());
+    } else if (!samplelevel::RunScript()) {
+      state.SkipWithError("the script's jobs did not start");
+    } else {
+      for (int i = 0; i < 320; ++i) samplelevel::Frame(25, true);  // every building dark
+      state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
+      body();
+    }
+    samplelevel::Close();
+    g_Vex.Term();
+    CVex::SetSoundDeviceFactory(nullptr);
+  });
+}
+
+void BM_BarePresentFloor(benchmark::State& state) { presentfloor::RunBarePresent(state); }
+BENCHMARK(BM_BarePresentFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlayFrame(benchmark::State& state) {
+  WithSampleLevel(state, [&] {
+    for (auto _ : state) {
+      samplelevel::Frame(25);
+      glFinish();
+    }
+  });
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawPlots(benchmark::State& state) {
+  WithSampleLevel(state, [&] {
+    CMapDisplay* display = g_MapMgr.GetMapDisplay();
+    for (auto _ : state) {
+      display->DrawPlots(&g_MapMgr);
+      glFinish();
+    }
+  });
+}
+BENCHMARK(BM_DrawPlots)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The cell of the player's house listed for sale: erased, drawn again and copied to the pages.
+void BM_CellRedraw(benchmark::State& state) {
+  WithSampleLevel(state, [&] {
+    CMapPlot* plot = g_MapMgr.GetPlotAtIndex(samplelevel::Script{}.forSale);
+    for (auto _ : state) {
+      g_MapMgr.DrawPlotToScreen(plot);
+      glFinish();
+    }
+  });
+}
+BENCHMARK(BM_CellRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return floorratio::Main(argc, argv, "BM_BarePresentFloor"); }
