@@ -55,6 +55,13 @@ void StartPhase(CLogic* l, DWORD start, DWORD end) {
   l->m_dwTime2 = end;
 }
 
+// Every sign's first call: out of the hit tests, at its place.
+void PlaceAt(CSprite* s, int x, int y) {
+  s->SetFlag(OBJF_NOHITDETECT);
+  s->SetX(x);
+  s->SetY(y);
+}
+
 // What sets the end-of-level and the game-over sign apart.
 struct SSignKind {
   const char* image;
@@ -101,9 +108,7 @@ int SignLogic(CSprite* s, const SSignKind& kind) {
   switch (l->GetState()) {
     case 0:
       if (kind.stars) s_nRating = 0;
-      s->SetFlag(OBJF_NOHITDETECT);
-      s->SetX(650);
-      s->SetY(kBelowY);
+      PlaceAt(s, 650, kBelowY);
       s->SetImage(kind.image, 1);
       s->SetClipRect(0, 0, 1023, 726);
       l->SetState(kSlideIn);
@@ -285,9 +290,7 @@ int LevelEndRatingLogic(CDynamic* dynamic) {
   CSprite* s = AsSprite(dynamic);
   CLogic* l = s->GetLogic();
   if (l->GetState() == 0) {
-    s->SetFlag(OBJF_NOHITDETECT);
-    s->SetX(652);
-    s->SetY(611);
+    PlaceAt(s, 652, 611);
     s->SetImage("GAME_RATINGS", 0);
     l->SetState(kActive);
   }
@@ -350,9 +353,7 @@ int LevelEndBonusSignLogic(CDynamic* dynamic) {
   CLogic* l = s->GetLogic();
   switch (l->GetState()) {
     case 0:
-      s->SetFlag(OBJF_NOHITDETECT);
-      s->SetX(650);
-      s->SetY(kRestY);
+      PlaceAt(s, 650, kRestY);
       s->SetDrawFlag(DRAWF_HIDDEN);
       StartPhase(l, Now(), Now() + 1250);
       l->SetState(kBonusWait);
@@ -390,9 +391,7 @@ int LevelRequestServerDataSign(CDynamic* dynamic) {
   CLogic* l = s->GetLogic();
   switch (l->GetState()) {
     case 0:
-      s->SetFlag(OBJF_NOHITDETECT);
-      s->SetX(760);
-      s->SetY(412);
+      PlaceAt(s, 760, 412);
       s->SetImage("GAME_LAYOUTS_PARTY_SIGNS", 1);
       s->SetDrawFlag(DRAWF_HIDDEN);
       Utils_RemoveSpriteID(kLevelEndRatingId, false);
@@ -413,11 +412,9 @@ int LevelRequestServerDataSign(CDynamic* dynamic) {
       l->SetState(kServerShown);
       break;
     case kIdle:
+      // Its lights show for at least 1250 ms from its appearance.
       if (!Time_Reached(Now(), l->m_dwTime3 + 1250)) break;
-      Utils_RemoveSpriteID(kServerDataLightsId, false);
-      StartPhase(l, Now(), Now() + 300);
-      l->SetState(kFadingOut);
-      break;
+      [[fallthrough]];
     case kFadeOut:
       Utils_RemoveSpriteID(kServerDataLightsId, false);
       StartPhase(l, Now(), Now() + 300);

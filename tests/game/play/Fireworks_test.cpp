@@ -65,18 +65,6 @@ class FireworksTest : public LogicFixture {
     AddSet("PIECES", 1, 3, 10, 6);
     AddSet("DOT", 1, 4, 4, 4);
   }
-  static void Frame(DWORD ms) {
-    Advance(ms);
-    CVexObj::s_timeDelta = ms;
-    g_Vex.UpdateObjects(0);
-  }
-  static std::vector<CSprite*> Sprites(DWORD id) {
-    std::vector<CSprite*> found;
-    CDynamicMgr* m = g_Vex.GetDynamicMgr();
-    for (CDynamic* d = m->GetFirstSprite(); d; d = m->GetNextSprite())
-      if (d->GetID() == id) found.push_back(static_cast<CSprite*>(d));
-    return found;
-  }
   static int Count(DWORD id) { return Utils_GetNumSpritesWithID(id); }
 
   static constexpr int kXs[4] = {0, 10, 20, 30};

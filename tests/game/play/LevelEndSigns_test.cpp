@@ -47,12 +47,6 @@ class SignsTest : public LogicFixture {
     s_bStopStars = false;
     LogicFixture::TearDown();
   }
-  // One engine update after ms of game and engine time.
-  static void Frame(DWORD ms) {
-    Advance(ms);
-    CVexObj::s_timeDelta = ms;
-    g_Vex.UpdateObjects(0);
-  }
   static void Frames(DWORD total, DWORD step = 10) {
     for (DWORD t = 0; t < total; t += step) Frame(step);
   }

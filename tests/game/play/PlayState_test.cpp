@@ -586,9 +586,10 @@ TEST_F(PlayInputTest, TheRainCodeTogglesRainInPlayAwayFromSnow) {
     EXPECT_TRUE(play.OnCommand(42040, 0));
     EXPECT_EQ(Effects_ExistRain(), c.rain) << c.theme << " " << c.subState;
   }
-  // A second time in play stops it again.
+  // A second time in play stops it again. (On a night map: a normal map would take a draw from
+  // the birds' order, which lasts the whole program and which the ambient tests count on.)
   play.m_nSubState = 2;
-  std::snprintf(g_LevelMgr.GetLevelDesc()->szMapTheme, sizeof g_LevelMgr.GetLevelDesc()->szMapTheme, "Normal");
+  std::snprintf(g_LevelMgr.GetLevelDesc()->szMapTheme, sizeof g_LevelMgr.GetLevelDesc()->szMapTheme, "Night");
   ASSERT_EQ(Effects_AddRain(), kRainDrops);
   play.OnCommand(42040, 0);
   // The drops finish their fall and do not start again.

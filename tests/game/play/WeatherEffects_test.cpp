@@ -26,19 +26,6 @@ class WeatherTest : public LogicFixture {
     g_bStopRain = g_bStopSnow = false;
     LogicFixture::TearDown();
   }
-  // One engine update after ms of game and engine time.
-  static void Frame(DWORD ms) {
-    Advance(ms);
-    CVexObj::s_timeDelta = ms;
-    g_Vex.UpdateObjects(0);
-  }
-  static std::vector<CSprite*> Sprites(DWORD id) {
-    std::vector<CSprite*> found;
-    CDynamicMgr* m = g_Vex.GetDynamicMgr();
-    for (CDynamic* d = m->GetFirstSprite(); d; d = m->GetNextSprite())
-      if (d->GetID() == id) found.push_back(static_cast<CSprite*>(d));
-    return found;
-  }
   // Frames of 20 ms until no sprite of the id is left; the milliseconds it took (past the limit: not gone).
   static DWORD FramesUntilGone(DWORD id, DWORD limit) {
     DWORD ms = 0;
@@ -195,7 +182,9 @@ TEST_F(WeatherTest, ASlowFlakeCarriesItsFractionAndFadesTowardsTheBottom) {
       Run(f);
     }
     EXPECT_EQ(f->GetY(), 100 + c.fall);
-    if (c.frame == 0) EXPECT_FLOAT_EQ(l->m_fVal1, 0.1f);
+    if (c.frame == 0) {
+      EXPECT_FLOAT_EQ(l->m_fVal1, 0.1f);
+    }
   }
   // Fainter towards the bottom: alpha from the top value at y 0 to the bottom value at y 636.
   f->SetY(318);
