@@ -2,7 +2,9 @@
 // floor of the same run: the whole frame of a 24-plot level with every plot's overlays, a
 // construction, a damage, a price tag and a blackout under way (the model's update, the
 // behaviours, the draw and the present), which must stay within 1.5x the floor; and, against the
-// same floor, the map picture rebuilt whole (24 buildings drawn into it) and one plot's cell redrawn.
+// same floor, the map picture rebuilt whole (24 buildings drawn into it) and one plot's cell redrawn;
+// and the worst case, the same frame under 320 raindrops or 250 snowflakes with a celebration of
+// fireworks bursting over it, which must stay within 1.5x the floor as well.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -12,7 +14,10 @@
 #include "PresentFloor.h"
 #include "SampleLevel.h"
 #include "devices/display/DDrawGL.h"
+#include "game/play/Fireworks.h"
 #include "game/play/MapDisplay.h"
+#include "game/play/Particles.h"
+#include "game/play/WeatherEffects.h"
 #include "vex/DynamicMgr.h"
 
 CVex g_Vex;
@@ -59,6 +64,55 @@ void BM_PlayFrame(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The firework launcher running, and a ball's 16 pieces bursting every 200 ms on top of what it
+// launches, so some 50 pieces are always in the air.
+class Celebration {
+ public:
+  Celebration() {
+    m_launcher.Init(0);
+    m_launcher.Start();
+  }
+  ~Celebration() { m_launcher.Term(); }
+  void Frame() {
+    m_launcher.Update();
+    if (m_nFrame++ % 8 == 0) {
+      static const int kX[16] = {0, 7, 16, 17, 0, 9, 12, 18, 0, 5, 14, 21, 0, 2, 14, 21};
+      static const int kY[16] = {0, 0, 1, 0, 6, 9, 0, 6, 11, 11, 10, 14, 23, 18, 23, 18};
+      ExplodeImagePieces({"GAME_FIREWORKS_F_BREAKUP01", kX, kY, 16}, Fen_GetRandom(200, 800), Fen_GetRandom(100, 400),
+                         1990, 32, 32, 50, 100, 75, 150, 25, 100, 750, 0, 600, kFireworkPieceId, 0, 0);
+    }
+  }
+
+ private:
+  CFireworks m_launcher;
+  int m_nFrame = 0;
+};
+
+// The play frame under the weather (rain or snow) with the celebration, after two seconds of it so
+// that every particle is falling.
+void PlayFrameUnderWeather(benchmark::State& state, int (*addWeather)()) {
+  WithSampleLevel(state, [&] {
+    addWeather();
+    Celebration celebration;
+    for (int i = 0; i < 80; ++i) {
+      celebration.Frame();
+      samplelevel::Frame(25, true);
+    }
+    state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
+    for (auto _ : state) {
+      celebration.Frame();
+      samplelevel::Frame(25);
+      glFinish();
+    }
+  });
+}
+
+void BM_PlayFrameRainCelebration(benchmark::State& state) { PlayFrameUnderWeather(state, Effects_AddRain); }
+BENCHMARK(BM_PlayFrameRainCelebration)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlayFrameSnowCelebration(benchmark::State& state) { PlayFrameUnderWeather(state, Effects_AddSnow); }
+BENCHMARK(BM_PlayFrameSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawPlots(benchmark::State& state) {
   WithSampleLevel(state, [&] {

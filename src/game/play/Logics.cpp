@@ -6,6 +6,7 @@
 #include "game/bar/BarTab.h"
 #include "game/bar/TopLogics.h"
 #include "game/goals/GoalMini.h"
+#include "game/play/Fireworks.h"
 #include "game/play/GenericLogics.h"
 #include "game/play/HouseAniLogic.h"
 #include "game/play/HouseBadgeLogics.h"
@@ -16,8 +17,11 @@
 #include "game/play/HousePictureLogics.h"
 #include "game/play/HousePowerLogics.h"
 #include "game/play/HouseTouchLogic.h"
+#include "game/play/LevelEndSigns.h"
+#include "game/play/Particles.h"
 #include "game/play/Person.h"
 #include "game/play/PlotEffectLogics.h"
+#include "game/play/WeatherEffects.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
 #include "vex/Vex.h"
@@ -51,14 +55,14 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"LogoBallLogic", nullptr},
     {"LogoStarLogic", nullptr},
     {"LogoUrlLogic", nullptr},
-    {"LevelEndSignLogic", nullptr},
-    {"LevelEndBonusSignLogic", nullptr},
-    {"LevelEndRatingLogic", nullptr},
-    {"LevelRequestServerDataSign", nullptr},
-    {"LevelStarLogic", nullptr},
-    {"GameOverSignLogic", nullptr},
-    {"ExplodeImagePiecesLogic", nullptr},
-    {"FireworksBallLogic", nullptr},
+    {"LevelEndSignLogic", LevelEndSignLogic},
+    {"LevelEndBonusSignLogic", LevelEndBonusSignLogic},
+    {"LevelEndRatingLogic", LevelEndRatingLogic},
+    {"LevelRequestServerDataSign", LevelRequestServerDataSign},
+    {"LevelStarLogic", LevelStarLogic},
+    {"GameOverSignLogic", GameOverSignLogic},
+    {"ExplodeImagePiecesLogic", ExplodeImagePiecesLogic},
+    {"FireworksBallLogic", FireworksBallLogic},
     {"PopupTipSignLogic", nullptr},
     {"PopupTipArrowLogic", nullptr},
     {"PlotSelectionLogic", PlotSelectionLogic},
@@ -161,9 +165,9 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"TopBarAwardsLogic", TopBarAwardsLogic},
     {"TopBarGoalsLogic", TopBarGoalsLogic},
     {"RadiusCircleLogic", RadiusCircleLogic},
-    {"SpotlightLogic", nullptr},
-    {"EffectRainDropLogic", nullptr},
-    {"EffectSnowFlakeLogic", nullptr},
+    {"SpotlightLogic", SpotlightLogic},
+    {"EffectRainDropLogic", EffectRainDropLogic},
+    {"EffectSnowFlakeLogic", EffectSnowFlakeLogic},
     {"LevelDialogLogic", nullptr},
     {"LevelGlowLogic", nullptr},
     {"TravelSpotLogic", nullptr},

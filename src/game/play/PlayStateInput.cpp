@@ -38,6 +38,7 @@
 #include "game/town/MessageBoxState.h"
 #include "game/town/Player.h"
 #include "game/town/StateMgr.h"
+#include "game/play/WeatherEffects.h"
 #include "game/town/TownStandIns.h"
 #include "game/town/User.h"
 #include "vex/DynamicMgr.h"

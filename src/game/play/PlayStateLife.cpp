@@ -36,6 +36,7 @@
 #include "game/town/Player.h"
 #include "game/town/RadiusMgr.h"
 #include "game/town/ResData.h"
+#include "game/play/WeatherEffects.h"
 #include "game/town/TownStandIns.h"
 #include "game/town/User.h"
 #include "vex/DynamicMgr.h"

@@ -34,6 +34,10 @@ BOOL Sounds_TitleSunwardFlyEnd(int pan) { return Sounds_PlaySoundPan(kSoundTitle
 
 BOOL Sounds_StarRating(int n) { return Sounds_PlayBaseSound(kSoundStarRatingBase, n); }
 
+BOOL Sounds_LevelEndSignDismiss(bool withStars) {
+  return Sounds_PlaySound(withStars ? kSoundLevelEndSignDismissWithStars : kSoundLevelEndSignDismiss);
+}
+
 BOOL HouseSounds_FireworkExplode() { return Sounds_PlayRandomBaseSound(kSoundFireworkExplodeBase, kFireworkExplodes); }
 
 void Sounds_AppealFlowLand(int delta) {
@@ -105,6 +109,8 @@ const std::vector<SSoundCue>& Sounds_GetCueTable() {
     rows.push_back({"Sounds_SignRatingsAppear", kSoundSignRatingsAppear});
     rows.push_back({"Sounds_SignConfettiAppear_FadeOut", kSoundSignConfettiAppear});
     rows.push_back({"Sounds_SignRatingsAppear_FadeOut", kSoundSignRatingsAppear});
+    rows.push_back({"Sounds_LevelEndSignDismiss", kSoundLevelEndSignDismissWithStars});
+    rows.push_back({"Sounds_LevelEndSignDismiss", kSoundLevelEndSignDismiss});
     return rows;
   }();
   return table;

@@ -28,6 +28,16 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(Sounds_LevelEndFanfare, "GAME_LEVELENDFANFARE")                           \
   X(Sounds_GameOverSignUp, "GAME_GAMEOVERSIGNUP")                             \
   X(Sounds_GameOverSignDown, "GAME_GAMEOVERSIGNDOWN")                         \
+  X(Sounds_LevelEndSignSlideIn, "GAME_BONUSSIGNUP")                          \
+  X(Sounds_LevelEndSignSlideOut, "GAME_BONUSSIGNDOWN")                        \
+  X(Sounds_LevelEndSignSlideInStop, "GAME_LEVELENDSLIDEINSTOP")               \
+  X(Sounds_LevelEndSignFadeOut, "GAME_LEVELENDSIGNFADEOUT")                   \
+  X(Sounds_LevelEndBonusSignZoomIn, "GAME_LEVELENDBONUSSIGNZOOMIN")           \
+  X(Sounds_LevelEndBonusSignAward, "GAME_LEVELENDBONUSSIGNAWARD")             \
+  X(Sounds_GameOverSignSlideIn, "GAME_GAMEOVERSLIDEIN")                       \
+  X(Sounds_GameOverSignSlideInStop, "GAME_GAMEOVERSLIDEINSTOP")               \
+  X(Sounds_GameOverSignSlideOut, "GAME_GAMEOVERSLIDEOUT")                     \
+  X(Sounds_GameOverSignFadeOut, "GAME_GAMEOVERFADEEOUT")                      \
   X(Sounds_RentCollect, "GAME_RENTCOLLECT")                                   \
   X(Sounds_SignConfettiAppear, "GAME_SIGNCONFETTIAPPEAR")                     \
   X(Sounds_TitleIntro, "TITLE_INTRO")                                         \
@@ -124,6 +134,8 @@ constexpr const char* kSoundTickTock = "GAME_TICTOC";
 constexpr const char* kSoundGoalsCompleted = "GAME_GOALSCOMPLETED";
 constexpr const char* kSoundSignRatingsAppear = "GAME_SIGNRATINGSAPPEAR";
 constexpr const char* kSoundSignConfettiAppear = "GAME_SIGNCONFETTIAPPEAR";
+constexpr const char* kSoundLevelEndSignDismiss = "GAME_LEVELENDSIGNDISMISS";
+constexpr const char* kSoundLevelEndSignDismissWithStars = "GAME_LEVELENDSIGNDISMISSWITHSTARS";
 
 // A word of the title logo flies in (pan -80 left word, 80 right word) and lands.
 BOOL Sounds_TitleSunwardFlyStart(int pan);
@@ -145,6 +157,8 @@ BOOL Sounds_SignRatingsAppear();
 // The level board fades out: each sound's own buffer fades out over 750 ms when it plays.
 BOOL Sounds_SignConfettiAppear_FadeOut();
 BOOL Sounds_SignRatingsAppear_FadeOut();
+// The level-end sign is dismissed, with a rating given or without.
+BOOL Sounds_LevelEndSignDismiss(bool withStars);
 
 // One row per sound a cue function may play (a cue with variants has a row for each).
 struct SSoundCue {

@@ -13,7 +13,7 @@
 #include "game/play/PlayState.h"
 #include "game/play/SoundsEngine.h"
 #include "game/town/LevelMgr.h"
-#include "game/town/TownStandIns.h"
+#include "game/play/WeatherEffects.h"
 #include "vex/VexSound.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "vex/Logic.h"
 #include "vex/Sprite.h"
 #include "vex/Vex.h"
+#include "vex/VexObj.h"
 
 extern CVex g_Vex;
 
@@ -58,6 +59,20 @@ class LogicFixture : public ::testing::Test {
     return g_Vex.GetDynamicMgr()->AddSprite(id, x, y, z, logic, 0);
   }
   static void Run(CSprite* s) { s->UpdateLogic(); }
+  // One engine update after ms of game and engine time: every behaviour runs, removed sprites go.
+  static void Frame(DWORD ms) {
+    Advance(ms);
+    CVexObj::s_timeDelta = ms;
+    g_Vex.UpdateObjects(0);
+  }
+  // The sprites with the id, in the engine's order.
+  static std::vector<CSprite*> Sprites(DWORD id) {
+    std::vector<CSprite*> found;
+    CDynamicMgr* m = g_Vex.GetDynamicMgr();
+    for (CDynamic* d = m->GetFirstSprite(); d; d = m->GetNextSprite())
+      if (d->GetID() == id) found.push_back(static_cast<CSprite*>(d));
+    return found;
+  }
   static bool Removed(const CSprite* s) { return s->IsFlagSet(OBJF_REMOVE) != 0; }
   static bool Hidden(const CSprite* s) { return s->IsDrawFlagSet(DRAWF_HIDDEN) != 0; }
   static DWORD State(const CSprite* s) { return s->GetLogic()->GetState(); }

@@ -24,6 +24,8 @@
 #include "game/play/DevMode.h"
 #include "game/play/GameplayState.h"
 #include "game/play/Logics.h"
+#include "game/play/SpriteUtils.h"
+#include "game/play/WeatherEffects.h"
 #include "game/play/SoundsEngine.h"
 #include "game/play/SpriteUtils.h"
 #include "game/town/GameMgr.h"
@@ -579,19 +581,23 @@ TEST_F(PlayInputTest, TheRainCodeTogglesRainInPlayAwayFromSnow) {
     int subState;
     bool rain;
   } const cases[] = {{"Normal", 2, true}, {"Snow", 2, false}, {"Normal", 9, false}};
+  AddLogics(&g_Vex);
   for (const Case& c : cases) {
     std::snprintf(g_LevelMgr.GetLevelDesc()->szMapTheme, sizeof g_LevelMgr.GetLevelDesc()->szMapTheme, "%s", c.theme);
-    g_bStandInRain = false;
+    Utils_RemoveSpriteID(kRainDropId, true);
     play.m_nSubState = c.subState;
     EXPECT_TRUE(play.OnCommand(42040, 0));
     EXPECT_EQ(Effects_ExistRain(), c.rain) << c.theme << " " << c.subState;
   }
-  // A second time in play stops it again.
+  // A second time in play stops it again. (On a night map: a normal map would take a draw from
+  // the birds' order, which lasts the whole program and which the ambient tests count on.)
   play.m_nSubState = 2;
-  std::snprintf(g_LevelMgr.GetLevelDesc()->szMapTheme, sizeof g_LevelMgr.GetLevelDesc()->szMapTheme, "Normal");
-  g_bStandInRain = true;
+  std::snprintf(g_LevelMgr.GetLevelDesc()->szMapTheme, sizeof g_LevelMgr.GetLevelDesc()->szMapTheme, "Night");
+  ASSERT_EQ(Effects_AddRain(), kRainDrops);
   play.OnCommand(42040, 0);
-  EXPECT_FALSE(Effects_ExistRain());
+  // The drops finish their fall and do not start again.
+  EXPECT_TRUE(g_bStopRain);
+  EXPECT_TRUE(Effects_ExistRain());
 }
 
 // The screen's own set-up and tear-down, as the state machine runs them for state 4.

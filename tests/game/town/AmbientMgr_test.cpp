@@ -13,7 +13,10 @@
 
 #include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
+#include "game/play/Logics.h"
 #include "game/play/PlayState.h"
+#include "game/play/WeatherEffects.h"
+#include "game/town/MapStandIns.h"
 #include "game/play/SoundsFixture.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/TownStandIns.h"
@@ -27,9 +30,13 @@ class AmbientTest : public SoundsTest {
   void SetUp() override {
     SoundsTest::SetUp();
     OpenMusicArchive();
+    g_pTownEngine = &g_Vex;
+    AddLogics(&g_Vex);
   }
   void TearDown() override {
     g_pPlayState = nullptr;
+    g_pTownEngine = nullptr;
+    g_bStopRain = false;
     TownStandIns_Reset();
     g_dwDeltaTime = 0;
     g_LevelMgr.GetLevelDesc()->nMapRain = 0;
@@ -37,12 +44,14 @@ class AmbientTest : public SoundsTest {
   }
   // A play screen that is never started: only its sub-state is read.
   CPlayState play;
+  // Rain is falling: drops on the map that start again (a stopped shower's drops only finish).
+  static bool Raining() { return Effects_ExistRain() && !g_bStopRain; }
   // Runs frames of 100 ms until the rain switches or the limit passes; the milliseconds it took.
   DWORD FramesUntilRainChanges(DWORD limitMs) {
-    const bool was = Effects_ExistRain();
+    const bool was = Raining();
     g_dwDeltaTime = 100;
     DWORD ms = 0;
-    while (Effects_ExistRain() == was && ms <= limitMs) {
+    while (Raining() == was && ms <= limitMs) {
       g_AmbientMgr.Update();
       ms += 100;
     }
@@ -227,7 +236,8 @@ TEST_F(AmbientTest, RainMapsAlternateDrySpellsAndShowersInRunningPlayOnly) {
   EXPECT_LE(shower, 40000u);
 
   EXPECT_EQ(FramesUntilRainChanges(50000), shower);
-  EXPECT_FALSE(Effects_ExistRain());
+  EXPECT_FALSE(Raining());
+  EXPECT_TRUE(Effects_ExistRain());  // the last drops finish their fall
   const std::set<std::string> birds = {"BIRDSINPARK", "BURBBIRDS", "COUNTRYBIRDS"};
   EXPECT_TRUE(birds.count(g_AmbientMgr.GetAmbientName()));
   EXPECT_GE(g_AmbientMgr.GetRainCountdown(), 30000u);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TownFixture.h"
+#include "game/play/WeatherScope.h"
 #include "game/town/HouseJob.h"
 
 namespace {
@@ -102,14 +103,14 @@ TEST_F(HouseJobTest, ClockAdvancesBySubStateWeatherAndBlackout) {
       {"profit in a blackout stands still", kJobProfit, true, 2, false, false, true, 30, 0, true},
       {"repair in a blackout", kJobRepair, true, 2, false, false, true, 30, 30, false},
   };
+  WeatherScope weather;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CHouseJob job;
     job.Init(0, c.type, 0, 100000, 1, 0, false);
     if (c.started) job.StartJob();
     g_nPlaySubState = c.subState;
-    g_bStandInRain = c.rain;
-    g_bStandInSnow = c.snow;
+    WeatherScope::Set(c.rain, c.snow);
     SetBlackout(c.blackout);
     g_dwDeltaTime = c.frame;
     EXPECT_EQ(job.Update(), c.reports);

@@ -1,0 +1,29 @@
+// The projectile arc in screen coordinates: the ballistic flight (y growing upward) mirrored
+// about a height, so callers give and receive screen pixels with y growing downward.
+#pragma once
+
+#include "framework/FenFuncSimpProjectile.h"
+
+class CFenFuncSimpProjectileYFlip : public CFenFuncSimpProjectile {
+ public:
+  CFenFuncSimpProjectileYFlip() = default;
+  ~CFenFuncSimpProjectileYFlip() override;
+
+  using CFenFuncSimpProjectile::GetPos;
+
+  // A flight from the start to the end point over durationMs whose highest point is at screen
+  // y apexY (or the end, when that lies higher); xAtT0 as in the upward arc. height is the
+  // mirror line, the height of the screen the flight is drawn on.
+  bool Init_g(int height, int t0Ms, int xStart, int yStart, int xEnd, int yEnd, int durationMs, int apexY,
+              int xAtT0, bool holdBefore, bool holdAfter);
+  // The same passing the start x at t0Ms.
+  bool Init_g(int height, int t0Ms, int xStart, int yStart, int xEnd, int yEnd, int durationMs, int apexY,
+              bool holdBefore, bool holdAfter);
+
+  bool GetPos(int t, int& x, int& y) override;
+
+  int GetHeight() const { return m_nHeight; }
+
+ private:
+  int m_nHeight = 0;
+};
