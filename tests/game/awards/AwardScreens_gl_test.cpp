@@ -34,6 +34,7 @@
 #include "vex/PageMgr.h"
 #include "vex/Sprite.h"
 #include "vex/Vex.h"
+#include "../GlTestWindow.h"
 #include "../GoldenPicture.h"
 
 extern CVex g_Vex;
@@ -45,13 +46,8 @@ constexpr DWORD kPlayStateID = 4;
 class AwardScreensGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window = SDL_CreateWindow("awards", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-    DDrawGL_SetWindow(window);
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, VEXF_WINDOWED));
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_Open(window, "awards"));
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_StartEngine(g_Vex, window));
     AddLogics(&g_Vex);
     ASSERT_TRUE(WinMessage_Init());
     WinMessage_SetApplicationHandler([this](const WinEvent& e) {
@@ -73,9 +69,7 @@ class AwardScreensGl : public ::testing::Test {
     WinMessage_Term();
     g_Vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
-    DDrawGL_SetWindow(nullptr);
-    if (window) SDL_DestroyWindow(window);
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    GlTestWindow_Close(window);
   }
 
   // Frames first..last of a set, each a flat fill (its own shade per frame) with a dark border, so

@@ -20,6 +20,7 @@
 #include "devices/display/DirectSurf.h"
 #include "devices/display/ImageKit.h"
 #include "devices/display/ImageWriters.h"
+#include "../GlTestWindow.h"
 #include "../GoldenPicture.h"
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
@@ -47,13 +48,8 @@ uint32_t Rgb(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint
 class BarHeadersGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window = SDL_CreateWindow("bar", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-    DDrawGL_SetWindow(window);
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    ASSERT_TRUE(vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, VEXF_WINDOWED));
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_Open(window, "bar"));
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_StartEngine(vex, window));
     BarLogics_Register(vex.GetLogicMgr());
     g_pTownEngine = &vex;
     ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
@@ -96,9 +92,7 @@ class BarHeadersGl : public ::testing::Test {
     g_pTownEngine = nullptr;
     vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
-    DDrawGL_SetWindow(nullptr);
-    if (window) SDL_DestroyWindow(window);
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    GlTestWindow_Close(window);
   }
 
   // Frames 2..4 of every tab, one tab per column.

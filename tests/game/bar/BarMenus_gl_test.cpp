@@ -53,6 +53,7 @@
 #include "vex/Page.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
+#include "../GlTestWindow.h"
 #include "../GoldenPicture.h"
 #include "FixedGoal.h"
 
@@ -74,13 +75,8 @@ bool Pointer(int& x, int& y) {
 class BarMenusGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window = SDL_CreateWindow("bar", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-    DDrawGL_SetWindow(window);
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    ASSERT_TRUE(vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, VEXF_WINDOWED));
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_Open(window, "bar"));
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_StartEngine(vex, window));
     BarLogics_Register(vex.GetLogicMgr());
     g_pTownEngine = &vex;
     ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
@@ -150,9 +146,7 @@ class BarMenusGl : public ::testing::Test {
     g_pTownEngine = nullptr;
     vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
-    DDrawGL_SetWindow(nullptr);
-    if (window) SDL_DestroyWindow(window);
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    GlTestWindow_Close(window);
   }
 
   template <class F>

@@ -17,6 +17,7 @@
 #include "vex/DynamicMgr.h"
 #include "vex/PageMgr.h"
 #include "vex/Sprite.h"
+#include "../GlTestWindow.h"
 #include "../GoldenPicture.h"
 
 namespace {
@@ -24,13 +25,8 @@ namespace {
 class MapViewGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window = SDL_CreateWindow("map", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-    DDrawGL_SetWindow(window);
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    ASSERT_TRUE(g_Vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, VEXF_WINDOWED));
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_Open(window, "map"));
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_StartEngine(g_Vex, window));
     g_MapStandIn.Reset();
     const std::string error = samplelevel::Open(samplelevel::ArchivePath(ARDV_BINARY_DIR), 2, 6);
     ASSERT_EQ(error, "");
@@ -39,9 +35,7 @@ class MapViewGl : public ::testing::Test {
     samplelevel::Close();
     g_Vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
-    DDrawGL_SetWindow(nullptr);
-    if (window) SDL_DestroyWindow(window);
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    GlTestWindow_Close(window);
   }
   // The work page as the frame left it, before the swap.
   static ImageRgba Snapshot() {

@@ -29,6 +29,7 @@
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"
+#include "../GlTestWindow.h"
 #include "../GoldenPicture.h"
 
 namespace {
@@ -42,13 +43,8 @@ uint32_t Rgb(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint
 class PersonBubblesGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window = SDL_CreateWindow("bubbles", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-    DDrawGL_SetWindow(window);
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    ASSERT_TRUE(vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, VEXF_WINDOWED));
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_Open(window, "bubbles"));
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_StartEngine(vex, window));
     AddLogics(&vex);
     g_pTownEngine = &vex;
     ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
@@ -75,9 +71,7 @@ class PersonBubblesGl : public ::testing::Test {
     g_pTownEngine = nullptr;
     vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
-    DDrawGL_SetWindow(nullptr);
-    if (window) SDL_DestroyWindow(window);
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    GlTestWindow_Close(window);
   }
 
   // Frame 1 of every bubble set, one per row, on black.

@@ -16,6 +16,7 @@
 #include "game/MessageBoxScreen.h"
 #include "game/play/Fades.h"
 #include "game/play/GameplayState.h"
+#include "../GlTestWindow.h"
 
 namespace {
 
@@ -43,18 +44,12 @@ void Pattern(CDirectSurf* surface, uint32_t base, uint32_t block, int step) {
 class PresentationGlTest : public MessageBoxScreenTest {
  protected:
   void UseDisplay() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    m_pWindow = SDL_CreateWindow("presentation", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-    ASSERT_NE(m_pWindow, nullptr) << SDL_GetError();
-    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-    DDrawGL_SetWindow(m_pWindow);
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_Open(m_pWindow, "presentation"));
   }
   HWND EngineWindow() override { return reinterpret_cast<HWND>(m_pWindow); }
   void TearDown() override {
     MessageBoxScreenTest::TearDown();
-    DDrawGL_SetWindow(nullptr);
-    if (m_pWindow) SDL_DestroyWindow(m_pWindow);
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    GlTestWindow_Close(m_pWindow);
   }
 
   // The screen as presented, once the wipe's clock has reached `at` ms.

@@ -26,6 +26,7 @@
 #include "vex/Sprite.h"
 #include "vex/Vex.h"
 #include "vex/VexObj.h"
+#include "../GlTestWindow.h"
 #include "../GoldenPicture.h"
 
 namespace {
@@ -46,13 +47,8 @@ uint32_t MapAt(int x, int y) {
 class WeatherGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window = SDL_CreateWindow("weather", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-    DDrawGL_SetWindow(window);
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    ASSERT_TRUE(vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, VEXF_WINDOWED));
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_Open(window, "weather"));
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_StartEngine(vex, window));
     AddLogics(&vex);
     g_pTownEngine = &vex;
     for (int n = 1; n <= 3; ++n) {
@@ -70,9 +66,7 @@ class WeatherGl : public ::testing::Test {
     g_pTownEngine = nullptr;
     vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
-    DDrawGL_SetWindow(nullptr);
-    if (window) SDL_DestroyWindow(window);
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    GlTestWindow_Close(window);
     g_dwGameTime = g_dwDeltaTime = 0;
     g_bStopRain = g_bStopSnow = false;
   }

@@ -21,6 +21,7 @@
 #include "framework/FenText.h"
 #include "game/MessageBoxScreen.h"
 #include "game/town/GameText.h"
+#include "../GlTestWindow.h"
 
 namespace {
 
@@ -60,11 +61,7 @@ void MakeButton(const char* name, int r, int g, int b, int notch) {
 class MessageBoxLooksTest : public MessageBoxScreenTest {
  protected:
   void UseDisplay() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    m_pWindow = SDL_CreateWindow("message box", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-    ASSERT_NE(m_pWindow, nullptr) << SDL_GetError();
-    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-    DDrawGL_SetWindow(m_pWindow);
+    ASSERT_NO_FATAL_FAILURE(GlTestWindow_Open(m_pWindow, "message box"));
   }
   HWND EngineWindow() override { return reinterpret_cast<HWND>(m_pWindow); }
   void SetUp() override {
@@ -93,9 +90,7 @@ class MessageBoxLooksTest : public MessageBoxScreenTest {
     g_FenText.Term();
     CFenFont::TermFreeTypeLibrary();
     MessageBoxScreenTest::TearDown();
-    DDrawGL_SetWindow(nullptr);
-    if (m_pWindow) SDL_DestroyWindow(m_pWindow);
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    GlTestWindow_Close(m_pWindow);
   }
 
   static bool Open(int b1, int b2, int b3, int b4, const char* title = "Notice", bool titleIsImage = false) {
