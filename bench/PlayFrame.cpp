@@ -32,10 +32,8 @@ constexpr int kLevel = 6;  // map 06: 24 plots
 template <class Body>
 void WithSampleLevel(benchmark::State& state, Body body) {
   presentfloor::WithDeviceWindow(state, [&] {
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    if (!g_Vex.Init(reinterpret_cast<HWND>(DDrawGL_GetWindow()), presentfloor::kWidth, presentfloor::kHeight, 32,
-                    VEXF_WINDOWED)) {
-      state.SkipWithError("no engine");
+    if (!presentfloor::StartEngine(state, g_Vex)) {
+      // skipped; what follows takes down whatever did start
     } else if (const std::string error = samplelevel::Open(samplelevel::ArchivePath(ARDV_BINARY_DIR), kTrack, kLevel);
                !error.empty()) {
       state.SkipWithError(error.c_str());

@@ -1,5 +1,5 @@
 // Window helpers of the present benchmarks: a hidden window with the OpenGL display device drawing into
-// it, and the bare OpenGL present floor they are measured against (one full-screen texture upload, one
+// it, the engine started on it, and the bare OpenGL present floor they are measured against (one full-screen texture upload, one
 // quad and one swap straight into the window, with none of the engine between).
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "base/platform/WinTypes.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawGL.h"
+#include "vex/Vex.h"
 
 namespace presentfloor {
 
@@ -39,6 +40,15 @@ void WithDeviceWindow(benchmark::State& state, Body body) {
   body();
   DDrawGL_SetWindow(nullptr);
   SDL_DestroyWindow(window);
+}
+
+// Starts the engine on the device window, windowed and without a sound device; the benchmark is
+// skipped when it does not start.
+inline bool StartEngine(benchmark::State& state, CVex& vex) {
+  CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+  if (vex.Init(reinterpret_cast<HWND>(DDrawGL_GetWindow()), kWidth, kHeight, 32, VEXF_WINDOWED)) return true;
+  state.SkipWithError("no engine");
+  return false;
 }
 
 // Each iteration changes one byte of the frame, uploads it whole, draws it as one quad and swaps.

@@ -20,34 +20,24 @@ constexpr DWORD kTime = 650;
 
 // `designed`: the time the wipe lasts by design (the checker's 100 ms lead, the all-in's pauses).
 void RunWipe(benchmark::State& state, void (*wipe)(), double designed) {
-  SDL_Window* window = presentfloor::OpenWindow();
-  if (!window) {
-    state.SkipWithError("no window");
-    return;
-  }
-  DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-  DDrawGL_SetWindow(window);
-  CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-  if (g_Vex.Init(reinterpret_cast<HWND>(window), presentfloor::kWidth, presentfloor::kHeight, 32, VEXF_WINDOWED)) {
-    CPageMgr* pages = g_Vex.GetPageMgr();
-    double ratio = 0;
-    for (auto _ : state) {
-      pages->GetWorkPage()->GetSurface()->Fill(0xFF2040C0u);
-      const auto start = std::chrono::steady_clock::now();
-      wipe();
-      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-      ratio = took.count() / kTime;
-      state.SetIterationTime(took.count() / 1000.0);
+  presentfloor::WithDeviceWindow(state, [&] {
+    if (presentfloor::StartEngine(state, g_Vex)) {
+      CPageMgr* pages = g_Vex.GetPageMgr();
+      double ratio = 0;
+      for (auto _ : state) {
+        pages->GetWorkPage()->GetSurface()->Fill(0xFF2040C0u);
+        const auto start = std::chrono::steady_clock::now();
+        wipe();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        ratio = took.count() / kTime;
+        state.SetIterationTime(took.count() / 1000.0);
+      }
+      state.counters["ratio_to_given"] = ratio;
+      state.counters["ratio_to_designed"] = ratio * kTime / designed;
     }
-    state.counters["ratio_to_given"] = ratio;
-    state.counters["ratio_to_designed"] = ratio * kTime / designed;
-  } else {
-    state.SkipWithError("no engine");
-  }
-  g_Vex.Term();
-  CVex::SetSoundDeviceFactory(nullptr);
-  DDrawGL_SetWindow(nullptr);
-  SDL_DestroyWindow(window);
+    g_Vex.Term();
+    CVex::SetSoundDeviceFactory(nullptr);
+  });
 }
 
 #define WIPE_BENCH(name, call, designed)                                            \

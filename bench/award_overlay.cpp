@@ -32,19 +32,8 @@ void BM_BarePresentFloor(benchmark::State& state) { presentfloor::RunBarePresent
 BENCHMARK(BM_BarePresentFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CeremonyFrameWith20Sparkles(benchmark::State& state) {
-  SDL_Window* window = presentfloor::OpenWindow();
-  if (!window) {
-    state.SkipWithError("no window");
-    return;
-  }
-  DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-  DDrawGL_SetWindow(window);
-  [&] {
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    if (!g_Vex.Init(reinterpret_cast<HWND>(window), presentfloor::kWidth, presentfloor::kHeight, 32, VEXF_WINDOWED)) {
-      state.SkipWithError("no engine");
-      return;
-    }
+  presentfloor::WithDeviceWindow(state, [&] {
+    if (!presentfloor::StartEngine(state, g_Vex)) return;
     AddLogics(&g_Vex);
     CImageMgr* images = g_Vex.GetImageMgr();
     for (int f = 0; f <= 1; ++f) images->AddImage(450, 300, "AWARDGIVE_DIALOG", f, 0);
@@ -72,9 +61,7 @@ void BM_CeremonyFrameWith20Sparkles(benchmark::State& state) {
     g_AwardMgr.Term();
     g_Vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
-  }();
-  DDrawGL_SetWindow(nullptr);
-  SDL_DestroyWindow(window);
+  });
 }
 BENCHMARK(BM_CeremonyFrameWith20Sparkles)->Unit(benchmark::kMillisecond)->UseRealTime();
 

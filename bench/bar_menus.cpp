@@ -21,7 +21,8 @@
 #include "game/bar/BarStandIns.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
+#include "game/play/SpriteNum.h"
 #include "game/town/GameText.h"
 #include "game/town/MapStandIns.h"
 #include "game/town/Player.h"
@@ -91,20 +92,9 @@ bool NoPointer(int& x, int& y) {
 
 // Opens the menu of the type on a play screen of plain frames and rebuilds it each iteration.
 void RunMenuRebuild(benchmark::State& state, int type) {
-  SDL_Window* window = presentfloor::OpenWindow();
-  if (!window) {
-    state.SkipWithError("no window");
-    return;
-  }
-  DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-  DDrawGL_SetWindow(window);
-  [&] {
+  presentfloor::WithDeviceWindow(state, [&] {
     CVex vex;
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    if (!vex.Init(reinterpret_cast<HWND>(window), presentfloor::kWidth, presentfloor::kHeight, 32, VEXF_WINDOWED)) {
-      state.SkipWithError("no engine");
-      return;
-    }
+    if (!presentfloor::StartEngine(state, vex)) return;
     if (!CFenFont::InitFreeTypeLibrary() || !g_FenText.LoadFont(kFontPath, "Primary", false, 0, true, false, 3000)) {
       state.SkipWithError("no font");
       vex.Term();
@@ -146,6 +136,9 @@ void RunMenuRebuild(benchmark::State& state, int type) {
       for (int frame = 1; frame <= 4; ++frame)
         vex.GetImageMgr()->AddImage(80, 48, ("GAME_BAR_BUTTONS_" + std::string(b)).c_str(), frame, 0);
     vex.GetImageMgr()->AddImage(100, 84, "GAME_BAR_MENUS_HOUSE", 3, 0);
+    // The bid display's glyphs: digits, currency sign and separators.
+    for (int frame = 0; frame <= kSpriteNumColonFrame; ++frame)
+      vex.GetImageMgr()->AddImage(10, 14, "GAME_BAR_NUMBERS_OFFER", frame, 0);
     std::string longLabel;
     while (longLabel.size() < 200) longLabel += "Build a house on the hill ";
     const char* labels[] = {"Collect $50,000 in rent", "Own 3 houses", "Build a workshop", longLabel.c_str(),
@@ -193,9 +186,7 @@ void RunMenuRebuild(benchmark::State& state, int type) {
     g_pTownEngine = nullptr;
     vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
-  }();
-  DDrawGL_SetWindow(nullptr);
-  SDL_DestroyWindow(window);
+  });
 }
 
 void BM_MoneyMenuRebuildFiveGoals(benchmark::State& state) { RunMenuRebuild(state, 1); }

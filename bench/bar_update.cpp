@@ -34,20 +34,9 @@ namespace {
 const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 void BM_BarUpdateMoneyChange(benchmark::State& state) {
-  SDL_Window* window = presentfloor::OpenWindow();
-  if (!window) {
-    state.SkipWithError("no window");
-    return;
-  }
-  DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-  DDrawGL_SetWindow(window);
-  {
+  presentfloor::WithDeviceWindow(state, [&] {
     CVex vex;
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    if (!vex.Init(reinterpret_cast<HWND>(window), presentfloor::kWidth, presentfloor::kHeight, 32, VEXF_WINDOWED)) {
-      state.SkipWithError("no engine");
-      return;
-    }
+    if (!presentfloor::StartEngine(state, vex)) return;
     if (!CFenFont::InitFreeTypeLibrary() || !g_FenText.LoadFont(kFontPath, "Primary", false, 0, true, false, 3000)) {
       state.SkipWithError("no font");
       return;
@@ -82,9 +71,7 @@ void BM_BarUpdateMoneyChange(benchmark::State& state) {
     g_pTownEngine = nullptr;
     vex.Term();
     CVex::SetSoundDeviceFactory(nullptr);
-  }
-  DDrawGL_SetWindow(nullptr);
-  SDL_DestroyWindow(window);
+  });
 }
 BENCHMARK(BM_BarUpdateMoneyChange)->Unit(benchmark::kMillisecond);
 

@@ -17,7 +17,7 @@
 #include "framework/FenText.h"
 #include "game/bar/TopBar.h"
 #include "game/play/Logics.h"
-#include "game/play/PlayGlobalsStandIn.h"
+#include "game/play/PlayState.h"
 #include "game/play/PlayState.h"
 #include "game/goals/GoalMgr.h"
 #include "game/town/GameText.h"
@@ -42,12 +42,7 @@ template <class Body>
 void WithTopBar(benchmark::State& state, Body body) {
   presentfloor::WithDeviceWindow(state, [&] {
     CVex vex;
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    if (!vex.Init(reinterpret_cast<HWND>(DDrawGL_GetWindow()), presentfloor::kWidth, presentfloor::kHeight, 32,
-                  VEXF_WINDOWED)) {
-      state.SkipWithError("no engine");
-      return;
-    }
+    if (!presentfloor::StartEngine(state, vex)) return;
     if (!CFenFont::InitFreeTypeLibrary() || !g_FenText.LoadFont(kFontPath, "Primary", false, 0, true, false, 3000)) {
       state.SkipWithError("no font");
       return;
