@@ -17,9 +17,9 @@
 #include "base/rez/RezMgr.h"
 #include "devices/display/DDrawGL.h"
 #include "framework/FenGameApp.h"
-#include "game/town/GameApp.h"
-#include "game/town/GameMgr.h"
-#include "game/town/StateMgr.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameMgr.h"
+#include "game/app/StateMgr.h"
 #include "vex/Vex.h"
 
 CVex g_Vex;

@@ -14,10 +14,10 @@
 #include "PresentFloor.h"
 #include "SampleLevel.h"
 #include "devices/display/DDrawGL.h"
-#include "game/play/Fireworks.h"
-#include "game/play/MapDisplay.h"
-#include "game/play/Particles.h"
-#include "game/play/WeatherEffects.h"
+#include "game/screenkit/Fireworks.h"
+#include "game/mapview/MapDisplay.h"
+#include "game/screenkit/Particles.h"
+#include "game/screenkit/WeatherEffects.h"
 #include "vex/DynamicMgr.h"
 
 CVex g_Vex;

@@ -8,7 +8,7 @@
 
 #include "PresentFloor.h"
 #include "devices/display/DirectSurf.h"
-#include "game/play/Fades.h"
+#include "game/screenkit/Fades.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
 

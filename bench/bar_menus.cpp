@@ -18,13 +18,13 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarMenuBase.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/PlayState.h"
-#include "game/play/SpriteNum.h"
-#include "game/town/GameText.h"
-#include "game/town/MapStandIns.h"
+#include "game/screenkit/SpriteNum.h"
+#include "game/app/GameText.h"
+#include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
@@ -105,7 +105,7 @@ void RunMenuRebuild(benchmark::State& state, int type) {
     g_pTownEngine = &vex;
     CFenGuiMgr gui;
     gui.Init(nullptr, nullptr);
-    g_pPlayGuiStandIn = &gui;
+    g_pPlayGui = &gui;
     CBarMenuBase::SetPointerQuery(NoPointer);
     const std::string strings =
         "[string]\nID=FIS_GENERAL_MONEY_AND_GOALS\nval=MONEY AND GOALS\n"
@@ -179,7 +179,7 @@ void RunMenuRebuild(benchmark::State& state, int type) {
     g_GoalMgr.Term();
     g_Player.Term();
     CBarMenuBase::SetPointerQuery(nullptr);
-    g_pPlayGuiStandIn = nullptr;
+    g_pPlayGui = nullptr;
     gui.Term();
     g_FenText.Term();
     CFenFont::TermFreeTypeLibrary();

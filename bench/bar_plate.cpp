@@ -19,11 +19,11 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarMenuBase.h"
-#include "game/bar/BarStandIns.h"
-#include "game/town/GameMgr.h"
-#include "game/town/GameText.h"
+#include "game/bar/BarReach.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameText.h"
 #include "game/town/MapMgr.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
 #include "vex/ImageMgr.h"
 #include "vex/LogicMgr.h"
@@ -79,7 +79,7 @@ void BM_BarPlateHoverSweep(benchmark::State& state) {
 
     CFenGuiMgr gui;
     gui.Init(nullptr, nullptr);
-    g_pPlayGuiStandIn = &gui;
+    g_pPlayGui = &gui;
     CBarMenuBase::SetPointerQuery(Pointer);
     g_Bar.Init(1, 1);
     g_Bar.SetMenu(10, false);
@@ -103,7 +103,7 @@ void BM_BarPlateHoverSweep(benchmark::State& state) {
     state.counters["uploads/iteration"] =
         benchmark::Counter(double(DDraw_Stats().textureUploads - uploads) / double(state.iterations()));
     g_Bar.Term();
-    g_pPlayGuiStandIn = nullptr;
+    g_pPlayGui = nullptr;
     CBarMenuBase::SetPointerQuery(nullptr);
     gui.Term();
     g_MapMgr.Term();

@@ -15,7 +15,7 @@
 #include "devices/display/DDrawBackend.h"
 #include "devices/sound/DSMStrm.h"
 #include "devices/sound/SoundMixer.h"
-#include "game/town/AmbientMgr.h"
+#include "game/sound/AmbientMgr.h"
 #include "vex/Vex.h"
 
 CVex g_Vex;

@@ -10,7 +10,7 @@
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
 #include "vex/Vex.h"
-#include "game/town/GameMgr.h"
+#include "game/app/GameMgr.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
 

@@ -10,9 +10,9 @@
 
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
-#include "game/play/Logics.h"
+#include "game/screenkit/Logics.h"
 #include "game/play/Person.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "vex/DynamicMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"

@@ -9,8 +9,8 @@
 
 #include "base/fen/GameGlobals.h"
 #include "base/platform/PrefStore.h"
-#include "game/town/GameMgr.h"
-#include "game/town/User.h"
+#include "game/app/GameMgr.h"
+#include "game/app/User.h"
 #include "vex/Vex.h"
 
 CVex g_Vex;

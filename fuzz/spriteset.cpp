@@ -8,8 +8,8 @@
 #include "base/rez/RezMgr.h"
 #include "base/rez/RezPack.h"
 #include "devices/display/DDraw.h"
-#include "game/StandIns.h"
-#include "game/play/SpriteSet.h"
+#include "game/app/StandIns.h"
+#include "game/screenkit/SpriteSet.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Vex.h"
 

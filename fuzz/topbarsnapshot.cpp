@@ -7,8 +7,8 @@
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
 #include "game/bar/TopBar.h"
-#include "game/play/Logics.h"
-#include "game/town/MapStandIns.h"
+#include "game/screenkit/Logics.h"
+#include "game/town/MapGlobals.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Vex.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/FenGameClock.h"
-#include "game/town/CheatMgr.h"
+#include "game/app/CheatMgr.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The program entry of Ardenvale 4: Sunward.
 #include <SDL.h>
 
-#include "game/town/GameApp.h"
+#include "game/app/GameApp.h"
 #include "vex/Vex.h"
 
 // The game's one sprite engine.

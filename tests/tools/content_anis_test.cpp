@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/rez/RezMgr.h"
-#include "game/play/GameEngine.h"
-#include "game/play/Logics.h"
+#include "game/GameEngine.h"
+#include "game/screenkit/Logics.h"
 #include "vex/AniMgr.h"
 #include "vex/AniProg.h"
 #include "vex/DynamicMgr.h"

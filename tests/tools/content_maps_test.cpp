@@ -15,7 +15,7 @@
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"

@@ -10,9 +10,9 @@
 #include "game/town/GameStats.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
-#include "game/town/User.h"
+#include "game/app/User.h"
 
 namespace {
 

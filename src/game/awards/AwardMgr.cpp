@@ -16,11 +16,11 @@
 #include "base/platform/WinMessage.h"
 #include "framework/FenGameWnd.h"
 #include "game/awards/AwardFamilies.h"
-#include "game/goals/GoalStandIns.h"
+#include "game/goals/GoalReach.h"
 #include "game/play/PlayState.h"
 #include "game/town/GameStats.h"
 #include "game/town/LevelMgr.h"
-#include "game/town/User.h"
+#include "game/app/User.h"
 
 CAwardMgr g_AwardMgr;
 

@@ -6,7 +6,7 @@
 
 #include "base/platform/WinTypes.h"
 #include "framework/FenGuiMgr.h"
-#include "game/town/StateMgr.h"
+#include "game/app/StateMgr.h"
 #include "vex/Vex.h"
 
 class CSprite;

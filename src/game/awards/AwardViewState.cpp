@@ -5,10 +5,10 @@
 
 #include "base/fen/GameGlobals.h"
 #include "game/awards/AwardMgr.h"
-#include "game/frontend/Cursor.h"
+#include "game/app/Cursor.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
-#include "game/play/Sounds.h"
+#include "game/sound/Sounds.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/Sprite.h"

@@ -11,7 +11,7 @@
 #include "framework/FenGameWnd.h"
 #include "game/bar/BarMenuBase.h"
 #include "game/town/MapMgr.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Logic.h"
 #include "vex/Sprite.h"

@@ -18,11 +18,11 @@
 #include "framework/FenGuiVexCtrls.h"
 #include "framework/FenText.h"
 #include "game/bar/Bar.h"
-#include "game/bar/BarStandIns.h"
-#include "game/play/DevMode.h"
+#include "game/bar/BarReach.h"
+#include "game/app/DevMode.h"
 #include "game/play/PlayState.h"
-#include "game/town/GameMgr.h"
-#include "game/town/GameText.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameText.h"
 #include "game/town/House.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
@@ -209,7 +209,7 @@ void CBarMenuBase::Update() {
 
 // ---- buttons ----
 
-CFenGuiMgr* CBarMenuBase::GetGuiMgr() { return g_pPlayGuiStandIn; }
+CFenGuiMgr* CBarMenuBase::GetGuiMgr() { return g_pPlayGui; }
 
 CMapPlot* CBarMenuBase::GetSelectedPlot() { return g_MapMgr.GetSelectedPlot(); }
 

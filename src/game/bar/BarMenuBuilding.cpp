@@ -7,8 +7,8 @@
 
 #include "game/bar/Bar.h"
 #include "game/bar/BarMenuPurchase.h"
-#include "game/bar/BarStandIns.h"
-#include "game/play/SoundsEngine.h"
+#include "game/bar/BarReach.h"
+#include "game/sound/SoundsEngine.h"
 #include "game/town/House.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"

@@ -9,7 +9,7 @@
 #include "framework/FenGuiMgr.h"
 #include "framework/FenGuiVexCtrls.h"
 #include "game/bar/Bar.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/town/House.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"

@@ -8,7 +8,7 @@
 
 #include "game/bar/Bar.h"
 #include "game/bar/BarMenuConstructHouse.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/town/House.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"

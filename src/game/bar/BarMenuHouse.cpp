@@ -9,7 +9,7 @@
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "game/bar/Bar.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/town/House.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"

@@ -19,7 +19,7 @@
 #include "game/bar/BarMenuRespond.h"
 #include "game/bar/BarMenuStructures.h"
 #include "game/bar/BarSounds.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/play/PlayState.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"

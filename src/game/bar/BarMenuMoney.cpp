@@ -10,7 +10,7 @@
 #include "game/bar/BarMenuPurchase.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
-#include "game/town/GameText.h"
+#include "game/app/GameText.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"

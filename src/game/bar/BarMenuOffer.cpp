@@ -9,7 +9,7 @@
 #include "base/fen/Utils.h"
 #include "game/bar/Bar.h"
 #include "game/bar/BarMenuPurchase.h"
-#include "game/play/SpriteNum.h"
+#include "game/screenkit/SpriteNum.h"
 #include "game/town/EventMgr.h"
 #include "game/town/House.h"
 #include "game/town/MapMgr.h"

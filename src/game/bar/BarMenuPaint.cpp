@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "game/bar/Bar.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/goals/GoalBase.h"
 #include "game/town/House.h"
 #include "game/town/LevelMgr.h"

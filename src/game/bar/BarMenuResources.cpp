@@ -8,8 +8,8 @@
 
 #include "base/fen/Utils.h"
 #include "game/bar/Bar.h"
-#include "game/bar/BarStandIns.h"
-#include "game/play/SoundsEngine.h"
+#include "game/bar/BarReach.h"
+#include "game/sound/SoundsEngine.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"

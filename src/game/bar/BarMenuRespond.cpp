@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/town/House.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"

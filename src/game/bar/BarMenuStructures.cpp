@@ -7,7 +7,7 @@
 
 #include "base/fen/FenInfoLoad.h"
 #include "game/bar/BarMenuBuilding.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/town/House.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"

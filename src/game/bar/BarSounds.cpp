@@ -1,8 +1,8 @@
 // The bottom bar's sound cues, played through the game's one door to the engine's sounds.
 #include "game/bar/BarSounds.h"
 
-#include "game/play/Sounds.h"
-#include "game/play/SoundsEngine.h"
+#include "game/sound/Sounds.h"
+#include "game/sound/SoundsEngine.h"
 
 void BarSounds_DefaultResGetDone() { Sounds_PlaySound(kBarSoundResGetDone); }
 void BarSounds_WorkerResGetDone() { BarSounds_DefaultResGetDone(); }

@@ -5,7 +5,7 @@
 #include "framework/FenGuiCtrl.h"
 #include "framework/FenGuiMgr.h"
 #include "game/bar/Bar.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct SStep {
 
 // Applies the steps to the play screen's controls; a control that is not there is skipped.
 void Adjust(std::initializer_list<SStep> steps) {
-  CFenGuiMgr* gui = g_pPlayGuiStandIn;
+  CFenGuiMgr* gui = g_pPlayGui;
   if (!gui) return;
   for (const SStep& step : steps)
     for (int id : step.ids) {

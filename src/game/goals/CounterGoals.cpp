@@ -9,7 +9,7 @@
 #include "game/town/House.h"
 #include "game/town/HouseData.h"
 #include "game/town/MapMgr.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "base/fen/GameGlobals.h"
 #include "game/goals/GoalMgr.h"
 #include "game/bar/BarSounds.h"
-#include "game/goals/GoalStandIns.h"
+#include "game/goals/GoalReach.h"
 #include "game/town/House.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"

@@ -20,11 +20,11 @@
 #include "game/goals/CounterGoals.h"
 #include "game/goals/GoalSounds.h"
 #include "game/goals/GoalMini.h"
-#include "game/goals/GoalStandIns.h"
+#include "game/goals/GoalReach.h"
 #include "game/goals/ModelGoals.h"
-#include "game/play/DevMode.h"
+#include "game/app/DevMode.h"
 #include "game/play/PlayState.h"
-#include "game/town/DeveloperData.h"
+#include "game/app/DeveloperData.h"
 
 CGoalMgr g_GoalMgr;
 bool g_bLoadGoalsFromFile = false;

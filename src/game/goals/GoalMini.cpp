@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "game/play/ImageUtils.h"
-#include "game/play/SpriteUtils.h"
-#include "game/play/TextUtils.h"
+#include "game/screenkit/ImageUtils.h"
+#include "game/screenkit/SpriteUtils.h"
+#include "game/screenkit/TextUtils.h"
 #include "vex/Dynamic.h"
 #include "vex/DynamicMgr.h"
 #include "vex/ImageMgr.h"

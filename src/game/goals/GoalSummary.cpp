@@ -6,7 +6,7 @@
 #include "game/bar/TopBar.h"
 #include "game/goals/GoalMgr.h"
 #include "game/goals/GoalMini.h"
-#include "game/goals/GoalStandIns.h"
+#include "game/goals/GoalReach.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/fen/FenInfoLoad.h"
-#include "game/town/GameMgr.h"
+#include "game/app/GameMgr.h"
 #include "game/town/House.h"
 #include "game/town/HouseData.h"
 #include "game/town/MapMgr.h"

@@ -3,7 +3,7 @@
 // the drawing of the page.
 #pragma once
 
-#include "game/town/MessageBoxState.h"
+#include "game/app/MessageBoxState.h"
 
 // The page shown (1-based) and the last page of the current play mode.
 extern int g_nTipFrame;

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "base/platform/WinTypes.h"
-#include "game/town/StateMgr.h"
+#include "game/app/StateMgr.h"
 
 class CDirectSurf;
 class CFenGuiMgr;

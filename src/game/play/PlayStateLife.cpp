@@ -13,32 +13,32 @@
 #include "framework/FenGuiMgr.h"
 #include "framework/FenGuiVexCtrls.h"
 #include "game/bar/Bar.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/bar/TopBar.h"
-#include "game/frontend/Cursor.h"
+#include "game/app/Cursor.h"
 #include "game/goals/GoalMgr.h"
-#include "game/goals/GoalStandIns.h"
-#include "game/play/DevMode.h"
-#include "game/play/Fades.h"
+#include "game/goals/GoalReach.h"
+#include "game/app/DevMode.h"
+#include "game/screenkit/Fades.h"
 #include "game/play/Person.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
-#include "game/play/Sounds.h"
-#include "game/play/SpriteUtils.h"
-#include "game/town/AmbientMgr.h"
-#include "game/town/CheatMgr.h"
+#include "game/sound/Sounds.h"
+#include "game/screenkit/SpriteUtils.h"
+#include "game/sound/AmbientMgr.h"
+#include "game/app/CheatMgr.h"
 #include "game/town/EventMgr.h"
-#include "game/town/GameMgr.h"
+#include "game/app/GameMgr.h"
 #include "game/town/GameStats.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
 #include "game/town/RadiusMgr.h"
 #include "game/town/ResData.h"
-#include "game/play/WeatherEffects.h"
+#include "game/screenkit/WeatherEffects.h"
 #include "game/town/TownStandIns.h"
-#include "game/town/User.h"
+#include "game/app/User.h"
 #include "vex/DynamicMgr.h"
 #include "vex/FixedMgr.h"
 #include "vex/Vex.h"
@@ -124,7 +124,7 @@ bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
   if (g_bUseSaveGameData) g_bDoTravelScreen = false;
   s_FenGui.Term();
   s_FenGui.Init(GameWindow(), nullptr);
-  g_pPlayGuiStandIn = &s_FenGui;
+  g_pPlayGui = &s_FenGui;
   g_AmbientMgr.Init(g_nMusicVolume);
   std::snprintf(g_sQuitConfirmationPlayFifID, sizeof g_sQuitConfirmationPlayFifID, "%s",
                 "MSG_QUITCONFIRMATION_PLAY");
@@ -237,7 +237,7 @@ void CPlayState::Term() {
   CBaseState::Term();
   if (CUser* user = g_UserMgr.GetUserFromGuid(g_User.GetGuid())) user->Copy(g_User);
   s_FenGui.Term();
-  g_pPlayGuiStandIn = nullptr;
+  g_pPlayGui = nullptr;
   g_bUseSaveGameData = false;
   g_GameMgr.CreateCoverSpritesForLevel(0);
   if (g_Vex.IsValidFast()) {

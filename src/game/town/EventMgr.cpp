@@ -14,6 +14,7 @@
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
+#include "game/town/MapGlobals.h"
 #include "game/town/MapStandIns.h"
 #include "game/bar/Bar.h"
 #include "game/town/TownStandIns.h"

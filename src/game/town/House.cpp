@@ -18,7 +18,7 @@
 #include "game/town/MapMgr.h"
 #include "game/town/TownClock.h"
 #include "game/bar/Bar.h"
-#include "game/play/Sounds.h"
+#include "game/sound/Sounds.h"
 #include "game/town/TownStandIns.h"
 
 namespace {

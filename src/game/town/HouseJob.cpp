@@ -9,7 +9,7 @@
 #include "game/play/PlayState.h"
 #include "game/town/MapMgr.h"
 #include "game/town/TownClock.h"
-#include "game/play/WeatherEffects.h"
+#include "game/screenkit/WeatherEffects.h"
 
 void CHouseJob::Clear() {
   m_nPlotIndex = -1;

@@ -14,11 +14,11 @@
 #include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
 #include "game/goals/GoalMgr.h"
-#include "game/play/DevMode.h"
+#include "game/app/DevMode.h"
 #include "game/play/PlayState.h"
-#include "game/town/DeveloperData.h"
+#include "game/app/DeveloperData.h"
 #include "game/town/TownStandIns.h"
-#include "game/town/User.h"
+#include "game/app/User.h"
 
 CLevelMgr g_LevelMgr;
 

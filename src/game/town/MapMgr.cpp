@@ -1,6 +1,6 @@
 // The level map: building it from its files, the per-frame update with the blackout check,
 // selection and hover, appeal and power, and the map's block of the save record.
-#include "game/play/SpriteUtils.h"
+#include "game/screenkit/SpriteUtils.h"
 #include "game/town/MapMgr.h"
 
 #include <cstdio>
@@ -12,10 +12,10 @@
 #include "base/fen/FenLog.h"
 #include "base/fen/GameGlobals.h"
 #include "base/rez/RezMgr.h"
-#include "game/play/DevMode.h"
+#include "game/app/DevMode.h"
 #include "game/play/PlayState.h"
-#include "game/play/Sounds.h"
-#include "game/town/DeveloperData.h"
+#include "game/sound/Sounds.h"
+#include "game/app/DeveloperData.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
@@ -221,7 +221,7 @@ bool CMapMgr::DrawPlotToScreen(CMapPlot* plot) {
 }
 
 void CMapMgr::StopLoopingSounds() {
-  if (!MapStandIn_Dynamics()) return;
+  if (!Map_Dynamics()) return;
   static constexpr int kLoopTypes[] = {1, 2, 3, 4, 6, 7, 8, 11, 18, 12, 13, 14, 15};
   for (int type : kLoopTypes) CMapPlot::StopJobSoundLoop(type, true);
 }
@@ -234,7 +234,7 @@ constexpr DWORD kSelectionSpriteId = 5304;
 constexpr DWORD kHoverSpriteId = 5305;
 
 bool AddMarker(DWORD id, int z, const char* logic) {
-  CDynamicMgr* dynamics = MapStandIn_Dynamics();
+  CDynamicMgr* dynamics = Map_Dynamics();
   if (!dynamics) return false;
   Utils_RemoveSpriteID(id, false);
   return dynamics->AddSprite(id, 0, 0, z, logic, 0) != nullptr;
@@ -316,10 +316,10 @@ void CMapMgr::SetSelectedPlot(CMapPlot* plot) {
   HouseSounds_PlotSelected();
   if (plot->GetState() == kPlotMailWaiting) {
     plot->SetState(kPlotNormal);
-    MapStandIn_PostCommand(kCmdOpenMail, 0);
+    Map_PostCommand(kCmdOpenMail, 0);
   } else if (plot->GetState() == kPlotRoyaltyCheck) {
     plot->SetState(kPlotNormal);
-    MapStandIn_PostCommand(kCmdOpenRoyaltyCheck, 0);
+    Map_PostCommand(kCmdOpenRoyaltyCheck, 0);
   }
 }
 

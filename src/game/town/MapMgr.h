@@ -7,7 +7,7 @@
 #include "base/platform/WinTypes.h"
 #include "game/town/MapFiles.h"
 #include "game/town/MapPlot.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 
 class CFenInfo;
 class CPlayer;

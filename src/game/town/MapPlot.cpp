@@ -9,7 +9,7 @@
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "game/play/PlayState.h"
-#include "game/play/Sounds.h"
+#include "game/sound/Sounds.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
@@ -17,6 +17,7 @@
 #include "game/town/Player.h"
 #include "game/bar/Bar.h"
 #include "game/town/TownStandIns.h"
+#include "game/town/MapStandIns.h"
 
 void CMapPlot::Clear() {
   m_nIndex = -1;

@@ -6,7 +6,7 @@
 #include "game/town/House.h"
 #include "game/town/HouseJob.h"
 #include "game/town/MapFiles.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 
 // Plot states; the names follow what the plot is doing.
 enum EPlotState {

@@ -8,15 +8,15 @@
 #include "game/bar/TopBar.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
-#include "game/play/Sounds.h"
-#include "game/play/SoundsEngine.h"
+#include "game/sound/Sounds.h"
+#include "game/sound/SoundsEngine.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "game/town/TownStandIns.h"
-#include "game/town/User.h"
+#include "game/app/User.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Logic.h"
 #include "vex/Sprite.h"
@@ -33,7 +33,7 @@ constexpr int kPlaySubStateLevelEnd = 5;
 // A sprite on the town's engine run by the named behaviour; null without a running engine or
 // without the behaviour (the effect is then simply not shown).
 CSprite* AddEffect(DWORD id, int x, int y, int z, const char* behaviour, DWORD delay = 0) {
-  CDynamicMgr* dynamics = MapStandIn_Dynamics();
+  CDynamicMgr* dynamics = Map_Dynamics();
   CSprite* sprite = dynamics ? dynamics->AddSprite(id, x, y, z, behaviour, 0) : nullptr;
   if (sprite) sprite->GetLogic()->SetTimeDelay(delay);
   return sprite;

@@ -6,7 +6,7 @@
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "game/play/PlayState.h"
-#include "game/play/Sounds.h"
+#include "game/sound/Sounds.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
@@ -16,7 +16,7 @@
 #include "game/bar/Bar.h"
 #include "game/bar/TopBar.h"
 #include "game/town/TownStandIns.h"
-#include "game/town/User.h"
+#include "game/app/User.h"
 
 struct CMapPlot::SCrewJob {
   int type;

@@ -1,36 +1,6 @@
-// The storage of the map's play globals and engine pointer, and the log of the stand-ins beside them.
+// Storage of the tips and mail stand-ins the map reaches (see MapStandIns.h).
 #include "game/town/MapStandIns.h"
 
-#include "base/platform/WinConst.h"
-#include "base/platform/WinMessage.h"
-#include "framework/FenGameWnd.h"
-#include "vex/Dynamic.h"
-#include "vex/DynamicMgr.h"
-#include "vex/Vex.h"
-
-int g_nAppeal = 0;
-int g_nPowerUsed = 0;
-int g_nPowerGenerated = 0;
-int g_nPowerAdjust = 0;
-bool g_bPowerMeterMoving = false;
-bool g_bPowerUsedMeterMoving = false;
-bool g_bPowerGenMeterMoving = false;
-bool g_bLoadLayoutFromFile = false;
-bool g_bHaveWorkerLightning = false;
-bool g_bHaveTechLightning = false;
 bool g_bDoOfferLessSorryTip = false;
 bool g_bDoLowBallSorryTip = false;
 SMapStandInLog g_MapStandIn;
-
-void MapStandIn_PostCommand(int command, int value) {
-  g_MapStandIn.postedCommands.push_back(command);
-  ::PostMessage(g_hWnd, WM_COMMAND, WPARAM(command), LPARAM(value));
-}
-
-CVex* g_pTownEngine = nullptr;
-
-CDynamicMgr* MapStandIn_Dynamics() {
-  return g_pTownEngine && g_pTownEngine->IsValid() ? g_pTownEngine->GetDynamicMgr() : nullptr;
-}
-
-

@@ -16,7 +16,7 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarSounds.h"
 #include "game/town/TownStandIns.h"
-#include "game/town/User.h"
+#include "game/app/User.h"
 
 CPlayer g_Player;
 

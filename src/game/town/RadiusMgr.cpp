@@ -1,6 +1,6 @@
 // The appeal circle: which plot is the centre and why, the plots it touches, its save record and
 // the behaviour of its sprite.
-#include "game/play/SpriteUtils.h"
+#include "game/screenkit/SpriteUtils.h"
 #include "game/town/RadiusMgr.h"
 
 #include "base/fen/FenBlock.h"
@@ -8,7 +8,7 @@
 #include "base/fen/Utils.h"
 #include "game/play/PlayState.h"
 #include "game/town/MapMgr.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Logic.h"
 #include "vex/Sprite.h"
@@ -45,7 +45,7 @@ void CRadiusMgr::Term() {
 }
 
 bool CRadiusMgr::AddSprites() {
-  CDynamicMgr* dynamics = MapStandIn_Dynamics();
+  CDynamicMgr* dynamics = Map_Dynamics();
   return dynamics && dynamics->AddSprite(kRadiusCircleSpriteId, -100, -100, 15, "RadiusCircleLogic", 0) != nullptr;
 }
 

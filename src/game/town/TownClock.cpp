@@ -2,7 +2,7 @@
 #include "game/town/TownClock.h"
 
 #include "base/fen/GameGlobals.h"
-#include "game/play/DevMode.h"
+#include "game/app/DevMode.h"
 
 namespace {
 

@@ -16,17 +16,17 @@
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
 #include "game/awards/AwardMgr.h"
-#include "game/goals/GoalStandIns.h"
-#include "game/town/GameMgr.h"
-#include "game/town/User.h"
-#include "../town/GameTestEnv.h"
+#include "game/goals/GoalReach.h"
+#include "game/app/GameMgr.h"
+#include "game/app/User.h"
+#include "../app/GameTestEnv.h"
 #include "../town/TownFixture.h"
 
 class AwardTest : public TownTest {
  protected:
   void SetUp() override {
     TownTest::SetUp();
-    GoalStandIns_Reset();
+    GoalReach_Reset();
     g_nPlayMode = 0;
     g_nAppeal = 0;
     g_nLevel = 3;
@@ -55,7 +55,7 @@ class AwardTest : public TownTest {
     g_UserMgr.Clear();
     g_User.Clear();
     g_sUserDataPath[0] = '\0';
-    GoalStandIns_Reset();
+    GoalReach_Reset();
     TownTest::TearDown();
   }
 

@@ -12,7 +12,7 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarMenuBase.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "vex/DynamicMgr.h"
 #include "vex/LogicMgr.h"
 #include "vex/Sprite.h"

@@ -4,7 +4,7 @@
 
 #include "BarFixture.h"
 #include "base/fen/GameGlobals.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/play/PlayState.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"

@@ -158,12 +158,12 @@ TEST_F(BarMenuBaseTest, ADataChangeRebuildsFindsTheHoverInTheWiderAreaAndAlwaysR
   EXPECT_EQ(menu.GetMouseID(), 3070);
   ASSERT_NE(Control(3061), nullptr);  // the buttons are back
   // Without a play screen nothing happens.
-  g_pPlayGuiStandIn = nullptr;
+  g_pPlayGui = nullptr;
   Mark();
   menu.OnDataChange();
   menu.Update();
   EXPECT_EQ(Recompositions(), 0);
-  g_pPlayGuiStandIn = &gui;
+  g_pPlayGui = &gui;
 }
 
 TEST_F(BarMenuBaseTest, LineItemsSitOnTheirRowsAndPickKeyAndIconByTheRequirement) {

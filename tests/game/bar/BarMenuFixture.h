@@ -14,17 +14,17 @@
 #include "framework/FenGuiMgr.h"
 #include "framework/FenGuiVexCtrls.h"
 #include "game/bar/BarMenuBase.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
-#include "game/town/GameText.h"
+#include "game/app/GameText.h"
 #include "game/play/Person.h"
-#include "game/play/SpriteNum.h"
+#include "game/screenkit/SpriteNum.h"
 #include "game/play/PlayState.h"
 #include "game/play/TalkStandIn.h"
-#include "game/play/DevMode.h"
+#include "game/app/DevMode.h"
 #include "game/play/PlayState.h"
-#include "game/town/GameMgr.h"
+#include "game/app/GameMgr.h"
 #include "game/town/GameStats.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
@@ -84,7 +84,7 @@ class BarMenuTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(engine.Ok());
     ASSERT_TRUE(gui.Init(nullptr, nullptr));
-    g_pPlayGuiStandIn = &gui;
+    g_pPlayGui = &gui;
     CBarMenuBase::SetPointerQuery(SInjectedPointer::Query);
     CBarMenuBase::SetProbes(
         [](const char* text, const RECT& rc, int height, int) {
@@ -128,7 +128,7 @@ class BarMenuTest : public ::testing::Test {
     CBarMenuMgr::SetFactory(nullptr);
     CBarMenuBase::SetPointerQuery(nullptr);
     CBarMenuBase::SetProbes(nullptr, nullptr, nullptr);
-    g_pPlayGuiStandIn = nullptr;
+    g_pPlayGui = nullptr;
     gui.Term();
     g_MapMgr.Term();
     g_Player.Term();

@@ -19,7 +19,7 @@
 #include "game/bar/BarMenuResources.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
-#include "game/play/SoundsEngine.h"
+#include "game/sound/SoundsEngine.h"
 #include "game/town/HouseData.h"
 #include "vex/DynamicMgr.h"
 #include "vex/ImageSet.h"

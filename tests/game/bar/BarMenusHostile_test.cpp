@@ -8,7 +8,7 @@
 
 #include "BarMenuFixture.h"
 #include "base/fen/FenInfoLoad.h"
-#include "game/StringKeys.h"
+#include "game/app/StringKeys.h"
 #include "game/town/MapPlot.h"
 
 namespace {

@@ -33,18 +33,18 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarMenuBase.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/PlayState.h"
-#include "game/town/GameMgr.h"
-#include "game/town/GameText.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameText.h"
 #include "game/town/House.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
@@ -126,7 +126,7 @@ class BarMenusGl : public ::testing::Test {
     g_LevelMgr.SetLevel(28, 0, 2);
     g_nLevel = 28;  // every house model but the sixth
     ASSERT_TRUE(gui.Init(nullptr, nullptr));
-    g_pPlayGuiStandIn = &gui;
+    g_pPlayGui = &gui;
     CBarMenuBase::SetPointerQuery(Pointer);
     ASSERT_TRUE(g_Bar.Init(1, 1));
   }
@@ -134,7 +134,7 @@ class BarMenusGl : public ::testing::Test {
     g_Bar.Term();
     g_GoalMgr.Term();
     CBarMenuBase::SetPointerQuery(nullptr);
-    g_pPlayGuiStandIn = nullptr;
+    g_pPlayGui = nullptr;
     gui.Term();
     g_MapMgr.Term();
     g_Player.Term();

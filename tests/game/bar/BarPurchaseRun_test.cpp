@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../play/SoundsFixture.h"
+#include "../sound/SoundsFixture.h"
 #include "base/fen/GameGlobals.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
@@ -15,11 +15,11 @@
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarSounds.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/play/PlayState.h"
-#include "game/town/GameMgr.h"
+#include "game/app/GameMgr.h"
 #include "game/town/LevelMgr.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
 #include "game/town/TownStandIns.h"
 #include "vex/DynamicMgr.h"
@@ -42,7 +42,7 @@ class BarPurchaseRunTest : public SoundsTest {
     ASSERT_TRUE(BarLogics_Register(g_Vex.GetLogicMgr()));
     g_pTownEngine = &g_Vex;
     ASSERT_TRUE(gui.Init(nullptr, nullptr));
-    g_pPlayGuiStandIn = &gui;
+    g_pPlayGui = &gui;
     CBarMenuBase::SetPointerQuery(NoPointer);
     g_xCursor = g_yCursor = -100;
     g_nPlaySubState = 2;
@@ -78,7 +78,7 @@ class BarPurchaseRunTest : public SoundsTest {
     g_Bar.Term();
     g_Player.Term();
     CBarMenuBase::SetPointerQuery(nullptr);
-    g_pPlayGuiStandIn = nullptr;
+    g_pPlayGui = nullptr;
     gui.Term();
     g_pTownEngine = nullptr;
     g_LevelMgr.Clear();

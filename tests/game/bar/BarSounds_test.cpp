@@ -2,7 +2,7 @@
 // fade out on the frame clock, restart from silence, and every cue is silent without its sound.
 #include <gtest/gtest.h>
 
-#include "../play/SoundsFixture.h"
+#include "../sound/SoundsFixture.h"
 #include "game/bar/BarMenuMgr.h"
 #include "game/bar/BarSounds.h"
 #include "vex/VexSound.h"

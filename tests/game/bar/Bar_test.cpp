@@ -15,12 +15,12 @@
 #include "framework/FenGuiCtrl.h"
 #include "framework/FenGuiMgr.h"
 #include "game/bar/BarMenuBase.h"
-#include "game/bar/BarStandIns.h"
+#include "game/bar/BarReach.h"
 #include "game/goals/GoalBase.h"
 #include "game/town/GameStats.h"
-#include "game/town/GameMgr.h"
+#include "game/app/GameMgr.h"
 #include "game/play/PlayState.h"
-#include "game/play/SpriteUtils.h"
+#include "game/screenkit/SpriteUtils.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "vex/ImageMgr.h"
@@ -102,7 +102,7 @@ class BarTest : public ::testing::Test {
     CBarMenuMgr::SetFactory(nullptr);
     StopQueue();
     g_Player.Term();
-    g_pPlayGuiStandIn = nullptr;
+    g_pPlayGui = nullptr;
   }
 
   void StartQueue() { ASSERT_TRUE(queue.Start()); }
@@ -382,7 +382,7 @@ TEST_F(BarTest, TutorialAdjustmentsReachTheirControlsAndSkipMissingOnes) {
   // Nothing happens without a play screen.
   g_Bar.TutorialAdjust9();
   EXPECT_FALSE(disabled(3352));
-  g_pPlayGuiStandIn = &gui;
+  g_pPlayGui = &gui;
   struct {
     void (CBar::*adjust)();
     int id;

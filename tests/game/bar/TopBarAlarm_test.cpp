@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/bar/TopBar.h"
-#include "game/play/SoundsFixture.h"
+#include "game/sound/SoundsFixture.h"
 #include "game/town/MapMgr.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "TopBarFixture.h"
 #include "base/fen/FenBlock.h"
-#include "game/play/SpriteNum.h"
+#include "game/screenkit/SpriteNum.h"
 #include "vex/FixedMgr.h"
 #include "game/goals/GoalMgr.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TopBarFixture.h"
-#include "game/play/DevMode.h"
+#include "game/app/DevMode.h"
 #include "game/town/GameStats.h"
 
 #include <SDL.h>

@@ -25,7 +25,7 @@
 #include "game/RecordingAlerts.h"
 #include "game/goals/GoalLevelFile.h"
 #include "game/play/PlayState.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include "base/fen/GameGlobals.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
-#include "game/goals/GoalStandIns.h"
-#include "game/town/GameMgr.h"
-#include "game/town/MapStandIns.h"
+#include "game/goals/GoalReach.h"
+#include "game/app/GameMgr.h"
+#include "game/town/MapGlobals.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
 #include "game/play/TalkStandIn.h"
-#include "game/town/GameText.h"
+#include "game/app/GameText.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"
 
@@ -74,7 +74,7 @@ class GoalTest : public TownTest {
   void SetUp() override {
     TownTest::SetUp();
     g_GoalMgr.Term();
-    GoalStandIns_Reset();
+    GoalReach_Reset();
     FakeAdvisor::Start();
     g_nPlayMode = 0;
     g_nAppeal = 0;
@@ -85,7 +85,7 @@ class GoalTest : public TownTest {
   }
   void TearDown() override {
     g_GoalMgr.Term();
-    GoalStandIns_Reset();
+    GoalReach_Reset();
     FakeAdvisor::Stop();
     g_FenInfo.Clear();
     TownTest::TearDown();

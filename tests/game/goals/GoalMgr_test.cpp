@@ -2,7 +2,7 @@
 // Init defaults, the name table, the reveal timeline with a fake advisor, the summary lines and
 // the snapshot record with its refusals.
 #include "GoalFixture.h"
-#include "game/play/GameEngine.h"
+#include "game/GameEngine.h"
 #include "game/bar/TopBar.h"
 
 #include <memory>
@@ -17,10 +17,10 @@
 #include "framework/FenText.h"
 #include "game/goals/GoalMini.h"
 #include "game/goals/ModelGoals.h"
-#include "game/play/Logics.h"
-#include "game/play/SpriteUtils.h"
-#include "game/town/GameText.h"
-#include "game/town/MapStandIns.h"
+#include "game/screenkit/Logics.h"
+#include "game/screenkit/SpriteUtils.h"
+#include "game/app/GameText.h"
+#include "game/town/MapGlobals.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"

@@ -9,8 +9,8 @@
 #include "base/fen/GameGlobals.h"
 #include "game/MessageBoxScreen.h"
 #include "game/play/GameplayState.h"
-#include "game/play/Sounds.h"
-#include "game/play/SoundsEngine.h"
+#include "game/sound/Sounds.h"
+#include "game/sound/SoundsEngine.h"
 
 namespace {
 

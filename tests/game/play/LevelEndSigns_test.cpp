@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/fen/FenRand.h"
-#include "game/play/LogicFixture.h"
-#include "game/play/SoundsEngine.h"
-#include "game/play/SpriteUtils.h"
-#include "game/town/GameMgr.h"
+#include "game/screenkit/LogicFixture.h"
+#include "game/sound/SoundsEngine.h"
+#include "game/screenkit/SpriteUtils.h"
+#include "game/app/GameMgr.h"
 #include "vex/VexObj.h"
 
 namespace {

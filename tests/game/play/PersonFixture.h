@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "LogicFixture.h"
+#include "../screenkit/LogicFixture.h"
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
 #include "game/play/TalkStandIn.h"
-#include "game/town/GameText.h"
+#include "game/app/GameText.h"
 #include "devices/display/DDrawTestUtil.h"
 #include "devices/display/DirectSurf.h"
 #include "vex/ImageSet.h"

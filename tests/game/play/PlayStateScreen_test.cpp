@@ -9,10 +9,10 @@
 #include "PersonFixture.h"
 #include "framework/FenGuiMgr.h"
 #include "game/goals/GoalMgr.h"
-#include "game/play/DevMode.h"
+#include "game/app/DevMode.h"
 #include "game/play/PlayState.h"
 #include "game/town/LevelMgr.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/MapGlobals.h"
 #include "vex/PageMgr.h"
 #include "vex/Page.h"
 

@@ -14,7 +14,7 @@
 #include "framework/FakeGameClock.h"
 #include "game/GoldenPicture.h"
 #include "game/MessageBoxScreen.h"
-#include "game/play/Fades.h"
+#include "game/screenkit/Fades.h"
 #include "game/play/GameplayState.h"
 #include "../GlTestWindow.h"
 

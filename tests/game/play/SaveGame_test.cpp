@@ -23,12 +23,12 @@
 #include "game/play/PlayState.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/SaveFile.h"
-#include "game/town/GameMgr.h"
-#include "game/town/GameTestEnv.h"
-#include "game/town/MessageBoxState.h"
-#include "game/town/StateMgr.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameTestEnv.h"
+#include "game/app/MessageBoxState.h"
+#include "game/app/StateMgr.h"
 #include "game/town/TownScenario.h"
-#include "game/town/User.h"
+#include "game/app/User.h"
 #include "vex/Vex.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TownFixture.h"
-#include "game/play/WeatherScope.h"
+#include "game/screenkit/WeatherScope.h"
 #include "game/town/HouseJob.h"
 
 namespace {

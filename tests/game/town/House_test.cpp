@@ -7,9 +7,9 @@
 
 #include "TownFixture.h"
 #include "base/fen/FenRand.h"
-#include "game/play/GameEngine.h"
-#include "game/play/PlotEffectLogics.h"
-#include "game/play/SoundLog.h"
+#include "game/GameEngine.h"
+#include "game/mapview/PlotEffectLogics.h"
+#include "game/sound/SoundLog.h"
 #include "game/town/House.h"
 #include "game/town/HouseData.h"
 #include "game/town/HouseJob.h"

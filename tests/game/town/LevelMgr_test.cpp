@@ -16,7 +16,7 @@
 #include "base/fen/FenInfo.h"
 #include "base/platform/PrivateProfile.h"
 #include "base/rez/RezMgr.h"
-#include "game/town/DeveloperData.h"
+#include "game/app/DeveloperData.h"
 #include "game/town/LevelMgr.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "TownFixture.h"
-#include "game/play/GameEngine.h"
-#include "game/play/PlotEffectLogics.h"
-#include "game/play/SpriteUtils.h"
+#include "game/GameEngine.h"
+#include "game/mapview/PlotEffectLogics.h"
+#include "game/screenkit/SpriteUtils.h"
 #include "game/town/HouseData.h"
 #include "game/town/ResData.h"
-#include "game/town/User.h"
+#include "game/app/User.h"
 
 namespace {
 

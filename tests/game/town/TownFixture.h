@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/fen/GameGlobals.h"
-#include "game/play/DevMode.h"
+#include "game/app/DevMode.h"
 #include "game/play/PlayState.h"
 #include "game/town/GameStats.h"
 #include "game/town/LevelMgr.h"
@@ -17,6 +17,7 @@
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "game/town/TownStandIns.h"
+#include "game/town/MapStandIns.h"
 #include "FakeBarMenus.h"
 
 class TownTest : public ::testing::Test {
@@ -44,6 +45,7 @@ class TownTest : public ::testing::Test {
   static void ResetMap() {
     g_MapMgr.Term();
     g_MapStandIn.Reset();
+    g_MapPostedCommands.clear();
     std::string text = "[Plots]\nNumPlots=24\n";
     for (int i = 0; i < 24; ++i)
       text += "[Plot " + std::to_string(i + 1) + "]\nxMap=" + std::to_string(40 + 200 * (i % 6)) +

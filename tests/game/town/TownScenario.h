@@ -17,9 +17,9 @@
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/ImageWriters.h"
-#include "game/play/DevMode.h"
-#include "game/play/GameEngine.h"
-#include "game/play/SoundLog.h"
+#include "game/app/DevMode.h"
+#include "game/GameEngine.h"
+#include "game/sound/SoundLog.h"
 #include "game/play/PlayState.h"
 #include "game/town/EventMgr.h"
 #include "game/town/FakeBarMenus.h"
@@ -29,6 +29,7 @@
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "game/town/TownStandIns.h"
+#include "game/town/MapStandIns.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"
 
@@ -82,6 +83,7 @@ class TownScenario : public ::testing::Test {
     g_AwardStats.Clear();
     TownStandIns_Reset();
     g_MapStandIn.Reset();
+    g_MapPostedCommands.clear();
     FakeBarMenus::Install();
     g_nPlaySubState = 2;
     g_nTrack = 2;

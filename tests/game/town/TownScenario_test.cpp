@@ -2,7 +2,8 @@
 // event on its countdown, and a blackout caused by power use and ended by a power plant.
 #include "TownScenario.h"
 
-#include "game/play/PlotEffectLogics.h"
+#include "game/mapview/PlotEffectLogics.h"
+#include "game/town/MapStandIns.h"
 
 namespace {
 
@@ -190,10 +191,10 @@ TEST_F(TownScenario, ForcedMailWaitsForTheSelection) {
   EXPECT_EQ(States(), "9 0 0 0 0 0");
   ASSERT_TRUE(g_MapMgr.OnLButtonDown(0, 100, 300));
   EXPECT_EQ(States(), "0 0 0 0 0 0");
-  EXPECT_EQ(g_MapStandIn.postedCommands, std::vector<int>{kCmdOpenMail});
+  EXPECT_EQ(g_MapPostedCommands, std::vector<int>{kCmdOpenMail});
   EXPECT_EQ(FakeBarMenus::Last(), kMenuHouse);
   g_MapMgr.OnLButtonDown(0, 100, 300);
-  EXPECT_EQ(g_MapStandIn.postedCommands.size(), 1u);
+  EXPECT_EQ(g_MapPostedCommands.size(), 1u);
 }
 
 TEST_F(TownScenario, BlackoutFromPowerUseEndsWhenAPlantIsBuilt) {

@@ -1,0 +1,25 @@
+// The mirrored projectile arc: the upward flight computed by the base, flipped about the height.
+#include "game/screenkit/FenFuncSimpProjectileYFlip.h"
+
+#include <cstdlib>
+
+CFenFuncSimpProjectileYFlip::~CFenFuncSimpProjectileYFlip() = default;
+
+bool CFenFuncSimpProjectileYFlip::Init_g(int height, int t0Ms, int xStart, int yStart, int xEnd, int yEnd,
+                                         int durationMs, int apexY, int xAtT0, bool holdBefore, bool holdAfter) {
+  m_nHeight = height;
+  return CFenFuncSimpProjectile::Init_g(t0Ms, xStart, height - yStart, xEnd, height - yEnd, durationMs,
+                                        std::abs(yStart - apexY), xAtT0, holdBefore, holdAfter);
+}
+
+bool CFenFuncSimpProjectileYFlip::Init_g(int height, int t0Ms, int xStart, int yStart, int xEnd, int yEnd,
+                                         int durationMs, int apexY, bool holdBefore, bool holdAfter) {
+  return Init_g(height, t0Ms, xStart, yStart, xEnd, yEnd, durationMs, apexY, xStart, holdBefore, holdAfter);
+}
+
+bool CFenFuncSimpProjectileYFlip::GetPos(int t, int& x, int& y) {
+  const bool ok = CFenFuncSimpProjectile::GetPos(t, x, y);
+  // A curve that is not initialised leaves x and y alone.
+  if (ok) y = m_nHeight - y;
+  return ok;
+}

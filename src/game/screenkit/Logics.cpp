@@ -1,0 +1,196 @@
+// The registry of the game's behaviours: every name in its fixed order, with the function that
+// drives it once that function is built; names still without one are skipped at registration.
+#include "game/screenkit/Logics.h"
+
+#include "game/bar/BarLogics.h"
+#include "game/bar/BarTab.h"
+#include "game/bar/TopLogics.h"
+#include "game/goals/GoalMini.h"
+#include "game/screenkit/Fireworks.h"
+#include "game/screenkit/GenericLogics.h"
+#include "game/mapview/HouseAniLogic.h"
+#include "game/mapview/HouseBadgeLogics.h"
+#include "game/mapview/HouseDemolishLogics.h"
+#include "game/mapview/HouseEarningsLogic.h"
+#include "game/mapview/HouseIconLogics.h"
+#include "game/mapview/HouseMeterLogics.h"
+#include "game/mapview/HousePictureLogics.h"
+#include "game/mapview/HousePowerLogics.h"
+#include "game/mapview/HouseTouchLogic.h"
+#include "game/play/LevelEndSigns.h"
+#include "game/screenkit/Particles.h"
+#include "game/play/Person.h"
+#include "game/mapview/PlotEffectLogics.h"
+#include "game/screenkit/WeatherEffects.h"
+#include "game/town/RadiusMgr.h"
+#include "vex/LogicMgr.h"
+#include "vex/Vex.h"
+
+namespace {
+
+constexpr SLogicEntry kLogics[kNumLogics] = {
+    {"AniCycle", AniCycle},
+    {"DoNothing", DoNothing},
+    {"FadeInDoNothing", FadeInDoNothing},
+    {"AniCycleRemove", AniCycleRemove},
+    {"DoNothingRemove", DoNothingRemove},
+    {"AlphaCycle", AlphaCycle},
+    {"FlyingObjectLogic", FlyingObjectLogic},
+    {"DirectFlyingObjectLogic", DirectFlyingObjectLogic},
+    {"PopupHintLogic", PopupHintLogic},
+    {"PopupStaticHintLogic", PopupStaticHintLogic},
+    {"PopupCursorHintLogic", PopupCursorHintLogic},
+    {"AniAlphaForwardLogic", AniAlphaForwardLogic},
+    {"AniAlphaForwardCustomLogic", AniAlphaForwardCustomLogic},
+    {"FadeInOutSignLogic", FadeInOutSignLogic},
+    {"AttentionFlashLogic", AttentionFlashLogic},
+    {"AttentionContinueFlashLogic", AttentionContinueFlashLogic},
+    {"FlashLogic", FlashLogic},
+    {"TileFadeInLogic", TileFadeInLogic},
+    {"GenericFenFuncBaseTXYLogic", GenericFenFuncBaseTXYLogic},
+    {"AlphaTrailLogic", AlphaTrailLogic},
+    {"PopupPartyHintLogic", PopupPartyHintLogic},
+    {"DemolishCheatLogic", DemolishCheatLogic},
+    {"MenuButtonLogic", MenuButtonLogic},
+    {"LogoBallLogic", nullptr},
+    {"LogoStarLogic", nullptr},
+    {"LogoUrlLogic", nullptr},
+    {"LevelEndSignLogic", LevelEndSignLogic},
+    {"LevelEndBonusSignLogic", LevelEndBonusSignLogic},
+    {"LevelEndRatingLogic", LevelEndRatingLogic},
+    {"LevelRequestServerDataSign", LevelRequestServerDataSign},
+    {"LevelStarLogic", LevelStarLogic},
+    {"GameOverSignLogic", GameOverSignLogic},
+    {"ExplodeImagePiecesLogic", ExplodeImagePiecesLogic},
+    {"FireworksBallLogic", FireworksBallLogic},
+    {"PopupTipSignLogic", nullptr},
+    {"PopupTipArrowLogic", nullptr},
+    {"PlotSelectionLogic", PlotSelectionLogic},
+    {"PlotHoverLogic", PlotHoverLogic},
+    {"PlotCollectRentAniLogic", PlotCollectRentAniLogic},
+    {"PlotSoldAniLogic", PlotSoldAniLogic},
+    {"PlotHardhatDriveLogic", PlotHardhatDriveLogic},
+    {"PlotFireworkLogic", PlotFireworkLogic},
+    {"PlotCompoundAniLogic", PlotCompoundAniLogic},
+    {"PlotStarLogic", PlotStarLogic},
+    {"PlotGlowLogic", PlotGlowLogic},
+    {"PlotRejectOfferAniLogic", PlotRejectOfferAniLogic},
+    {"PlotPaintGlowLogic", PlotPaintGlowLogic},
+    {"PlotFlowerLogic", PlotFlowerLogic},
+    {"PlotLandscapeGlowLogic", PlotLandscapeGlowLogic},
+    {"HouseJobLogic", HouseJobLogic},
+    {"HouseJobBarLogic", HouseJobBarLogic},
+    {"HouseStateLogic", HouseStateLogic},
+    {"HouseUpgradeLogic", HouseUpgradeLogic},
+    {"HouseWorkersLogic", HouseWorkersLogic},
+    {"HouseConstructLogic", HouseConstructLogic},
+    {"HouseDemolishLogic", HouseDemolishLogic},
+    {"HouseDemolishExploLogic", HouseDemolishExploLogic},
+    {"HousePriceLogic", HousePriceLogic},
+    {"HousePrimeLogic", HousePrimeLogic},
+    {"HouseInspectedLogic", HouseInspectedLogic},
+    {"HousePermitLogic", HousePermitLogic},
+    {"HouseDonateLogic", HouseDonateLogic},
+    {"HouseAddValueToEarningsLogic", HouseAddValueToEarningsLogic},
+    {"HouseAppealLogic", HouseAppealLogic},
+    {"HouseAppealRingLogic", HouseAppealRingLogic},
+    {"HousePaintLogic", HousePaintLogic},
+    {"HouseLandscapeLogic", HouseLandscapeLogic},
+    {"HouseTouchLogic", HouseTouchLogic},
+    {"HouseLightningLogic", HouseLightningLogic},
+    {"HouseAniLogic", HouseAniLogic},
+    {"HouseRestoreLogic", HouseRestoreLogic},
+    {"HousePowerLogic", HousePowerLogic},
+    {"HouseBlackoutLogic", HouseBlackoutLogic},
+    {"HouseSaverLogic", HouseSaverLogic},
+    {"BarMenuResGetMeterLogic", BarMenuResGetMeterLogic},
+    {"BarMenuJobMeterLogic", BarMenuJobMeterLogic},
+    {"BarMenuBankJobMeterLogic", BarMenuBankJobMeterLogic},
+    {"BarMenuTabFlashLogic", BarMenuTabFlashLogic},
+    {"BarTabHeaderLogic", BarTabHeaderLogic},
+    {"TipArrowLogic", nullptr},
+    {"PersonLogic", PersonLogic},
+    {"PersonBlinkLogic", PersonBlinkLogic},
+    {"PersonBubbleLogic", PersonBubbleLogic},
+    {"SignLogic", nullptr},
+    {"SignPersonLogic", nullptr},
+    {"SignPersonBlinkLogic", nullptr},
+    {"SignButtonLogic", nullptr},
+    {"SignConfettiLogic", nullptr},
+    {"SignRatingLogic", nullptr},
+    {"SignBalloonLogic", nullptr},
+    {"SignStarBurstLogic", nullptr},
+    {"GlobeButtonGlowLogic", nullptr},
+    {"GlobeCityNameIntroLogic", nullptr},
+    {"GlobeGiftLogic", nullptr},
+    {"GlobeAwardLogic", nullptr},
+    {"GlobeCloudLogic", nullptr},
+    {"GlobeTrophyLogic", nullptr},
+    {"TitlePersonLogic", nullptr},
+    {"TitleHouseLogic", nullptr},
+    {"TitleLogoLogic", nullptr},
+    {"TitleBulbLogic", nullptr},
+    {"TitleSunwardLogic", nullptr},
+    {"TitlePlotCollectRentAniLogic", nullptr},
+    {"TitlePlotSoldAniLogic", nullptr},
+    {"TitlePlotHardhatDriveLogic", nullptr},
+    {"TitlePlotFireworkLogic", nullptr},
+    {"TitlePlotStarLogic", nullptr},
+    {"TitlePlotGlowLogic", nullptr},
+    {"TitleHouseStateLogic", nullptr},
+    {"TitleHouseConstructLogic", nullptr},
+    {"TitleHouseDemolishLogic", nullptr},
+    {"TitleHouseDemolishExploLogic", nullptr},
+    {"TitleHousePriceLogic", nullptr},
+    {"TitleHouseAppealLogic", nullptr},
+    {"TitleHousePaintLogic", nullptr},
+    {"TitleHouseLandscapeLogic", nullptr},
+    {"TitleHouseAniLogic", nullptr},
+    {"TitlePlotPaintGlowLogic", nullptr},
+    {"TitlePlotFlowerLogic", nullptr},
+    {"TitlePlotLandscapeGlowLogic", nullptr},
+    {"TitleHousePowerLogic", nullptr},
+    {"GoalMiniLogic", GoalMiniLogic},
+    {"GoalMiniBarLogic", nullptr},
+    {"MailDialogLogic", nullptr},
+    {"TopBarDeadlineMeterLogic", TopBarDeadlineMeterLogic},
+    {"TopBarDeadlineBarLogic", TopBarDeadlineBarLogic},
+    {"TopBarDeadlineNotchLogic", TopBarDeadlineNotchLogic},
+    {"TopBarGoalCheckLogic", TopBarGoalCheckLogic},
+    {"TopBarSmileyLogic", TopBarSmileyLogic},
+    {"TopBarAppealFlowLogic", TopBarAppealFlowLogic},
+    {"TopBarPowerMeterLogic", TopBarPowerMeterLogic},
+    {"TopBarPowerUsedLogic", TopBarPowerUsedLogic},
+    {"TopBarPowerGenLogic", TopBarPowerGenLogic},
+    {"TopBarAwardsLogic", TopBarAwardsLogic},
+    {"TopBarGoalsLogic", TopBarGoalsLogic},
+    {"RadiusCircleLogic", RadiusCircleLogic},
+    {"SpotlightLogic", SpotlightLogic},
+    {"EffectRainDropLogic", EffectRainDropLogic},
+    {"EffectSnowFlakeLogic", EffectSnowFlakeLogic},
+    {"LevelDialogLogic", nullptr},
+    {"LevelGlowLogic", nullptr},
+    {"TravelSpotLogic", nullptr},
+    {"TravelSpotFlagLogic", nullptr},
+    {"TravelSpotNameLogic", nullptr},
+    {"TravelPathLogic", nullptr},
+    {"AwardGiveDialogLogic", nullptr},
+    {"AwardGiveTrophyLogic", nullptr},
+    {"CampaignDialogLogic", nullptr},
+    {"CampaignColumnLogic", nullptr},
+    {"CampaignColumnCoverLogic", nullptr},
+    {"CampaignGlowLogic", nullptr},
+    {"CampaignCompleteLogic", nullptr},
+    {"AwardViewDialogLogic", nullptr},
+};
+
+}  // namespace
+
+const SLogicEntry* Logics_GetTable() { return kLogics; }
+
+void AddLogics(CVex* vex) {
+  CLogicMgr* logics = vex ? vex->GetLogicMgr() : nullptr;
+  if (!logics) return;
+  for (const SLogicEntry& entry : kLogics)
+    if (entry.function) logics->AddLogic(entry.function, entry.name, 0);
+}

@@ -1,0 +1,588 @@
+// The game manager started on a real (hidden) window with the sample archive: its faults (no main
+// archive, the engine failing at each retry, a small display answered No, no user data folder),
+// the shut-down that writes once and only once, the frame clock and the command table; and the
+// program itself run headless, whose log must hold start-up and shut-down in their order.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "game/play/PlayState.h"
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/FakeGameClock.h"
+#include "GameTestEnv.h"
+#include "base/fen/FenInfoLoad.h"
+#include "base/fen/GameGlobals.h"
+#include "base/platform/BrowseWeb.h"
+#include "game/RecordingAlerts.h"
+#include "base/platform/MessageBox.h"
+#include "base/platform/PrivateProfile.h"
+#include "base/platform/WinConst.h"
+#include "base/platform/WinMessage.h"
+#include "base/rez/RezMgr.h"
+#include "devices/display/DDraw.h"
+#include "framework/FenGameApp.h"
+#include "framework/FenGameWnd.h"
+#include "game/app/DlgFuncs.h"
+#include "game/app/DevMode.h"
+#include "game/screenkit/SpriteSet.h"
+#include "game/sound/AmbientMgr.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameMgr.h"
+#include "game/app/MessageBoxState.h"
+#include "game/app/StateMgr.h"
+#include "game/app/User.h"
+#include "vex/DynamicMgr.h"
+#include "vex/ImageMgr.h"
+#include "vex/Vex.h"
+#include "vex/VexSoundMgr.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game manager whose machine the test chooses: the display's size, whether a user data folder
+// exists, and how many engine starts fail.
+class CTestGameMgr : public CGameMgr {
+ public:
+  int displayHeight = 1024;
+  bool userFolder = true;
+  int failStarts = 0;
+  struct Start {
+    int depth;
+    DWORD flags;
+  };
+  std::vector<Start> starts;
+
+ protected:
+  void MeasureDisplay(int& width, int& height) override {
+    width = 1280;
+    height = displayHeight;
+  }
+  bool FindUserDataFolder(std::string& folder) override {
+    return userFolder && CGameMgr::FindUserDataFolder(folder);
+  }
+  BOOL StartEngine(HWND window, int depth, DWORD flags) override {
+    starts.push_back({depth, flags});
+    if (failStarts-- > 0) return FALSE;
+    return CGameMgr::StartEngine(window, depth, flags);
+  }
+};
+
+class CTestGameApp : public CFenGameApp {
+ public:
+  explicit CTestGameApp(CTestGameMgr& mgr) : m_Mgr(mgr) {}
+  ~CTestGameApp() override { CTestGameApp::Term(); }
+  CFenGameMgr* OnCreateGameManager() override { return &m_Mgr; }
+  void OnDestroyGameManager(CFenGameMgr*) override { m_Mgr.Term(); }
+  CFenGameWnd* OnCreateGameWindow() override { return &m_Wnd; }
+  void OnDestroyGameWindow(CFenGameWnd* window) override { window->Term(); }
+
+ private:
+  CTestGameMgr& m_Mgr;
+  CGameWnd m_Wnd;
+};
+
+class GameMgrTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The video subsystem stays up for the whole process, so the display driver's libraries stay
+    // loaded and what they keep until exit is still known to the leak checker as theirs.
+    static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    ASSERT_TRUE(s_bVideo);
+    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+    MessageBox_SetBackend(&alerts);
+    CUserMgr::SetAccountNameSource([] { return std::string("Kim Player"); });
+    g_FenInfo.Clear();
+    // The sample archive of the build, and a window the test can run windowed.
+    fs::create_symlink(fs::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez", env.root / "data" / "ARDENVALE4.rez");
+    Put("Display", "FullScreen", "0");
+  }
+  void TearDown() override {
+    app.Term();
+    MessageBox_SetBackend(nullptr);
+    CUserMgr::SetAccountNameSource(nullptr);
+    CVex::SetSoundDeviceFactory(nullptr);
+    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
+    g_FenInfo.Clear();
+  }
+  static void Put(const char* section, const char* key, const char* value) {
+    WritePrivateProfileString(section, key, value, "x");
+  }
+  bool Start() {
+    return app.Init(nullptr, kGameTitle, kGameAppName, nullptr, kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024,
+                    768);
+  }
+  std::vector<std::string> AlertTexts() const {
+    std::vector<std::string> texts;
+    for (const AlertRequest& a : alerts.shown) texts.push_back(a.caption + "|" + a.text);
+    return texts;
+  }
+
+  GameTestEnv env;
+  RecordingAlerts alerts;
+  CTestGameMgr mgr;
+  CTestGameApp app{mgr};
+};
+
+// Counts the renames onto the preference file: each is one complete write of the store.
+class StoreWriteCounter {
+ public:
+  explicit StoreWriteCounter(const fs::path& folder) {
+    fs::create_directories(folder);
+    m_fd = inotify_init1(IN_NONBLOCK);
+    if (m_fd >= 0) inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO);
+  }
+  ~StoreWriteCounter() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  int Count() {
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(m_fd, buffer, sizeof buffer)) > 0;)
+      for (char* p = buffer; p < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(p);
+        if (event->len && std::strcmp(event->name, "preferences") == 0) ++count;
+        p += sizeof(inotify_event) + event->len;
+      }
+    return count;
+  }
+
+ private:
+  int m_fd = -1;
+};
+
+}  // namespace
+
+TEST_F(GameMgrTest, StartsOnTheLogoScreenAndSavesOnceAtShutDown) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(1u, g_StateMgr.GetCurStateID());
+  EXPECT_STREQ("v1.1.unl.mac", g_sVersionString);
+  EXPECT_STREQ("Kim Player", g_User.GetName());
+  EXPECT_EQ(1, mgr.GetNumRuns());
+  EXPECT_NE(nullptr, g_pCoverSpriteSet);
+  EXPECT_TRUE(alerts.shown.empty());
+  EXPECT_STRNE("", g_sUserDataPath);
+  EXPECT_EQ(g_sUserDataPath + std::string("Ardenvale4.ini"), g_sIniFile);
+
+  StoreWriteCounter writes(env.PrefsFile().parent_path());
+  mgr.Term();
+  // The options and the profiles went to disk in one write of the store.
+  EXPECT_EQ(1, writes.Count());
+  EXPECT_EQ("1", GameTestEnv::Stored("Misc:NumRuns"));
+  EXPECT_EQ("unl.mac", GameTestEnv::Stored("Misc:VersionSuffix"));
+  EXPECT_EQ("v1.1.unl.mac", GameTestEnv::Stored("Software\\Velmoor\\Ardenvale4:Version"));
+  EXPECT_EQ("Kim Player", GameTestEnv::Stored("User0:Name"));
+  EXPECT_EQ("0", GameTestEnv::Stored("Display:FullScreen"));
+
+  // The second Term (the static destructor's at process end) writes nothing.
+  Put("Misc", "NumRuns", "77");
+  writes.Count();
+  mgr.Term();
+  EXPECT_EQ(0, writes.Count());
+  EXPECT_EQ("77", GameTestEnv::Stored("Misc:NumRuns"));
+}
+
+// The survey page opens at shut-down only for a web address, only through the desktop's opener,
+// and only once a run.
+TEST_F(GameMgrTest, SurveyLinkOpensOnlyWebAddressesOnce) {
+  static std::vector<std::string> s_opened;
+  Utils_SetUrlOpener([](const char* url) {
+    s_opened.push_back(url);
+    return 0;
+  });
+  const struct {
+    const char* link;
+    std::vector<std::string> opened;
+  } rows[] = {{"https://survey.example.invalid/a?b=1", {"https://survey.example.invalid/a?b=1"}},
+              {"http://survey.example.invalid/", {"http://survey.example.invalid/"}},
+              {"file:///etc", {}},
+              {"mailto:someone@example.invalid", {}},
+              {"https://x.invalid/; rm -rf ~", {}},
+              {"/usr/bin/xterm", {}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.link);
+    env.PutData("build.fif", std::string("[BUILD]\nDO_SURVEY_LINK=true\nSURVEY_LINK=") + row.link + "\n");
+    s_opened.clear();
+    CTestGameMgr fresh;
+    CTestGameApp freshApp(fresh);
+    ASSERT_TRUE(freshApp.Init(nullptr, kGameTitle, kGameAppName, nullptr,
+                              kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024, 768));
+    freshApp.Term();
+    EXPECT_EQ(row.opened, s_opened);
+  }
+  Utils_SetUrlOpener(nullptr);
+}
+
+TEST_F(GameMgrTest, SkipLogoStartsOnTheTitleScreen) {
+  env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\n");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(3u, g_StateMgr.GetCurStateID());
+}
+
+TEST_F(GameMgrTest, MissingMainArchiveIsReportedAndNothingIsWritten) {
+  fs::remove(env.root / "data" / "ARDENVALE4.rez");
+  const auto stamp = fs::last_write_time(env.PrefsFile());
+  EXPECT_FALSE(Start());
+  EXPECT_EQ(std::vector<std::string>{"Ardenvale 4: Sunward|ERROR - Can't load main data file. Please re-install the game."},
+            AlertTexts());
+  EXPECT_EQ(stamp, fs::last_write_time(env.PrefsFile()));
+  EXPECT_EQ("(missing)", GameTestEnv::Stored("Misc:NumRuns"));
+}
+
+// The engine is tried again in 16 bits and then windowed, only when starting full screen.
+TEST_F(GameMgrTest, EngineFailingAtEachRetry) {
+  const struct {
+    const char* fullScreen;
+    const char* bits32;
+    int failures;
+    bool started;
+    std::vector<int> depths;
+    DWORD lastFlags;
+  } rows[] = {
+      {"0", "1", 1, false, {32}, 0x1280 | 0x400 | 0x200},
+      {"1", "1", 3, false, {32, 16, 16}, 0x1480 | 0x200},
+      {"1", "1", 2, true, {32, 16, 16}, 0x1480 | 0x200},
+      {"1", "0", 1, false, {16}, 0x1480},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.fullScreen) + row.bits32 + std::to_string(row.failures));
+    Put("Display", "FullScreen", row.fullScreen);
+    Put("Display", "FullScreen32Bit", row.bits32);
+    alerts.shown.clear();
+    mgr.starts.clear();
+    mgr.failStarts = row.failures;
+    // Full screen is asked of the engine only: the hidden window stays as it is.
+    EXPECT_EQ(row.started, Start());
+    std::vector<int> depths;
+    for (const auto& start : mgr.starts) depths.push_back(start.depth);
+    EXPECT_EQ(row.depths, depths);
+    ASSERT_FALSE(mgr.starts.empty());
+    EXPECT_EQ(row.lastFlags, mgr.starts.back().flags);
+    EXPECT_EQ(row.started ? 0u : 1u, alerts.shown.size());
+    if (!row.started) {
+      EXPECT_NE(std::string::npos, alerts.shown[0].text.find("Cantinitvex"));
+    }
+    app.Term();
+  }
+}
+
+TEST_F(GameMgrTest, SmallDisplayAsksBeforeAWindowedStart) {
+  const struct {
+    int height;
+    int answer;
+    bool started;
+    size_t questions;
+  } rows[] = {{768, IDYES, true, 0}, {767, 2, false, 1}, {767, 1, true, 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.height);
+    alerts.shown.clear();
+    alerts.answer = row.answer == IDYES ? 1 : row.answer;
+    mgr.displayHeight = row.height;
+    mgr.starts.clear();
+    EXPECT_EQ(row.started, Start());
+    EXPECT_EQ(row.questions, alerts.shown.size());
+    if (row.questions && row.started) {
+      // Yes: this start goes full screen.
+      ASSERT_FALSE(mgr.starts.empty());
+      EXPECT_EQ(0u, mgr.starts[0].flags & VEXF_WINDOWED);
+    }
+    if (!row.started) {
+      EXPECT_TRUE(mgr.starts.empty());
+    }
+    app.Term();
+  }
+}
+
+// Without a user data folder the game still runs, says so once, and never names a file under "/".
+TEST_F(GameMgrTest, NoUserDataFolder) {
+  mgr.userFolder = false;
+  ASSERT_TRUE(Start());
+  EXPECT_STREQ("", g_sUserDataPath);
+  EXPECT_STREQ("Ardenvale4.ini", g_sIniFile);
+  ASSERT_EQ(1u, alerts.shown.size());
+  EXPECT_NE(std::string::npos, (alerts.shown[0].caption + alerts.shown[0].text).find("Nouserdatafolder"));
+  char name[256];
+  EXPECT_FALSE(g_User.GetSaveFileName(name, sizeof name, 1));
+  EXPECT_FALSE(g_User.GetAwardFileName(name, sizeof name));
+}
+
+TEST_F(GameMgrTest, ChangedVersionSuffixDiscardsTheProfilesOnce) {
+  const struct {
+    const char* stored;
+    bool discarded;
+  } rows[] = {{"", false}, {"UNL.MAC", false}, {"Fen", false}, {"int", false}, {"old.mac", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.stored);
+    Put("Misc", "NumUsers", "1");
+    Put("User0", "Name", "Stored Player");
+    Put("User0", "Guid", "AB-1");
+    Put("Misc", "DefaultUserGuid", "AB-1");
+    Put("Misc", "VersionSuffix", row.stored);
+    ASSERT_TRUE(Start());
+    EXPECT_STREQ(row.discarded ? "Kim Player" : "Stored Player", g_User.GetName());
+    app.Term();
+    EXPECT_EQ("unl.mac", GameTestEnv::Stored("Misc:VersionSuffix"));
+  }
+}
+
+TEST_F(GameMgrTest, FrameTimeIsCappedAndPostedCommandsWaitForTheLoop) {
+  ASSERT_TRUE(Start());
+  FakeGameClock clock(50000);
+  clock.stepPerRead = 1;  // the frame limiter waits on the clock
+  mgr.OnUpdate();
+  const DWORD before = g_dwGameTime;
+  const DWORD frames = g_dwUpdateCounter;
+  clock.now += 300;  // a stall
+  mgr.OnUpdate();
+  EXPECT_EQ(100u, g_dwDeltaTime);
+  EXPECT_EQ(before + 100, g_dwGameTime);
+  EXPECT_EQ(frames + 1, g_dwUpdateCounter);
+
+  // A command posted before the frame is not handled inside it: Sleep(0) dispatches nothing.
+  app.GetGameWnd()->PostCommand(40001, 0);
+  mgr.OnUpdate();
+  EXPECT_EQ(1u, g_StateMgr.GetCurStateID());
+  WinMessage_PumpPosted();
+  EXPECT_EQ(3u, g_StateMgr.GetCurStateID());
+
+  // Developer total pause: the Pause key stops the clock only in developer mode.
+  EXPECT_FALSE(mgr.OnKeyDown(19, 0));
+  g_bDevMode = true;
+  EXPECT_TRUE(mgr.OnKeyDown(19, 0));
+  const DWORD paused = g_dwGameTime;
+  clock.now += 50;
+  mgr.OnUpdate();
+  EXPECT_EQ(paused, g_dwGameTime);
+  EXPECT_TRUE(mgr.OnKeyDown(19, 0));
+  g_bDevMode = false;
+  clock.now += 50;
+  mgr.OnUpdate();
+  EXPECT_LT(paused, g_dwGameTime);
+}
+
+TEST_F(GameMgrTest, CommandTable) {
+  ASSERT_TRUE(Start());
+  FakeGameClock clock(90000);
+  clock.stepPerRead = 1;
+  CFenGameWnd* window = app.GetGameWnd();
+  EXPECT_TRUE(mgr.OnCommand(0, 40001, 0));
+  EXPECT_EQ(3u, g_StateMgr.GetCurStateID());
+  EXPECT_TRUE(mgr.OnCommand(0, 42023, 1));
+  EXPECT_EQ(1u, g_StateMgr.GetCurStateID());
+  EXPECT_TRUE(mgr.OnCommand(0, 42080, 0));
+  EXPECT_EQ(3u, g_StateMgr.GetCurStateID());
+  const int plays = mgr.GetNumModePlays(0);
+  g_dwSaveDataSize = 5;
+  const DWORD frames = g_dwUpdateCounter;
+  EXPECT_TRUE(mgr.OnCommand(0, 40005, 0));
+  EXPECT_EQ(frames + 2, g_dwUpdateCounter);  // two frames first
+  EXPECT_EQ(plays + 1, mgr.GetNumModePlays(0));
+  // The old snapshot is gone; the new level's intro took its own.
+  EXPECT_NE(5u, g_dwSaveDataSize);
+  EXPECT_EQ(4u, g_StateMgr.GetCurStateID());
+  ASSERT_NE(g_pPlayState, nullptr);
+  EXPECT_EQ(9, g_pPlayState->GetSubState());
+  EXPECT_TRUE(mgr.OnCommand(0, 42106, 0));
+  EXPECT_TRUE(window->IsClosing());
+  EXPECT_TRUE(mgr.OnCommand(0, 42107, 0));
+  EXPECT_FALSE(window->IsClosing());
+  EXPECT_FALSE(mgr.OnCommand(0, 41999, 0));
+
+  // Quit in the play screen asks first; only Yes closes.
+  EXPECT_TRUE(mgr.OnCommand(0, 40002, 0));
+  EXPECT_EQ(kMessageBoxStateID, g_StateMgr.GetCurStateID());
+  EXPECT_EQ(4u, g_StateMgr.GetSaveState()->GetID());
+  g_StateMgr.PopState();
+  CMessageBoxState::m_nButtonPressed = kMessageBoxNo;
+  EXPECT_TRUE(mgr.OnCommand(0, 42045, 42046));
+  WinMessage_PumpPosted();
+  EXPECT_FALSE(window->IsClosing());
+
+  // A command sent from inside a handler is handled at once: the display switch on a too small
+  // display opens its message before it returns.
+  EXPECT_TRUE(mgr.OnCommand(0, 40001, 0));
+  mgr.displayHeight = 767;
+  EXPECT_FALSE(mgr.OnDisplayChange());  // measures again, then switches from "full screen"
+  EXPECT_STREQ("CANTRUNWINDOWED", g_sFifMsgID);
+  EXPECT_EQ(kMessageBoxStateID, g_StateMgr.GetCurStateID());
+  g_StateMgr.PopState();
+  g_Vex.SetFlag(VEXF_WINDOWED);
+
+  // Quit on the title screen closes at once.
+  EXPECT_TRUE(mgr.OnCommand(0, 40002, 0));
+  WinMessage_PumpPosted();
+  EXPECT_TRUE(window->IsClosing());
+}
+
+TEST_F(GameMgrTest, AudioVolumesAreClamped) {
+  ASSERT_TRUE(Start());
+  mgr.UpdateAudioVolumes(150, -5);
+  EXPECT_EQ(100, CSoundMgr::GetMasterVolume());
+  EXPECT_EQ(0, g_nMusicVolume);
+  EXPECT_EQ(0, g_AmbientMgr.GetVolume());
+  mgr.UpdateAudioVolumes(40, 60);
+  EXPECT_EQ(40, CSoundMgr::GetMasterVolume());
+  EXPECT_EQ(60, g_nMusicVolume);
+  EXPECT_EQ(60, g_AmbientMgr.GetVolume()) << "the ambient loop follows the music volume";
+  mgr.UpdateAudioVolumes(100, 100);
+}
+
+TEST_F(GameMgrTest, CoverSpritesFollowTheLevel) {
+  ASSERT_TRUE(Start());
+  CDynamicMgr* objects = g_Vex.GetDynamicMgr();
+  mgr.CreateCoverSpritesForLevel(1);
+  EXPECT_EQ(1, g_nCoverSpriteLevel);
+  EXPECT_EQ(3, objects->GetNumIDs(6401));
+  EXPECT_TRUE(g_Vex.GetImageMgr()->ExistImageSet("MAPCOVERSPRITES"));
+  mgr.CreateCoverSpritesForLevel(1);  // the loaded level: nothing changes
+  objects->RemoveAllFlagged();
+  EXPECT_EQ(3, objects->GetNumIDs(6401));
+  mgr.CreateCoverSpritesForLevel(2);  // no cut-outs for map 02
+  objects->RemoveAllFlagged();
+  EXPECT_EQ(0, g_nCoverSpriteLevel);
+  EXPECT_EQ(0, objects->GetNumIDs(6401));
+  EXPECT_FALSE(g_Vex.GetImageMgr()->ExistImageSet("MAPCOVERSPRITES"));
+  mgr.CreateCoverSpritesForLevel(1);
+  mgr.CreateCoverSpritesForLevel(0);
+  objects->RemoveAllFlagged();
+  EXPECT_EQ(0, g_nCoverSpriteLevel);
+  EXPECT_EQ(0, objects->GetNumIDs(6401));
+}
+
+// Shift held at start shows the start-up options; Cancel ends the program before anything starts.
+TEST_F(GameMgrTest, ShiftAndCancelEndTheProgramWritingNothing) {
+  fs::remove(env.PrefsFile());
+  static int s_nDialogs;
+  s_nDialogs = 0;
+  GameMainHooks hooks;
+  hooks.isKeyDown = [](int code) { return code == kMacKeyShift; };
+  hooks.startupDialog = [] {
+    ++s_nDialogs;
+    return 2;
+  };
+  GameMain_SetHooks(&hooks);
+  char program[] = "ardenvale4";
+  char* argv[] = {program, nullptr};
+  EXPECT_EQ(0, GameMain(1, argv));
+  GameMain_SetHooks(nullptr);
+  EXPECT_EQ(1, s_nDialogs);
+  EXPECT_FALSE(env.PrefsWritten());
+  EXPECT_FALSE(g_GameApp.GetGameWnd());
+}
+
+// The program, run headless for 200 frames, logs start-up and shut-down in their order.
+TEST(GameProgram, HeadlessRunLogsStartUpAndShutDownInOrder) {
+  GameTestEnv env;
+  fs::create_symlink(fs::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez", env.root / "data" / "ARDENVALE4.rez");
+  WritePrivateProfileString("Internal", "EnableLogging", "1", "x");
+  WritePrivateProfileString("Display", "FullScreen", "0", "x");
+  const fs::path work = env.root / "work";
+  fs::create_directories(work);
+  const std::string program = (fs::path(ARDV_BINARY_DIR) / "ardenvale4").string();
+  ASSERT_TRUE(fs::exists(program));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(work.c_str()) != 0) _exit(98);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The display driver's own allocations at exit are not the game's.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    execl(program.c_str(), program.c_str(), "--frames", "200", static_cast<char*>(nullptr));
+    _exit(99);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+
+  const std::vector<std::string> expected = {
+      "Application started.",
+      "CGameMgr::Init() - Enter",
+      "Initializing RezMgr by opening the main rez file...",
+      "Added MAIN rez file",
+      "Attempting to add optional PARTNER rez file...",
+      "PARTNER rez file not found",
+      "Attempting to add optional LOCALIZE rez file...",
+      "LOCALIZE rez file not found",
+      "Attempting to add optional EXTRA rez file...",
+      "EXTRA rez file not found",
+      "Initializing FreeType library...",
+      "Loading fif files...",
+      "loaded info\\language.fif",
+      "loaded info\\lang-english.fif",
+      "Loading build parameter overrides...",
+      "Looking for a custom channel id...",
+      "Custom channel id not found",
+      "Loading build parameter overrides from the registry...",
+      "Version string is v1.1.unl.mac...",
+      "Version string with time stamp is v1.1.unl.mac (",
+      "Channel ID is emptyInitializing FenText...",
+      "translation table low = 0 high = 0 file = info/xlate.tbl",
+      "Translation table loaded successfully.",
+      "Performing version adjustments...",
+      "Initializing network communications...",
+      "Loading option settings...",
+      "Initializing and loading the user manager...",
+      "Checking for valid window mode settings...",
+      "Initializing VEX with Flags value = 5760",
+      "StartFullScreen = false",
+      "Sound Device Name is ",
+      "VEX has been successfully initialized.",
+      "Adding OggVorbis sound decoder...",
+      "Adding Fim decoder...",
+      "Adding logics...",
+      "Setting up house data...",
+      "Initializing the State manager...",
+      "Loading global images...",
+      "Loading global sounds...",
+      "Loading global animations...",
+      "Initializing message box draw statics...",
+      "Successfully set primary audio buffer format to first sound's settings",
+      "Initializing the music loader...",
+      "Initializing the house image manager...",
+      "Setting starting state (1)...",
+      "CGameMgr::Init() - Exit",
+      "CGameMgr::Term() - Enter",
+      "Terminating the state manager...",
+      "Saving options...",
+      "Saving users...",
+      "Terminating the User manager...",
+      "Terminating the Award manager...",
+      "Terminating the HighScores manager...",
+      "Terminating the music loader...",
+      "Terminating HouseImageMgr...",
+      "Terminating VEX...",
+      "Closing RezMgr...",
+      "Terminating FenText...",
+      "Terminating the FreeType library...",
+      "Deleting the OggVorbis decoder...",
+      "Deleting the Fim decoder...",
+      "Terminating the leaderboards...",
+      "Terminating the network communications...",
+      "Terminating the base class...",
+      "Terminating the log system - END",
+  };
+  // The game's own lines, in order; the info store's and the screens' diagnostics between them
+  // are left out.
+  std::ifstream log(work / "ARDENVALE4.log");
+  ASSERT_TRUE(log.good());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);)
+    for (const std::string& want : expected)
+      if (line.rfind(want, 0) == 0) {
+        lines.push_back(want);
+        break;
+      }
+  EXPECT_EQ(expected, lines);
+  EXPECT_EQ("1", GameTestEnv::Stored("Misc:NumRuns"));
+}
