@@ -179,8 +179,8 @@ class CMapMgr {
   bool IsHouseModelOwnedByPlayer(int model) const;
   bool IsHouseModelOwnedByPlayerEx(int model) const;
   int GetPotentialRentForPlayer(const CPlayer* player);
-  int GetCollectableRentForPlayer(const CPlayer* player = nullptr) const;
-  int DoRentCollectionAnis(const CPlayer* player = nullptr);
+  int GetCollectableRentForPlayer(const CPlayer* player) const;
+  int DoRentCollectionAnis(const CPlayer* player);
   int CalculatePotentialPlayerNetWorth() const;
   int CalculateCollectablePlayerNetWorth() const;
   int GetOfferLessLowBallSalePoints(const CMapPlot* plot) const;

@@ -224,21 +224,23 @@ int CMapMgr::GetPotentialRentForPlayer(const CPlayer* player) {
     if (m_aPlots[i].GetOwner() == kOwnerPlayer) sum += m_aPlots[i].GetPotentialRent();
   return sum;
 }
-int CMapMgr::GetCollectableRentForPlayer(const CPlayer*) const {
+int CMapMgr::GetCollectableRentForPlayer(const CPlayer* player) const {
+  if (!player) return 0;
   int sum = 0;
   for (int i = 0; i < m_nNumPlots; ++i) {
     const CMapPlot& p = m_aPlots[i];
-    if (p.GetOwner() == kOwnerPlayer && p.GetHouseType() == 1 &&
+    if (p.GetOwner() == player->GetHouseOwnerID() && p.GetHouseType() == 1 &&
         (p.GetState() == kPlotNormal || p.GetState() == kPlotMailWaiting))
       sum += p.GetHouse()->GetRent(0);
   }
   return sum;
 }
-int CMapMgr::DoRentCollectionAnis(const CPlayer*) {
+int CMapMgr::DoRentCollectionAnis(const CPlayer* player) {
+  if (!player) return 0;
   int n = 0;
   for (int i = 0; i < m_nNumPlots; ++i) {
     CMapPlot& p = m_aPlots[i];
-    if (p.GetOwner() == kOwnerPlayer && p.GetHouseType() == 1 && p.GetState() == kPlotNormal) {
+    if (p.GetOwner() == player->GetHouseOwnerID() && p.GetHouseType() == 1 && p.GetState() == kPlotNormal) {
       p.DoCollectRentAni();
       ++n;
     }

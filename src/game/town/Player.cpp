@@ -288,8 +288,8 @@ void CPlayer::CompleteRent() {
     m_Orders[kOrderMoney].Term();
     return;
   }
-  AddMoney(g_MapMgr.GetCollectableRentForPlayer(), true);
-  g_MapMgr.DoRentCollectionAnis();
+  AddMoney(g_MapMgr.GetCollectableRentForPlayer(this), true);
+  g_MapMgr.DoRentCollectionAnis(this);
   g_EventMgr.SetMinTimers(kMinEventTimerAfterRentMs);
   m_Orders[kOrderMoney].Term();
   GameStats_Add(kStatRentCollections);

@@ -342,6 +342,9 @@ TEST_F(MapRules, CountingQueries) {
   Plot(1)->SetStateSpecial(kPlotMailWaiting);
   EXPECT_EQ(g_MapMgr.GetCollectableRentForPlayer(&g_Player),
             Plot(0)->GetHouse()->GetRent(0) + Plot(1)->GetHouse()->GetRent(0));
+  // Without a player nothing is due and nothing animates.
+  EXPECT_EQ(g_MapMgr.GetCollectableRentForPlayer(nullptr), 0);
+  EXPECT_EQ(g_MapMgr.DoRentCollectionAnis(nullptr), 0);
   EXPECT_EQ(g_MapMgr.DoRentCollectionAnis(&g_Player), 1);
   EXPECT_EQ(g_MapMgr.CalculatePotentialPlayerNetWorth(), 1000000 + Plot(0)->GetValue() + Plot(1)->GetValue());
 

@@ -36,7 +36,7 @@ TEST_F(TownScenario, ConstructionFromLotToRent) {
 
   // The next rent collection pays both of the player's houses.
   const int rentsBefore = g_LevelStats.GetNumRentCollections();
-  const int due = g_MapMgr.GetCollectableRentForPlayer();
+  const int due = g_MapMgr.GetCollectableRentForPlayer(&g_Player);
   EXPECT_EQ(due, Plot(0)->GetHouse()->GetRent(0) + Plot(1)->GetHouse()->GetRent(0));
   const int money = g_Player.GetMoney();
   for (int i = 0; i < 400 && g_LevelStats.GetNumRentCollections() == rentsBefore; ++i) Frame(100);
