@@ -53,10 +53,10 @@ bool GoalMini_RenderText(const char* text, int size) {
   std::strcpy(s.szFontName, "Primary");
   s.nSize2 = size;
   s.dwColor = 0xFFFFFF;
-  s.byOpacity = 255;
-  s.nShadowX = s.nShadowY = 1;
+  s.nOpacity = 255;
+  s.nShadowDx = s.nShadowDy = 1;
   s.dwShadowColor = 0;
-  s.byShadowOpacity = 128;
-  s.nFlags = kSummaryLayout;
+  s.nShadowOpacity = 128;
+  s.dwFormat = kSummaryLayout;
   return Utils_DrawFenTextToTransparentImage(text, frame, &s);
 }

@@ -72,8 +72,8 @@ void DrawPlaced(CxImage& work, const SPlaced* texts, int n, const FenFontInfo_st
     if (!texts[i].text) continue;
     const RECT& r = texts[i].rect;
     FenDrawText(&work, texts[i].text, r.left, r.top, r.right, r.bottom, s.szFontName, s.nSize1, s.nSize2,
-                white ? 0xFFFFFF : s.dwColor, white ? 255 : s.byOpacity, s.nShadowX, s.nShadowY,
-                white ? 0xFFFFFF : s.dwShadowColor, white ? 255 : s.byShadowOpacity, 0, texts[i].flags, 0);
+                white ? 0xFFFFFF : s.dwColor, BYTE(white ? 255 : s.nOpacity), s.nShadowDx, s.nShadowDy,
+                white ? 0xFFFFFF : s.dwShadowColor, BYTE(white ? 255 : s.nShadowOpacity), 0, texts[i].flags, 0);
   }
 }
 
@@ -179,8 +179,8 @@ bool Utils_DrawFenTextToPages(const char* text, const RECT* rect, const char* fo
 
 bool Utils_DrawFenTextToPages(const char* text, const RECT* rect, const FenFontInfo_struct* s, int charSpacing) {
   if (!s) return false;
-  return Utils_DrawFenTextToPages(text, rect, s->szFontName, s->nSize1, s->nSize2, s->dwColor, s->byOpacity,
-                                  s->nShadowX, s->nShadowY, s->dwShadowColor, s->byShadowOpacity, 0, s->nFlags,
+  return Utils_DrawFenTextToPages(text, rect, s->szFontName, s->nSize1, s->nSize2, s->dwColor, BYTE(s->nOpacity),
+                                  s->nShadowDx, s->nShadowDy, s->dwShadowColor, BYTE(s->nShadowOpacity), 0, s->dwFormat,
                                   charSpacing);
 }
 
@@ -196,14 +196,14 @@ bool Utils_DrawFenTextToImage(CImage* image, const char* text, const RECT* rect,
 bool Utils_DrawFenTextToImage(CImage* image, const char* text, const RECT* rect, const FenFontInfo_struct* s,
                               int charSpacing) {
   if (!s) return false;
-  return Utils_DrawFenTextToImage(image, text, rect, s->szFontName, s->nSize1, s->nSize2, s->dwColor, s->byOpacity,
-                                  s->nShadowX, s->nShadowY, s->dwShadowColor, s->byShadowOpacity, 0, s->nFlags,
+  return Utils_DrawFenTextToImage(image, text, rect, s->szFontName, s->nSize1, s->nSize2, s->dwColor, BYTE(s->nOpacity),
+                                  s->nShadowDx, s->nShadowDy, s->dwShadowColor, BYTE(s->nShadowOpacity), 0, s->dwFormat,
                                   charSpacing);
 }
 
 bool Utils_DrawFenTextToTransparentImage(const char* text, CImage* image, const FenFontInfo_struct* settings) {
   if (!text || !image || !settings) return false;
-  const SPlaced one{text, {0, 0, image->GetWidth() - 1, image->GetHeight() - 1}, settings->nFlags};
+  const SPlaced one{text, {0, 0, image->GetWidth() - 1, image->GetHeight() - 1}, settings->dwFormat};
   return TransparentText(&one, 1, image, settings);
 }
 

@@ -4,25 +4,12 @@
 
 #include "base/platform/WinTypes.h"
 #include "devices/display/ImageKit.h"  // RGBQUAD
+#include "game/screenkit/FenFontInfo.h"
 
 class CDirectSurf;
 class CImage;
 class CxImage;
 
-// Font settings of a text: name, the two size values, text colour (0x00RRGGBB) and opacity,
-// shadow offset, colour and opacity, and the text layout bits.
-struct FenFontInfo_struct {
-  char szFontName[32];
-  int nSize1;
-  int nSize2;
-  DWORD dwColor;
-  BYTE byOpacity;
-  int nShadowX;
-  int nShadowY;
-  DWORD dwShadowColor;
-  BYTE byShadowOpacity;
-  unsigned nFlags;
-};
 
 // Plain text in a rectangle with the Win32-style format bits and a pixel size; shadow (2, 2) on
 // pages, (1, 1) in images; top switches vertical centring off. False for a null or empty text, a

@@ -1,6 +1,7 @@
 // Text onto the pages and into images on the memory display device: which targets receive ink,
 // refused arguments, and the transparent text image whose see-through parts follow the text.
 #include "game/screenkit/TextUtils.h"
+#include "game/screenkit/FenFontInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -62,16 +63,11 @@ class TextUtilsTest : public ::testing::Test {
     if (image) Clear(image->GetSurface());
     return image;
   }
+  // The settings record is the one the number displays and the talk bubbles fill: both headers
+  // in one file must name the same record.
   static FenFontInfo_struct Settings() {
-    FenFontInfo_struct s{};
-    std::strcpy(s.szFontName, "Primary");
-    s.nSize2 = 1400;
-    s.dwColor = 0xFFD040;
-    s.byOpacity = 255;
-    s.nShadowX = s.nShadowY = 1;
-    s.dwShadowColor = 0;
-    s.byShadowOpacity = 128;
-    s.nFlags = 0;
+    FenFontInfo_struct s;
+    FenFontInfo_Set(s, "Primary", 0, 1400, 0xFFD040, 255, 1, 1, 0, 128, 0);
     return s;
   }
 };
@@ -178,7 +174,7 @@ TEST_F(TextUtilsTest, TextKeepsItsColour) {
     SCOPED_TRACE(c.colour);
     FenFontInfo_struct s = Settings();
     s.dwColor = c.colour;
-    s.nShadowX = s.nShadowY = 0;
+    s.nShadowDx = s.nShadowDy = 0;
     CImage* clear = Blank(120, 40);
     ASSERT_NE(clear, nullptr);
     ASSERT_TRUE(Utils_DrawFenTextToTransparentImage("HH", clear, &s));
