@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +25,16 @@ constexpr UINT kMenuOpening = 278;
 constexpr DWORD kF1KeyCode = 122;
 
 GameMainHooks s_Hooks;
+
+// A frame count as the command line gives it: decimal digits only, 1 to the largest DWORD.
+bool ParseFrameCount(const char* text, DWORD* frames) {
+  if (!text || !*text || std::strspn(text, "0123456789") != std::strlen(text)) return false;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text, nullptr, 10);
+  if (errno == ERANGE || value == 0 || value > 0xFFFFFFFFull) return false;
+  *frames = DWORD(value);
+  return true;
+}
 
 // The "Accelerators" menu of the original as key bindings with Control: about, options, refresh
 // and quit; the menu's other items have no command here.
@@ -102,8 +114,14 @@ void GameMain_SetHooks(const GameMainHooks* hooks) { s_Hooks = hooks ? *hooks : 
 
 int GameMain(int argc, char** argv) {
   DWORD frames = 0;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--frames") == 0) frames = DWORD(std::strtoul(argv[i + 1], nullptr, 10));
+  for (int i = 1; i < argc; ++i) {
+    if (!argv[i] || std::strcmp(argv[i], "--frames") != 0) continue;
+    if (i + 1 >= argc || !ParseFrameCount(argv[++i], &frames)) {
+      std::fprintf(stderr, "usage: %s [--frames N] [%s]\n  N: the frames to run before the window closes, 1 to 4294967295\n",
+                   argc > 0 && argv[0] ? argv[0] : "ardenvale4", kStartupOptionsSwitch);
+      return 2;
+    }
+  }
 
   CFenInfo startup;
   const bool noWindowMenu = startup.Load("startup.fif", nullptr, nullptr) &&
