@@ -40,6 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* text : {desc->szMapTheme, desc->szMapImageRez, desc->szMapPlotRez, desc->szMapLayoutRez})
     if (std::memchr(text, 0, kLevelTextSize) == nullptr) __builtin_trap();
   if (g_LevelMgr.GetPowerMax() == 0 || g_LevelMgr.GetLevel() != level) __builtin_trap();
+  // Whatever the file says, the power sums of a full map and the event times stay far from the
+  // integer limits: a start or cap beyond ten million, or a time beyond a day, was let through.
+  if (desc->nPowerStart < 0 || desc->nPowerStart > 10000000 || desc->nPowerMax < 0 || desc->nPowerMax > 10000000)
+    __builtin_trap();
+  for (DWORD ms : {g_LevelMgr.GetLevelTimer(), g_LevelMgr.GetDamageFirstTimeMillis(), g_LevelMgr.GetSellFirstTimeMillis(),
+                   g_LevelMgr.GetHelpWantedIntervalMillis(), g_LevelMgr.GetParkDirtyIntervalMillis()})
+    if (ms > 86400000u) __builtin_trap();
   std::vector<BYTE> once(kLevelSaveSize), again(kLevelSaveSize);
   if (!g_LevelMgr.Save(once.data(), once.data() + once.size())) __builtin_trap();
   CLevelMgr copy;

@@ -3,6 +3,7 @@
 #include "game/town/LevelMgr.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "game/app/DevMode.h"
 #include "game/play/PlayState.h"
 #include "game/app/DeveloperData.h"
+#include "game/town/Player.h"
 #include "game/town/TownStandIns.h"
 #include "game/app/User.h"
 
@@ -100,38 +102,44 @@ constexpr Default kDefaults[] = {
     {&LevelDesc::nParkDirtyIntervalSecs, {240, 120}, {120, 60}},
 };
 
-// The integer keys of a level file and the fields they set.
+// The integer keys of a level file, the fields they set and the values each may take. A value
+// outside its range keeps the field's built-in or computed value (and is logged), so the times,
+// counts and power sums built from these stay far from the integer limits: every time in seconds
+// is at most a day, so its milliseconds fit the game clock with room to add to it.
+constexpr int kMaxSecs = 24 * 60 * 60;
+constexpr int kMaxPower = 10000000;
 struct IntKey {
   const char* key;
   int LevelDesc::*field;
+  int min, max;
 };
 
 constexpr IntKey kIntKeys[] = {
-    {"LevelTimeSecs", &LevelDesc::nLevelTimeSecs},
-    {"LevelExpertTimeSecs", &LevelDesc::nLevelExpertTimeSecs},
-    {"LevelSeed", &LevelDesc::nLevelSeed},
-    {"LevelExtension", &LevelDesc::nLevelExtension},
-    {"MapID", &LevelDesc::nMapID},
-    {"MapRain", &LevelDesc::nMapRain},
-    {"PowerStart", &LevelDesc::nPowerStart},
-    {"PowerMax", &LevelDesc::nPowerMax},
-    {"SellFirstTimeSecs", &LevelDesc::nSellFirstTimeSecs},
-    {"DamageFirstTimeSecs", &LevelDesc::nDamageFirstTimeSecs},
-    {"DamageGameIntervalSecs", &LevelDesc::nDamageGameIntervalSecs},
-    {"DamageHouseIntervalSecs", &LevelDesc::nDamageHouseIntervalSecs},
-    {"DamageCompoundIntervalSecs", &LevelDesc::nDamageCompoundIntervalSecs},
-    {"HelpWantedFirstTimeSecs", &LevelDesc::nHelpWantedFirstTimeSecs},
-    {"HelpWantedIntervalSecs", &LevelDesc::nHelpWantedIntervalSecs},
-    {"HelpWantedMaxEvents", &LevelDesc::nHelpWantedMaxEvents},
-    {"ParkDirtyFirstTimeSecs", &LevelDesc::nParkDirtyFirstTimeSecs},
-    {"ParkDirtyIntervalSecs", &LevelDesc::nParkDirtyIntervalSecs},
-    {"PlayerStartMoney", &LevelDesc::nPlayerStartMoney},
-    {"PlayerStartWorkers", &LevelDesc::nPlayerStartWorkers},
-    {"PlayerStartMaterials", &LevelDesc::nPlayerStartMaterials},
-    {"PlayerStartTechs", &LevelDesc::nPlayerStartTechs},
-    {"PersonID", &LevelDesc::nPersonID},
-    {"CityID", &LevelDesc::nCityID},
-    {"HoodID", &LevelDesc::nHoodID},
+    {"LevelTimeSecs", &LevelDesc::nLevelTimeSecs, 0, kMaxSecs},
+    {"LevelExpertTimeSecs", &LevelDesc::nLevelExpertTimeSecs, 0, kMaxSecs},
+    {"LevelSeed", &LevelDesc::nLevelSeed, INT32_MIN, INT32_MAX},
+    {"LevelExtension", &LevelDesc::nLevelExtension, INT32_MIN, INT32_MAX},
+    {"MapID", &LevelDesc::nMapID, 0, 99},
+    {"MapRain", &LevelDesc::nMapRain, INT32_MIN, INT32_MAX},
+    {"PowerStart", &LevelDesc::nPowerStart, 0, kMaxPower},
+    {"PowerMax", &LevelDesc::nPowerMax, 0, kMaxPower},
+    {"SellFirstTimeSecs", &LevelDesc::nSellFirstTimeSecs, 0, kMaxSecs},
+    {"DamageFirstTimeSecs", &LevelDesc::nDamageFirstTimeSecs, 0, kMaxSecs},
+    {"DamageGameIntervalSecs", &LevelDesc::nDamageGameIntervalSecs, 0, kMaxSecs},
+    {"DamageHouseIntervalSecs", &LevelDesc::nDamageHouseIntervalSecs, 0, kMaxSecs},
+    {"DamageCompoundIntervalSecs", &LevelDesc::nDamageCompoundIntervalSecs, 0, kMaxSecs},
+    {"HelpWantedFirstTimeSecs", &LevelDesc::nHelpWantedFirstTimeSecs, 0, kMaxSecs},
+    {"HelpWantedIntervalSecs", &LevelDesc::nHelpWantedIntervalSecs, 0, kMaxSecs},
+    {"HelpWantedMaxEvents", &LevelDesc::nHelpWantedMaxEvents, 0, 1000},
+    {"ParkDirtyFirstTimeSecs", &LevelDesc::nParkDirtyFirstTimeSecs, 0, kMaxSecs},
+    {"ParkDirtyIntervalSecs", &LevelDesc::nParkDirtyIntervalSecs, 0, kMaxSecs},
+    {"PlayerStartMoney", &LevelDesc::nPlayerStartMoney, 0, kPlayerMaxMoney},
+    {"PlayerStartWorkers", &LevelDesc::nPlayerStartWorkers, 0, kPlayerMaxWorkers},
+    {"PlayerStartMaterials", &LevelDesc::nPlayerStartMaterials, 0, kPlayerMaxMaterials},
+    {"PlayerStartTechs", &LevelDesc::nPlayerStartTechs, 0, kPlayerMaxTechs},
+    {"PersonID", &LevelDesc::nPersonID, 0, 99},
+    {"CityID", &LevelDesc::nCityID, 1, 9},
+    {"HoodID", &LevelDesc::nHoodID, 0, 99},
 };
 
 struct TextKey {
@@ -246,10 +254,19 @@ bool CLevelMgr::LoadExternalLevelData_FromFile() {
 }
 
 bool CLevelMgr::LoadExternalLevelData_FromFenInfo(CFenInfo& info) {
-  for (const IntKey& k : kIntKeys)
-    m_Desc.*k.field = info.GetValInt(kGoalsSection, nullptr, nullptr, k.key, m_Desc.*k.field);
+  for (const IntKey& k : kIntKeys) {
+    const int value = info.GetValInt(kGoalsSection, nullptr, nullptr, k.key, m_Desc.*k.field);
+    if (value >= k.min && value <= k.max) {
+      m_Desc.*k.field = value;
+    } else {
+      Utils_LogTrace("WARNING - level file value %s=%i is outside %i..%i; the level keeps %i\n", k.key, value, k.min,
+                     k.max, m_Desc.*k.field);
+    }
+  }
   for (const TextKey& k : kTextKeys)
     fen_strncpy(m_Desc.*k.field, info.GetValString(kGoalsSection, nullptr, nullptr, k.key, ""), kLevelTextSize);
+  // The goal words are checked by the goal they build: an unknown type, or words its goal refuses,
+  // add no goal.
   for (int g = 0; g < kLevelNumGoals; ++g) {
     char key[32];
     LevelGoal& goal = m_Desc.goals[g];

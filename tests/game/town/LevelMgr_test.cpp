@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -174,6 +175,43 @@ TEST_F(LevelMgrTest, TheLevelFileOverridesWhatItSetsAndKeepsTheRest) {
   EXPECT_EQ(g_LevelMgr.GetMapID(), 2);
   EXPECT_STREQ(g_LevelMgr.GetMapTheme(), "");
   EXPECT_EQ(g_LevelMgr.GetPlayerStartMoney(), 100000);
+}
+
+// A value outside its key's range keeps what the level had before the file was read, so no sum or
+// time built from it can overflow; the edge of each range is still taken.
+TEST_F(LevelMgrTest, ValuesOutsideTheirRangeKeepTheBuiltInValue) {
+  const struct {
+    const char* line;
+    int LevelDesc::*field;
+    int expected;
+  } cases[] = {
+      {"PowerStart=-2147483648", &LevelDesc::nPowerStart, 0},
+      {"PowerStart=99999999999", &LevelDesc::nPowerStart, 0},
+      {"PowerStart=10000000", &LevelDesc::nPowerStart, 10000000},
+      {"PowerMax=-1", &LevelDesc::nPowerMax, 100000},
+      {"PowerMax=2147483647", &LevelDesc::nPowerMax, 100000},
+      {"LevelTimeSecs=2147483647", &LevelDesc::nLevelTimeSecs, 0},
+      {"LevelTimeSecs=86400", &LevelDesc::nLevelTimeSecs, 86400},
+      {"DamageFirstTimeSecs=-5", &LevelDesc::nDamageFirstTimeSecs, 73},
+      {"HelpWantedIntervalSecs=86401", &LevelDesc::nHelpWantedIntervalSecs, 270},
+      {"HelpWantedMaxEvents=-1", &LevelDesc::nHelpWantedMaxEvents, 3},
+      {"PlayerStartMoney=2147483647", &LevelDesc::nPlayerStartMoney, 0},
+      {"PlayerStartMoney=-1", &LevelDesc::nPlayerStartMoney, 0},
+      {"PlayerStartWorkers=100", &LevelDesc::nPlayerStartWorkers, 0},
+      {"PlayerStartMaterials=1000000", &LevelDesc::nPlayerStartMaterials, 0},
+      {"PlayerStartTechs=-2147483648", &LevelDesc::nPlayerStartTechs, 0},
+      {"MapID=100", &LevelDesc::nMapID, 0},
+      {"CityID=10", &LevelDesc::nCityID, 0},
+      {"CityID=9", &LevelDesc::nCityID, 9},
+      {"PersonID=-3", &LevelDesc::nPersonID, 0},
+      {"LevelSeed=-2147483648", &LevelDesc::nLevelSeed, INT32_MIN},  // any seed will do
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    OpenLevels({{"TRACK2/LEVELS/LEVEL23.FIF", std::string("[Goals]\n") + c.line + "\n"}});
+    ASSERT_TRUE(g_LevelMgr.Init(23, 0, 2));
+    EXPECT_EQ(g_LevelMgr.GetLevelDesc()->*c.field, c.expected);
+  }
 }
 
 TEST_F(LevelMgrTest, AMissingOrBrokenFileKeepsTheBuiltInRecord) {
