@@ -12,6 +12,7 @@
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "base/platform/AtomicFile.h"
+#include "base/platform/InputFile.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
 #include "framework/FenGameWnd.h"
@@ -191,8 +192,8 @@ const BYTE* CAwardMgr::LoadFromBuffer(const BYTE* in, const BYTE* end) {
   CFenBlockReader r(p, end);
   int count = 0, reserved = 0;
   DWORD cooldown = 0;
-  // This game keeps exactly its 24 awards; any other count is a file it did not write.
-  r.IntIn(count, kNumAwards, kNumAwards);
+  // Each record names its award, and no award may come twice: more than 24 is a damaged file.
+  r.IntIn(count, 0, kNumAwards);
   r.Int(reserved);
   r.Dword(cooldown);
   p = r.Pos();
@@ -211,6 +212,16 @@ const BYTE* CAwardMgr::LoadFromBuffer(const BYTE* in, const BYTE* end) {
     p = award->Load(idReader.Pos(), end);
     // The record repeats the id; one that disagrees belongs to no award of this table.
     if (!p || award->GetID() != id) return nullptr;
+  }
+  // A file that holds fewer awards keeps what it holds; every award it lacks starts fresh, so
+  // none becomes impossible to win.
+  for (int id = 1; id <= kNumAwards; ++id) {
+    if (GetAwardFromID(id)) continue;
+    CAwardBase* award = CreateAwardObjectFromID(id);
+    if (!award || !AddAward(award)) {
+      delete award;
+      return nullptr;
+    }
   }
   return p;
 }
@@ -243,9 +254,13 @@ bool CAwardMgr::Load() {
   std::snprintf(m_szLoadedGuid, sizeof m_szLoadedGuid, "%s", g_User.GetGuid());
   char path[512];
   if (!AwardFileName(g_User, path, sizeof path)) return false;
-  std::FILE* file = std::fopen(path, "rb");
+  std::string error;
+  std::FILE* file = InputFile_OpenStream(path, kInputFile_AnySize, &error);
   if (!file) {
-    if (errno != ENOENT) Utils_LogTrace("WARNING - award file %s unreadable; awards start fresh\n", path);
+    if (errno != ENOENT) {
+      Utils_LogTrace("WARNING - award file unreadable: %s; awards start fresh\n", error.c_str());
+      std::fprintf(stderr, "award file unreadable: %s; awards start fresh\n", error.c_str());
+    }
     return false;
   }
   const size_t got = std::fread(s_LoadBuffer, 1, sizeof s_LoadBuffer, file);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AwardFixture.h"
+#include "base/fen/FenBlock.h"
 #include "base/platform/AtomicFile.h"
 #include "game/awards/AwardFamilies.h"
 
@@ -103,7 +104,8 @@ TEST_F(AwardTest, DamagedFilesAreKeptAsideAndNeverOverwritten) {
       {"empty", [](std::string& b) { b.clear(); }},
       {"magic 122", [](std::string& b) { PutWord(b, 0, 122); }},
       {"count 200", [](std::string& b) { PutWord(b, 620, 200); }},
-      {"count 23", [](std::string& b) { PutWord(b, 620, 23); }},
+      {"count -1", [](std::string& b) { PutWord(b, 620, -1); }},
+      {"count 25", [](std::string& b) { PutWord(b, 620, 25); }},
       {"id 0", [](std::string& b) { PutWord(b, 632, 0); PutWord(b, 636, 0); }},
       {"id 25", [](std::string& b) { PutWord(b, 632, 25); PutWord(b, 636, 25); }},
       {"duplicate id", [](std::string& b) { PutWord(b, 656, 1); PutWord(b, 660, 1); }},
@@ -136,6 +138,41 @@ TEST_F(AwardTest, DamagedFilesAreKeptAsideAndNeverOverwritten) {
   EXPECT_FALSE(g_AwardMgr.Load());
   EXPECT_EQ(first, ReadFile(AwardPath() + ".bad"));
   EXPECT_EQ("x", ReadFile(AwardPath() + ".1.bad"));
+}
+
+// A file with fewer records keeps the awards it holds, in any order, and the others start fresh.
+TEST_F(AwardTest, AFileOfFewerAwardsKeepsThemAndAddsTheRestFresh) {
+  EarnSome();
+  ASSERT_TRUE(g_AwardMgr.Save());
+  const std::string full = ReadFile(AwardPath());
+  // Each award's id word and its own record.
+  auto entry = [](int id) {
+    BYTE record[512] = {};
+    CFenBlockWriter w(record, record + sizeof record);
+    w.Int(id);
+    const BYTE* after = g_AwardMgr.GetAwardFromID(id)->Save(w.Pos(), record + sizeof record);
+    return std::string(reinterpret_cast<const char*>(record), after ? size_t(after - record) : 0);
+  };
+  std::string three = full.substr(0, 632) + entry(24) + entry(17) + entry(6);
+  three.resize(kAwardFileSize, '\0');
+  PutWord(three, 620, 3);
+  WriteFile(AwardPath(), three);
+
+  g_AwardMgr.Init();
+  ASSERT_TRUE(g_AwardMgr.Load());
+  EXPECT_FALSE(fs::exists(AwardPath() + ".bad"));
+  EXPECT_EQ(24, g_AwardMgr.GetCount());
+  for (int id = 1; id <= 24; ++id) EXPECT_NE(g_AwardMgr.GetAwardFromID(id), nullptr) << id;
+  EXPECT_TRUE(g_AwardMgr.IsAwardAwarded(17));
+  EXPECT_TRUE(g_AwardMgr.GetAwardFromID(24)->IsMet());
+  EXPECT_EQ(3, static_cast<CAwardMasterBase*>(g_AwardMgr.GetAwardFromID(6))->GetKind());
+  EXPECT_EQ(1, g_AwardMgr.GetNumAwardsAwarded());
+  EXPECT_EQ(1, g_AwardMgr.GetNumAwardsReadyToAward());
+  // An award the file lacked is won as a fresh one: the streak starts from nothing.
+  EXPECT_EQ(0, static_cast<CAwardNoBlackouts*>(g_AwardMgr.GetAwardFromID(20))->GetStreak());
+  EXPECT_EQ(7, g_AwardStats.GetNumPaints());
+  ASSERT_TRUE(g_AwardMgr.Save());
+  EXPECT_EQ(24, WordAt(ReadFile(AwardPath()), 620));
 }
 
 TEST_F(AwardTest, ALongerFileIsReadAndAMissingOneIsAPlainFreshStart) {
