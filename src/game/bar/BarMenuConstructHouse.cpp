@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "base/fen/FenStrnCopy.h"
 #include "base/fen/Utils.h"
 #include "framework/FenGuiMgr.h"
 #include "framework/FenGuiVexCtrls.h"
@@ -31,7 +32,7 @@ int ModelOf(int id) { return id > kFirstModelId && id <= kFirstModelId + 6 ? id 
 bool ModelName(int model, char* out, size_t room) {
   const HouseData_struct* row = HD_GetDataStructFromModel(model);
   if (!row) return false;
-  std::snprintf(out, room, "%s", row->szName);
+  fen_strncpy(out, row->szName, room);
   return true;
 }
 
