@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "base/platform/AtomicFile.h"
+#include "base/platform/InputFile.h"
 #include "devices/display/DirectSurf.h"
 
 CColorLookup* CRLESprite::s_pCompositeLookup = nullptr;
@@ -155,11 +156,9 @@ BOOL CRLESprite::Load(const unsigned char* data, int size, unsigned char depth) 
 }
 
 BOOL CRLESprite::Load(const CString& path, unsigned char depth) {
-  std::ifstream file(static_cast<const char*>(path), std::ios::binary);
-  if (!file) return 0;
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (bytes.size() > size_t(INT32_MAX)) return 0;
-  return Load(bytes.data(), int(bytes.size()), depth);
+  std::string bytes;
+  if (!InputFile_ReadAll(static_cast<const char*>(path), INT32_MAX, &bytes)) return 0;
+  return Load(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size()), depth);
 }
 
 // ---- writing ----

@@ -17,6 +17,7 @@
 #include "base/fen/FenLog.h"
 #include "base/fen/FenRez.h"
 #include "base/fen/FenStrFuncs.h"
+#include "base/platform/InputFile.h"
 #include "base/platform/Path.h"
 #include "base/platform/WinPath.h"
 
@@ -161,13 +162,11 @@ bool ReadLooseFile(const char* name, std::vector<char>& out) {
   if (!GetResourcePath(nullptr, folder, sizeof folder)) return false;
   std::string path;
   if (!Path_Resolve(folder, name, path)) return false;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return false;
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(file.get());
-  if (size <= 0 || size >= INT32_MAX || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-  out.assign(static_cast<size_t>(size) + 1, 0);
-  return std::fread(out.data(), 1, static_cast<size_t>(size), file.get()) == static_cast<size_t>(size);
+  std::string bytes;
+  if (!InputFile_ReadAll(path.c_str(), INT32_MAX - 1, &bytes) || bytes.empty()) return false;
+  out.assign(bytes.begin(), bytes.end());
+  out.push_back(0);
+  return true;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "base/fen/FenLog.h"
 #include "base/fen/GameGlobals.h"
+#include "base/platform/InputFile.h"
 #include "base/platform/WinPath.h"
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <random>
 
 namespace {
@@ -68,9 +70,9 @@ bool Utils_GetFolderPath(LPSTR output, size_t room, int folderId, bool) {
 
 bool Utils_ExistFile(LPCSTR path) {
   if (!path) return false;
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  std::fclose(file);
+  const int fd = InputFile_Open(path, kInputFile_AnySize);
+  if (fd < 0) return false;
+  close(fd);
   return true;
 }
 

@@ -17,6 +17,11 @@ bool AtomicFile_Write(const char* path, const void* data, size_t size);
 // writer holds looks the same.
 int AtomicFile_RemoveTemporaries(const char* path);
 
+// Removes the temporaries beside path whose writer is gone (killed before its rename); returns how
+// many. Safe while other writers of path run: a live writer holds a lock on its temporary, and a
+// temporary so held is never removed.
+int AtomicFile_RemoveStaleTemporaries(const char* path);
+
 // Test seam: each later write gets at most this many bytes into its temporary file before the
 // write fails as a full disk would; SIZE_MAX (the default) turns the limit off.
 void AtomicFile_FailWritesAfter(size_t bytes);

@@ -13,6 +13,7 @@
 
 #include "base/platform/Dialog.h"
 #include "base/platform/DialogBackend.h"
+#include "base/platform/MessageBox.h"
 
 namespace {
 
@@ -473,7 +474,43 @@ class CGtkDialogBackend : public CDialogBackend {
   }
 };
 
+// A GTK message dialog: the alert when SDL's own box cannot be shown (it needs a helper program
+// that may be missing). 0 when GTK cannot start either.
+class CGtkAlertBackend final : public IAlertBackend {
+ public:
+  int ShowAlert(const AlertRequest& request) override {
+    if (!StartGtk()) return 0;
+    GtkMessageType type = GTK_MESSAGE_INFO;
+    if (request.kind == AlertKind::Stop) type = GTK_MESSAGE_ERROR;
+    if (request.kind == AlertKind::Caution) type = GTK_MESSAGE_QUESTION;
+    if (request.kind == AlertKind::Note) type = GTK_MESSAGE_WARNING;
+    const std::string caption = ValidText(request.caption.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", caption.c_str());
+    if (!dialog) return 0;
+    if (!request.text.empty() && request.text != request.caption) {
+      const std::string text = ValidText(request.text.c_str());
+      gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", text.c_str());
+    }
+    if (!request.cancelButton.empty())
+      gtk_dialog_add_button(GTK_DIALOG(dialog), ValidText(request.cancelButton.c_str()).c_str(), 2);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), ValidText(request.defaultButton.c_str()).c_str(), 1);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), 1);
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    int hit = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    while (gtk_events_pending()) gtk_main_iteration();
+    // Closing the alert without a button counts as its cancel button, or OK when alone.
+    if (hit != 1 && hit != 2) hit = request.cancelButton.empty() ? 1 : 2;
+    return hit;
+  }
+};
+
 }  // namespace
+
+IAlertBackend& MessageBox_GtkBackend() {
+  static CGtkAlertBackend backend;
+  return backend;
+}
 
 CDialogBackend* Dialog_GetGtkBackend() {
   static CGtkDialogBackend backend;

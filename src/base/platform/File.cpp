@@ -1,6 +1,8 @@
 // CFile over a buffered C-library stream.
 #include "base/platform/File.h"
 
+#include "base/platform/InputFile.h"
+
 #include <cstdint>
 
 CFile::CFile() : m_pStream(nullptr), m_lastOp(LastOp::None) {}
@@ -19,9 +21,12 @@ BOOL CFile::Open(const char* path, UINT flags, void* /*error*/) {
   Close();
   m_strFileName = path;
   if (!path || !path[0]) return FALSE;
-  const char* mode = "rb";
-  if (flags & modeWrite) mode = (flags & modeCreate) ? "wb" : "r+b";
-  m_pStream = fopen(path, mode);
+  // Without creating, the file is outside data: never a pipe or device, and no longer than the
+  // 32-bit positions reach.
+  if ((flags & modeWrite) && (flags & modeCreate))
+    m_pStream = fopen(path, "wb");
+  else
+    m_pStream = InputFile_OpenStream(path, INT32_MAX, nullptr, (flags & modeWrite) != 0);
   m_lastOp = LastOp::None;
   return m_pStream ? TRUE : FALSE;
 }

@@ -4,10 +4,30 @@
 #include "base/platform/WinConst.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 std::atomic<IAlertBackend*> g_backend{nullptr};
+std::atomic<IAlertBackend*> g_first{nullptr};
+std::atomic<IAlertBackend*> g_second{nullptr};
+
+bool Hit(int answer) { return answer == 1 || answer == 2; }
+
+// SDL's box, else a GTK box, else stderr.
+int ShowByDefault(const AlertRequest& request) {
+  IAlertBackend* first = g_first.load();
+  int hit = (first ? *first : MessageBox_SdlBackend()).ShowAlert(request);
+  if (Hit(hit)) return hit;
+  IAlertBackend* second = g_second.load();
+  hit = (second ? *second : MessageBox_GtkBackend()).ShowAlert(request);
+  if (Hit(hit)) return hit;
+  if (request.text.empty() || request.text == request.caption)
+    std::fprintf(stderr, "%s\n", request.caption.c_str());
+  else
+    std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+  return 0;
+}
 
 AlertKind KindFromFlags(UINT flags) {
   if (flags & MB_ICONASTERISK) return AlertKind::Plain;
@@ -21,6 +41,11 @@ AlertKind KindFromFlags(UINT flags) {
 }  // namespace
 
 void MessageBox_SetBackend(IAlertBackend* backend) { g_backend.store(backend); }
+
+void MessageBox_SetDefaultChain(IAlertBackend* first, IAlertBackend* second) {
+  g_first.store(first);
+  g_second.store(second);
+}
 
 int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT flags) {
   const char* body = text ? text : "";
@@ -42,7 +67,7 @@ int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT flags) {
   }
 
   IAlertBackend* backend = g_backend.load();
-  const int hit = (backend ? *backend : MessageBox_SdlBackend()).ShowAlert(request);
+  const int hit = backend ? backend->ShowAlert(request) : ShowByDefault(request);
   if (hit != 1 && hit != 2) return 0;
   // Button sets past OK/Cancel answer in the Yes/No range (6, 7).
   return buttons <= MB_OKCANCEL ? hit : hit + 5;

@@ -28,8 +28,14 @@ class IAlertBackend {
 
 // The backend over SDL_ShowMessageBox.
 IAlertBackend& MessageBox_SdlBackend();
-// Replaces the backend (tests script their answers); null restores the SDL one.
+// A GTK message dialog, for when SDL's box cannot be shown.
+IAlertBackend& MessageBox_GtkBackend();
+// Replaces the backend (tests script their answers); null restores the default chain: SDL's box,
+// then when that fails a GTK box, and when neither can be shown the caption and text on stderr,
+// so an error is never lost.
 void MessageBox_SetBackend(IAlertBackend* backend);
+// Test seam: the two boxes of the default chain (null restores SDL's and GTK's).
+void MessageBox_SetDefaultChain(IAlertBackend* first, IAlertBackend* second);
 
 // Longest text and caption an alert takes.
 constexpr size_t kMessageBoxMaxText = 255;

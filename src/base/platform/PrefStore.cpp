@@ -3,6 +3,7 @@
 #include "base/platform/PrefStore.h"
 
 #include "base/platform/AtomicFile.h"
+#include "base/platform/InputFile.h"
 #include "base/platform/Path.h"
 
 #include <zlib.h>
@@ -75,19 +76,13 @@ uint32_t Crc(const std::string& text, size_t length) {
       crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(length)));
 }
 
+// A preference file holds a few hundred short entries; one far larger is not one.
+constexpr uint64_t kMaxStoreBytes = 16u << 20;
+
 bool ReadWhole(const std::string& path, std::string* text, std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) *error = "cannot read " + path;
-  return ok;
+  if (InputFile_ReadAll(path.c_str(), kMaxStoreBytes, text, error)) return true;
+  *error = "cannot read " + *error;
+  return false;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -224,7 +219,12 @@ bool CPrefStore::Parse(const std::string& text, std::map<std::string, std::strin
 CPrefStore::FileId CPrefStore::Identify(const std::string& path) {
   FileId id;
   struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) return id;
+  if (path.empty()) return id;
+  if (stat(path.c_str(), &st) != 0) {
+    // Something that cannot even be looked at (a link loop) is read, so its reason is reported.
+    id.exists = errno != ENOENT && errno != ENOTDIR;
+    return id;
+  }
   id.exists = true;
   id.dev = st.st_dev;
   id.ino = st.st_ino;
@@ -267,6 +267,7 @@ bool CPrefStore::WriteLocked() {
       aside = m_path + ".damaged." + std::to_string(n);
     if (std::rename(m_path.c_str(), aside.c_str()) != 0) {
       SetError("cannot keep the damaged " + m_path + " aside: " + std::strerror(errno));
+      m_writeError = m_error;
       return false;
     }
     m_damaged = false;
@@ -274,10 +275,12 @@ bool CPrefStore::WriteLocked() {
   const std::string text = Serialize(m_values);
   if (!AtomicFile_Write(m_path.c_str(), text.data(), text.size())) {
     SetError("cannot write " + m_path + ": " + std::strerror(errno));
+    m_writeError = m_error;
     return false;
   }
   m_loadedId = Identify(m_path);
   m_error.clear();
+  m_writeError.clear();
   return true;
 }
 
@@ -325,9 +328,12 @@ bool CPrefStore::CommitLocked(const std::map<std::string, std::optional<std::str
   }
   const std::string folder = FolderOf(path);
   if (!Path_MakeFolders(folder)) {
+    // The reason is the folder's: taken before the refresh below can change errno.
+    const int why = errno;
     RefreshLocked();
     apply();
-    SetError("cannot create " + folder + ": " + std::strerror(errno));
+    SetError("cannot create " + folder + ": " + std::strerror(why));
+    m_writeError = m_error;
     return false;
   }
   // Under the lock another process's write is either wholly before or wholly after ours.
@@ -388,6 +394,11 @@ bool CPrefStore::EndBatch() {
 std::string CPrefStore::LastError() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_error;
+}
+
+std::string CPrefStore::LastWriteError() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_writeError;
 }
 
 std::string CPrefStore::Path() const {

@@ -43,6 +43,9 @@ class CPrefStore {
   // Why the last load or write failed (a damaged file, a folder that cannot be made);
   // empty when it did not.
   std::string LastError() const;
+  // The reason the last write failed ("cannot write <path>: No space left on device"); empty once
+  // a write succeeds. Unlike LastError, a file that could not be read is not a write failure.
+  std::string LastWriteError() const;
   std::string Path() const;
 
   // The file form of a map, and back. Parse answers false for a damaged text.
@@ -79,6 +82,7 @@ class CPrefStore {
   bool m_damaged = false;  // the file on disk could not be read: keep it aside before replacing
   std::map<std::string, std::string> m_values;
   std::string m_error;
+  std::string m_writeError;
   int m_nBatchDepth = 0;
   std::map<std::string, std::optional<std::string>> m_pending;  // the open batch's changes
 };

@@ -3,16 +3,28 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "base/platform/InputFile.h"
+
 CRezFile::~CRezFile() {
   if (m_pFile) std::fclose(m_pFile);
 }
 
 bool CRezFile::Open(const char* path, bool readOnly, bool create) {
   if (!path || (create && readOnly)) return false;
-  const char* mode = create ? "w+b" : readOnly ? "rb" : "r+b";
   FILE* f;
-  while (!(f = std::fopen(path, mode)))
-    if (!AskDiskError()) return false;
+  for (;;) {
+    // An existing archive is opened as outside data: never a pipe or device, and no larger than
+    // its 32-bit offsets can address.
+    f = create ? std::fopen(path, "w+b") : InputFile_OpenStream(path, kRezMaxArchiveBytes, &m_sOpenError, !readOnly);
+    if (f) break;
+    if (create) m_sOpenError = std::string(path) + ": " + std::strerror(errno);
+    // What stands at the path will not change by asking again.
+    if (errno == EISDIR || errno == EINVAL || errno == EFBIG || errno == ELOOP || !AskDiskError()) return false;
+  }
+  m_sOpenError.clear();
   if (m_pFile) std::fclose(m_pFile);
   m_pFile = f;
   m_bReadOnly = readOnly;

@@ -1,10 +1,14 @@
 // Disk-file archive back-end: a C stream that seeks only when a read does not continue the last one.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "base/rez/BaseRezFile.h"
+
+// The archive's offsets and sizes are 32-bit: a longer file is not one.
+inline constexpr uint64_t kRezMaxArchiveBytes = 0xFFFFFFFFull;
 
 class CRezFile : public CBaseRezFile {
  public:
@@ -21,6 +25,8 @@ class CRezFile : public CBaseRezFile {
   bool GetLength(ULONGLONG& length) override;
 
   const char* GetPath() const { return m_sPath.c_str(); }
+  // Why the last Open failed ("<path>: a named pipe, ..."); empty after a successful one.
+  const std::string& GetOpenError() const { return m_sOpenError; }
   bool IsOpen() const { return m_pFile != nullptr; }
 
  private:
@@ -28,6 +34,7 @@ class CRezFile : public CBaseRezFile {
 
   FILE* m_pFile = nullptr;
   std::string m_sPath;
+  std::string m_sOpenError;
   bool m_bReadOnly = true;
   LONGLONG m_nPos = -1;  // where the stream stands, -1 when not known
 };

@@ -3,7 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
+#include "base/platform/InputFile.h"
 #include "base/platform/Path.h"
+#include "base/rez/RezFile.h"
 
 CRezFileDirectoryEmulation::~CRezFileDirectoryEmulation() {
   while (CRezFileSingleFile* f = m_OpenFiles.GetFirst()) delete f;
@@ -56,16 +60,16 @@ bool CRezFileSingleFile::ReallyOpen() {
   // Over the limit: close the file opened longest ago (use does not reorder).
   if (m_pFolder->m_dwNumOpen > m_pFolder->m_dwOpenFileLimit)
     if (CRezFileSingleFile* oldest = m_pFolder->m_OpenFiles.GetLast()) oldest->ReallyClose();
-  const char* mode;
-  if (m_pFolder->m_bCreate) {
-    if (m_pFolder->m_bReadOnly) return false;
-    mode = "w+b";
-  } else {
-    mode = m_pFolder->m_bReadOnly ? "rb" : "r+b";
-  }
+  const bool create = m_pFolder->m_bCreate;
+  if (create && m_pFolder->m_bReadOnly) return false;
   FILE* f;
-  while (!(f = std::fopen(m_sPath.c_str(), mode)))
-    if (!AskDiskError()) return false;
+  for (;;) {
+    // The folder was scanned earlier: what stands at the path now may no longer be a file.
+    f = create ? std::fopen(m_sPath.c_str(), "w+b")
+               : InputFile_OpenStream(m_sPath.c_str(), kRezMaxArchiveBytes, nullptr, !m_pFolder->m_bReadOnly);
+    if (f) break;
+    if (errno == EISDIR || errno == EINVAL || errno == EFBIG || errno == ELOOP || !AskDiskError()) return false;
+  }
   m_pFile = f;
   m_pFolder->m_ClosedFiles.Delete(this);
   m_pFolder->m_OpenFiles.InsertFirst(this);

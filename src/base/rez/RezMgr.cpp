@@ -10,6 +10,7 @@
 #include <new>
 
 #include "base/fen/FenLog.h"
+#include "base/platform/InputFile.h"
 #include "base/platform/Path.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinPath.h"
@@ -649,7 +650,9 @@ bool CRezMgr::Open(const char* path, bool readOnly, bool create) {
   auto* file = new CRezFile(this);
   AddFile(file, true);
   if (!file->Open(resolved.c_str(), readOnly, create)) {
+    const std::string why = file->GetOpenError();
     Close();
+    if (!why.empty()) m_Report.Problem("ERROR - cannot open the archive %s", why.c_str());
     return false;
   }
   m_bIsOpen = true;
@@ -686,10 +689,10 @@ bool CRezMgr::ReadResourceImage(const char* name, std::unique_ptr<BYTE[]>& image
   const std::string file = std::string(name) + ".REZ";
   char buffer[kMaxPath];
   if (!GetResourcePath(file.c_str(), buffer, sizeof buffer)) return false;
-  FILE* f = std::fopen(buffer, "rb");
+  FILE* f = InputFile_OpenStream(buffer, kRezMaxArchiveBytes);
   if (!f) return false;
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || st.st_size < 0 || static_cast<ULONGLONG>(st.st_size) > 0xFFFFFFFFull) {
+  if (fstat(fileno(f), &st) != 0 || st.st_size < 0) {
     std::fclose(f);
     return false;
   }

@@ -11,7 +11,9 @@
 #include <set>
 #include <utility>
 
+#include "base/platform/InputFile.h"
 #include "base/platform/Path.h"
+#include "base/rez/RezFile.h"
 #include "base/rez/RezFormat.h"
 
 namespace {
@@ -238,9 +240,10 @@ bool EmitData(Node& tree, const std::function<bool(const void*, size_t)>& sink, 
         if (!ok) error = "cannot write the data of " + i->name;
         continue;
       }
-      FILE* f = std::fopen(i->sourcePath.c_str(), "rb");
+      std::string why;
+      FILE* f = InputFile_OpenStream(i->sourcePath.c_str(), kRezMaxArchiveBytes, &why);
       if (!f) {
-        error = i->sourcePath + ": cannot open";
+        error = "cannot open " + why;
         ok = false;
         return;
       }

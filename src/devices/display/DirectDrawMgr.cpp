@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/platform/InputFile.h"
 #include "devices/display/DirectPal.h"
 #include "devices/display/DirectSurf.h"
 #include "devices/display/SurfKinds.h"
@@ -521,14 +522,14 @@ BOOL CDirectDrawMgr::SetConversionColorsFromPcx(const BYTE* data, DWORD length, 
   return SetConversionColors(data + length - 768, flags);
 }
 
+// A palette picture is a few hundred kilobytes; a loose file far larger is not one.
+constexpr uint64_t kMaxLooseImageBytes = 64u << 20;
+
 BOOL CDirectDrawMgr::SetConversionColorsFromPcx(const char* path, DWORD flags) {
   if (!path) return FALSE;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return FALSE;
-  file.seekg(-768, std::ios::end);
-  BYTE rgb[768];
-  if (!file || !file.read(reinterpret_cast<char*>(rgb), sizeof(rgb))) return FALSE;
-  return SetConversionColors(rgb, flags);
+  std::string bytes;
+  if (!InputFile_ReadAll(path, kMaxLooseImageBytes, &bytes) || bytes.size() < 768) return FALSE;
+  return SetConversionColors(reinterpret_cast<const BYTE*>(bytes.data() + bytes.size() - 768), flags);
 }
 
 // ---- error reporting ----

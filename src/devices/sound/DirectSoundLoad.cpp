@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <new>
 
+#include "base/platform/InputFile.h"
 #include "devices/sound/DirectSoundMgr.h"
 #include "devices/sound/WaveFormatChunk.h"
 
@@ -22,17 +24,12 @@ bool IsId(const BYTE* p, const char* id) {
 std::unique_ptr<BYTE[]> ReadWholeFile(const char* path, DWORD* length) {
   *length = 0;
   if (!path) return nullptr;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return nullptr;
-  std::unique_ptr<BYTE[]> data;
-  long size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  if (size > 0 && size <= 0x7FFFFFFF && std::fseek(f, 0, SEEK_SET) == 0) {
-    data.reset(new (std::nothrow) BYTE[static_cast<size_t>(size)]);
-    if (data && std::fread(data.get(), 1, static_cast<size_t>(size), f) != static_cast<size_t>(size)) data.reset();
-  }
-  std::fclose(f);
-  if (data) *length = static_cast<DWORD>(size);
+  std::string bytes;
+  if (!InputFile_ReadAll(path, 0x7FFFFFFF, &bytes) || bytes.empty()) return nullptr;
+  std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[bytes.size()]);
+  if (!data) return nullptr;
+  std::memcpy(data.get(), bytes.data(), bytes.size());
+  *length = static_cast<DWORD>(bytes.size());
   return data;
 }
 

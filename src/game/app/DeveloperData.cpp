@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "base/fen/Utils.h"
+#include "base/platform/InputFile.h"
 #include "base/platform/Path.h"
 #include "base/platform/PrivateProfile.h"
 #include "game/app/DevMode.h"
@@ -30,18 +31,10 @@ bool ReadDeveloperDataFile(const char* relativeName, std::string& out, size_t ma
                    folder.c_str());
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Utils_LogTrace("WARNING - Cannot read %s\n", path.c_str());
+  std::string error;
+  if (!InputFile_ReadAll(path.c_str(), maxBytes, &out, &error)) {
+    Utils_LogTrace("WARNING - Cannot read %s\n", error.c_str());
     return false;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size_t(size) > maxBytes) {
-    Utils_LogTrace("WARNING - %s is larger than %zu bytes\n", path.c_str(), maxBytes);
-    return false;
-  }
-  in.seekg(0);
-  out.assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
+  return true;
 }

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -151,6 +152,12 @@ void DrawSignText(CImage* image, const char* text, const RECT& rect, const char*
 
 bool IsFenOrInt(const char* suffix) { return !strcasecmp(suffix, "fen") || !strcasecmp(suffix, "int"); }
 
+// Why the archive manager could not open the main archive, as ": <reason>", or nothing.
+std::string ArchiveReason() {
+  const auto& problems = g_RezMgr.GetReadReport().problems;
+  return problems.empty() ? std::string() : ": " + problems.back();
+}
+
 }  // namespace
 
 namespace {
@@ -284,9 +291,38 @@ BOOL CGameMgr::StartEngine(HWND window, int depth, DWORD flags) {
   return g_Vex.Init(window, 1024, 768, depth, flags);
 }
 
+void CGameMgr::ReportWriteFailure(const char* what, const std::string& path, int error) {
+  const char* reason = std::strerror(error ? error : EIO);
+  std::fprintf(stderr, "%s: %s could not be saved to %s: %s\n", kGameTitle, what, path.c_str(), reason);
+  Log("ERROR - %s could not be saved to %s: %s\n", what, path.c_str(), reason);
+  for (const std::string& told : m_WriteFailuresTold)
+    if (told == what) return;
+  m_WriteFailuresTold.push_back(what);
+  char text[kMessageBoxMaxText + 1];
+  std::snprintf(text, sizeof text, "ERROR - %s could not be saved: %s. The file from before is kept.", what, reason);
+  MessageBox(g_hWnd, text, kGameTitle, MB_ICONSTOP);
+}
+
+void CGameMgr::CheckPreferenceWrites() {
+  const std::string error = CPrefStore::Application().LastWriteError();
+  if (error.empty()) return;
+  // "cannot write <path>: <reason>": the path and the reason again, the errno being gone.
+  for (const std::string& told : m_WriteFailuresTold)
+    if (told == "The preferences") return;
+  const size_t colon = error.rfind(": ");
+  const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
+  std::fprintf(stderr, "%s: the preferences could not be saved: %s\n", kGameTitle, error.c_str());
+  m_WriteFailuresTold.push_back("The preferences");
+  char text[kMessageBoxMaxText + 1];
+  std::snprintf(text, sizeof text, "ERROR - The preferences could not be saved: %s. The file from before is kept.",
+                reason.c_str());
+  MessageBox(g_hWnd, text, kGameTitle, MB_ICONSTOP);
+}
+
 bool CGameMgr::Init(CFenGameWnd* window, const char* commandText) {
   m_bStarted = true;
   m_bTermPending = false;
+  m_WriteFailuresTold.clear();
   if (!InitBody(window, commandText)) return false;
   m_bTermPending = true;
   return true;
@@ -356,6 +392,7 @@ bool CGameMgr::StartEngineWithRetries() {
     if (StartEngine(handle, depth, flags | 0x200)) return true;
   }
   Log("ERROR - Can't initialize VEX32!\n");
+  std::fprintf(stderr, "%s: cannot start the display engine\n", kGameTitle);
   Dlg_DoFifMessageBox("ERROR_CANTINITVEX", "GAME_TITLE", handle, MB_ICONSTOP);
   return false;
 }
@@ -443,6 +480,9 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
     std::snprintf(name, sizeof name, "%s%s.rez", g_sExePath, kGameAppName);
     if (!g_RezMgr.Open(name, true, false)) {
       Log("Unable to add external main rez file.\n");
+      // A fatal start-up error is also written where a terminal or a log catches it.
+      std::fprintf(stderr, "%s: cannot load the main data file %s%s\n", kGameTitle, name,
+                   ArchiveReason().c_str());
       MessageBox(g_hWnd, "ERROR - Can't load main data file. Please re-install the game.", kGameTitle, MB_ICONSTOP);
       return false;
     }
@@ -530,6 +570,7 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   }
   if (!g_sUserDataPath[0]) {
     Log("No user data folder: games, profiles' awards and saves will not be kept.\n");
+    std::fprintf(stderr, "%s: no user data folder: games, profiles' awards and saves will not be kept\n", kGameTitle);
     Dlg_DoFifMessageBox("ERROR_NOUSERDATAFOLDER", "GAME_TITLE", g_hWnd, MB_ICONSTOP);
   }
 
@@ -629,8 +670,14 @@ void CGameMgr::Term() {
     if (g_User.IsValid())
       if (CUser* stored = g_UserMgr.GetUserFromGuid(g_User.GetGuid())) stored->Copy(g_User);
     g_UserMgr.Save(g_sIniFile, g_User.IsValid() ? g_User.GetGuid() : nullptr);
-    g_AwardMgr.Save();
+    if (!g_AwardMgr.Save() && g_AwardMgr.GetLastWriteError()) {
+      char path[kGameTextRoom];
+      ReportWriteFailure("The awards", g_User.GetAwardFileName(path, sizeof path) ? path : "the award file",
+                         g_AwardMgr.GetLastWriteError());
+    }
   }
+  // The batch above wrote the options and profiles as it ended.
+  if (m_bStarted) CheckPreferenceWrites();
   m_bTermPending = false;
   m_bStarted = false;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/platform/WinTypes.h"
 #include "framework/FenGameMgr.h"
@@ -59,6 +60,11 @@ extern bool g_bDoSurveyLink;
 extern char g_sSurveyLink[kGameTextRoom];
 extern char g_sLocalizeVersionSuffix[kGameTextRoom];
 extern int g_nTopBarGoalFontSizeDefault;
+
+// Reads a save file: at most its first kSaveFileSize bytes. False when there is none, or when what
+// stands at the path cannot be read (a pipe, a device, a folder, a link loop); then error, when
+// given, says why and the reason is logged and written to stderr.
+bool GameMgr_ReadSaveFile(const char* path, std::vector<BYTE>& bytes, std::string* error);
 
 // Frame clock and screen-change state.
 extern int g_xCursor;
@@ -166,6 +172,13 @@ class CGameMgr : public CFenGameMgr {
   // Whether a full shut-down (options, profiles, awards written) is still to come.
   bool IsTermPending() const { return m_bTermPending; }
 
+  // A write of the player's data failed: what ("The game", "The awards", "The preferences"),
+  // the file and the errno. Every failure is written to stderr; the player is told once per
+  // kind of file and run, in a message box with the reason.
+  void ReportWriteFailure(const char* what, const std::string& path, int error);
+  // Tells the player, once, when the preference store's last write failed.
+  void CheckPreferenceWrites();
+
  protected:
   // What start-up asks of the machine; tests replace them.
   virtual void MeasureDisplay(int& width, int& height);
@@ -192,6 +205,7 @@ class CGameMgr : public CFenGameMgr {
   bool m_bStarted = false;      // Init ran and Term has not: there is something to stop
   bool m_bTermPending = false;  // set by a successful start, cleared by the full shut-down
   bool m_bSurveyShown = false;
+  std::vector<std::string> m_WriteFailuresTold;  // the kinds of file the player was told about
 };
 
 extern CGameMgr g_GameMgr;

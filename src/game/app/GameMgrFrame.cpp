@@ -119,6 +119,7 @@ bool CGameMgr::OnUpdate() {
   }
   g_StateMgr.CallCurState([](CFenGameState& state) { return state.OnUpdate(); });
   if (g_Vex.IsValidFast() && g_Vex.GetSoundMgr()) g_Vex.GetSoundMgr()->UpdateEffects();
+  CheckPreferenceWrites();
   return true;
 }
 

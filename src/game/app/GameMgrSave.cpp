@@ -1,6 +1,9 @@
 // The game manager's save game: the play screen's snapshot into memory, the snapshot to the
 // profile's save file through the atomic writer, and the file read back into the snapshot buffer
 // only once every check on it has passed.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "base/platform/AtomicFile.h"
+#include "base/platform/InputFile.h"
 #include "game/app/StandIns.h"
 #include "game/awards/AwardMgr.h"
 #include "game/play/PlayState.h"
@@ -32,11 +36,32 @@ bool SaveFileName(int track, char* name, size_t room) {
   return g_User.GetSaveFileName(name, room, track);
 }
 
-bool ReadSaveFile(const char* name, std::vector<BYTE>& bytes, bool& opened) {
-  opened = false;
-  std::FILE* file = std::fopen(name, "rb");
-  if (!file) return false;
-  opened = true;
+// The save file through the atomic writer: on failure the old file stays whole and the player is
+// told why.
+bool WriteSaveFile(const char* name, const std::vector<BYTE>& file) {
+  // What writers killed mid-save left beside it goes first; a live writer's temporary stays.
+  AtomicFile_RemoveStaleTemporaries(name);
+  if (AtomicFile_Write(name, file.data(), file.size())) return true;
+  g_GameMgr.ReportWriteFailure("The game", name, errno);
+  return false;
+}
+
+}  // namespace
+
+bool GameMgr_ReadSaveFile(const char* name, std::vector<BYTE>& bytes, std::string* error) {
+  bytes.clear();
+  if (error) error->clear();
+  std::string why;
+  std::FILE* file = InputFile_OpenStream(name, kInputFile_AnySize, &why);
+  if (!file) {
+    // No save is the ordinary case; anything else standing at its name is worth saying.
+    if (errno != ENOENT) {
+      Utils_LogTrace("WARNING - save file unreadable: %s\n", why.c_str());
+      std::fprintf(stderr, "save file unreadable: %s\n", why.c_str());
+      if (error) *error = why;
+    }
+    return false;
+  }
   // One byte more than a save file holds tells a long file from one of the right length; either
   // is read as its first kSaveFileSize bytes.
   bytes.resize(kSaveFileSize);
@@ -45,8 +70,6 @@ bool ReadSaveFile(const char* name, std::vector<BYTE>& bytes, bool& opened) {
   bytes.resize(got);
   return true;
 }
-
-}  // namespace
 
 bool CGameMgr::SaveGameDataToMemory() {
   if (!g_pPlayState || !g_Vex.IsValidFast()) return false;
@@ -64,7 +87,7 @@ bool CGameMgr::SaveGameDataToFile() {
   if (!SaveFileName(g_nTrack, name, sizeof name)) return false;
   std::vector<BYTE> file(kSaveFileSize);
   if (!SaveFile_Compose(g_SaveData, g_dwSaveDataSize, g_nPlayMode, file.data())) return false;
-  return AtomicFile_Write(name, file.data(), file.size());
+  return WriteSaveFile(name, file);
 }
 
 bool CGameMgr::LoadGame() {
@@ -72,8 +95,7 @@ bool CGameMgr::LoadGame() {
   char name[kGameTextRoom];
   if (!SaveFileName(g_nTrack, name, sizeof name)) return false;
   std::vector<BYTE> file;
-  bool opened = false;
-  if (!ReadSaveFile(name, file, opened)) return false;
+  if (!GameMgr_ReadSaveFile(name, file, nullptr)) return false;
   // Decoded into scratch: the snapshot globals change only once the whole file is accepted.
   std::vector<BYTE> scratch(kSaveDataRoom);
   DWORD length = 0;
@@ -94,9 +116,9 @@ bool CGameMgr::LoadGame() {
 bool CGameMgr::ExistValidSaveFile(int track) {
   char name[kGameTextRoom];
   if (!SaveFileName(track, name, sizeof name)) return false;
-  std::FILE* file = std::fopen(name, "rb");
-  if (!file) return false;
-  std::fclose(file);
+  const int fd = InputFile_Open(name, kInputFile_AnySize);
+  if (fd < 0) return false;
+  close(fd);
   return true;
 }
 
@@ -116,5 +138,5 @@ bool CGameMgr::SaveGame() {
   if (!after) return false;
   std::vector<BYTE> file(kSaveFileSize);
   if (!SaveFile_Compose(snapshot.data(), DWORD(after - snapshot.data()), g_nPlayMode, file.data())) return false;
-  return AtomicFile_Write(name, file.data(), file.size());
+  return WriteSaveFile(name, file);
 }

@@ -229,12 +229,16 @@ const BYTE* CAwardMgr::LoadFromBuffer(const BYTE* in, const BYTE* end) {
 bool CAwardMgr::SaveTo(const char* path) {
   std::memset(s_SaveBuffer, 0, sizeof s_SaveBuffer);
   if (!SaveToBuffer(s_SaveBuffer, s_SaveBuffer + sizeof s_SaveBuffer)) return false;
+  // What writers killed mid-write left beside it goes first; a live writer's temporary stays.
+  AtomicFile_RemoveStaleTemporaries(path);
   if (AtomicFile_Write(path, s_SaveBuffer, sizeof s_SaveBuffer)) return true;
-  Utils_LogTrace("WARNING - award file %s could not be written\n", path);
+  m_nWriteError = errno ? errno : EIO;
+  Utils_LogTrace("WARNING - award file %s could not be written: %s\n", path, std::strerror(m_nWriteError));
   return false;
 }
 
 bool CAwardMgr::Save() {
+  m_nWriteError = 0;
   char path[512];
   if (!AwardFileName(g_User, path, sizeof path)) return false;
   return SaveTo(path);

@@ -46,6 +46,9 @@ class CAwardMgr {
   // Writes the current profile's award file whole through a temporary file; false when the
   // profile has no usable identifier or any step of the write fails (the old file then stays).
   bool Save();
+  // The errno of the last failed write of an award file (ENOSPC, EROFS, ...); 0 after one that
+  // succeeded or failed before writing (no usable profile).
+  int GetLastWriteError() const { return m_nWriteError; }
   // Reads the current profile's award file after saving what is held to the profile it was loaded
   // for, when that changed and still exists. False, with fresh awards, for a missing or damaged
   // file; a damaged file is first moved aside under a ".bad" name.
@@ -64,6 +67,8 @@ class CAwardMgr {
 
  private:
   bool SaveTo(const char* path);
+
+  int m_nWriteError = 0;
 
   CAwardBase* m_pAwards[kMaxAwards];
   int m_nCount;

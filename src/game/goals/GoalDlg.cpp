@@ -551,6 +551,7 @@ bool CGoalDlg::WriteDataToFile() const {
     keys.push_back({"Triggers", prefix + "_RevealTimer", std::to_string(goal ? goal->GetTriggerDelay() : 0)});
   }
   const std::string out = LevelFile_SetKeys(text, keys);
+  AtomicFile_RemoveStaleTemporaries(path.c_str());
   return AtomicFile_Write(path.c_str(), out.data(), out.size());
 }
 

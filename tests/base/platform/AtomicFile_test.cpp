@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <thread>
@@ -104,4 +110,46 @@ TEST(AtomicFile, RemovesOnlyTheTargetsOwnTemporaries) {
   left.push_back("prefs");
   std::sort(left.begin(), left.end());
   EXPECT_EQ(Names(tmp.path()), left);
+}
+
+// The sweep any writer may run: a temporary whose writer was killed goes, one a live writer still
+// holds (in this process or another) stays, and so does anything not shaped like a temporary.
+TEST(AtomicFile, StaleTemporariesGoAndLiveOnesStay) {
+  TempFolder tmp;
+  tmp.Put("save", "kept");
+  for (const char* name : {"save.tmp-Stale1", "save.tmp-Held01", "save.tmp-Held02", "other.tmp-Stale2"})
+    tmp.Put(name);
+  // One held by this process through its own descriptor, one by a child that is still running.
+  const int held = open((tmp / "save.tmp-Held01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const int fd = open((tmp / "save.tmp-Held02").c_str(), O_RDONLY);
+    const char ok = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    if (write(ready[1], &ok, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 'y');
+
+  EXPECT_EQ(AtomicFile_RemoveStaleTemporaries((tmp / "save").c_str()), 1);
+  EXPECT_EQ(Names(tmp.path()),
+            (std::vector<std::string>{"other.tmp-Stale2", "save", "save.tmp-Held01", "save.tmp-Held02"}));
+  // Once their writers are gone, they are stale too.
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(held);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(AtomicFile_RemoveStaleTemporaries((tmp / "save").c_str()), 2);
+  EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"other.tmp-Stale2", "save"}));
+  // A write sweeps nothing itself but leaves no temporary of its own.
+  ASSERT_TRUE(AtomicFile_Write((tmp / "save").c_str(), "new", 3));
+  EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"other.tmp-Stale2", "save"}));
 }

@@ -82,3 +82,33 @@ TEST_F(MessageBoxTest, AnAlertThatCouldNotBeShownAnswersZero) {
   alerts.answer = 0;
   EXPECT_EQ(0, MessageBox(nullptr, "t", "c", MB_YESNO));
 }
+
+// When SDL's box cannot be shown the GTK box stands in, and when neither can the alert is written
+// to stderr: an error is never swallowed.
+TEST(MessageBoxChain, FailedBoxFallsBackToTheNextAndThenToStderr) {
+  ScriptedAlerts sdl, gtk;
+  MessageBox_SetDefaultChain(&sdl, &gtk);
+  struct Row {
+    int sdlAnswer, gtkAnswer;
+    int result, gtkShown;
+    const char* onStderr;
+  };
+  const Row rows[] = {
+      {1, 1, IDOK, 0, ""},
+      {0, 1, IDOK, 1, ""},
+      {0, 2, IDCANCEL, 1, ""},
+      {0, 0, 0, 1, "Ardenvale: ERROR - Can't load main data file.\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.sdlAnswer * 10 + r.gtkAnswer);
+    sdl.answer = r.sdlAnswer;
+    gtk.answer = r.gtkAnswer;
+    gtk.shown = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(r.result, MessageBox(nullptr, "ERROR - Can't load main data file.", "Ardenvale", MB_OKCANCEL | MB_ICONSTOP));
+    EXPECT_EQ(r.onStderr, testing::internal::GetCapturedStderr());
+    EXPECT_EQ(r.gtkShown, gtk.shown);
+    if (r.gtkShown) EXPECT_EQ(AlertKind::Stop, gtk.last.kind);
+  }
+  MessageBox_SetDefaultChain(nullptr, nullptr);
+}

@@ -186,9 +186,38 @@ TEST_F(PrefStoreTest, AFailedWriteIsReportedAndKeptForThisProcess) {
   CPrefStore store(&CPrefStore::DefaultPath);
   EXPECT_FALSE(store.Set("Misc:Runs", "3"));
   EXPECT_NE("", store.LastError());
+  EXPECT_EQ(store.LastError(), store.LastWriteError());
   std::string value;
   EXPECT_TRUE(store.Get("Misc:Runs", &value));
   EXPECT_EQ("3", value);
+}
+
+// A folder the player may not write into is reported with its own reason, not with whatever a
+// later call left in errno; the write is reported as a write failure. Run in a child process
+// without privileges, since an administrator may write anywhere.
+TEST_F(PrefStoreTest, AReadOnlyFolderIsReportedWithItsOwnReason) {
+  const fs::path locked = root / "locked";
+  fs::create_directories(locked);
+  fs::permissions(root, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    setenv("XDG_CONFIG_HOME", locked.c_str(), 1);
+    CPrefStore store(&CPrefStore::DefaultPath);
+    const bool written = store.Set("Misc:Runs", "3");
+    const std::string error = store.LastWriteError();
+    const bool told = error.find("Permission denied") != std::string::npos;
+    if (!told) std::fprintf(stderr, "error was [%s]\n", error.c_str());
+    _exit(written ? 1 : told ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "1: written, 2: wrong reason, 3: could not drop privileges";
+  fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(PrefStoreTest, AnotherProcessSeesTheWritesAndWritesBack) {

@@ -7,12 +7,14 @@
 
 #include "game/play/PlayState.h"
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "GameTestEnv.h"
 #include "base/fen/FenInfoLoad.h"
 #include "base/fen/GameGlobals.h"
+#include "base/platform/AtomicFile.h"
 #include "base/platform/BrowseWeb.h"
 #include "game/RecordingAlerts.h"
 #include "base/platform/MessageBox.h"
@@ -28,6 +31,7 @@
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
 #include "base/rez/RezMgr.h"
+#include "game/awards/AwardMgr.h"
 #include "devices/display/DDraw.h"
 #include "framework/FenGameApp.h"
 #include "framework/FenGameWnd.h"
@@ -192,6 +196,38 @@ TEST_F(GameMgrTest, StartsOnTheLogoScreenAndSavesOnceAtShutDown) {
   EXPECT_EQ("77", GameTestEnv::Stored("Misc:NumRuns"));
 }
 
+// A full disk at shut-down: the player is told once for the awards and once for the preferences,
+// with the reason, each failure is on stderr, and the files from before stay whole.
+TEST_F(GameMgrTest, FailedWritesAtShutDownAreToldOnceAndTheOldFilesStay) {
+  ASSERT_TRUE(Start());
+  char award[512];
+  ASSERT_TRUE(g_User.GetAwardFileName(award, sizeof award));
+  ASSERT_TRUE(g_AwardMgr.Save());
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string awardsBefore = read(award);
+  ASSERT_FALSE(awardsBefore.empty());
+  Put("Misc", "Changed", "1");  // something for the shut-down to write
+  const std::string prefsWithChange = read(env.PrefsFile());
+
+  AtomicFile_FailWritesAfter(0);
+  testing::internal::CaptureStderr();
+  mgr.Term();
+  const std::string err = testing::internal::GetCapturedStderr();
+  AtomicFile_FailWritesAfter(SIZE_MAX);
+
+  const std::vector<std::string> told = AlertTexts();
+  ASSERT_EQ(2u, told.size());
+  EXPECT_NE(std::string::npos, told[0].find("The awards could not be saved: No space left on device")) << told[0];
+  EXPECT_NE(std::string::npos, told[1].find("The preferences could not be saved: No space left on device")) << told[1];
+  EXPECT_NE(std::string::npos, err.find("The awards could not be saved to " + std::string(award))) << err;
+  EXPECT_NE(std::string::npos, err.find("the preferences could not be saved")) << err;
+  EXPECT_EQ(awardsBefore, read(award));
+  EXPECT_EQ(prefsWithChange, read(env.PrefsFile()));
+}
+
 // The survey page opens at shut-down only for a web address, only through the desktop's opener,
 // and only once a run.
 TEST_F(GameMgrTest, SurveyLinkOpensOnlyWebAddressesOnce) {
@@ -229,14 +265,31 @@ TEST_F(GameMgrTest, SkipLogoStartsOnTheTitleScreen) {
   EXPECT_EQ(3u, g_StateMgr.GetCurStateID());
 }
 
+// A missing main archive, or a pipe where it should be (never waited on), is reported in the box
+// and on stderr, and nothing is written.
 TEST_F(GameMgrTest, MissingMainArchiveIsReportedAndNothingIsWritten) {
-  fs::remove(env.root / "data" / "ARDENVALE4.rez");
-  const auto stamp = fs::last_write_time(env.PrefsFile());
-  EXPECT_FALSE(Start());
-  EXPECT_EQ(std::vector<std::string>{"Ardenvale 4: Sunward|ERROR - Can't load main data file. Please re-install the game."},
-            AlertTexts());
-  EXPECT_EQ(stamp, fs::last_write_time(env.PrefsFile()));
-  EXPECT_EQ("(missing)", GameTestEnv::Stored("Misc:NumRuns"));
+  const fs::path archive = env.root / "data" / "ARDENVALE4.rez";
+  const struct {
+    const char* name;
+    bool pipe;
+    const char* onStderr;
+  } cases[] = {{"missing", false, "cannot load the main data file"}, {"named pipe", true, "a named pipe"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(archive);
+    alerts.shown.clear();
+    if (c.pipe) ASSERT_EQ(0, mkfifo(archive.c_str(), 0600));
+    const auto stamp = fs::last_write_time(env.PrefsFile());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Start());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, err.find(c.onStderr)) << err;
+    EXPECT_EQ(std::vector<std::string>{"Ardenvale 4: Sunward|ERROR - Can't load main data file. Please re-install the game."},
+              AlertTexts());
+    EXPECT_EQ(stamp, fs::last_write_time(env.PrefsFile()));
+    EXPECT_EQ("(missing)", GameTestEnv::Stored("Misc:NumRuns"));
+    app.Term();
+  }
 }
 
 // The engine is tried again in 16 bits and then windowed, only when starting full screen.
@@ -306,7 +359,10 @@ TEST_F(GameMgrTest, SmallDisplayAsksBeforeAWindowedStart) {
 // Without a user data folder the game still runs, says so once, and never names a file under "/".
 TEST_F(GameMgrTest, NoUserDataFolder) {
   mgr.userFolder = false;
+  testing::internal::CaptureStderr();
   ASSERT_TRUE(Start());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, err.find("no user data folder")) << err;
   EXPECT_STREQ("", g_sUserDataPath);
   EXPECT_STREQ("Ardenvale4.ini", g_sIniFile);
   ASSERT_EQ(1u, alerts.shown.size());

@@ -324,6 +324,14 @@ TEST_F(SaveGameTest, AWriterKilledMidSaveLeavesAWholeSave) {
     const std::vector<BYTE> got(g_SaveData, g_SaveData + g_dwSaveDataSize);
     EXPECT_TRUE(got == a || got == b) << "round " << round;
   }
+  // The next save sweeps what the killed writers left: only the save and its award file remain.
+  ASSERT_TRUE(SaveBytes(a));
+  char name[512];
+  ASSERT_TRUE(g_User.GetSaveFileName(name, sizeof name, 2));
+  const fs::path save = name;
+  const fs::path awards = save.parent_path() / ("Ardenvale4_Award_" + std::string(g_User.GetGuid()) + ".sav");
+  for (const auto& entry : fs::directory_iterator(save.parent_path()))
+    EXPECT_TRUE(entry.path() == save || entry.path() == awards) << entry.path() << " left behind";
 }
 
 TEST_F(SaveGameTest, ExistenceAndDeletionFollowTheCurrentProfile) {
