@@ -9,6 +9,10 @@
 #include "base/rez/RezMgr.h"
 #include "base/rez/RezPack.h"
 #include "game/town/LevelMgr.h"
+#include "vex/Vex.h"
+
+// The game's one engine object, which the play screen's code refers to.
+CVex g_Vex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

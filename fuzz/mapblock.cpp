@@ -11,6 +11,10 @@
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/RadiusMgr.h"
+#include "vex/Vex.h"
+
+// The game's one engine object, which the play screen's code refers to.
+CVex g_Vex;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "base/rez/RezPack.h"
 #include "devices/display/DDraw.h"
 #include "game/app/StandIns.h"
+#include "game/screenkit/Logics.h"
 #include "game/screenkit/SpriteSet.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Vex.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
   static int window;
   if (!g_Vex.Init(reinterpret_cast<HWND>(&window), 64, 48, 32, VEXF_WINDOWED)) __builtin_trap();
-  AddLogics();
+  AddLogics(&g_Vex);
   return 0;
 }
 

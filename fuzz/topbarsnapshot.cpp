@@ -22,7 +22,8 @@ void Check(bool ok) {
 }
 
 CVex& Engine() {
-  static CVex vex;
+  // Never destroyed: the bar, a global, still refers to it while the program's globals go.
+  static CVex& vex = *new CVex;
   static bool started = false;
   if (!started) {
     started = true;

@@ -9,6 +9,10 @@
 #include "game/town/HouseJob.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/Player.h"
+#include "vex/Vex.h"
+
+// The game's one engine object, which the play screen's code refers to.
+CVex g_Vex;
 
 namespace {
 
