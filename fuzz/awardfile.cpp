@@ -1,6 +1,7 @@
-// Fuzzes the award file body: any bytes, cut or padded with zeros to the file's fixed size, are
-// loaded with CAwardMgr::LoadFromBuffer. A body it accepts must save and load back to the same
-// bytes; a refused one must never crash, and the manager starts fresh again afterwards.
+// Fuzzes the award file body: any bytes, at their own length (so a body that ends early is tried
+// as well as a whole one), are loaded with CAwardMgr::LoadFromBuffer, which must never read past
+// their end. A body it accepts holds every award and must save and load back to the same bytes; a
+// refused one must never crash, and the manager starts fresh again afterwards.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,9 +13,9 @@
 CVex g_Vex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::vector<BYTE> in(kAwardFileSize), out(kAwardFileSize), again(kAwardFileSize);
-  std::fill(in.begin(), in.end(), 0);
-  std::memcpy(in.data(), data, size < kAwardFileSize ? size : kAwardFileSize);
+  static std::vector<BYTE> out(kAwardFileSize), again(kAwardFileSize);
+  // A copy of exactly the input's length: a read past its end is a finding.
+  const std::vector<BYTE> in(data, data + size);
   if (!g_AwardMgr.LoadFromBuffer(in.data(), in.data() + in.size())) {
     if (!g_AwardMgr.Init() || g_AwardMgr.GetNumAwardsAwarded() != 0) __builtin_trap();
     return 0;

@@ -75,8 +75,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (user->GetSaveFileName(name, sizeof name, 2) && std::strlen(name) >= sizeof name) __builtin_trap();
   }
   g_UserMgr.Save("x", g_User.GetGuid());
+  // What was written reads back the same, profile by profile.
   CUserMgr again;
   if (again.Load("x") != g_UserMgr.GetNumUsers()) __builtin_trap();
+  for (int i = 0; i < g_UserMgr.GetNumUsers(); ++i) {
+    const CUser* a = g_UserMgr.GetUserAt(i);
+    const CUser* b = again.GetUserAt(i);
+    if (!b || std::strcmp(a->GetName(), b->GetName()) != 0 || std::strcmp(a->GetGuid(), b->GetGuid()) != 0 ||
+        std::strcmp(a->GetScoreName(), b->GetScoreName()) != 0 ||
+        std::strcmp(a->GetSubmitName(), b->GetSubmitName()) != 0 || a->GetNumPlays() != b->GetNumPlays() ||
+        a->GetCareerEarnings() != b->GetCareerEarnings() || a->IsDisableTips() != b->IsDisableTips())
+      __builtin_trap();
+    for (int tip = 0; tip < CUser::kNumTips; ++tip)
+      if (a->GetUserTip(tip) != b->GetUserTip(tip)) __builtin_trap();
+    for (int track = 1; track <= 7; ++track)
+      for (int level = 0; level <= 50; ++level)
+        if (a->GetLevelStatus(track, level) != b->GetLevelStatus(track, level)) __builtin_trap();
+    for (int model = 0; model <= 48; ++model)
+      if (a->IsFirstTimeHouseConstruction(model) != b->IsFirstTimeHouseConstruction(model)) __builtin_trap();
+  }
   mgr.SaveOptions();
   return 0;
 }

@@ -38,8 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t typed = std::strlen(cheats.GetTyped());
     if (typed > size_t(CCheatMgr::kMaxTyped) + 1) __builtin_trap();
   }
-  BYTE block[4];
-  cheats.Load(cheats.Save(block) - 4);
+  // The cheated mark round-trips: saved, loaded into a fresh matcher and saved again, it is the
+  // same four bytes, and both the save and the load answer the position after them.
+  BYTE block[4], again[4];
+  if (cheats.Save(block) != block + 4) __builtin_trap();
+  CCheatMgr reloaded;
+  if (reloaded.Load(block) != block + 4 || reloaded.IsCheater() != cheats.IsCheater()) __builtin_trap();
+  if (reloaded.Save(again) != again + 4 || std::memcmp(block, again, 4) != 0) __builtin_trap();
   FenGameClock_Set(nullptr);
   return 0;
 }
