@@ -1,6 +1,8 @@
 // Fuzzes the save blocks of the town map: random bytes into the map's, a plot's, the events' and
 // the appeal circle's Load. A refused block must leave the object as it was; an accepted one must
-// hold only valid indexes, and what it saves must load again and save to the same bytes.
+// hold only valid indexes, and what it saves must load again and save to the same bytes. The map
+// stands on a headless engine with its picture, so the map's own block loads and the fuzzer works
+// past its picture names.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "game/town/MapMgr.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/Vex.h"
+#include "support/TownEngine.h"
 
 // The game's one engine object, which the play screen's code refers to.
 CVex g_Vex;
@@ -34,6 +37,7 @@ void BuildTown() {
   static bool built = false;
   if (built) return;
   built = true;
+  FuzzTown_StartEngine();
   g_nTrack = 2;
   g_LevelMgr.SetLevel(30, 0, 2);
   g_LevelMgr.SetDefaultValues();
@@ -45,6 +49,7 @@ void BuildTown() {
   l.LoadFromBuf(layout, int32_t(sizeof layout - 1));
   g_MapMgr.InitPlotsFromInfo(p);
   g_MapMgr.InitLayoutFromInfo(l);
+  FuzzTown_InitMapPicture();
 }
 
 }  // namespace
@@ -56,8 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const BYTE* end = data + size;
   switch (data[0] % 4) {
     case 0: {
+      static const std::vector<BYTE> own = SaveMap();
+      // No bytes after the selector: the map's own block, which must load.
+      if (in == end) {
+        in = own.data();
+        end = own.data() + own.size();
+      }
       const std::vector<BYTE> before = SaveMap();
       const BYTE* next = g_MapMgr.Load(in, end);
+      // The map's own block, unchanged, must load: a refusal means the harness fuzzes nothing.
+      if (in == own.data()) Check(next == end);
       if (!next) {
         Check(SaveMap() == before);
         return 0;

@@ -1,7 +1,9 @@
 // Fuzzes the play screen's save record: bytes as a decoded snapshot through CPlayState::Load over a
 // small town, either as they come or as edits (offset, byte) and a cut applied to a valid record of
 // that town, so the fuzzer reaches every block. An accepted record must save again, load again and save to the same bytes; a record
-// that runs short or holds a value out of range is refused without reading past its end.
+// that runs short or holds a value out of range is refused without reading past its end. The town
+// stands on a headless engine with its map picture, so its own record loads whole: the blocks after
+// the map (player, characters, bars, events, goals, ambient loop, play block) are reached.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -14,8 +16,9 @@
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "vex/Vex.h"
+#include "support/TownEngine.h"
 
-// The engine the town records' sprites would go on; this program never starts it.
+// The game's engine, started headless below.
 CVex g_Vex;
 
 namespace {
@@ -25,6 +28,7 @@ void Check(bool ok) {
 }
 
 void BuildTown() {
+  FuzzTown_StartEngine();
   g_nTrack = 2;
   g_LevelMgr.SetLevel(30, 0, 2);
   g_LevelMgr.SetDefaultValues();
@@ -37,6 +41,7 @@ void BuildTown() {
   g_MapMgr.Term();
   g_MapMgr.InitPlotsFromInfo(p);
   g_MapMgr.InitLayoutFromInfo(l);
+  FuzzTown_InitMapPicture();
   g_Player.Init();
   g_EventMgr.Init();
 }
@@ -83,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CPlayState play;
   const BYTE* next = play.Load(in.data(), in.data() + in.size());
+  // The town's own record, unchanged, must load: a refusal means the harness fuzzes nothing.
+  if (in == base) Check(next == in.data() + in.size());
   if (!next) return 0;
   Check(next > in.data() && next <= in.data() + in.size());
   Check(CPlayState::IsSubState(play.m_nSubState));
