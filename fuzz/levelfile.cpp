@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // integer limits: a start or cap beyond ten million, or a time beyond a day, was let through.
   if (desc->nPowerStart < 0 || desc->nPowerStart > 10000000 || desc->nPowerMax < 0 || desc->nPowerMax > 10000000)
     __builtin_trap();
-  for (DWORD ms : {g_LevelMgr.GetLevelTimer(), g_LevelMgr.GetDamageFirstTimeMillis(), g_LevelMgr.GetSellFirstTimeMillis(),
-                   g_LevelMgr.GetHelpWantedIntervalMillis(), g_LevelMgr.GetParkDirtyIntervalMillis()})
+  for (DWORD ms : {g_LevelMgr.GetLevelTimer(), g_LevelMgr.GetDamageFirstTimeMillis(),
+                   g_LevelMgr.GetSellFirstTimeMillis(), g_LevelMgr.GetHelpWantedIntervalMillis(),
+                   g_LevelMgr.GetParkDirtyIntervalMillis()})
     if (ms > 86400000u) __builtin_trap();
   std::vector<BYTE> once(kLevelSaveSize), again(kLevelSaveSize);
   if (!g_LevelMgr.Save(once.data(), once.data() + once.size())) __builtin_trap();

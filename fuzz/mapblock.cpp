@@ -57,6 +57,8 @@ void BuildTown() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   BuildTown();
+  // The sprites that earlier inputs replaced go now, as they would at the next frame.
+  g_Vex.UpdateObjects(0);
   const BYTE* in = data + 1;
   const BYTE* end = data + size;
   switch (data[0] % 4) {

@@ -10,11 +10,19 @@
 
 #include "base/fen/FenInfo.h"
 #include "base/fen/GameGlobals.h"
+#include "game/bar/Bar.h"
+#include "game/bar/TopBar.h"
+#include "game/goals/GoalMgr.h"
+#include "game/play/Person.h"
 #include "game/play/PlayState.h"
+#include "game/sound/AmbientMgr.h"
 #include "game/town/EventMgr.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
+#include "game/town/RadiusMgr.h"
+#include "vex/DynamicMgr.h"
+#include "vex/FixedMgr.h"
 #include "vex/Vex.h"
 #include "support/TownEngine.h"
 
@@ -29,6 +37,19 @@ void Check(bool ok) {
 
 void BuildTown() {
   FuzzTown_StartEngine();
+  // What an earlier record made goes as the play screen's end takes it down, sprites included.
+  g_MapMgr.Term();
+  g_Bar.Term();
+  g_TopBar.Term();
+  g_EventMgr.Term();
+  g_GoalMgr.Term();
+  g_AmbientMgr.Term();
+  g_Player.Term();
+  g_Person.Term();
+  g_Worker.Term();
+  g_RadiusMgr.Term();
+  g_Vex.GetFixedMgr()->RemoveAll();
+  g_Vex.GetDynamicMgr()->RemoveAll();
   g_nTrack = 2;
   g_LevelMgr.SetLevel(30, 0, 2);
   g_LevelMgr.SetDefaultValues();
@@ -61,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BuildTown();
     built = true;
   }
+  // The sprites that earlier inputs replaced go now, as they would at the next frame.
+  g_Vex.UpdateObjects(0);
   static const std::vector<BYTE> base = [] {
     CPlayState play;
     play.m_nSubState = 2;

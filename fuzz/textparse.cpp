@@ -47,7 +47,10 @@ void ParseAll(const std::string& text, int outSize) {
     Check(pos > before);
     const size_t n = std::strlen(out.data());
     Check(n < static_cast<size_t>(outSize));
-    for (size_t i = 0; i < n; ++i) Check(static_cast<unsigned char>(out[i]) >= 0x21 && static_cast<unsigned char>(out[i]) <= 0x7F);
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(out[i]);
+      Check(c >= 0x21 && c <= 0x7F);
+    }
   }
   for (int kind = 0; kind < 4; ++kind) {
     pos = 0;
