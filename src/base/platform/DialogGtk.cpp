@@ -485,7 +485,8 @@ class CGtkAlertBackend final : public IAlertBackend {
     if (request.kind == AlertKind::Caution) type = GTK_MESSAGE_QUESTION;
     if (request.kind == AlertKind::Note) type = GTK_MESSAGE_WARNING;
     const std::string caption = ValidText(request.caption.c_str());
-    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", caption.c_str());
+    GtkWidget* dialog =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", caption.c_str());
     if (!dialog) return 0;
     if (!request.text.empty() && request.text != request.caption) {
       const std::string text = ValidText(request.text.c_str());

@@ -117,7 +117,9 @@ int GameMain(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!argv[i] || std::strcmp(argv[i], "--frames") != 0) continue;
     if (i + 1 >= argc || !ParseFrameCount(argv[++i], &frames)) {
-      std::fprintf(stderr, "usage: %s [--frames N] [%s]\n  N: the frames to run before the window closes, 1 to 4294967295\n",
+      std::fprintf(stderr,
+                   "usage: %s [--frames N] [%s]\n"
+                   "  N: the frames to run before the window closes, 1 to 4294967295\n",
                    argc > 0 && argv[0] ? argv[0] : "ardenvale4", kStartupOptionsSwitch);
       return 2;
     }

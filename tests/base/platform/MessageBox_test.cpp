@@ -105,7 +105,8 @@ TEST(MessageBoxChain, FailedBoxFallsBackToTheNextAndThenToStderr) {
     gtk.answer = r.gtkAnswer;
     gtk.shown = 0;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(r.result, MessageBox(nullptr, "ERROR - Can't load main data file.", "Ardenvale", MB_OKCANCEL | MB_ICONSTOP));
+    EXPECT_EQ(r.result,
+              MessageBox(nullptr, "ERROR - Can't load main data file.", "Ardenvale", MB_OKCANCEL | MB_ICONSTOP));
     EXPECT_EQ(r.onStderr, testing::internal::GetCapturedStderr());
     EXPECT_EQ(r.gtkShown, gtk.shown);
     if (r.gtkShown) EXPECT_EQ(AlertKind::Stop, gtk.last.kind);
