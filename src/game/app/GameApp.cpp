@@ -142,6 +142,8 @@ int GameMain(int argc, char** argv) {
   const DWORD flags = noWindowMenu ? 0x135 : 0x115;
   g_GameApp.SetFrameLimit(frames);
   if (!g_GameApp.Init(nullptr, kGameTitle, kGameAppName, nullptr, flags, 1024, 768)) {
+    // The reason was shown and written by the step that failed; this says the program ends.
+    std::fprintf(stderr, "%s: the game could not start\n", kGameTitle);
     g_GameApp.Term();
     return 1;
   }

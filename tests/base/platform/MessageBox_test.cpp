@@ -109,7 +109,9 @@ TEST(MessageBoxChain, FailedBoxFallsBackToTheNextAndThenToStderr) {
               MessageBox(nullptr, "ERROR - Can't load main data file.", "Ardenvale", MB_OKCANCEL | MB_ICONSTOP));
     EXPECT_EQ(r.onStderr, testing::internal::GetCapturedStderr());
     EXPECT_EQ(r.gtkShown, gtk.shown);
-    if (r.gtkShown) EXPECT_EQ(AlertKind::Stop, gtk.last.kind);
+    if (r.gtkShown) {
+      EXPECT_EQ(AlertKind::Stop, gtk.last.kind);
+    }
   }
   MessageBox_SetDefaultChain(nullptr, nullptr);
 }
