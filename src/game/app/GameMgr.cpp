@@ -295,6 +295,8 @@ void CGameMgr::ReportWriteFailure(const char* what, const std::string& path, int
   const char* reason = std::strerror(error ? error : EIO);
   std::fprintf(stderr, "%s: %s could not be saved to %s: %s\n", kGameTitle, what, path.c_str(), reason);
   Log("ERROR - %s could not be saved to %s: %s\n", what, path.c_str(), reason);
+  // Only a running game has a player to tell; without one the line above is all.
+  if (!m_bStarted) return;
   for (const std::string& told : m_WriteFailuresTold)
     if (told == what) return;
   m_WriteFailuresTold.push_back(what);
@@ -304,6 +306,7 @@ void CGameMgr::ReportWriteFailure(const char* what, const std::string& path, int
 }
 
 void CGameMgr::CheckPreferenceWrites() {
+  if (!m_bStarted) return;
   const std::string error = CPrefStore::Application().LastWriteError();
   if (error.empty()) return;
   // "cannot write <path>: <reason>": the path and the reason again, the errno being gone.

@@ -174,7 +174,7 @@ class CGameMgr : public CFenGameMgr {
 
   // A write of the player's data failed: what ("The game", "The awards", "The preferences"),
   // the file and the errno. Every failure is written to stderr; the player is told once per
-  // kind of file and run, in a message box with the reason.
+  // kind of file and run of a started game, in a message box with the reason.
   void ReportWriteFailure(const char* what, const std::string& path, int error);
   // Tells the player, once, when the preference store's last write failed.
   void CheckPreferenceWrites();

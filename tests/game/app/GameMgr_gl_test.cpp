@@ -278,7 +278,9 @@ TEST_F(GameMgrTest, MissingMainArchiveIsReportedAndNothingIsWritten) {
     SCOPED_TRACE(c.name);
     fs::remove(archive);
     alerts.shown.clear();
-    if (c.pipe) ASSERT_EQ(0, mkfifo(archive.c_str(), 0600));
+    if (c.pipe) {
+      ASSERT_EQ(0, mkfifo(archive.c_str(), 0600));
+    }
     const auto stamp = fs::last_write_time(env.PrefsFile());
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Start());
