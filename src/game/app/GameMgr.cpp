@@ -39,8 +39,8 @@
 #include "framework/FenText.h"
 #include "framework/FenTextBox.h"
 #include "game/app/DlgFuncs.h"
-#include "game/app/StandIns.h"
 #include "game/awards/AwardMgr.h"
+#include "game/online/FenServerPost.h"
 #include "game/play/PlayState.h"
 #include "game/app/CustomChannel.h"
 #include "game/mapview/HouseImageMgr.h"
@@ -513,7 +513,8 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   PerformVersionAdjustments();
 
   Log("Initializing network communications...\n");
-  g_FenServerPost.Init();  // the score tables come with the online services
+  g_FenServerPost.SetFenLog(g_bUseAppLog ? &g_Log : nullptr);
+  g_FenServerPost.Init();
 
   Log("Loading option settings...\n");
   LoadOptions();

@@ -9,7 +9,6 @@
 #include "base/fen/GameGlobals.h"
 #include "base/fen/Utils.h"
 #include "base/platform/AtomicFile.h"
-#include "game/app/StandIns.h"
 #include "game/awards/AwardMgr.h"
 #include "game/play/PlayState.h"
 #include "game/play/SaveFile.h"
