@@ -355,11 +355,6 @@ DWORD CFenHTTPPost::GetNumBytesRead() {
   return m_dwBytesRead;
 }
 
-bool CFenHTTPPost::GetReplyFilled() {
-  std::lock_guard<std::recursive_mutex> lock(m_Lock);
-  return m_bReplyFilled;
-}
-
 bool CFenHTTPPost::CheckForTimeout() const { return Fen_GetSystemTime_Seconds() > m_nStartTime + m_nTimeOut; }
 
 bool CFenHTTPPost::BuildAddress() {

@@ -79,8 +79,6 @@ class CFenHTTPPost : private CNetTransferClient {
   bool GetInitialized() const { return m_bInitialized; }
   const char* GetURL() const { return m_bInitialized ? m_sUrl.get() : nullptr; }
   DWORD GetNumBytesRead();
-  // True when the reply filled the buffer and the transfer was stopped there.
-  bool GetReplyFilled();
   void SetFenLog(CFenLog* pLog) { m_pLog = pLog; }
 
   static const char* GetStateText(int nState);

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -366,6 +367,8 @@ bool CFenServerPost::PostBin(const char* sURLSuffix, const char* sFileName, cons
   if (!sURLSuffix || !*sURLSuffix || !sFileName || !*sFileName || !sData || nDataLen == 0 || nTimeOut <= 0 ||
       nTries <= 0 || nInterval <= 0)
     return false;
+  // A try's reply room is twice the reply size and 50: it must stay an int.
+  if (pResponse && nResponseSize > (INT_MAX - 50) / 2) return false;
   // Bodies, addresses and names stay out of the log: only their lengths.
   if (m_pLog)
     m_pLog->printf("CFenServerPost::Post sURLSuffix=(%zu chars) sFileName=(%zu chars), sData=%lu flags=%i\n",
