@@ -133,6 +133,8 @@ TEST_F(ServerPostTest, Refusals) {
                                  r.interval, nullptr));
     EXPECT_EQ(nullptr, t);
   }
+  // A reply size whose room for a try would not fit an int.
+  EXPECT_FALSE(service.Post("s.test", "/f", "a=1", 0, reply.data(), 0x7fffffff, nullptr, 0, 60, 3, 10, nullptr));
   EXPECT_EQ(0, service.NumPostsWorking());
   CFenServerPost idle;
   EXPECT_FALSE(idle.Post("s.test", "/f", "a=1", 0, nullptr, 0, nullptr, 0, 60, 3, 10, nullptr));
