@@ -40,6 +40,7 @@
 #include "framework/FenTextBox.h"
 #include "game/app/DlgFuncs.h"
 #include "game/awards/AwardMgr.h"
+#include "game/online/FenScores.h"
 #include "game/online/FenServerPost.h"
 #include "game/play/PlayState.h"
 #include "game/app/CustomChannel.h"
@@ -687,6 +688,7 @@ void CGameMgr::Term() {
   g_pTranslateInput = nullptr;
 
   Log("Terminating the leaderboards...\n");
+  CFenScores::TermShared();
   Log("Terminating the network communications...\n");
   g_FenServerPost.Term();
   Log("Terminating the base class...\n");

@@ -470,9 +470,10 @@ bool CFenMultiClient::FeedBytes(const uint8_t* pBytes, int nCount) {
 }
 
 bool CFenMultiClient::Assemble(const uint8_t* pBytes, int nCount) {
-  for (int i = 0; i < nCount; ++i) {
-    m_aryFrame[m_nFrameBytes++] = pBytes[i];
-    if (m_nFrameBytes == 2) {
+  for (int i = 0; i < nCount;) {
+    if (m_nFrameBytes < 2) {
+      m_aryFrame[m_nFrameBytes++] = pBytes[i++];
+      if (m_nFrameBytes < 2) continue;
       const int length = Get16(m_aryFrame);
       // No way to find the next frame after one that cannot be taken: the stream ends.
       if (length < 6 || length + 2 > kFrameRoom || length - 6 > m_nMaxPayload) {
@@ -481,8 +482,13 @@ bool CFenMultiClient::Assemble(const uint8_t* pBytes, int nCount) {
         return false;
       }
       m_nFrameSize = length + 2;
+      continue;
     }
-    if (m_nFrameSize > 0 && m_nFrameBytes == m_nFrameSize) {
+    const int take = std::min(m_nFrameSize - m_nFrameBytes, nCount - i);
+    std::memcpy(m_aryFrame + m_nFrameBytes, pBytes + i, static_cast<size_t>(take));
+    m_nFrameBytes += take;
+    i += take;
+    if (m_nFrameBytes == m_nFrameSize) {
       CFenMultiClientMessage* m = TakeMessage();
       m->m_nValue3 = 0;
       m->m_nType = Get16(m_aryFrame + 2);
