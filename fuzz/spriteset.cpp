@@ -8,7 +8,6 @@
 #include "base/rez/RezMgr.h"
 #include "base/rez/RezPack.h"
 #include "devices/display/DDraw.h"
-#include "game/app/StandIns.h"
 #include "game/screenkit/Logics.h"
 #include "game/screenkit/SpriteSet.h"
 #include "vex/DynamicMgr.h"

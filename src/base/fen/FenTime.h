@@ -18,6 +18,11 @@ ULONGLONG Fen_GetSystemTime();
 LONGLONG Fen_GetSystemTime_Seconds();
 LONGLONG Fen_GetSystemTime_MS();
 
+// Moves the clock above forward by the given 100-ns ticks on top of its own advance, from every
+// thread at once: how tests reach time-outs of a minute and more without waiting them out. The
+// shift only ever grows, so the clock still never runs backwards. Returns the total shift.
+LONGLONG Fen_ShiftSystemTime(LONGLONG ticks);
+
 // Spins (without yielding) until timeGetTime has moved more than ms past its first
 // reading; returns the last reading.
 DWORD Fen_Snooze(DWORD ms);

@@ -40,8 +40,9 @@
 #include "framework/FenText.h"
 #include "framework/FenTextBox.h"
 #include "game/app/DlgFuncs.h"
-#include "game/app/StandIns.h"
 #include "game/awards/AwardMgr.h"
+#include "game/online/FenScores.h"
+#include "game/online/FenServerPost.h"
 #include "game/play/PlayState.h"
 #include "game/app/CustomChannel.h"
 #include "game/mapview/HouseImageMgr.h"
@@ -556,7 +557,8 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   PerformVersionAdjustments();
 
   Log("Initializing network communications...\n");
-  g_FenServerPost.Init();  // the score tables come with the online services
+  g_FenServerPost.SetFenLog(g_bUseAppLog ? &g_Log : nullptr);
+  g_FenServerPost.Init();
 
   Log("Loading option settings...\n");
   LoadOptions();
@@ -736,6 +738,7 @@ void CGameMgr::Term() {
   g_pTranslateInput = nullptr;
 
   Log("Terminating the leaderboards...\n");
+  CFenScores::TermShared();
   Log("Terminating the network communications...\n");
   g_FenServerPost.Term();
   Log("Terminating the base class...\n");

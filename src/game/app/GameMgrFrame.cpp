@@ -18,7 +18,6 @@
 #include "framework/FenGameWnd.h"
 #include "framework/FenTextBox.h"
 #include "game/app/DlgFuncs.h"
-#include "game/app/StandIns.h"
 #include "game/app/Cursor.h"
 #include "game/mapview/HouseImageMgr.h"
 #include "game/sound/AmbientMgr.h"

@@ -13,7 +13,6 @@
 #include "base/fen/Utils.h"
 #include "base/platform/AtomicFile.h"
 #include "base/platform/InputFile.h"
-#include "game/app/StandIns.h"
 #include "game/awards/AwardMgr.h"
 #include "game/play/PlayState.h"
 #include "game/play/SaveFile.h"

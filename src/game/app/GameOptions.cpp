@@ -11,7 +11,6 @@
 #include "base/platform/PrivateProfile.h"
 #include "devices/display/DirectSurf.h"
 #include "game/app/DlgFuncs.h"
-#include "game/app/StandIns.h"
 #include "game/sound/Sounds.h"
 #include "game/app/GameMgr.h"
 #include "vex/Vex.h"

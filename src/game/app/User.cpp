@@ -18,7 +18,6 @@
 #include "base/fen/Utils.h"
 #include "base/platform/PrefStore.h"
 #include "base/platform/PrivateProfile.h"
-#include "game/app/StandIns.h"
 #include "game/town/LevelMgr.h"
 #include "game/app/GameMgr.h"
 

@@ -1,0 +1,31 @@
+// Fuzz target: the posting service's reply check and unscrambling over any reply bytes, flags and
+// buffer sizes: nothing is read or written outside the buffers, an accepted reply is always
+// terminated inside the caller's buffer, and a rejected one leaves it untouched.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/platform/WinTypes.h"
+#include "game/online/FenServerPost.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  const unsigned flags = data[0] & 31;
+  // 0 stands for no buffer at all.
+  const int room = ((data[1] << 8) | data[2]) % 1024;
+  data += 3;
+  size -= 3;
+  // The request always leaves a zero after the bytes it read.
+  std::vector<BYTE> reply(data, data + size);
+  reply.push_back(0);
+  std::vector<BYTE> out(static_cast<size_t>(room));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<BYTE>(0xA5 ^ i);
+  const std::vector<BYTE> before = out;
+  const bool ok = FenServerPost_TakeReply(reply.data(), static_cast<int>(size), flags, room ? out.data() : nullptr, room);
+  if (ok && room > 0 && !std::memchr(out.data(), 0, out.size())) abort();
+  if (!ok && out != before) abort();
+  // Any bytes a server sends back as plain text are refused exactly when they do not fit.
+  if (ok && room > 0 && (flags & 4) && std::memcmp(out.data(), reply.data(), size) != 0) abort();
+  return 0;
+}
