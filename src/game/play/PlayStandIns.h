@@ -1,4 +1,4 @@
-// Stand-in until talk, tips, the level boards and mail land: the blocks of the save record they own, each empty, and the number of
+// Stand-in until tips, the level boards and mail land: the blocks of the save record they own, each empty, and the number of
 // times the record wrote and read them.
 #pragma once
 
@@ -19,8 +19,8 @@ struct CEmptyBlockStandIn {
   int loads = 0;
 };
 
-// In record order after the advisor, the worker and the top bar: talk, tips, level boards, mail.
-extern CEmptyBlockStandIn g_TalkBlock, g_TipBlock, g_SignBlock, g_MailBlock;
+// In record order after the talk store: tips, level boards, mail.
+extern CEmptyBlockStandIn g_TipBlock, g_SignBlock, g_MailBlock;
 
 // Stand-in until the level boards and the tips land: what the per-frame update asks of the boards,
 // settable by tests, the boards it started, and the tutorial skips it asked the tips for.

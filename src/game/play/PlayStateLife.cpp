@@ -35,6 +35,7 @@
 #include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
 #include "game/town/RadiusMgr.h"
+#include "game/talk/TalkMgr.h"
 #include "game/town/ResData.h"
 #include "game/screenkit/WeatherEffects.h"
 #include "game/town/TownStandIns.h"
@@ -232,6 +233,7 @@ void CPlayState::Term() {
   g_Player.Term();
   g_Person.Term();
   g_Worker.Term();
+  g_TalkMgr.Term();
   g_RadiusMgr.Term();
   if (!g_bDoTravelScreen) g_CheatMgr.Term();
   CBaseState::Term();
@@ -290,6 +292,7 @@ bool CPlayState::EnterLevelStart() {
   g_Player.AddTechs(g_LevelMgr.GetPlayerStartTechs());
   for (int n = 1; n <= kNumBlueprints; ++n)
     if (RD_IsBlueprintOwnedAtLevelStart(n, g_nLevel, g_nPlayMode)) g_Player.SetBlueprintOwned(n);
+  g_TalkMgr.Init(g_LevelMgr.GetTrack(), g_LevelMgr.GetLevel(), g_LevelMgr.GetHoodID(), g_LevelMgr.GetPersonID());
   g_Person.Init(g_LevelMgr.GetPersonID(), true);
   if (g_LevelMgr.IsTutorialLevel()) g_Person.SetAlwaysAppear();
   g_Worker.Init(CPerson::kWorkerId, true);

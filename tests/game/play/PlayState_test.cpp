@@ -19,7 +19,7 @@
 #include "framework/FenText.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/Person.h"
-#include "game/play/TalkStandIn.h"
+#include "game/talk/TalkFixture.h"
 #include "game/app/GameText.h"
 #include "game/app/DevMode.h"
 #include "game/play/GameplayState.h"
@@ -60,6 +60,10 @@ class PlayStateTest : public TownScenario {
                 "[Goals]\nLevelTimeSecs=20\nLevelExpertTimeSecs=10\nMapID=1\nPlayerStartMoney=1000\n"
                 "PowerStart=90000\nSellFirstTimeSecs=9999\nDamageFirstTimeSecs=9999\nDamageGameIntervalSecs=9999\n"
                 "DamageHouseIntervalSecs=9999\nGoal1_Type=1\nGoal1_Data1=5000\n");
+    // The talk files every level start reads: one looping line the characters can say.
+    RezTest_Add(root, "TALKS/GENERAL.FIF", "[Line]\ntext1=A word.\nLoop=true\n");
+    RezTest_Add(root, "TALKS/WORKER.FIF", "# The worker says the general line too.\n");
+    RezTest_Add(root, "TALKS/GLOBER.FIF", "# No guide on the play screen.\n");
     std::string error;
     ASSERT_TRUE(RezPack_Build(root, "", archive, error));
     ASSERT_TRUE(g_RezMgr.OpenFromMemory(archive.data(), archive.size()));
@@ -84,7 +88,7 @@ class PlayStateTest : public TownScenario {
                                    3000),
                 nullptr);
     }
-    g_TalkMgr.AddTopic("Line", 0, 0, 0, false, true)->AddItem("A word.");
+    ASSERT_TRUE(TalkTest_AddGroup("General", TalkTest_Section("Line", {"A word."}, "Loop=true")));
     ASSERT_TRUE(g_Person.Init(1, false));
     ASSERT_TRUE(g_Worker.Init(CPerson::kWorkerId, false));
   }
