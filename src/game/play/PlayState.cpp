@@ -21,6 +21,7 @@
 #include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
 #include "game/town/RadiusMgr.h"
+#include "game/talk/SignMgr.h"
 #include "game/talk/TalkMgr.h"
 
 int g_nScore = 0;
@@ -53,7 +54,7 @@ int g_nNumPlays = 0;
 
 CPlayState* g_pPlayState = nullptr;
 
-CEmptyBlockStandIn g_TipBlock, g_SignBlock, g_MailBlock;
+CEmptyBlockStandIn g_TipBlock, g_MailBlock;
 
 namespace {
 
@@ -95,7 +96,7 @@ BYTE* CPlayState::Save(BYTE* out, const BYTE* end) const {
   if (p) p = g_GoalMgr.Save(p, end);
   if (p) p = g_TalkMgr.Save(p, end);
   if (p) p = g_TipBlock.Save(p, end);
-  if (p) p = g_SignBlock.Save(p, end);
+  if (p) p = g_SignMgr.Save(p, end);
   if (p) p = g_AmbientMgr.Save(p, end);
   if (p) p = g_MailBlock.Save(p, end);
   if (p) p = g_RadiusMgr.Save(p, end);
@@ -131,7 +132,7 @@ const BYTE* CPlayState::Load(const BYTE* in, const BYTE* end) {
     p = g_TalkMgr.Load(p, end);
   }
   if (p) p = g_TipBlock.Load(p, end);
-  if (p) p = g_SignBlock.Load(p, end);
+  if (p) p = g_SignMgr.Load(p, end);
   if (p) p = g_AmbientMgr.Load(p, end);
   if (p) p = g_MailBlock.Load(p, end);
   if (p) p = g_RadiusMgr.Load(p, end);

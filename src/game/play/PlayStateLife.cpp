@@ -35,6 +35,7 @@
 #include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
 #include "game/town/RadiusMgr.h"
+#include "game/talk/SignMgr.h"
 #include "game/talk/TalkMgr.h"
 #include "game/town/ResData.h"
 #include "game/screenkit/WeatherEffects.h"
@@ -127,6 +128,7 @@ bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
   s_FenGui.Init(GameWindow(), nullptr);
   g_pPlayGui = &s_FenGui;
   g_AmbientMgr.Init(g_nMusicVolume);
+  g_SignMgr.Init();
   std::snprintf(g_sQuitConfirmationPlayFifID, sizeof g_sQuitConfirmationPlayFifID, "%s",
                 "MSG_QUITCONFIRMATION_PLAY");
   if (!g_bDoTravelScreen) ResetValuesForNewGame();
@@ -234,6 +236,7 @@ void CPlayState::Term() {
   g_Person.Term();
   g_Worker.Term();
   g_TalkMgr.Term();
+  g_SignMgr.Term();
   g_RadiusMgr.Term();
   if (!g_bDoTravelScreen) g_CheatMgr.Term();
   CBaseState::Term();
@@ -278,6 +281,7 @@ bool CPlayState::EnterLevelStart() {
   g_bGuiButtonClick = g_bRawLeftClick = false;
   g_LevelStats.ResetStats();
   RemoveLeftoverSprites();
+  g_SignMgr.EndConfetti(true);
   g_GameMgr.SetLastLevel(g_nLevel, g_nPlayMode);
   g_GameMgr.SetMaxLevel(g_nLevel, g_nPlayMode);
   if (!g_MapMgr.Init(g_LevelMgr.GetMapID(), g_LevelMgr.GetLevel())) return false;
