@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/GameEngine.h"
+#include "game/GoldenPicture.h"
 #include "base/fen/GameGlobals.h"
 #include "game/screenkit/SpriteUtils.h"
 #include "devices/display/DDrawTestUtil.h"
@@ -196,6 +197,27 @@ TEST_F(Boards, EachKindPaintsItsHeaderTextAndPicturesAndAddsItsButtons) {
   }
   EXPECT_FALSE(g_SignMgr.StartSign(7, 0));
   EXPECT_TRUE(s_posted.empty());
+}
+
+// The painted board of the intro (track 2, level 7) and of a perfect pass, against their goldens.
+TEST_F(Boards, IntroAndPassBoardsLookAsBefore) {
+  struct {
+    int type;
+    const char* file;
+  } cases[] = {{1, "board_intro.png"}, {3, "board_pass.png"}};
+  g_LevelMgr.Init(7, 0, 2);
+  g_LevelMgr.GetLevelDesc()->nLevelExpertTimeSecs = 30;
+  g_dwLevelTime = 20000;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(g_SignMgr.StartSign(c.type, 0));
+    CImage* board = g_Vex.GetImageMgr()->GetImage("GAME_SIGNS_MAYORMESSAGE", 0);
+    ImageRgba shot{DWORD(board->GetWidth()), DWORD(board->GetHeight())};
+    for (int y = 0; y < board->GetHeight(); ++y)
+      for (int x = 0; x < board->GetWidth(); ++x) GoldenPicture_Put(shot, DWORD(x), DWORD(y), Board(x, y));
+    ExpectMatchesGolden(shot, c.file, 4, 0.01);
+    g_SignMgr.Term();
+    g_Vex.GetDynamicMgr()->RemoveAll();
+  }
 }
 
 TEST_F(Boards, ButtonsMoveTheLevelOnOnlyOnceTheBoardHasGone) {
