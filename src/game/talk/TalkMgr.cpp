@@ -80,15 +80,19 @@ bool IsValidSeed(int seed) { return seed == 0 || (seed >= CTalkTopic::kMinSeed &
 // ---------------------------------------------------------------------------------------------
 // CTalkItem
 
+// Only the text up to its terminator means anything (the save record zero-fills the rest), so
+// clearing and copying touch no more than that.
 void CTalkItem::Clear() {
-  std::memset(m_szText, 0, sizeof m_szText);
+  m_szText[0] = 0;
   m_nFontAdj = 0;
 }
 
 bool CTalkItem::Init(const char* text, int fontAdj) {
   Clear();
   if (!text) return false;
-  std::memcpy(m_szText, text, CutUtf8(text, kMaxText));
+  const size_t n = CutUtf8(text, kMaxText);
+  std::memmove(m_szText, text, n);
+  m_szText[n] = 0;
   m_nFontAdj = fontAdj;
   return true;
 }
@@ -183,30 +187,37 @@ bool CTalkTopic::IsNameMatch(const char* name) const { return name && strcasecmp
 void CTalkTopic::Randomize(int seed) {
   const int n = m_nNumItems;
   if (n < 2) return;
-  CTalkItem scratch[kMaxItems];
-  uint8_t index[kMaxItems];
-  for (int i = 0; i < n; ++i) {
-    scratch[i].Copy(m_aItems[i]);
-    index[i] = m_aFileIndex[i];
-  }
   // A draw without repetition: the drawn position, or the next free one upward with wrap-around.
+  int from[kMaxItems];
   bool taken[kMaxItems] = {};
   CSeededDraws draws(seed);
   for (int i = 0; i < n; ++i) {
     int pick = int(draws.Next() % uint32_t(n));
     while (taken[pick]) pick = (pick + 1) % n;
     taken[pick] = true;
-    m_aItems[i].Copy(scratch[pick]);
-    m_aFileIndex[i] = index[pick];
+    from[i] = pick;
+  }
+  Permute(from);
+}
+
+void CTalkTopic::Permute(const int* from) {
+  const int n = m_nNumItems;
+  CTalkItem scratch[kMaxItems];
+  uint8_t index[kMaxItems];
+  for (int i = 0; i < n; ++i) {
+    scratch[i].Copy(m_aItems[i]);
+    index[i] = m_aFileIndex[i];
+  }
+  for (int i = 0; i < n; ++i) {
+    m_aItems[i].Copy(scratch[from[i]]);
+    m_aFileIndex[i] = index[from[i]];
   }
 }
 
 void CTalkTopic::RestoreFileOrder() {
-  const int n = m_nNumItems;
-  CTalkItem scratch[kMaxItems];
-  for (int i = 0; i < n; ++i) scratch[i].Copy(m_aItems[i]);
-  for (int i = 0; i < n; ++i) m_aItems[m_aFileIndex[i]].Copy(scratch[i]);
-  for (int i = 0; i < kMaxItems; ++i) m_aFileIndex[i] = uint8_t(i);
+  int from[kMaxItems];
+  for (int i = 0; i < m_nNumItems; ++i) from[m_aFileIndex[i]] = i;
+  Permute(from);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -85,6 +85,9 @@ class CTalkTopic {
   friend class CTalkGroup;
   friend class CTalkMgr;
 
+  // Line i becomes the line now at from[i].
+  void Permute(const int* from);
+
   char m_szName[kNameSize];
   CTalkItem m_aItems[kMaxItems];
   int m_nNumItems = 0;
