@@ -469,7 +469,8 @@ TEST_F(PlayInputTest, KeysActOnlyWhereTheyMay) {
       {"19 opens the menu otherwise", false, 2, 19, false, true, -1, 0, {40019}},
       {"a developer key without developer mode", false, 2, 'r', false, true, -1, 0, {}},
       {"money key", true, 2, 'r', false, true, -1, 500000, {}},
-      {"up passes the level in play", true, 2, 30, false, true, 7, 0, {}},
+      // No board behaviours here: the pass board cannot show and moves the level on by itself.
+      {"up passes the level in play", true, 2, 30, false, true, 7, 0, {43142}},
       {"up does nothing on a board", true, 9, 30, false, true, -1, 0, {}},
       {"next city", true, 2, 33, false, true, -1, 0, {45242}},
       {"quit without saving", true, 2, 'x', false, true, -1, 0, {40012}},
