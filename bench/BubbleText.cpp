@@ -10,6 +10,7 @@
 #include "devices/display/DirectSurf.h"
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
+#include "base/fen/FenInfo.h"
 #include "framework/FenTextDraw.h"
 #include "game/play/Person.h"
 #include "game/app/GameText.h"
@@ -25,7 +26,7 @@ namespace {
 struct Bubble {
   bool ok = false;
   CImage* frame = nullptr;
-  CTalkTopic topic{"Bench", 0, 1, 0, false, false};
+  CTalkTopic topic;
   CTalkItem line;
 
   Bubble() {
@@ -40,10 +41,14 @@ struct Bubble {
     CImage* blank = g_Vex.GetImageMgr()->AddImage(414, 152, "GAME_BAR_OPP_BUBBLES_LARGE", 0, 0);
     if (!blank) return;
     blank->GetSurface()->Fill(0x203060);
-    // A full line: the 512 bytes a line holds, in words.
+    // A full line: the 511 bytes a line holds, in words.
     std::string text;
     while (text.size() < 500) text += "Build a house, paint it and rent it out. ";
-    line.Set(text.c_str(), 0);
+    line.Init(text.c_str(), 0);
+    // A large-bubble topic, read as a talk file would give it.
+    static constexpr char kTalk[] = "[Bench]\ntext1=Bench\nBubbleSize=large\n";
+    CFenInfo info;
+    if (!info.LoadFromBuf(kTalk, int32_t(sizeof kTalk - 1)) || !topic.Init(&info, info.GetFirstType())) return;
     if (!g_Person.Init(1, false)) return;
     g_Person.SetAlwaysAppear();
     if (!g_Person.StartTalking(&topic, &line, 0, true)) return;

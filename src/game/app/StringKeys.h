@@ -627,4 +627,13 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"FIS_TOPBAR_APPEAL", ""},
     {"FIS_TOPBAR_AWARDS", ""},
     {"FIS_TOPBAR_GOALS", ""},
+    {"FIS_COMPLETION_TIME_REMAINING_FORMAT", "ss"},
+    {"FIS_HOUR", "i"},
+    {"FIS_HOURS", "i"},
+    {"FIS_MINUTE", "i"},
+    {"FIS_MINUTES", "i"},
+    {"FIS_SECOND", "i"},
+    {"FIS_SECONDS", "i"},
+    {"FIS_AND", ""},
+    {"FIS_ENDLESS_LEVEL_TIME", "s"},
 };

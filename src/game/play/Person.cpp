@@ -332,7 +332,7 @@ const BYTE* CPerson::Load(const BYTE* in, const BYTE* end) {
   int id = 0, mood = 0, moodTime = 0, silentTime = 0, talks = 0, topicMood = 0, bubble = 0, colour = 0;
   bool talking = false, appear = false, always = false;
   DWORD start = 0, stop = 0, appearTime = 0, leaveTime = 0;
-  char topic[CTalkTopic::kNameSize];
+  char topic[kTopicField];
   // Id 0 is an empty character (the record of a screen without one).
   r.IntIn(id, 0, 17);
   r.IntIn(mood, 0, kNumMoods - 1);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/platform/WinTypes.h"
-#include "game/play/TalkStandIn.h"
+#include "game/talk/TalkMgr.h"
 
 class CSprite;
 class CImageSet;
@@ -18,6 +18,8 @@ class CPerson {
   static constexpr int kNumBubbleSizes = 4;
   static constexpr int kNumMoods = 5;
   static constexpr DWORD kNoStopLength = 1999999;
+  // The topic name field of the save record (one byte more than a topic name needs).
+  static constexpr size_t kTopicField = 65;
 
   CPerson() { Clear(); }
   ~CPerson() = default;
@@ -108,7 +110,7 @@ class CPerson {
   int m_nSilentTime;
   int m_nTalksStarted;
   bool m_bTalking;
-  char m_szTopic[CTalkTopic::kNameSize];
+  char m_szTopic[kTopicField];
   DWORD m_dwTalkStartTime;
   DWORD m_dwTalkStopTime;
   int m_nTopicMood;

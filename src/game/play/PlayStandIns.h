@@ -1,4 +1,4 @@
-// Stand-in until talk, tips, the level boards and mail land: the blocks of the save record they own, each empty, and the number of
+// Stand-in until tips and mail land: the blocks of the save record they own, each empty, and the number of
 // times the record wrote and read them.
 #pragma once
 
@@ -19,17 +19,12 @@ struct CEmptyBlockStandIn {
   int loads = 0;
 };
 
-// In record order after the advisor, the worker and the top bar: talk, tips, level boards, mail.
-extern CEmptyBlockStandIn g_TalkBlock, g_TipBlock, g_SignBlock, g_MailBlock;
+// In record order: tips (after the talk store), mail (after the ambient loop).
+extern CEmptyBlockStandIn g_TipBlock, g_MailBlock;
 
-// Stand-in until the level boards and the tips land: what the per-frame update asks of the boards,
-// settable by tests, the boards it started, and the tutorial skips it asked the tips for.
+// Stand-in until the tips land: the tutorial skips the play screen asked the tips for.
 struct CPlayStandIn {
-  bool confetti = false;        // level boards: ExistConfettiSprites
-  bool signActive = false;      // level boards: IsSignActive
-  int lastSign = 0;             // the last board started (1 intro, 2 fail, 3 pass, 5 rate, 6 end)
-  DWORD lastSignDelay = 0;      // the delay the play screen asked for it, in ms (0 at once)
-  int tutorialSkips = 0;        // tips: SkipTutorialInstructions calls
+  int tutorialSkips = 0;  // tips: SkipTutorialInstructions calls
   void Reset() { *this = CPlayStandIn{}; }
 };
 extern CPlayStandIn g_PlayStandIn;

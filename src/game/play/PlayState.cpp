@@ -21,6 +21,8 @@
 #include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
 #include "game/town/RadiusMgr.h"
+#include "game/talk/SignMgr.h"
+#include "game/talk/TalkMgr.h"
 
 int g_nScore = 0;
 int g_nTurns = 20;
@@ -52,8 +54,7 @@ int g_nNumPlays = 0;
 
 CPlayState* g_pPlayState = nullptr;
 
-CEmptyBlockStandIn g_TalkBlock, g_TipBlock,
-    g_SignBlock, g_MailBlock;
+CEmptyBlockStandIn g_TipBlock, g_MailBlock;
 
 namespace {
 
@@ -93,9 +94,9 @@ BYTE* CPlayState::Save(BYTE* out, const BYTE* end) const {
   if (p) p = g_TopBar.Save(p, end);
   if (p) p = g_EventMgr.Save(p, end);
   if (p) p = g_GoalMgr.Save(p, end);
-  if (p) p = g_TalkBlock.Save(p, end);
+  if (p) p = g_TalkMgr.Save(p, end);
   if (p) p = g_TipBlock.Save(p, end);
-  if (p) p = g_SignBlock.Save(p, end);
+  if (p) p = g_SignMgr.Save(p, end);
   if (p) p = g_AmbientMgr.Save(p, end);
   if (p) p = g_MailBlock.Save(p, end);
   if (p) p = g_RadiusMgr.Save(p, end);
@@ -125,9 +126,13 @@ const BYTE* CPlayState::Load(const BYTE* in, const BYTE* end) {
   if (p) p = g_TopBar.Load(p, end);
   if (p) p = g_EventMgr.Load(p, end);
   if (p) p = g_GoalMgr.Load(p, end);
-  if (p) p = g_TalkBlock.Load(p, end);
+  if (p) {
+    // The block carries only the topics' progress: the lines come from the level's talk files.
+    g_TalkMgr.Init(g_LevelMgr.GetTrack(), g_LevelMgr.GetLevel(), g_LevelMgr.GetHoodID(), g_LevelMgr.GetPersonID());
+    p = g_TalkMgr.Load(p, end);
+  }
   if (p) p = g_TipBlock.Load(p, end);
-  if (p) p = g_SignBlock.Load(p, end);
+  if (p) p = g_SignMgr.Load(p, end);
   if (p) p = g_AmbientMgr.Load(p, end);
   if (p) p = g_MailBlock.Load(p, end);
   if (p) p = g_RadiusMgr.Load(p, end);

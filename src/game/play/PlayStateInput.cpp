@@ -39,6 +39,7 @@
 #include "game/town/Player.h"
 #include "game/app/StateMgr.h"
 #include "game/screenkit/WeatherEffects.h"
+#include "game/talk/SignMgr.h"
 #include "game/town/TownStandIns.h"
 #include "game/app/User.h"
 #include "vex/DynamicMgr.h"
@@ -403,6 +404,7 @@ bool CPlayState::OnMenuClosed(int button) {
 }
 
 bool CPlayState::OnCommand(DWORD id, LONG value) {
+  if (g_SignMgr.OnCommand(int(id))) return true;
   if (g_Bar.IsActive() && g_Bar.OnCommand(int(id))) return true;
   switch (id) {
     case 40010:
@@ -537,13 +539,10 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
         if (CVex* engine = Utils_RunningEngine()) engine->GetDynamicMgr()->AddSprite(2401, 0, 0, 0, "DemolishCheatLogic", 0);
       return true;
     case 45253:
+      g_SignMgr.StartSign(5, 500);
+      return true;
     case 45261:
-      // Stand-in until the level boards land: the rate board (5) or the end board (6), half a second
-      // on, refused while a board is up.
-      if (!g_PlayStandIn.signActive) {
-        g_PlayStandIn.lastSign = id == 45253 ? 5 : 6;
-        g_PlayStandIn.lastSignDelay = 500;
-      }
+      g_SignMgr.StartSign(6, 500);
       return true;
     case 45238:
     case 45244:

@@ -35,6 +35,8 @@
 #include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
 #include "game/town/RadiusMgr.h"
+#include "game/talk/SignMgr.h"
+#include "game/talk/TalkMgr.h"
 #include "game/town/ResData.h"
 #include "game/screenkit/WeatherEffects.h"
 #include "game/town/TownStandIns.h"
@@ -126,6 +128,7 @@ bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
   s_FenGui.Init(GameWindow(), nullptr);
   g_pPlayGui = &s_FenGui;
   g_AmbientMgr.Init(g_nMusicVolume);
+  g_SignMgr.Init();
   std::snprintf(g_sQuitConfirmationPlayFifID, sizeof g_sQuitConfirmationPlayFifID, "%s",
                 "MSG_QUITCONFIRMATION_PLAY");
   if (!g_bDoTravelScreen) ResetValuesForNewGame();
@@ -232,6 +235,8 @@ void CPlayState::Term() {
   g_Player.Term();
   g_Person.Term();
   g_Worker.Term();
+  g_TalkMgr.Term();
+  g_SignMgr.Term();
   g_RadiusMgr.Term();
   if (!g_bDoTravelScreen) g_CheatMgr.Term();
   CBaseState::Term();
@@ -276,6 +281,7 @@ bool CPlayState::EnterLevelStart() {
   g_bGuiButtonClick = g_bRawLeftClick = false;
   g_LevelStats.ResetStats();
   RemoveLeftoverSprites();
+  g_SignMgr.EndConfetti(true);
   g_GameMgr.SetLastLevel(g_nLevel, g_nPlayMode);
   g_GameMgr.SetMaxLevel(g_nLevel, g_nPlayMode);
   if (!g_MapMgr.Init(g_LevelMgr.GetMapID(), g_LevelMgr.GetLevel())) return false;
@@ -290,6 +296,7 @@ bool CPlayState::EnterLevelStart() {
   g_Player.AddTechs(g_LevelMgr.GetPlayerStartTechs());
   for (int n = 1; n <= kNumBlueprints; ++n)
     if (RD_IsBlueprintOwnedAtLevelStart(n, g_nLevel, g_nPlayMode)) g_Player.SetBlueprintOwned(n);
+  g_TalkMgr.Init(g_LevelMgr.GetTrack(), g_LevelMgr.GetLevel(), g_LevelMgr.GetHoodID(), g_LevelMgr.GetPersonID());
   g_Person.Init(g_LevelMgr.GetPersonID(), true);
   if (g_LevelMgr.IsTutorialLevel()) g_Person.SetAlwaysAppear();
   g_Worker.Init(CPerson::kWorkerId, true);

@@ -19,6 +19,7 @@
 #include "game/sound/Sounds.h"
 #include "game/sound/AmbientMgr.h"
 #include "game/town/RadiusMgr.h"
+#include "game/talk/SignMgr.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
 #include "game/app/DevMode.h"
@@ -88,7 +89,7 @@ bool CPlayState::SetSubState(int s) {
   return true;
 }
 
-// The entry actions; the level boards' part is behind their stand-in.
+// The entry actions.
 bool CPlayState::EnterSubState(int s) {
   const bool tutorial = g_LevelMgr.IsTutorialLevel();
   switch (s) {
@@ -98,6 +99,7 @@ bool CPlayState::EnterSubState(int s) {
     }
     case 5:
       g_Bar.SetMenu(1, false);
+      g_SignMgr.DoStarBurst();
       if (!tutorial) {
         if (g_nMusicVolume > 25) Sounds_GoalsCompleted(true);
         Sounds_ScaleMusicTrackVolume(25, 3500);
@@ -115,7 +117,8 @@ bool CPlayState::EnterSubState(int s) {
       g_MapMgr.StopLoopingSounds();
       g_Bar.StopLoopingSounds();
       g_MapMgr.ClearSelectedPlot();
-      g_PlayStandIn.lastSign = 3;
+      g_SignMgr.StartSign(3, 500);
+      g_SignMgr.StartConfetti();
       return true;
     case 8:
       g_GameMgr.SaveGameDataToMemory();
@@ -123,7 +126,7 @@ bool CPlayState::EnterSubState(int s) {
       g_Bar.StopLoopingSounds();
       g_MapMgr.ClearSelectedPlot();
       g_Bar.SetMenu(1, false);
-      g_PlayStandIn.lastSign = 2;
+      g_SignMgr.StartSign(2, 500);
       return true;
     case 9:
       g_GameMgr.SaveGameDataToMemory();
@@ -131,7 +134,7 @@ bool CPlayState::EnterSubState(int s) {
         g_Person.StartTalking("EndlessIntro", 500, false);
         SetSubStateDelay(10, 100);
       } else {
-        g_PlayStandIn.lastSign = 1;
+        g_SignMgr.StartSign(1, 0);
       }
       return true;
     case 10:
@@ -157,7 +160,11 @@ bool CPlayState::EnterSubState(int s) {
       Post(42069, 0);
       Sounds_ScaleMusicTrackVolume(100, 3000);
       return true;
-    default:  // 2, 12 and 99 have no entry action of their own here
+    case 12:
+      // The transition waits until the last confetti piece has faded.
+      g_SignMgr.EndConfetti(false);
+      return true;
+    default:  // 2 and 99 have no entry action of their own
       return true;
   }
 }
@@ -173,7 +180,7 @@ void CPlayState::UpdateLevelCompletionStatus() {
 
 bool CPlayState::UpdateSaveGameData(bool strict) {
   (void)strict;  // the flying objects it would wait for are not on the map yet
-  if (m_nSubState != 2 || g_PlayStandIn.signActive) return false;
+  if (m_nSubState != 2 || g_SignMgr.IsSignActive()) return false;
   return g_GameMgr.SaveGameDataToMemory();
 }
 
@@ -267,6 +274,7 @@ bool CPlayState::OnUpdate() {
   g_TopBar.Update();
   g_EventMgr.Update();
   g_GoalMgr.Update();
+  g_SignMgr.Update();
   g_AmbientMgr.Update();
   g_Player.Update();
   g_Person.Update();
@@ -291,7 +299,7 @@ bool CPlayState::OnUpdate() {
     const DWORD delay = m_dwSubStateTime <= 3000 ? 3100 - m_dwSubStateTime : 100;
     SetSubStateDelay(g_nPlayMode == 0 && !g_LevelMgr.IsTutorialLevel() ? 6 : 7, delay);
   }
-  if (m_nSubState == 12 && !g_PlayStandIn.confetti) {
+  if (m_nSubState == 12 && !g_SignMgr.ExistConfettiSprites()) {
     if (g_nPlayMode == 1)
       Post(43034, 13);
     else if (g_bDoTravelScreen)

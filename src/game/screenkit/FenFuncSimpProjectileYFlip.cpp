@@ -23,3 +23,18 @@ bool CFenFuncSimpProjectileYFlip::GetPos(int t, int& x, int& y) {
   if (ok) y = m_nHeight - y;
   return ok;
 }
+
+CFenFuncSimpVerticalBounceYFlip::~CFenFuncSimpVerticalBounceYFlip() = default;
+
+bool CFenFuncSimpVerticalBounceYFlip::Init(int height, int t0Ms, int x, int y, int vx, int vy, int ax, int ay,
+                                           int floorY, int restitution, int energyKept, int maxBounces) {
+  m_nHeight = height;
+  return CFenFuncSimpVerticalBounce::Init(t0Ms, x, height - y, vx, -vy, ax, -ay, height - floorY, restitution,
+                                          energyKept, maxBounces);
+}
+
+bool CFenFuncSimpVerticalBounceYFlip::GetPos(int t, int& x, int& y) {
+  const bool ok = CFenFuncSimpVerticalBounce::GetPos(t, x, y);
+  if (ok) y = m_nHeight - y;
+  return ok;
+}

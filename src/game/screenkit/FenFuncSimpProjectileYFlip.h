@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/FenFuncSimpProjectile.h"
+#include "framework/FenFuncSimpVerticalBounce.h"
 
 class CFenFuncSimpProjectileYFlip : public CFenFuncSimpProjectile {
  public:
@@ -20,6 +21,27 @@ class CFenFuncSimpProjectileYFlip : public CFenFuncSimpProjectile {
   bool Init_g(int height, int t0Ms, int xStart, int yStart, int xEnd, int yEnd, int durationMs, int apexY,
               bool holdBefore, bool holdAfter);
 
+  bool GetPos(int t, int& x, int& y) override;
+
+  int GetHeight() const { return m_nHeight; }
+
+ private:
+  int m_nHeight = 0;
+};
+
+// The bouncing fall in screen coordinates: the upward bounce of the base mirrored about a height,
+// so a board dropped from above the screen falls down onto its floor line and bounces up from it.
+class CFenFuncSimpVerticalBounceYFlip : public CFenFuncSimpVerticalBounce {
+ public:
+  CFenFuncSimpVerticalBounceYFlip() = default;
+  ~CFenFuncSimpVerticalBounceYFlip() override;
+
+  using CFenFuncSimpVerticalBounce::GetPos;
+
+  // As the base, with y, the speed, the acceleration and the floor in screen terms (y downward)
+  // and height the mirror line.
+  bool Init(int height, int t0Ms, int x, int y, int vx, int vy, int ax, int ay, int floorY, int restitution,
+            int energyKept, int maxBounces);
   bool GetPos(int t, int& x, int& y) override;
 
   int GetHeight() const { return m_nHeight; }

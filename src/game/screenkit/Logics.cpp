@@ -22,6 +22,7 @@
 #include "game/play/Person.h"
 #include "game/mapview/PlotEffectLogics.h"
 #include "game/screenkit/WeatherEffects.h"
+#include "game/talk/SignMgr.h"
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
 #include "vex/Vex.h"
@@ -108,18 +109,18 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"BarMenuBankJobMeterLogic", BarMenuBankJobMeterLogic},
     {"BarMenuTabFlashLogic", BarMenuTabFlashLogic},
     {"BarTabHeaderLogic", BarTabHeaderLogic},
-    {"TipArrowLogic", nullptr},
+    {"TipArrowLogic", TipArrowLogic},
     {"PersonLogic", PersonLogic},
     {"PersonBlinkLogic", PersonBlinkLogic},
     {"PersonBubbleLogic", PersonBubbleLogic},
-    {"SignLogic", nullptr},
-    {"SignPersonLogic", nullptr},
-    {"SignPersonBlinkLogic", nullptr},
-    {"SignButtonLogic", nullptr},
-    {"SignConfettiLogic", nullptr},
-    {"SignRatingLogic", nullptr},
-    {"SignBalloonLogic", nullptr},
-    {"SignStarBurstLogic", nullptr},
+    {"SignLogic", SignLogic},
+    {"SignPersonLogic", SignPersonLogic},
+    {"SignPersonBlinkLogic", SignPersonBlinkLogic},
+    {"SignButtonLogic", SignButtonLogic},
+    {"SignConfettiLogic", SignConfettiLogic},
+    {"SignRatingLogic", SignRatingLogic},
+    {"SignBalloonLogic", SignBalloonLogic},
+    {"SignStarBurstLogic", SignStarBurstLogic},
     {"GlobeButtonGlowLogic", nullptr},
     {"GlobeCityNameIntroLogic", nullptr},
     {"GlobeGiftLogic", nullptr},

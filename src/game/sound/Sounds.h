@@ -104,7 +104,14 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(HouseSounds_BlackoutStart, "GAME_HOUSE_BLACKOUTSTART")                 \
   X(HouseSounds_BlackoutEnd, "GAME_HOUSE_BLACKOUTEND")                     \
   X(HouseSounds_BreakdownAppear, "GAME_HOUSE_BREAKDOWNAPPEAR")             \
-  X(HouseSounds_BreakdownFixed, "GAME_HOUSE_BREAKDOWNFIXED")
+  X(HouseSounds_BreakdownFixed, "GAME_HOUSE_BREAKDOWNFIXED")               \
+  X(Sounds_SignFall, "GAME_SIGNFALL")                                      \
+  X(Sounds_SignFallStart, "GAME_SIGNFALLSTART")                            \
+  X(Sounds_SignDock, "GAME_SIGNDOCK")                                      \
+  X(Sounds_LevelPass, "GAME_LEVELPASS")                                    \
+  X(Sounds_LevelFail, "GAME_LEVELFAIL")                                    \
+  X(Sounds_SignStarBurstLaunch, "GAME_SIGNSTARBURSTLAUNCH")                \
+  X(Sounds_StarRated, "GAME_STARRATED")
 
 // Panned cues: once at the master volume with a fixed pan (-100 left .. 100 right).
 #define ARDV_SOUND_PANNED_CUES(X)                       \

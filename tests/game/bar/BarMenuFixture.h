@@ -21,7 +21,7 @@
 #include "game/play/Person.h"
 #include "game/screenkit/SpriteNum.h"
 #include "game/play/PlayState.h"
-#include "game/play/TalkStandIn.h"
+#include "game/talk/TalkFixture.h"
 #include "game/app/DevMode.h"
 #include "game/play/PlayState.h"
 #include "game/app/GameMgr.h"
@@ -175,26 +175,38 @@ class BarMenuTest : public ::testing::Test {
         "Worker_HouseAlreadyAtMaxUpgrade", "Worker_HouseAlreadyInspected", "Worker_HouseAlreadyLandscaped",
         "Worker_HouseNotDamaged", "Worker_HouseNotForSale", "Worker_LotNotForSale",
         "Worker_NotTheOwnerOfHouse", "Worker_NotTheOwnerOfLot"};
-    for (const char* topic : kTopics)
-      g_TalkMgr.AddTopic(topic, 0, 2, 0, false, true)->AddItem("Not now.");
+    // Twenty lines each and no loop, so every topic's cursor counts how often he took it.
+    std::string talk;
+    for (const char* topic : kTopics) {
+      talk += std::string("[") + topic + "]\nBubbleSize=worker\n";
+      for (int i = 1; i <= 20; ++i) talk += "text" + std::to_string(i) + "=Not now.\n";
+    }
+    ASSERT_TRUE(TalkTest_AddGroup("Worker", talk));
     ASSERT_TRUE(g_Worker.Init(CPerson::kWorkerId, false));
     ResetWorker();
   }
   // Lets the worker finish and forgets what he was asked so far.
   void ResetWorker() {
     g_Worker.StopTalking();
-    m_nAskedMark = g_TalkMgr.GetAskedTopics().size();
+    m_Cursors.clear();
+    if (CTalkGroup* group = g_TalkMgr.GetGroup("Worker"))
+      for (int i = 0; i < group->GetNumTopics(); ++i) m_Cursors.push_back(group->GetTopicAtIndex(i)->GetCursor());
   }
   // Keeps the worker talking on a line of his own, so he takes no topic until he is reset.
   void WorkerBusy() {
-    static CTalkTopic topic("Busy", 0, 2, 0, false, false);
-    static const CTalkItem line("Busy.", 0);
+    static CTalkTopic topic;
+    TalkTest_MakeTopic(topic, "Busy", 0, 2, 0, false, false);
+    static const CTalkItem line = TalkTest_Line("Busy.", 0);
     ASSERT_TRUE(g_Worker.StartTalking(&topic, &line, 0, true));
   }
   // The topics the worker was asked since the last reset.
   std::vector<std::string> WorkerTopics() const {
-    const auto& asked = g_TalkMgr.GetAskedTopics();
-    return std::vector<std::string>(asked.begin() + long(m_nAskedMark), asked.end());
+    std::vector<std::string> asked;
+    if (CTalkGroup* group = g_TalkMgr.GetGroup("Worker"))
+      for (int i = 0; i < group->GetNumTopics() && size_t(i) < m_Cursors.size(); ++i)
+        if (group->GetTopicAtIndex(i)->GetCursor() != m_Cursors[size_t(i)])
+          asked.emplace_back(group->GetTopicAtIndex(i)->GetName());
+    return asked;
   }
 
   // A blank image set of `frames` frames of one size.
@@ -258,5 +270,5 @@ class BarMenuTest : public ::testing::Test {
   CFenGuiMgr gui;
   bool m_bWasEnglish = false;
   int m_nWasLevel = 0;
-  size_t m_nAskedMark = 0;
+  std::vector<int> m_Cursors;
 };

@@ -19,7 +19,7 @@
 #include "devices/display/DDrawBackend.h"
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
-#include "game/play/TalkStandIn.h"
+#include "game/talk/TalkFixture.h"
 #include "game/app/GameText.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"
@@ -48,8 +48,9 @@ struct FakeAdvisor {
                                    3000),
                 nullptr);
     }
-    for (int i = 1; i <= 5; ++i)
-      g_TalkMgr.AddTopic(("NewGoal" + std::to_string(i)).c_str(), 0, 0, 0, false)->AddItem("A new goal!");
+    std::string talk;
+    for (int i = 1; i <= 5; ++i) talk += TalkTest_Section("NewGoal" + std::to_string(i), {"A new goal!"});
+    ASSERT_TRUE(TalkTest_AddGroup("General", talk));
     ASSERT_TRUE(g_Person.Init(1, false));
   }
   static void Stop() {
@@ -62,11 +63,19 @@ struct FakeAdvisor {
   }
   static void Finish() { g_Person.StopTalking(); }
   static void Talk() {
-    static CTalkTopic topic("Busy", 0, 0, 0, false, false);
-    static const CTalkItem line("Busy.", 0);
+    static CTalkTopic topic;
+    TalkTest_MakeTopic(topic, "Busy", 0, 0, 0, false, false);
+    static const CTalkItem line = TalkTest_Line("Busy.", 0);
     g_Person.StartTalking(&topic, &line, 0, true);
   }
-  static const std::vector<std::string>& Topics() { return g_TalkMgr.GetAskedTopics(); }
+  // The announcements spoken so far (each topic has one line, so a spoken one is used up).
+  static std::vector<std::string> Topics() {
+    std::vector<std::string> spoken;
+    if (CTalkGroup* group = g_TalkMgr.GetGroup("General"))
+      for (int i = 0; i < group->GetNumTopics(); ++i)
+        if (group->GetTopicAtIndex(i)->GetCursor() > 0) spoken.emplace_back(group->GetTopicAtIndex(i)->GetName());
+    return spoken;
+  }
 };
 
 class GoalTest : public TownTest {

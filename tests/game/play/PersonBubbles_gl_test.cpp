@@ -31,6 +31,7 @@
 #include "vex/Vex.h"
 #include "../GlTestWindow.h"
 #include "../GoldenPicture.h"
+#include "game/talk/TalkFixture.h"
 
 namespace {
 
@@ -108,8 +109,9 @@ TEST_F(PersonBubblesGl, OneLineInEachBubbleSize) {
   ASSERT_TRUE(g_Person.Init(1, false));
   g_Person.SetAlwaysAppear();
   for (const auto& l : lines) {
-    CTalkTopic topic("Golden", 0, l.size, l.colour, false, false);
-    const CTalkItem line(l.text, l.fontAdj);
+    CTalkTopic topic;
+    TalkTest_MakeTopic(topic, "Golden", 0, l.size, l.colour, false, false);
+    const CTalkItem line = TalkTest_Line(l.text, l.fontAdj);
     ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, false)) << l.size;
     g_Person.StopTalking();
   }

@@ -9,7 +9,7 @@
 #include "framework/FenText.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
-#include "game/play/TalkStandIn.h"
+#include "game/talk/TalkFixture.h"
 #include "game/app/GameText.h"
 #include "devices/display/DDrawTestUtil.h"
 #include "devices/display/DirectSurf.h"

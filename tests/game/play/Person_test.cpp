@@ -9,6 +9,7 @@
 #include "RezPackTree.h"
 #include "base/rez/RezMgr.h"
 #include "devices/display/ImageWriters.h"
+#include "game/talk/TalkFixture.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ TEST_F(Person, DisplayTimeFollowsTheLineLength) {
   g_Person.SetAlwaysAppear();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.length << " colour " << c.colour << " no-stop " << c.noStop);
-    CTalkTopic topic("T", 0, 0, c.colour, false, false);
-    const CTalkItem line(Text(c.length).c_str(), 0);
+    CTalkTopic topic;
+    TalkTest_MakeTopic(topic, "T", 0, 0, c.colour, false, false);
+    const CTalkItem line = TalkTest_Line(Text(c.length).c_str(), 0);
     ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, c.noStop));
     EXPECT_EQ(g_Person.GetTalkStopTime() - g_Person.GetTalkStartTime(), c.shows);
     EXPECT_EQ(g_Person.IsNoStopTalking(), c.noStop);
@@ -38,8 +40,7 @@ TEST_F(Person, DisplayTimeFollowsTheLineLength) {
 }
 
 TEST_F(Person, StartsThroughTheTalkStoreAndRefusesWhileTalking) {
-  CTalkTopic* topic = g_TalkMgr.AddTopic("Hello", 2, 1, 0, false);
-  topic->AddItem("First line");
+  ASSERT_TRUE(TalkTest_AddGroup("General", TalkTest_Section("Hello", {"First line"}, "Mood=happy\nBubbleSize=large")));
   ASSERT_TRUE(g_Person.Init(1, false));
   EXPECT_FALSE(g_Person.StartTalking("Missing", 0, false));
   ASSERT_TRUE(g_Person.StartTalking("Hello", 0, false));
@@ -63,7 +64,7 @@ TEST_F(Person, ComesOnScreenThenSpeaksFourHundredMsLater) {
     const DWORD t0 = g_dwGameTime;
     ASSERT_TRUE(g_Person.Init(1, true));
     if (c.always) g_Person.SetAlwaysAppear();
-    g_TalkMgr.AddTopic("Intro", 2, 0, 0, false)->AddItem("Welcome to town");
+    ASSERT_TRUE(TalkTest_AddGroup("General", TalkTest_Section("Intro", {"Welcome to town"}, "Mood=happy")));
     Frame(t0);
     ASSERT_TRUE(g_Person.StartTalking("Intro", 1000, false));
     if (!c.always) {
@@ -102,8 +103,9 @@ TEST_F(Person, EndTalkingOnlyBringsTheStopCloser) {
   ASSERT_TRUE(g_Person.Init(1, false));
   g_Person.SetAlwaysAppear();
   for (const auto& c : cases) {
-    CTalkTopic topic("T", 0, 0, 0, false, false);
-    const CTalkItem line("Hi", 0);
+    CTalkTopic topic;
+    TalkTest_MakeTopic(topic, "T", 0, 0, 0, false, false);
+    const CTalkItem line = TalkTest_Line("Hi", 0);
     ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, false));
     At(g_Person.GetTalkStopTime() - c.endsIn);
     g_Person.EndTalkingDelay(c.extra);
@@ -126,8 +128,9 @@ TEST_F(Person, ClicksEndOnlyTheAdvisorsStoppableLine) {
     CPerson& who = c.worker ? g_Worker : g_Person;
     ASSERT_TRUE(who.Init(c.worker ? CPerson::kWorkerId : 1, true));
     who.SetAlwaysAppear();
-    CTalkTopic topic("T", 0, c.worker ? 2 : 0, 0, false, false);
-    const CTalkItem line(Text(100).c_str(), 0);
+    CTalkTopic topic;
+    TalkTest_MakeTopic(topic, "T", 0, c.worker ? 2 : 0, 0, false, false);
+    const CTalkItem line = TalkTest_Line(Text(100).c_str(), 0);
     const DWORD t0 = g_dwGameTime;
     Frame(t0);
     ASSERT_TRUE(who.StartTalking(&topic, &line, 0, c.noStop));
@@ -152,9 +155,7 @@ TEST_F(Person, ChainedTopicSpeaksItsNextLineAfterTheBubbleLeaves) {
   } cases[] = {{false, 650}, {true, 250}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.always);
-    CTalkTopic* topic = g_TalkMgr.AddTopic("Story", 0, 0, 0, true);
-    topic->AddItem("One");
-    topic->AddItem("Two");
+    ASSERT_TRUE(TalkTest_AddGroup("General", TalkTest_Section("Story", {"One", "Two"}, "Chain=true")));
     ASSERT_TRUE(g_Person.Init(1, true));
     if (c.always) g_Person.SetAlwaysAppear();
     DWORD t = g_dwGameTime;
@@ -181,8 +182,9 @@ TEST_F(Person, LeavesAfterItsSilence) {
     SCOPED_TRACE(c.id);
     CPerson& who = c.id == 1 ? g_Person : g_Worker;
     ASSERT_TRUE(who.Init(c.id, true));
-    CTalkTopic topic("T", 0, 0, 0, false, false);
-    const CTalkItem line("Short", 0);
+    CTalkTopic topic;
+    TalkTest_MakeTopic(topic, "T", 0, 0, 0, false, false);
+    const CTalkItem line = TalkTest_Line("Short", 0);
     DWORD t = g_dwGameTime;
     Frame(t);
     ASSERT_TRUE(who.StartTalking(&topic, &line, 0, false));
@@ -212,8 +214,9 @@ TEST_F(Person, BlinkShowsBrieflyWithTheMoodsFrame) {
   ASSERT_TRUE(g_Person.Init(1, true));
   g_Person.SetAlwaysAppear();
   g_Person.SetMood(3);
-  CTalkTopic topic("T", 3, 0, 0, false, false);
-  const CTalkItem line("Blink", 0);
+  CTalkTopic topic;
+  TalkTest_MakeTopic(topic, "T", 3, 0, 0, false, false);
+  const CTalkItem line = TalkTest_Line("Blink", 0);
   Frame(g_dwGameTime);
   ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, true));
   Frame(g_dwGameTime + 10);
@@ -240,8 +243,9 @@ TEST_F(Person, BubbleImageHoldsTheLineInEverySize) {
   g_Person.SetAlwaysAppear();
   for (int size = 0; size < 4; ++size) {
     SCOPED_TRACE(size);
-    CTalkTopic topic("T", 0, size, 0, false, false);
-    const CTalkItem line("Hello there", 0);
+    CTalkTopic topic;
+    TalkTest_MakeTopic(topic, "T", 0, size, 0, false, false);
+    const CTalkItem line = TalkTest_Line("Hello there", 0);
     ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, false));
     CImage* frame = g_Vex.GetImageMgr()->GetImage(CPerson::GetBubbleImageSetName(size), 1);
     ASSERT_NE(frame, nullptr);
@@ -256,8 +260,9 @@ TEST_F(Person, BubbleImageHoldsTheLineInEverySize) {
   }
   // Without the bubble set the line still runs to its stop time, but the start reports failure.
   g_Vex.GetImageMgr()->RemoveImageSet("GAME_BAR_OPP_BUBBLES_LARGE");
-  CTalkTopic topic("T", 0, 1, 0, false, false);
-  const CTalkItem line("Lost", 0);
+  CTalkTopic topic;
+  TalkTest_MakeTopic(topic, "T", 0, 1, 0, false, false);
+  const CTalkItem line = TalkTest_Line("Lost", 0);
   EXPECT_FALSE(g_Person.StartTalking(&topic, &line, 0, false));
   EXPECT_TRUE(g_Person.IsTalking());
 }
@@ -290,7 +295,7 @@ TEST_F(Person, OnDemandFacesLoadEveryMood) {
 TEST_F(Person, TextIsCutOnCodePointBoundaries) {
   std::string text(511, 'a');
   text += "\xC3\xA9";  // é straddles the 512-byte limit
-  const CTalkItem line(text.c_str(), 0);
+  const CTalkItem line = TalkTest_Line(text.c_str(), 0);
   EXPECT_EQ(std::strlen(line.GetString()), 511u);
 }
 
@@ -310,7 +315,8 @@ void PutInt(std::vector<BYTE>& r, size_t at, int v) {
 
 TEST_F(Person, RecordRoundTripsByteForByte) {
   ASSERT_TRUE(g_Person.Init(3, true));
-  g_TalkMgr.AddTopic("Tip", 3, 1, 1, false)->AddItem("A highlighted line, \xC3\xA9t\xC3\xA9", 40);
+  ASSERT_TRUE(TalkTest_AddGroup("General", TalkTest_Section("Tip", {"A highlighted line, \xC3\xA9t\xC3\xA9"},
+                                                            "Mood=concerned\nBubbleSize=large\nFontColor=red\nFontAdj1=40")));
   Frame(g_dwGameTime);
   ASSERT_TRUE(g_Person.StartTalking("Tip", 500, false));
   Frame(g_dwGameTime + 1000);
@@ -331,8 +337,9 @@ TEST_F(Person, RecordRoundTripsByteForByte) {
 
 TEST_F(Person, LoadWithALineInProgressAddsTheSpritesAndRedrawsTheBubble) {
   ASSERT_TRUE(g_Person.Init(1, true));
-  CTalkTopic topic("T", 0, 0, 0, false, false);
-  const CTalkItem line("Saved line", 0);
+  CTalkTopic topic;
+  TalkTest_MakeTopic(topic, "T", 0, 0, 0, false, false);
+  const CTalkItem line = TalkTest_Line("Saved line", 0);
   ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, false));
   const std::vector<BYTE> record = SaveRecord(g_Person);
   g_Person.Term();

@@ -15,6 +15,7 @@
 #include "game/town/MapGlobals.h"
 #include "vex/PageMgr.h"
 #include "vex/Page.h"
+#include "game/talk/TalkFixture.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ class PlayScreen : public PersonFixture {
   void Speak(CPerson& who, bool worker) {
     ASSERT_TRUE(who.Init(worker ? CPerson::kWorkerId : 1, true));
     who.SetAlwaysAppear();
-    CTalkTopic topic("T", 0, worker ? 2 : 0, 0, false, false);
-    const CTalkItem line(Text(120).c_str(), 0);
+    CTalkTopic topic;
+    TalkTest_MakeTopic(topic, "T", 0, worker ? 2 : 0, 0, false, false);
+    const CTalkItem line = TalkTest_Line(Text(120).c_str(), 0);
     Frame(g_dwGameTime);
     ASSERT_TRUE(who.StartTalking(&topic, &line, 0, false));
     for (int i = 0; i < 10; ++i) Frame(g_dwGameTime + 100);
@@ -114,8 +116,9 @@ TEST_F(PlayScreen, RSaysTheAdvisorsLastLineAgainOnlyWhileItIsGone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(g_Person.Init(1, true));
-    CTalkTopic topic("T", 0, 0, 0, false, false);
-    const CTalkItem line("Short", 0);
+    CTalkTopic topic;
+    TalkTest_MakeTopic(topic, "T", 0, 0, 0, false, false);
+    const CTalkItem line = TalkTest_Line("Short", 0);
     Frame(g_dwGameTime);
     ASSERT_TRUE(g_Person.StartTalking(&topic, &line, 0, false));
     Frame(g_dwGameTime + 100);

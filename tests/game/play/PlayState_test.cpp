@@ -19,7 +19,7 @@
 #include "framework/FenText.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/Person.h"
-#include "game/play/TalkStandIn.h"
+#include "game/talk/TalkFixture.h"
 #include "game/app/GameText.h"
 #include "game/app/DevMode.h"
 #include "game/play/GameplayState.h"
@@ -33,6 +33,8 @@
 #include "game/app/MessageBoxState.h"
 #include "game/app/StateMgr.h"
 #include "game/play/PlayStandIns.h"
+#include "game/talk/SignMgr.h"
+#include "framework/FenGuiMgr.h"
 #include "game/town/MapGlobals.h"
 #include "game/town/TownScenario.h"
 #include "game/town/TownStandIns.h"
@@ -60,6 +62,10 @@ class PlayStateTest : public TownScenario {
                 "[Goals]\nLevelTimeSecs=20\nLevelExpertTimeSecs=10\nMapID=1\nPlayerStartMoney=1000\n"
                 "PowerStart=90000\nSellFirstTimeSecs=9999\nDamageFirstTimeSecs=9999\nDamageGameIntervalSecs=9999\n"
                 "DamageHouseIntervalSecs=9999\nGoal1_Type=1\nGoal1_Data1=5000\n");
+    // The talk files every level start reads: one looping line the characters can say.
+    RezTest_Add(root, "TALKS/GENERAL.FIF", "[Line]\ntext1=A word.\nLoop=true\n");
+    RezTest_Add(root, "TALKS/WORKER.FIF", "# The worker says the general line too.\n");
+    RezTest_Add(root, "TALKS/GLOBER.FIF", "# No guide on the play screen.\n");
     std::string error;
     ASSERT_TRUE(RezPack_Build(root, "", archive, error));
     ASSERT_TRUE(g_RezMgr.OpenFromMemory(archive.data(), archive.size()));
@@ -84,12 +90,15 @@ class PlayStateTest : public TownScenario {
                                    3000),
                 nullptr);
     }
-    g_TalkMgr.AddTopic("Line", 0, 0, 0, false, true)->AddItem("A word.");
+    ASSERT_TRUE(TalkTest_AddGroup("General", TalkTest_Section("Line", {"A word."}, "Loop=true")));
     ASSERT_TRUE(g_Person.Init(1, false));
     ASSERT_TRUE(g_Worker.Init(CPerson::kWorkerId, false));
   }
   void TearDown() override {
     CPlayState::s_pfnPostCommand = nullptr;
+    g_SignMgr.Term();
+    CPlayState::GetFenGui()->Term();
+    if (g_pPlayState == &play) g_pPlayState = nullptr;
     g_Person.Term();
     g_Worker.Term();
     g_TalkMgr.Term();
@@ -97,6 +106,28 @@ class PlayStateTest : public TownScenario {
     g_PlayStandIn.Reset();
     g_bPowerMeterMoving = false;
     TownScenario::TearDown();
+  }
+
+  // The level boards with their behaviours and buttons: the play screen's controls take the
+  // boards' buttons, pressed by posting their commands. With sets false the board pictures and
+  // buttons are missing.
+  void BoardsUp(bool sets = true) {
+    AddLogics(&g_Vex);
+    g_pPlayState = &play;
+    if (!sets) return;
+    for (const char* set : {"GAME_BUTTONS_CONTINUE", "GAME_BUTTONS_CONTINUEBIG", "GAME_BUTTONS_REPLAY",
+                            "GAME_BUTTONS_PASSPORT", "GAME_BUTTONS_QUIT"})
+      for (int frame = 1; frame <= 4; ++frame) ASSERT_NE(g_Vex.GetImageMgr()->AddImage(108, 40, set, frame, 0), nullptr);
+    for (int frame = 0; frame <= 1; ++frame)
+      ASSERT_NE(g_Vex.GetImageMgr()->AddImage(560, 470, "GAME_SIGNS_MAYORMESSAGE", frame, 0), nullptr);
+  }
+  // Presses a board button (its command comes back through the screen) and runs until the
+  // board has gone and its command moved the level on to the sub-state.
+  void Press(int button, int subState) {
+    play.OnCommand(DWORD(button), 0);
+    Note();
+    RunUntil(subState, 8000);
+
   }
 
   // One 100 ms frame of the game manager: the clock, the play screen's update, then the posted
@@ -111,6 +142,7 @@ class PlayStateTest : public TownScenario {
     while (!g_posted.empty()) {
       const auto [id, value] = g_posted.front();
       g_posted.pop_front();
+      delivered.emplace_back(id, value);
       play.OnCommand(id, value);
       Note();
     }
@@ -142,19 +174,22 @@ class PlayStateTest : public TownScenario {
 
   CPlayState play;
   std::vector<std::pair<DWORD, int>> log;
+  std::vector<std::pair<DWORD, LONG>> delivered;
 };
 
 }  // namespace
 
 TEST_F(PlayStateTest, ALevelPlayedToAPass) {
+  BoardsUp();
   ASSERT_TRUE(play.SetSubState(1));  // level start ends in the intro
   Note();
   EXPECT_EQ(play.GetSubState(), 9);
-  EXPECT_EQ(g_PlayStandIn.lastSign, 1);
+  EXPECT_EQ(g_SignMgr.GetCurSignType(), 1);
   EXPECT_EQ(g_dwLevelTimer, 20000u);
   Tick();
-  play.OnCommand(43034, 10);  // the intro board's button
-  Note();
+  Press(kSignCmdIntroContinue, 10);  // the intro board's button: the board falls away first
+  EXPECT_EQ(play.GetSubState(), 10);
+  EXPECT_FALSE(g_SignMgr.IsSignActive());
   RunUntil(2, 2000);
   ASSERT_EQ(play.GetSubState(), 2);
   EXPECT_EQ(EnteredAt(2) - EnteredAt(10), 500u);
@@ -171,23 +206,63 @@ TEST_F(PlayStateTest, ALevelPlayedToAPass) {
   EXPECT_EQ(EnteredAt(5) - met, 200u);        // met on the next frame's goal update, then 100 ms
   // No jobs: the pause lasts 3100 ms in all; earnings (6) with no award ready goes straight on.
   EXPECT_EQ(EnteredAt(7) - EnteredAt(5), 3100u);
-  EXPECT_EQ(g_PlayStandIn.lastSign, 3);
+  EXPECT_EQ(g_SignMgr.GetCurSignType(), 3);
+  EXPECT_TRUE(g_SignMgr.IsDoingConfetti());
   EXPECT_EQ(g_dwLevelTime, 2100u);  // the level clock stopped when the level was done
 
-  play.OnCommand(43142, 0);  // the pass board's "next level"
-  Note();
-  Tick();
+  Press(kSignCmdPassContinue, 9);  // the pass board's "next level", then the confetti fades
   EXPECT_EQ(g_nLevel, 6);
     // 11 ends in 2, 6 in 7 and 1 in 9 within their entry actions.
   EXPECT_EQ(States(), (std::vector<int>{9, 10, 2, 5, 7, 12, 9}));
   EXPECT_FALSE(g_bLevelDone);
 }
 
-TEST_F(PlayStateTest, TheDeadlineFailsTheLevelOnceNobodyTalks) {
+// The commands that moved the level on, in the order they came.
+std::vector<std::pair<DWORD, LONG>> LevelFlow(const std::vector<std::pair<DWORD, LONG>>& delivered) {
+  std::vector<std::pair<DWORD, LONG>> flow;
+  for (const auto& c : delivered)
+    if (c.first == 43034 || c.first == 43142 || c.first == 45249 || c.first == 45261) flow.push_back(c);
+  return flow;
+}
+
+TEST_F(PlayStateTest, BoardsDriveTheLevelIntroFailReplayPass) {
+  BoardsUp();
   ASSERT_TRUE(play.SetSubState(1));
-  play.OnCommand(43034, 10);
   Note();
-  RunUntil(2, 2000);
+  Tick();
+  EXPECT_EQ(play.GetSubState(), 9) << "the intro board waits for its button";
+  Press(kSignCmdIntroContinue, 2);
+  RunUntil(8, 25000);  // the deadline passes with the goal unmet
+  ASSERT_EQ(play.GetSubState(), 8);
+  EXPECT_FALSE(play.UpdateSaveGameData(true)) << "no snapshot while a board is up";
+  Press(kSignCmdReplay, 9);
+  Press(kSignCmdIntroContinue, 2);
+  g_Player.AddMoney(4000, false);
+  RunUntil(7, 10000);
+  ASSERT_EQ(play.GetSubState(), 7);
+  Press(kSignCmdPassContinue, 9);
+  EXPECT_EQ(g_nLevel, 6);
+  EXPECT_EQ(LevelFlow(delivered), (std::vector<std::pair<DWORD, LONG>>{{43034, 10}, {43034, 1}, {43034, 10}, {43142, 0}}));
+}
+
+TEST_F(PlayStateTest, WithoutTheBoardPicturesTheLevelStillRunsToItsEnd) {
+  BoardsUp(false);
+  ASSERT_TRUE(play.SetSubState(1));
+  Note();
+  RunUntil(2, 8000);  // the intro board cannot show its button and moves on by itself
+  ASSERT_EQ(play.GetSubState(), 2);
+  g_Player.AddMoney(4000, false);
+  RunUntil(7, 10000);
+  ASSERT_EQ(play.GetSubState(), 7);
+  RunUntil(9, 15000);
+  EXPECT_EQ(g_nLevel, 6);
+  EXPECT_EQ(LevelFlow(delivered), (std::vector<std::pair<DWORD, LONG>>{{43034, 10}, {43142, 0}}));
+}
+
+TEST_F(PlayStateTest, TheDeadlineFailsTheLevelOnceNobodyTalks) {
+  BoardsUp();
+  ASSERT_TRUE(play.SetSubState(1));
+  Press(kSignCmdIntroContinue, 2);
   ASSERT_EQ(play.GetSubState(), 2);
   const DWORD start = g_dwGameTime;
   while (g_dwLevelTimer > 1000) Tick();
@@ -202,10 +277,9 @@ TEST_F(PlayStateTest, TheDeadlineFailsTheLevelOnceNobodyTalks) {
   EXPECT_EQ(play.GetSubState(), 8);
   EXPECT_FALSE(g_Person.IsTalking());
   EXPECT_TRUE(g_bLevelDone);
-  EXPECT_EQ(g_PlayStandIn.lastSign, 2);
+  EXPECT_EQ(g_SignMgr.GetCurSignType(), 2);
   EXPECT_EQ(EnteredAt(8) - start, 20300u);
-  play.OnCommand(43034, 1);  // retry
-  Note();
+  Press(kSignCmdReplay, 9);  // retry, once the fail board has gone
   EXPECT_EQ(play.GetSubState(), 9);
   EXPECT_EQ(g_dwLevelTimer, 20000u);
 }
@@ -395,7 +469,8 @@ TEST_F(PlayInputTest, KeysActOnlyWhereTheyMay) {
       {"19 opens the menu otherwise", false, 2, 19, false, true, -1, 0, {40019}},
       {"a developer key without developer mode", false, 2, 'r', false, true, -1, 0, {}},
       {"money key", true, 2, 'r', false, true, -1, 500000, {}},
-      {"up passes the level in play", true, 2, 30, false, true, 7, 0, {}},
+      // No board behaviours here: the pass board cannot show and moves the level on by itself.
+      {"up passes the level in play", true, 2, 30, false, true, 7, 0, {43142}},
       {"up does nothing on a board", true, 9, 30, false, true, -1, 0, {}},
       {"next city", true, 2, 33, false, true, -1, 0, {45242}},
       {"quit without saving", true, 2, 'x', false, true, -1, 0, {40012}},
@@ -685,7 +760,9 @@ TEST_F(PlayInputTest, CheatAndBoardCommands) {
     SCOPED_TRACE(c.what);
     play.m_nSubState = c.subState;
     g_PlayStandIn.Reset();
-    g_PlayStandIn.signActive = c.boardUp;
+    g_SignMgr.Term();
+    Utils_RemoveSpriteID(kSignSpriteId, true);
+    if (c.boardUp) ASSERT_TRUE(g_SignMgr.StartSign(1, 0));
     cues.clear();
     CDirectSurf::s_nCurForceInstructionSet = -3;  // none chosen yet
     g_dwDeltaTime = 100;
@@ -694,9 +771,14 @@ TEST_F(PlayInputTest, CheatAndBoardCommands) {
     EXPECT_EQ(std::count(cues.begin(), cues.end(), "GAME_CHEAT"), c.cheatCue ? 1 : 0);
     // Only the plain loops exist here, so every choice lands on them.
     EXPECT_EQ(CDirectSurf::s_nCurForceInstructionSet, c.cheatCue ? 0 : -3);
-    EXPECT_EQ(g_PlayStandIn.lastSign, c.board);
+    EXPECT_EQ(g_SignMgr.GetCurSignType(), c.boardUp ? 1 : c.board);
     if (c.board) {
-      EXPECT_EQ(g_PlayStandIn.lastSignDelay, 500u);
+      CDynamic* board = g_Vex.GetDynamicMgr()->GetSpriteFromID(kSignSpriteId);
+      ASSERT_NE(board, nullptr);
+      EXPECT_TRUE(SignLogic_IsWaiting(board->GetLogic()));
+      g_dwGameTime += 500;
+      EXPECT_FALSE(SignLogic_IsWaiting(board->GetLogic())) << "it falls half a second later";
+      g_dwGameTime -= 500;
     }
     EXPECT_EQ(g_PlayStandIn.tutorialSkips, c.skipped ? 1 : 0);
     EXPECT_EQ(g_dwPlayTime - played, c.skipped ? 100u : 0u);

@@ -12,6 +12,7 @@
 #include "game/play/PlayState.h"
 #include "game/app/GameMgr.h"
 #include "vex/FixedMgr.h"
+#include "game/talk/TalkFixture.h"
 
 namespace {
 
@@ -512,8 +513,9 @@ TEST_F(GenericLogics, MenuButtonGivesWayToTheWorker) {
   EXPECT_EQ(State(s), 15u);
 
   ASSERT_TRUE(g_Worker.Init(CPerson::kWorkerId, false));
-  CTalkTopic topic("T", 0, 2, 0, false, false);
-  CTalkItem line("Hello", 0);
+  CTalkTopic topic;
+  TalkTest_MakeTopic(topic, "T", 0, 2, 0, false, false);
+  CTalkItem line = TalkTest_Line("Hello", 0);
   g_Worker.SetAlwaysAppear();
   g_Worker.StartTalking(&topic, &line, 0, false);  // no bubble here: still talking until its stop time
   ASSERT_TRUE(g_Worker.IsTalking());
