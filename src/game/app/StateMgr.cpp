@@ -20,6 +20,8 @@
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
 #include "vex/VexSoundMgr.h"
+#include "game/talk/MailState.h"
+#include "game/talk/PopupTipState.h"
 
 CStateMgr g_StateMgr;
 
@@ -92,6 +94,8 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   if (id == kGameplayStateID) return new CGameplayState();
   if (id == kAwardGiveStateID) return new CAwardGiveState();
   if (id == kAwardViewStateID) return new CAwardViewState();
+  if (id == kMailStateID) return new CMailState();
+  if (id == kPopupTipStateID) return new CPopupTipState();
   return new CBaseState();
 }
 

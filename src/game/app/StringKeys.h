@@ -636,4 +636,8 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"FIS_SECONDS", "i"},
     {"FIS_AND", ""},
     {"FIS_ENDLESS_LEVEL_TIME", "s"},
+    {"FIS_ROYALTY_CHECK_TEXT", "s"},
+    {"FIS_PT_TITLE_HOW_TO_PLAY", ""},
+    {"FIS_PT_BODY_HOW_TO_PLAY", ""},
+    {"FIS_POPUP_TIP_1", ""},
 };

@@ -1,4 +1,4 @@
-// Stand-in until tips and mail land: the blocks of the save record they own, each empty, and the number of
+// Stand-in until the tips land: the block of the save record it owns, empty, and the number of
 // times the record wrote and read them.
 #pragma once
 
@@ -19,8 +19,8 @@ struct CEmptyBlockStandIn {
   int loads = 0;
 };
 
-// In record order: tips (after the talk store), mail (after the ambient loop).
-extern CEmptyBlockStandIn g_TipBlock, g_MailBlock;
+// The tips' block, after the talk store's in the record.
+extern CEmptyBlockStandIn g_TipBlock;
 
 // Stand-in until the tips land: the tutorial skips the play screen asked the tips for.
 struct CPlayStandIn {

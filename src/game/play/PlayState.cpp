@@ -23,6 +23,7 @@
 #include "game/town/RadiusMgr.h"
 #include "game/talk/SignMgr.h"
 #include "game/talk/TalkMgr.h"
+#include "game/talk/MailMgr.h"
 
 int g_nScore = 0;
 int g_nTurns = 20;
@@ -54,7 +55,7 @@ int g_nNumPlays = 0;
 
 CPlayState* g_pPlayState = nullptr;
 
-CEmptyBlockStandIn g_TipBlock, g_MailBlock;
+CEmptyBlockStandIn g_TipBlock;
 
 namespace {
 
@@ -98,7 +99,7 @@ BYTE* CPlayState::Save(BYTE* out, const BYTE* end) const {
   if (p) p = g_TipBlock.Save(p, end);
   if (p) p = g_SignMgr.Save(p, end);
   if (p) p = g_AmbientMgr.Save(p, end);
-  if (p) p = g_MailBlock.Save(p, end);
+  if (p) p = g_MailMgr.Save(p, end);
   if (p) p = g_RadiusMgr.Save(p, end);
   if (p) p = g_HouseImageMgr.Save(p, end);
   if (p) p = SavePlayBlock(p, end);
@@ -134,7 +135,7 @@ const BYTE* CPlayState::Load(const BYTE* in, const BYTE* end) {
   if (p) p = g_TipBlock.Load(p, end);
   if (p) p = g_SignMgr.Load(p, end);
   if (p) p = g_AmbientMgr.Load(p, end);
-  if (p) p = g_MailBlock.Load(p, end);
+  if (p) p = g_MailMgr.Load(p, end);
   if (p) p = g_RadiusMgr.Load(p, end);
   if (p) p = g_HouseImageMgr.Load(p, end);
   if (p) p = LoadPlayBlock(p, end);

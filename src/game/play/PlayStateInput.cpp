@@ -45,11 +45,13 @@
 #include "vex/DynamicMgr.h"
 #include "vex/Sprite.h"
 #include "vex/Vex.h"
+#include "game/talk/MailState.h"
+#include "game/talk/PopupTipState.h"
 
 namespace {
 
 // The dialogs the play screen opens, by state id.
-constexpr DWORD kMenuState = 6, kOptionsState = 7, kQuitState = 25, kMailState = 48, kLevelState = 49,
+constexpr DWORD kMenuState = 6, kOptionsState = 7, kQuitState = 25, kLevelState = 49,
                 kTitleState = 3;
 constexpr int kYes = 42036, kNo = 42037;
 constexpr int kMaxLevel = 9999;
@@ -579,7 +581,12 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
       return true;
     case 45247:
     case 45254:
-      if (g_MapMgr.GetSelectedPlot()) OpenDialog(kMailState);
+      if (CMapPlot* plot = g_MapMgr.GetSelectedPlot()) {
+        if (id == 45247)
+          CMailState::Do(plot->GetMapX(), plot->GetMapY());
+        else
+          CMailState::DoRoyaltyCheck(plot->GetMapX(), plot->GetMapY());
+      }
       return true;
     case 45248:
       if (value > 0) {
@@ -594,6 +601,13 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
       return true;
     case 45249:
       SetSubState(12);
+      return true;
+    case kPopupSignCmdOk:
+      CPopupTipState::RemoveSignFade();
+      return true;
+    case kPopupSignCmdDisable:
+      g_User.SetDisableTips(true);
+      CPopupTipState::RemoveSignFade();
       return true;
     case 45251:
       OnUpdate();

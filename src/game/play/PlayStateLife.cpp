@@ -44,6 +44,7 @@
 #include "vex/DynamicMgr.h"
 #include "vex/FixedMgr.h"
 #include "vex/Vex.h"
+#include "game/talk/MailMgr.h"
 
 // The level's ambient loop; defined with the play screen among the game-wide singletons.
 CAmbientMgr g_AmbientMgr;
@@ -131,7 +132,11 @@ bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
   g_SignMgr.Init();
   std::snprintf(g_sQuitConfirmationPlayFifID, sizeof g_sQuitConfirmationPlayFifID, "%s",
                 "MSG_QUITCONFIRMATION_PLAY");
-  if (!g_bDoTravelScreen) ResetValuesForNewGame();
+  if (!g_bDoTravelScreen) {
+    ResetValuesForNewGame();
+    // A missing mail file only means no letter is ever due.
+    g_MailMgr.Init();
+  }
   g_bGameOver = false;
   g_bGameActive = true;
   g_bLeftClick = g_bRawLeftClick = g_bRightClick = g_bKeyDown = g_bGuiButtonClick = false;
@@ -237,6 +242,7 @@ void CPlayState::Term() {
   g_Worker.Term();
   g_TalkMgr.Term();
   g_SignMgr.Term();
+  g_MailMgr.Term();
   g_RadiusMgr.Term();
   if (!g_bDoTravelScreen) g_CheatMgr.Term();
   CBaseState::Term();

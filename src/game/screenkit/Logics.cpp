@@ -26,6 +26,8 @@
 #include "game/town/RadiusMgr.h"
 #include "vex/LogicMgr.h"
 #include "vex/Vex.h"
+#include "game/talk/MailState.h"
+#include "game/talk/PopupTipState.h"
 
 namespace {
 
@@ -64,8 +66,8 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"GameOverSignLogic", GameOverSignLogic},
     {"ExplodeImagePiecesLogic", ExplodeImagePiecesLogic},
     {"FireworksBallLogic", FireworksBallLogic},
-    {"PopupTipSignLogic", nullptr},
-    {"PopupTipArrowLogic", nullptr},
+    {"PopupTipSignLogic", PopupTipSignLogic},
+    {"PopupTipArrowLogic", PopupTipArrowLogic},
     {"PlotSelectionLogic", PlotSelectionLogic},
     {"PlotHoverLogic", PlotHoverLogic},
     {"PlotCollectRentAniLogic", PlotCollectRentAniLogic},
@@ -153,7 +155,7 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"TitleHousePowerLogic", nullptr},
     {"GoalMiniLogic", GoalMiniLogic},
     {"GoalMiniBarLogic", nullptr},
-    {"MailDialogLogic", nullptr},
+    {"MailDialogLogic", MailDialogLogic},
     {"TopBarDeadlineMeterLogic", TopBarDeadlineMeterLogic},
     {"TopBarDeadlineBarLogic", TopBarDeadlineBarLogic},
     {"TopBarDeadlineNotchLogic", TopBarDeadlineNotchLogic},

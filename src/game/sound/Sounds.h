@@ -111,7 +111,15 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(Sounds_LevelPass, "GAME_LEVELPASS")                                    \
   X(Sounds_LevelFail, "GAME_LEVELFAIL")                                    \
   X(Sounds_SignStarBurstLaunch, "GAME_SIGNSTARBURSTLAUNCH")                \
-  X(Sounds_StarRated, "GAME_STARRATED")
+  X(Sounds_StarRated, "GAME_STARRATED")                                    \
+  X(HouseSounds_MailZoomIn, "GAME_HOUSE_MAILZOOMIN")                       \
+  X(HouseSounds_MailCoverAppear, "GAME_HOUSE_MAILCOVERAPPEAR")             \
+  X(HouseSounds_MailButtonAppear, "GAME_HOUSE_MAILBUTTONAPPEAR")           \
+  X(HouseSounds_MailFadeOut, "GAME_HOUSE_MAILFADEOUT")                     \
+  X(Sounds_PopupTip, "GAME_POPUPTIP")                                      \
+  X(Sounds_PopupTipSignSlideIn, "GAME_POPUPTIPSIGNSLIDEIN")                \
+  X(Sounds_PopupTipSignSlideStop, "GAME_POPUPTIPSIGNSLIDESTOP")            \
+  X(Sounds_PopupTipSignFadeOut, "GAME_POPUPTIPSIGNFADEOUT")
 
 // Panned cues: once at the master volume with a fixed pan (-100 left .. 100 right).
 #define ARDV_SOUND_PANNED_CUES(X)                       \

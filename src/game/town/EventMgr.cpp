@@ -15,8 +15,8 @@
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "game/town/MapGlobals.h"
-#include "game/town/MapStandIns.h"
 #include "game/bar/Bar.h"
+#include "game/talk/MailMgr.h"
 #include "game/town/TownStandIns.h"
 
 CEventMgr g_EventMgr;
@@ -268,25 +268,25 @@ void CEventMail::SetNextTimer() { m_dwTimer = g_nPlayMode == 1 ? 90000 : 120000;
 
 bool CEventMail::Update() {
   if (!g_LevelMgr.IsMailAvailable()) return false;
-  if (g_MapStandIn.bMailTriggered && m_dwTimer > 20000 && g_MapMgr.GetNumPlotsEx(kPlotMailWaiting, 1, 1) == 0)
+  if (g_MailMgr.GetTriggeredItemForLevel(g_nLevel) && m_dwTimer > 20000 && g_MapMgr.GetNumPlotsEx(kPlotMailWaiting, 1, 1) == 0)
     m_dwTimer = 20000;
   return RunCountdown(*this, kMailRetry);
 }
 
 bool CEventMail::DoEvent() {
-  if (!g_MapStandIn.bMailLetter || !g_LevelMgr.IsMailAvailable() ||
+  if (!g_LevelMgr.IsMailAvailable() || !g_MailMgr.GetRandomUnusedItemForLevel(g_nLevel) ||
       !g_MapMgr.IsHouseModelOwnedByPlayer(kPlotModelPostOffice))
     return false;
   const CPlrResGet* rent = g_Player.GetMoneyResGet();
   if (rent && rent->IsValid() && rent->GetTime() > 3500) return false;
-  CMapPlot* plot = g_MapMgr.GetPlotToMail(g_MapStandIn.bMailTriggered ? 6000 : 10000);
+  CMapPlot* plot = g_MapMgr.GetPlotToMail(g_MailMgr.GetTriggeredItemForLevel(g_nLevel) ? 6000 : 10000);
   if (!plot) return false;
   plot->SetState(kPlotMailWaiting);
   return true;
 }
 
 bool CEventMail::ForceEvent() {
-  if (!g_MapStandIn.bMailLetter || g_GoalMgr.AreAllGoalsMet()) return false;
+  if (!g_MailMgr.GetRandomUnusedItemForLevel(g_nLevel) || g_GoalMgr.AreAllGoalsMet()) return false;
   CMapPlot* plot = g_MapMgr.GetPlotToMail(0);
   if (!plot) return false;
   plot->SetState(kPlotMailWaiting);

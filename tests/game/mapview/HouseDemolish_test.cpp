@@ -14,6 +14,7 @@
 #include "game/town/House.h"
 #include "game/town/MapGlobals.h"
 #include "game/town/MapStandIns.h"
+#include "game/talk/MailMgr.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class HouseDemolish : public PlotOverlayFixture {
     for (int model : {1, 5, 21})
       for (int n = 1; n <= 8; ++n)
         ASSERT_NE(g_Vex.GetImageMgr()->AddImage(8, 8, Set(model).c_str(), n, 0), nullptr);
-    g_MapStandIn.Reset();
+    g_MailMgr.Term();
     g_MapPostedCommands.clear();
   }
   void TearDown() override {

@@ -27,6 +27,7 @@
 #include "vex/Logic.h"
 #include "vex/LogicMgr.h"
 #include "vex/Sprite.h"
+#include "game/talk/MailMgr.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class HouseSprites : public MapViewFixture {
  protected:
   void SetUp() override {
     MapViewFixture::SetUp();
-    g_MapStandIn.Reset();
+    g_MailMgr.Term();
     g_MapPostedCommands.clear();
     AddLogics(&g_Vex);
     // Every overlay behaviour not built yet stands still, so the set can be made whole.

@@ -29,6 +29,7 @@
 #include "vex/Page.h"
 #include "vex/PageMgr.h"
 #include "vex/Sprite.h"
+#include "game/talk/MailMgr.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class MapDisplay : public MapViewFixture {
  protected:
   void SetUp() override {
     MapViewFixture::SetUp();
-    g_MapStandIn.Reset();
+    g_MailMgr.Term();
     g_MapPostedCommands.clear();
     ASSERT_TRUE(display.Init("BACKGROUND01", "normal"));
   }

@@ -20,6 +20,7 @@
 #include "vex/Sprite.h"
 #include "../GlTestWindow.h"
 #include "../GoldenPicture.h"
+#include "game/talk/MailMgr.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class MapViewGl : public ::testing::Test {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(GlTestWindow_Open(window, "map"));
     ASSERT_NO_FATAL_FAILURE(GlTestWindow_StartEngine(g_Vex, window));
-    g_MapStandIn.Reset();
+    g_MailMgr.Term();
     g_MapPostedCommands.clear();
     const std::string error = samplelevel::Open(samplelevel::ArchivePath(ARDV_BINARY_DIR), 2, 6);
     ASSERT_EQ(error, "");

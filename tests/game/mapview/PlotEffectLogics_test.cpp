@@ -15,6 +15,7 @@
 #include "game/town/MapGlobals.h"
 #include "game/town/MapStandIns.h"
 #include "vex/VexObj.h"
+#include "game/talk/MailMgr.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class PlotEffect : public PlotOverlayFixture {
  protected:
   void SetUp() override {
     PlotOverlayFixture::SetUp();
-    g_MapStandIn.Reset();
+    g_MailMgr.Term();
     g_MapPostedCommands.clear();
     g_nPlaySubState = 2;
   }

@@ -3,6 +3,7 @@
 #include "TownScenario.h"
 #include "game/goals/GoalMgr.h"
 #include "game/town/MapStandIns.h"
+#include "game/talk/MailMgr.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(EventRules, ForcedEventsRefuseOnceAllGoalsAreMet) {
   Build(Section(0, 1) + Section(1, 37) + Section(2, 1, 0));
   Plot(0)->SetStateTime(1000);
   Plot(1)->SetStateTime(1000);
-  g_MapStandIn.bMailLetter = true;
+  ASSERT_TRUE(g_MailMgr.AddItem("A letter.", 0, 0, 9999, 0));
   // One money goal the player's money already meets.
   ASSERT_TRUE(g_GoalMgr.Init());
   ASSERT_TRUE(g_GoalMgr.AddGoalFromRawData(1, 1, 0, 0, 0));

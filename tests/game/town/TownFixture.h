@@ -19,6 +19,7 @@
 #include "game/town/TownStandIns.h"
 #include "game/town/MapStandIns.h"
 #include "FakeBarMenus.h"
+#include "game/talk/MailMgr.h"
 
 class TownTest : public ::testing::Test {
  protected:
@@ -44,7 +45,7 @@ class TownTest : public ::testing::Test {
   // A map of 24 empty plots, none touching another, with no building records yet.
   static void ResetMap() {
     g_MapMgr.Term();
-    g_MapStandIn.Reset();
+    g_MailMgr.Term();
     g_MapPostedCommands.clear();
     std::string text = "[Plots]\nNumPlots=24\n";
     for (int i = 0; i < 24; ++i)

@@ -32,6 +32,7 @@
 #include "game/town/MapStandIns.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"
+#include "game/talk/MailMgr.h"
 
 extern CVex g_Vex;
 
@@ -82,7 +83,7 @@ class TownScenario : public ::testing::Test {
     g_LevelStats.Clear();
     g_AwardStats.Clear();
     TownStandIns_Reset();
-    g_MapStandIn.Reset();
+    g_MailMgr.Term();
     g_MapPostedCommands.clear();
     FakeBarMenus::Install();
     g_nPlaySubState = 2;

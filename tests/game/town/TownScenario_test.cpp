@@ -4,6 +4,7 @@
 
 #include "game/mapview/PlotEffectLogics.h"
 #include "game/town/MapStandIns.h"
+#include "game/talk/MailMgr.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST_F(TownScenario, APowerPlantBreaksDownOnceIdleLongEnough) {
 TEST_F(TownScenario, ForcedMailWaitsForTheSelection) {
   ASSERT_TRUE(LoadLevel({}, kRowPlots, kMixedLayout));
   EXPECT_FALSE(g_EventMgr.ForceMailEvent());  // no letter
-  g_MapStandIn.bMailLetter = true;
+  ASSERT_TRUE(g_MailMgr.AddItem("A letter.", 0, 0, 9999, 0));
   ASSERT_TRUE(g_EventMgr.ForceMailEvent());
   EXPECT_EQ(States(), "9 0 0 0 0 0");
   ASSERT_TRUE(g_MapMgr.OnLButtonDown(0, 100, 300));
