@@ -627,4 +627,10 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"FIS_TOPBAR_APPEAL", ""},
     {"FIS_TOPBAR_AWARDS", ""},
     {"FIS_TOPBAR_GOALS", ""},
+    {"FIS_TITLE_WELCOME_USER", ""},
+    {"FIS_ENDLESS_LOCKED_BODY", ""},
+    {"FIS_USER_MGR_FULL", ""},
+    {"FIS_USER_MGR_ONE", ""},
+    {"FIS_BODY_DELETE_USER", "s"},
+    {"FIS_SAVE_GAME_WARNING_BODY", ""},
 };
