@@ -253,10 +253,17 @@ void CTitleState::AddGuiControls() {
   AddButton(0, 440, 737, 10, 40014, "TITLE_BUTTONS_OPTIONS", kButtonFlags);
   AddButton(0, 576, 737, 10, 40002, "TITLE_BUTTONS_EXIT", kButtonFlags);
   AddButton(0, 512, 700, 10, 44075, "TITLE_BUTTONS_CHANGEPROFILE", kButtonFlags);
+  // Without the title's pictures no control is made and this runs every frame: the maker's picture
+  // is replaced, never stacked.
+  static DWORD s_dwMakerBrand = 0;
+  if (CDynamicMgr* dynamics = g_Vex.IsValid() ? g_Vex.GetDynamicMgr() : nullptr)
+    if (CSprite* old = s_dwMakerBrand ? dynamics->GetSpriteFromBrand(s_dwMakerBrand) : nullptr) old->Remove();
+  s_dwMakerBrand = 0;
   if (g_bMoreGamesButton && g_bVelmoorButton) {
     AddButton(0, 923, 713, 10, kMoreGames, "TITLE_BUTTONS_VELMOOR", kButtonFlags);
   } else if (CSprite* maker = AddSprite(0, 923, 713, 10, "DoNothing")) {
     maker->SetImage("TITLE_BUTTONS_VELMOOR");
+    s_dwMakerBrand = maker->GetBrand();
   }
 }
 
@@ -397,14 +404,21 @@ void CTitleState::DrawMainObjects() {
   g_TitleMapMgr.Draw(true);
   DrawHouse();
   s_FenGui.Draw(true);
-  if (g_bDoTitleLogo2) {
-    const bool external = g_sExternalTitleLogo2[0] && DoExternalLogo2();
-    CImageMgr* images = g_Vex.IsValid() ? g_Vex.GetImageMgr() : nullptr;
-    if (!external && images && images->ExistImageSet("TITLE_LOGO2"))
-      g_Vex.GetFixedMgr()->AddTile(g_xTitleLogo2, g_yTitleLogo2, "TITLE_LOGO2", 1, 0);
-  }
   if (!g_Vex.IsValid()) return;
-  g_Vex.DrawFixedObjects();
+  // The external second logo goes straight onto the pages: after the town's stamp, or the stamp
+  // would cover it.
+  // Queued stamps stay queued until the frame is presented, so they are drawn once here: a second
+  // pass would lay the town over the logo again.
+  bool external = false;
+  if (g_bDoTitleLogo2 && g_sExternalTitleLogo2[0] && ResolvesExternalLogo2()) {
+    g_Vex.DrawFixedObjects();
+    external = DoExternalLogo2();
+  }
+  if (!external) {
+    if (g_bDoTitleLogo2 && g_Vex.GetImageMgr()->ExistImageSet("TITLE_LOGO2"))
+      g_Vex.GetFixedMgr()->AddTile(g_xTitleLogo2, g_yTitleLogo2, "TITLE_LOGO2", 1, 0);
+    g_Vex.DrawFixedObjects();
+  }
   g_Vex.DrawDynamicObjects();
   if (!g_bDisableTitleScreenVersionDisplay && g_sVersionString) {
     char version[512];
@@ -447,7 +461,16 @@ bool CTitleState::DoExternalScreen() {
   CVirtPage* back = pages->GetBackPage();
   if (!back || !back->GetSurface()) return false;
   RECT whole{0, 0, LONG(ground->GetWidth()), LONG(ground->GetHeight())};
-  return ground->GetSurface()->Blt(&whole, back->GetSurface(), &whole, 0x1000000, nullptr) == 0;
+  if (ground->GetSurface()->Blt(&whole, back->GetSurface(), &whole, 0x1000000, nullptr) != 0) return false;
+  // The town took its ground before this picture came: it takes it again, so the picture shows now
+  // rather than after the next display restore.
+  g_TitleMapMgr.GetDisplay()->AddMapImages();
+  return true;
+}
+
+bool CTitleState::ResolvesExternalLogo2() {
+  std::string path;
+  return Title_ResolveExternalPicture(g_sExternalTitleLogo2, path);
 }
 
 bool CTitleState::DoExternalLogo2() {

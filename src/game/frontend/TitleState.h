@@ -48,6 +48,7 @@ class CTitleState : public CBaseState {
   void DrawUserText();
   bool DoExternalScreen();
   bool DoExternalLogo2();
+  static bool ResolvesExternalLogo2();
   void DrawHouse() {}
   void AddPersonSprites() {}
   void ShowTipArrow();
