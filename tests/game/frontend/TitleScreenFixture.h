@@ -119,6 +119,9 @@ class TitleScreenTest : public ::testing::Test {
     Fen_Randomize(seed);
     ASSERT_TRUE(g_StateMgr.SetState(3));
     ASSERT_EQ(g_StateMgr.GetCurStateID(), 3u);
+    // The ambient loop's draw without repetition lives for the whole program, so how many draws
+    // the start took depends on the tests before: the town's life draws from the seed again.
+    Fen_Randomize(seed + 1);
   }
   CTitleState* Title() { return dynamic_cast<CTitleState*>(g_StateMgr.GetCurState()); }
 
