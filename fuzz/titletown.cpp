@@ -8,6 +8,10 @@
 #include "base/fen/FenRand.h"
 #include "game/frontend/TitleMapFiles.h"
 #include "game/frontend/TitleMapMgr.h"
+#include "vex/Vex.h"
+
+// The game's engine, never started here: the town then makes no sprites.
+CVex g_Vex;
 
 namespace {
 

@@ -33,7 +33,8 @@
 namespace titletest {
 
 // The staged sample content as an archive tree, cut to what the title uses (the game-wide
-// pictures of the houses, particles, pointers and the map frames), so that it loads quickly.
+// pictures of the houses, particles, pointers, message boxes and the map frames), so that it loads
+// quickly.
 inline CRezPackDir StagedContent() {
   CRezPackDir root;
   std::string error;
@@ -47,7 +48,7 @@ inline CRezPackDir StagedContent() {
   for (CRezPackDir& game : root.dirs)
     if (game.name == "GAME")
       for (CRezPackDir& sub : game.dirs)
-        if (sub.name == "IMAGES") keep(sub.dirs, {"DUMMY", "HOUSES", "PARTICLES", "POPUPS"});
+        if (sub.name == "IMAGES") keep(sub.dirs, {"DUMMY", "HOUSES", "PARTICLES", "POPUPS", "MESSAGEBOXES", "MESSAGEBOXHEADERS", "BUTTONS"});
   return root;
 }
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,8 @@
 #include "game/GoldenPicture.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameTestEnv.h"
+#include "game/app/MessageBoxState.h"
+#include "game/app/User.h"
 #include "vex/Image.h"
 #include "vex/ImageSet.h"
 #include "vex/PageMgr.h"
@@ -239,6 +242,83 @@ TEST_F(TitleScreenGl, TheTitleAtAFixedSeedAndTimeMatchesItsGolden) {
     for (DWORD x = 0; x < shot.width; ++x) GoldenPicture_Put(shot, x, y, page[size_t(y) * shot.width + x]);
   // Placeholder art has flat fills and hard edges; the text's edges may move between drivers.
   ExpectMatchesGolden(shot, "title_screen.png", 6, 0.004);
+}
+
+}  // namespace
+
+namespace {
+
+bool WasPosted(const std::vector<std::pair<DWORD, LONG>>& posted, DWORD command, LONG value) {
+  return std::find(posted.begin(), posted.end(), std::make_pair(command, value)) != posted.end();
+}
+
+// The commands the dialogs above the title answer it with, and the title's own buttons.
+TEST_F(TitleScreenTest, CommandsTheTitleAnswers) {
+  GameTestEnv env;
+  CUserMgr::SetAccountNameSource([] { return std::string("Kim"); });
+  g_UserMgr.Clear();
+  ASSERT_TRUE(g_UserMgr.AddUser("Kim", true));
+  ASSERT_NO_FATAL_FAILURE(Open(titletest::StagedContent()));
+  ASSERT_NO_FATAL_FAILURE(StartTitle(6));
+  CTitleState* title = Title();
+  auto& posted = titletest::Posted();
+
+  // Every third unlock builds the title again; the first two do nothing to see.
+  ASSERT_FALSE(g_StateMgr.ExistSaveState());
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(title->OnCommand(0, 45239, 0));
+  EXPECT_TRUE(posted.empty());
+  ASSERT_TRUE(title->OnCommand(0, 45239, 0));
+  EXPECT_TRUE(WasPosted(posted, 42023, 3));
+  posted.clear();
+
+  // The save-game warning's No in endless play opens the map picker; high scores go on to the
+  // score-name entry; an unknown box result is not the title's.
+  g_nPlayMode = 1;
+  CMessageBoxState::m_nButtonPressed = 42037;
+  ASSERT_TRUE(title->OnCommand(0, 42045, 45164));
+  ASSERT_TRUE(title->OnCommand(0, 45243, 0));
+  EXPECT_FALSE(title->OnCommand(0, 42045, 12345));
+  EXPECT_FALSE(title->OnCommand(0, 42094, 0)) << "the game manager's";
+  EXPECT_TRUE(WasPosted(posted, 42023, 47));
+  EXPECT_TRUE(WasPosted(posted, 42069, 0));
+  posted.clear();
+  g_nPlayMode = 0;
+
+  ASSERT_FALSE(g_StateMgr.ExistSaveState());
+  // Deleting the only profile is refused with a box whose answer reopens the list.
+  ASSERT_TRUE(title->OnCommand(0, 44074, 44072));
+  EXPECT_EQ(g_StateMgr.GetCurStateID(), 5u);
+  EXPECT_EQ(CMessageBoxState::m_nID, 44077);
+  ASSERT_TRUE(g_StateMgr.PopState());
+  ASSERT_TRUE(title->OnCommand(0, 42045, 44077));
+  EXPECT_TRUE(WasPosted(posted, 44075, 0));
+  posted.clear();
+
+  // With two, the question names the profile as the text's argument: a "%" in it stays as it is.
+  ASSERT_TRUE(g_UserMgr.AddUser("Ann %s%n", true));
+  ASSERT_STREQ(g_User.GetName(), "Ann %s%n");
+  ASSERT_TRUE(title->OnCommand(0, 44074, 44072));
+  EXPECT_EQ(CMessageBoxState::m_nID, 44076);
+  std::string body = CMessageBoxState::m_sBodyText;
+  for (char& c : body) c = char(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(body.find("ann %s%n"), std::string::npos) << CMessageBoxState::m_sBodyText;
+  ASSERT_TRUE(g_StateMgr.PopState());
+  CMessageBoxState::m_nButtonPressed = kMessageBoxYes;
+  ASSERT_TRUE(title->OnCommand(0, 42045, 44076));
+  EXPECT_EQ(g_UserMgr.GetNumUsers(), 1);
+  EXPECT_STREQ(g_User.GetName(), "Kim");
+  EXPECT_TRUE(WasPosted(posted, 44075, 0));
+
+  // The locked endless button answers with its box; a click on the town after 5 s is a bad click
+  // (the pointer comes with its behaviour, absent here, and nothing breaks without it).
+  ASSERT_TRUE(title->OnCommand(0, 24203, 0));
+  EXPECT_EQ(g_StateMgr.GetCurStateID(), 5u);
+  ASSERT_TRUE(g_StateMgr.PopState());
+  RunFor(5100);
+  EXPECT_FALSE(title->OnLButtonDown(0, 500, 300));
+  CUserMgr::SetAccountNameSource(nullptr);
+  g_UserMgr.Clear();
+  g_User.Term();
 }
 
 }  // namespace
