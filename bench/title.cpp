@@ -1,8 +1,8 @@
 // Cost of the title screen on the OpenGL display beside the bare OpenGL present floor of the same
 // run: a title frame of the sample town (24 plots with their 9 overlays each, trucks, icons, stars
 // and glows under way; the title's update, the behaviours, the draw and the present), which must
-// stay within 1.5x the floor; and the town's picture composed whole beside one plot's cell patched
-// (erased, drawn and copied to the pages), which must cost at most 0.1x the whole.
+// stay within 1.5x the floor; and one plot's cell patched (erased, drawn and copied to the pages),
+// which must cost at most 0.1x the whole town composed and put on the pages.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -24,6 +24,7 @@
 #include "game/town/MapGlobals.h"
 #include "vex/AniMgr.h"
 #include "vex/DynamicMgr.h"
+#include "vex/FixedMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/VexObj.h"
 
@@ -113,8 +114,11 @@ BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TitleComposeTown(benchmark::State& state) {
   WithTitle(state, [&](CTitleState*) {
+    // The whole town drawn into its picture and stamped onto both pages, as a full redraw does.
     for (auto _ : state) {
-      g_TitleMapMgr.GetDisplay()->DrawPlots(&g_TitleMapMgr);
+      g_TitleMapMgr.Draw(true);
+      g_Vex.DrawFixedObjects();
+      g_Vex.GetFixedMgr()->RemoveAll();
       glFinish();
     }
   });

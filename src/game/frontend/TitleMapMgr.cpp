@@ -188,7 +188,7 @@ CAni* CTitleMapMgr::GetHouseAniAni(int model) {
 }
 
 CTitleMapPlot* CTitleMapMgr::AddPlot(int x, int y, int prime) {
-  if (x <= 0 || y <= 0 || m_nNumPlots >= kTitleMaxPlots) return nullptr;
+  if (x <= 0 || y <= 0 || m_nNumPlots >= kTitleMaxPlots) return nullptr;  // Init refuses the far ones
   CTitleMapPlot* plot = &m_Plots[m_nNumPlots];
   ++m_nNumPlots;
   if (!plot->Init(m_nNumPlots - 1, x, y, prime)) {
@@ -334,10 +334,10 @@ CTitleMapPlot* CTitleMapMgr::GetPlotNearPoint(int x, int y) {
       o -= (100 - h) / 2;
       h = 100;
     }
-    const int dx = std::abs(x - plot.GetMapX());
-    const int dy = std::abs(plot.GetMapY() + o - y);
+    const long long dx = std::llabs(1LL * x - plot.GetMapX());
+    const long long dy = std::llabs(1LL * plot.GetMapY() + o - y);
     if (dx > w / 2 + 2 || dy > h / 2 + 2) continue;
-    const long long distance = 1LL * dx * dx + 1LL * dy * dy;
+    const long long distance = dx * dx + dy * dy;
     if (!best || distance < bestDistance) {
       best = &plot;
       bestDistance = distance;

@@ -37,7 +37,9 @@ void CTitleMapPlot::Term() {
 }
 
 bool CTitleMapPlot::Init(int plotIndex, int x, int y, int /*prime*/) {
-  if (plotIndex < 0 || x < 1 || y < 1) return false;
+  // A position from a file far beyond any screen is refused too: the cell, the route's closing
+  // point and the effects around the plot are all worked out from it.
+  if (plotIndex < 0 || x < 1 || y < 1 || x > kTitleMaxPosition || y > kTitleMaxPosition) return false;
   Term();
   m_nPlotIndex = plotIndex;
   m_nMapX = x;

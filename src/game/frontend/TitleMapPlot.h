@@ -7,6 +7,8 @@
 #include "game/frontend/TitleHouseSprites.h"
 
 inline constexpr int kTitleMaxPathPoints = 32;
+// The largest plot position taken; the screen is 1024 x 768.
+inline constexpr int kTitleMaxPosition = 100000;
 
 // Plot states the title town sets.
 inline constexpr int kTitlePlotNormal = 0;
@@ -30,7 +32,8 @@ class CTitleMapPlot {
 
   void Clear();
   void Term();
-  // Refuses a negative index or a position below 1; the prime flag is not kept.
+  // Refuses a negative index or a position below 1 or above kTitleMaxPosition; the prime flag is
+  // not kept.
   bool Init(int plotIndex, int x, int y, int prime);
 
   static bool IsValidState(int state) { return state >= 0 && state <= 29; }

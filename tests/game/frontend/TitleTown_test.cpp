@@ -343,6 +343,8 @@ TEST_F(TitleTownTest, QueriesCountAndPickAmongTheLivePlots) {
   CTitleMapPlot stray;
   EXPECT_FALSE(g_TitleMapMgr.InitPlotHouse(&stray, 1, 1));
   EXPECT_EQ(g_TitleMapMgr.AddPlot(0, 5, 0), nullptr);
+  EXPECT_EQ(g_TitleMapMgr.AddPlot(5, kTitleMaxPosition + 1, 0), nullptr) << "far beyond the screen";
+  EXPECT_EQ(g_TitleMapMgr.GetNumPlots(), 6);
 }
 
 TEST_F(TitleTownTest, PlotNearPointPicksTheClosestPictureUnderThePoint) {
