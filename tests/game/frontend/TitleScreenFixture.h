@@ -18,7 +18,9 @@
 #include "base/rez/RezPack.h"
 #include "framework/FakeGameClock.h"
 #include "game/GameEngine.h"
+#include "game/app/DlgFuncs.h"
 #include "game/app/StateMgr.h"
+#include "game/app/User.h"
 #include "game/frontend/TitleMapMgr.h"
 #include "game/frontend/TitlePost.h"
 #include "game/frontend/TitleState.h"
@@ -87,11 +89,16 @@ class TitleScreenTest : public ::testing::Test {
     g_dwDeltaTime = 0;
     g_bIsPlayingTitleMusic = false;
     CTitleState::ResetPlotDriver();
+    // The picture's texts come from the profile and the version: none, whatever ran before.
+    g_User.Term();
+    m_pVersion = g_sVersionString;
+    g_sVersionString = nullptr;
   }
   void TearDown() override {
     g_StateMgr.Term();
     g_TitleMapMgr.Term();
     g_TitlePoster = STitlePoster{};
+    g_sVersionString = m_pVersion;
     if (m_bFont) GameEngine_UnloadFonts();
     if (g_Vex.IsValid()) GameEngine_Stop();
     g_RezMgr.Close();
@@ -163,5 +170,6 @@ class TitleScreenTest : public ::testing::Test {
   FakeGameClock m_Clock;
   std::vector<BYTE> m_Archive;
   bool m_bFont = false;
+  const char* m_pVersion = nullptr;
   std::vector<std::pair<DWORD, DWORD>> delivered;  // game time, command
 };
