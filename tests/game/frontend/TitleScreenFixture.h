@@ -18,7 +18,9 @@
 #include "base/rez/RezPack.h"
 #include "framework/FakeGameClock.h"
 #include "game/GameEngine.h"
+#include "base/fen/FenInfoLoad.h"
 #include "game/app/DlgFuncs.h"
+#include "game/app/GameMgr.h"
 #include "game/app/StateMgr.h"
 #include "game/app/User.h"
 #include "game/frontend/TitleMapMgr.h"
@@ -89,7 +91,10 @@ class TitleScreenTest : public ::testing::Test {
     g_dwDeltaTime = 0;
     g_bIsPlayingTitleMusic = false;
     CTitleState::ResetPlotDriver();
-    // The picture's texts come from the profile and the version: none, whatever ran before.
+    // The build parameters at their defaults, and the picture's texts (the profile and the
+    // version) empty, whatever ran before.
+    g_FenInfo.Clear();
+    GameMgr_ReadBuildParameters();
     g_User.Term();
     m_pVersion = g_sVersionString;
     g_sVersionString = nullptr;
