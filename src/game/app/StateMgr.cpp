@@ -10,6 +10,7 @@
 #include "framework/FenGameMgr.h"
 #include "game/awards/AwardGiveState.h"
 #include "game/awards/AwardViewState.h"
+#include "game/frontend/TitleState.h"
 #include "game/app/DevMode.h"
 #include "game/play/GameplayState.h"
 #include "game/play/PlayState.h"
@@ -96,6 +97,7 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   if (id == kAwardViewStateID) return new CAwardViewState();
   if (id == kMailStateID) return new CMailState();
   if (id == kPopupTipStateID) return new CPopupTipState();
+  if (id == 3) return new CTitleState();
   return new CBaseState();
 }
 

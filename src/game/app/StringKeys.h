@@ -640,4 +640,10 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"FIS_PT_TITLE_HOW_TO_PLAY", ""},
     {"FIS_PT_BODY_HOW_TO_PLAY", ""},
     {"FIS_POPUP_TIP_1", ""},
+    {"FIS_TITLE_WELCOME_USER", ""},
+    {"FIS_ENDLESS_LOCKED_BODY", ""},
+    {"FIS_USER_MGR_FULL", ""},
+    {"FIS_USER_MGR_ONE", ""},
+    {"FIS_BODY_DELETE_USER", "s"},
+    {"FIS_SAVE_GAME_WARNING_BODY", ""},
 };

@@ -45,6 +45,13 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(Sounds_TitleBuzz, "TITLE_BUZZ")                                           \
   X(Sounds_TitleJobWorkerArrive, "TITLE_JOBWORKERARRIVE")                     \
   X(Sounds_TitleLogoFallEnd, "TITLE_SUNWARDFLYEND")                           \
+  X(Sounds_TitleLogoFallStart, "TITLE_LOGOFALLSTART")                         \
+  X(Sounds_TitleBulbGlow, "TITLE_LIGHTBULBBUZZ")                              \
+  X(Sounds_TitleSwitchClick, "TITLE_SWITCHCLICK")                             \
+  X(Sounds_TitleHouseStart, "TITLE_HOUSESTART")                               \
+  X(Sounds_TitleHouseRise, "TITLE_HOUSERISE")                                 \
+  X(Sounds_TitleHouseStop, "TITLE_HOUSESTOP")                                 \
+  X(HouseSounds_TitleDemolishExplo, "TITLE_DEMOLISHEXPLO")                    \
   X(Sounds_BadClick, "GAME_BADCLICK")                                         \
   X(Sounds_BadBarButtonClick, "GAME_BADBARBUTTONCLICK")                       \
   X(Sounds_Cheat, "GAME_CHEAT")                                               \

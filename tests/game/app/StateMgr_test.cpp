@@ -319,7 +319,8 @@ int CountCall(CDynamic*) {
 TEST_F(StateMgrTest, UpdateRunsOneEngineFrameOnlyWhenTheEngineMayDraw) {
   g_Vex.GetLogicMgr()->AddLogic(&CountCall, "Count", 0);
   ASSERT_NE(g_Vex.GetDynamicMgr()->AddSprite(1, 10, 10, 5, "Count", 0), nullptr);
-  ASSERT_TRUE(g_StateMgr.SetState(3));
+  // A plain screen: the title presents its first picture while it starts.
+  ASSERT_TRUE(g_StateMgr.SetState(6));
   auto* state = static_cast<CBaseState*>(g_StateMgr.GetCurState());
   g_behaviourCalls = 0;
 

@@ -1,0 +1,153 @@
+// The title town's picture: frame 0 of "GAME_DUMMY_MAPS" keeps the bare ground, frame 1 the town
+// with its buildings, which the engine stamps onto its pages.
+#include "game/frontend/TitleMapDisplay.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "base/fen/FenStrnCopy.h"
+#include "game/frontend/TitleMapMgr.h"
+#include "game/mapview/HouseImageMgr.h"
+#include "game/screenkit/ImageUtils.h"
+#include "vex/FixedMgr.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
+#include "vex/ImageSet.h"
+#include "vex/Vex.h"
+
+extern CVex g_Vex;
+
+namespace {
+
+// Construction and demolition show their own sprites over the bare ground.
+bool IsCoveredJob(int type) { return type == kTitleJobConstruct || type == kTitleJobDemolish; }
+
+CImageSet* FindSet(const char* name) {
+  CImageMgr* images = g_Vex.IsValid() ? g_Vex.GetImageMgr() : nullptr;
+  return images ? images->GetImageSet(name) : nullptr;
+}
+
+CImage* FindFrame(const char* name, int n) {
+  CImageSet* set = FindSet(name);
+  return set ? set->GetImage(n) : nullptr;
+}
+
+// The cell around the plot's point, right and bottom exclusive, clamped to the columns
+// 0..1023 and the rows 0..bottom-1.
+RECT Cell(const CTitleMapPlot* plot, int bottom) {
+  const int x = plot->GetMapX();
+  const int y = plot->GetMapY();
+  RECT r{x - 73, y - 74, x + 73, y + 75};
+  r.left = std::clamp<int>(r.left, 0, CTitleMapDisplay::kScreenWidth);
+  r.right = std::clamp<int>(r.right, 0, CTitleMapDisplay::kScreenWidth);
+  r.top = std::clamp<int>(r.top, 0, bottom);
+  r.bottom = std::clamp<int>(r.bottom, 0, bottom);
+  return r;
+}
+
+}  // namespace
+
+void CTitleMapDisplay::Clear() {
+  m_szMapName[0] = m_szTheme[0] = m_szHouseImageSet[0] = m_szCommonHouseImageSet[0] = 0;
+  m_pMapImageSet = nullptr;
+}
+
+bool CTitleMapDisplay::Init(const char* mapName, const char* theme) {
+  if (!mapName || !theme) return false;
+  Term();
+  fen_strncpy(m_szMapName, mapName, sizeof m_szMapName);
+  fen_strncpy(m_szTheme, theme, sizeof m_szTheme);
+  m_pMapImageSet = FindSet("GAME_DUMMY_MAPS");
+  if (!m_pMapImageSet || !AddMapImages()) return false;
+  g_HouseImageMgr.SetTheme(theme);
+  std::snprintf(m_szHouseImageSet, sizeof m_szHouseImageSet, "MAPS_HOUSES_%s", theme);
+  for (char* p = m_szHouseImageSet; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
+  fen_strncpy(m_szCommonHouseImageSet, "GAME_HOUSES_MODELS_COMMON", sizeof m_szCommonHouseImageSet);
+  return true;
+}
+
+CImage* CTitleMapDisplay::Frame(int n) const { return m_pMapImageSet ? m_pMapImageSet->GetImage(n) : nullptr; }
+
+bool CTitleMapDisplay::AddMapImages() {
+  if (!m_pMapImageSet || !m_szMapName[0] || m_pMapImageSet->GetNumImages() <= 1) return false;
+  int ground = 1;
+  if (!strcasecmp(m_szTheme, "Snow")) ground = 2;
+  if (!strcasecmp(m_szTheme, "Night")) ground = 3;
+  CImage* picture = FindFrame("TITLE_SCREENS", ground);
+  CImage* clean = Frame(0);
+  CImage* working = Frame(1);
+  // Copy refuses a ground picture whose size differs from the frames.
+  return picture && clean && working && clean->Copy(picture) && working->Copy(picture);
+}
+
+bool CTitleMapDisplay::DrawPlots(CTitleMapMgr* mgr) {
+  if (!mgr || !m_pMapImageSet) return false;
+  CImage* working = Frame(1);
+  if (!Frame(0) || !working || !working->Copy(Frame(0))) return false;
+  for (int i = 0; i < mgr->GetNumPlots(); ++i) DrawPlot(mgr->GetPlotAtIndex(i), working);
+  return true;
+}
+
+bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot, CImage* target) {
+  if (!plot || !target || !m_pMapImageSet) return false;
+  if (IsCoveredJob(plot->GetJobType())) return true;
+  const CTitleHouse* house = plot->GetHouse();
+  const int model = plot->GetHouseModel();
+  char name[160];
+  std::snprintf(name, sizeof name, "%s_HOUSE%i", m_szHouseImageSet, model);
+  CImage* picture = FindFrame(name, plot->GetOwner());
+  if (!picture) {
+    g_HouseImageMgr.LoadHouseImageSet(model, 1);
+    picture = FindFrame(name, plot->GetOwner());
+  }
+  if (!picture) return false;
+  const int x = plot->GetMapX();
+  const int y = plot->GetMapY();
+  Utils_ImageToImageBlitTrans(target, picture, x, y);
+  if (plot->GetOwner() == 1 && house->IsPainted()) {
+    std::snprintf(name, sizeof name, "%s_HOUSE%i_PAINT", m_szCommonHouseImageSet, model);
+    if (CImage* paint = FindFrame(name, house->GetPaintColor())) Utils_ImageToImageBlitTrans(target, paint, x, y);
+  }
+  if (house->IsLandscaped()) {
+    if (CImageSet* landscape = g_TitleMapMgr.GetHouseLandscapeImageSet(model))
+      if (CImage* last = landscape->GetLastImage()) Utils_ImageToImageBlitTrans(target, last, x, y);
+  }
+  return true;
+}
+
+bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot) {
+  CImage* working = Frame(1);
+  return working && DrawPlot(plot, working);
+}
+
+RECT CTitleMapDisplay::EraseRectOf(const CTitleMapPlot* plot) { return Cell(plot, kScreenHeight); }
+
+RECT CTitleMapDisplay::PagesRectOf(const CTitleMapPlot* plot) { return Cell(plot, kPagesBottom); }
+
+bool CTitleMapDisplay::ErasePlot(CTitleMapPlot* plot) {
+  CImage* clean = Frame(0);
+  CImage* working = Frame(1);
+  if (!plot || !clean || !working) return false;
+  RECT r = EraseRectOf(plot);
+  if (r.left >= r.right || r.top >= r.bottom) return true;
+  RECT from = r;
+  return Utils_ImageToImageBlit(working, &r, clean, &from);
+}
+
+bool CTitleMapDisplay::DrawPlotRectToScreen(CTitleMapPlot* plot) {
+  CImage* working = Frame(1);
+  if (!plot || !working) return false;
+  RECT r = PagesRectOf(plot);
+  if (r.left >= r.right || r.top >= r.bottom) return true;
+  return Utils_ScreenImageToPagesBlit(working, &r);
+}
+
+bool CTitleMapDisplay::DrawToScreen() {
+  CImage* working = Frame(1);
+  CFixedMgr* stamps = g_Vex.IsValid() ? g_Vex.GetFixedMgr() : nullptr;
+  if (!working || !stamps) return false;
+  return stamps->AddTile(kScreenWidth / 2, kScreenHeight / 2, working, 0) != nullptr;
+}

@@ -1,0 +1,54 @@
+// The title town's picture: the title screen's ground with every building drawn into it, stamped
+// onto the pages whole, and patched one plot's cell at a time when a plot changes.
+#pragma once
+
+#include "base/platform/WinTypes.h"
+
+class CImage;
+class CImageSet;
+class CTitleMapMgr;
+class CTitleMapPlot;
+
+class CTitleMapDisplay {
+ public:
+  static constexpr int kScreenWidth = 1024;
+  static constexpr int kScreenHeight = 768;
+  // The pages below this row belong to the buttons: a plot's cell never reaches them.
+  static constexpr int kPagesBottom = 632;
+
+  CTitleMapDisplay() { Clear(); }
+  ~CTitleMapDisplay() { Term(); }
+
+  void Clear();
+  void Term() { Clear(); }
+  bool Init(const char* mapName, const char* theme);
+  bool AddMapImages();
+  bool OnRestore() { return m_pMapImageSet && AddMapImages(); }
+  bool OnScreenChange() { return OnRestore(); }
+  static bool DrawBottomBarArea() { return true; }
+
+  bool DrawPlots(CTitleMapMgr* mgr);
+  bool DrawPlot(CTitleMapPlot* plot, CImage* target);
+  bool DrawPlot(CTitleMapPlot* plot);
+  bool ErasePlot(CTitleMapPlot* plot);
+  bool DrawPlotRectToScreen(CTitleMapPlot* plot);
+  bool DrawToScreen();
+
+  // The plot's cell, right and bottom exclusive, clamped to the picture (erase) or to the part of
+  // the pages above the buttons (copy).
+  static RECT EraseRectOf(const CTitleMapPlot* plot);
+  static RECT PagesRectOf(const CTitleMapPlot* plot);
+
+  bool IsValid() const { return m_pMapImageSet != nullptr; }
+  const char* GetTheme() const { return m_szTheme; }
+  const char* GetHouseImageSet() const { return m_szHouseImageSet; }
+  const char* GetCommonHouseImageSet() const { return m_szCommonHouseImageSet; }
+  CImage* Frame(int n) const;
+
+ private:
+  char m_szMapName[64];
+  char m_szTheme[64];
+  char m_szHouseImageSet[64];
+  char m_szCommonHouseImageSet[64];
+  CImageSet* m_pMapImageSet;
+};
