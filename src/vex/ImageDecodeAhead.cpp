@@ -17,8 +17,10 @@ constexpr size_t kAhead = 48;
 
 unsigned CImageDecodeAhead::WorkerCount(size_t items) {
   if (items < 8) return 0;
+  // The loading thread makes the surfaces (the larger share of the work) while the workers decode:
+  // a few of them keep ahead of it, and leave the other cores to the rest of the program.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::min<unsigned>(std::min<size_t>(cores, 8), unsigned(std::min<size_t>(items / 4, 8)));
+  return unsigned(std::min<size_t>({size_t(cores / 2), size_t(3), items / 4}));
 }
 
 CImageDecodeAhead::CImageDecodeAhead(std::vector<CRezItm*> items) {
@@ -79,10 +81,7 @@ void CImageDecodeAhead::ReadUpTo(size_t end) {
     }
     any = true;
   }
-  if (any) {
-    m_cvWork.notify_all();
-    m_cvDone.notify_all();
-  }
+  if (any) m_cvWork.notify_all();
 }
 
 void CImageDecodeAhead::Work() {
@@ -106,7 +105,7 @@ void CImageDecodeAhead::Work() {
     lock.lock();
     slot.image = std::move(image);
     slot.state = Slot::Done;
-    m_cvDone.notify_all();
+    if (m_nWaitingFor == size_t(&slot - m_slots.data())) m_cvDone.notify_one();
   }
 }
 
@@ -114,7 +113,8 @@ std::unique_ptr<CxImage> CImageDecodeAhead::Take(CRezItm* item) {
   const auto found = m_index.find(item);
   if (found == m_index.end() || found->second < m_nTaken) return nullptr;
   const size_t at = found->second;
-  ReadUpTo(at + kAhead);
+  // The data is read in runs of half the distance ahead, so that the workers are woken once a run.
+  if (m_nRead < at + kAhead / 2) ReadUpTo(at + kAhead);
   std::unique_lock<std::mutex> lock(m_mutex);
   // Pictures passed over are let go; a worker still decoding one leaves it done, unheld.
   for (; m_nTaken < at; ++m_nTaken) {
@@ -124,7 +124,9 @@ std::unique_ptr<CxImage> CImageDecodeAhead::Take(CRezItm* item) {
       skipped.image.reset();
     }
   }
+  m_nWaitingFor = at;
   m_cvDone.wait(lock, [&] { return m_slots[at].state == Slot::Done; });
+  m_nWaitingFor = size_t(-1);
   m_nTaken = at + 1;
   return std::move(m_slots[at].image);
 }

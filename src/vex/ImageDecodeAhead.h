@@ -48,6 +48,7 @@ class CImageDecodeAhead {
   size_t m_nRead = 0;      // slots [0, m_nRead) have their data (only the loading thread reads)
   size_t m_nClaimed = 0;   // the next slot a worker takes
   size_t m_nTaken = 0;     // slots before this one are handed over or let go
+  size_t m_nWaitingFor = size_t(-1);  // the slot the loading thread waits for, if it waits
   bool m_bStop = false;
   std::mutex m_mutex;
   std::condition_variable m_cvWork;
