@@ -1,6 +1,6 @@
 // Start-up of the game to its first title-screen frame (the build asks to skip the logo), beside the
-// bare engine start of the same run (window, OpenGL context, engine, archive open); the second
-// reports its time as a ratio to the first.
+// bare engine start (window, OpenGL context, engine, archive open): the repetitions of the two run
+// shuffled together, and the run ends with the median start-up over the median bare start.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "FloorRatio.h"
 #include "base/fen/FenInfoLoad.h"
 #include "base/platform/Path.h"
 #include "base/platform/PrivateProfile.h"
@@ -28,8 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double s_dBareSeconds = 0;
 
 // A data folder of its own: the build's sample archive and a loose build file that skips the logo;
 // preferences and user data in the same scratch folder, never the user's.
@@ -59,7 +58,6 @@ Scratch& TheScratch() {
 void BM_BareEngineStart(benchmark::State& state) {
   TheScratch();
   SDL_InitSubSystem(SDL_INIT_VIDEO);
-  double total = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768,
@@ -69,21 +67,18 @@ void BM_BareEngineStart(benchmark::State& state) {
                     g_RezMgr.Open("ARDENVALE4.rez", true, false);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
-    total += seconds;
     if (!ok) state.SkipWithError("the bare engine did not start");
     g_RezMgr.Close();
     g_Vex.Term();
     DDrawGL_SetWindow(nullptr);
     SDL_DestroyWindow(window);
   }
-  s_dBareSeconds = total / double(state.iterations());
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_BareEngineStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BareEngineStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_GameStartupToTitleFrame(benchmark::State& state) {
   TheScratch();
-  double total = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const bool ok = g_GameApp.Init(nullptr, kGameTitle, kGameAppName, nullptr,
@@ -92,15 +87,16 @@ void BM_GameStartupToTitleFrame(benchmark::State& state) {
     if (ok) g_GameMgr.OnUpdate();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
-    total += seconds;
     if (!ok) state.SkipWithError("the game did not reach the title screen");
     g_GameApp.Term();
     g_FenInfo.Clear();
   }
-  const double mean = total / double(state.iterations());
-  state.counters["ms"] = mean * 1000.0;
-  if (s_dBareSeconds > 0) state.counters["ratio_to_bare_start"] = mean / s_dBareSeconds;
 }
-BENCHMARK(BM_GameStartupToTitleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_GameStartupToTitleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  floorratio::Reporter reporter("BM_BareEngineStart", {}, {}, "bare engine start");
+  return floorratio::RunInterleaved(argc, argv, reporter);
+}

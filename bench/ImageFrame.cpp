@@ -1,6 +1,6 @@
 // Cost of one engine frame of 300 keyed sprites drawn through their frames onto the work page
 // and presented (with the back-page restore), beside two floors measured in the same run: the
-// bare OpenGL present floor (one full-screen texture upload, one quad and one swap) and the
+// floor of a screen-sized framebuffer copied into the window and swapped, and the
 // equal-work floor (bare OpenGL drawing the same frame: the page's background, the same sprites
 // at the same places, one swap). The run ends with each frame's cost as a ratio to both.
 #include <SDL.h>
@@ -95,16 +95,16 @@ void BM_EngineFrame300Sprites(benchmark::State& state) {
 // With no sprites the frame is the engine's present alone.
 BENCHMARK(BM_EngineFrame300Sprites)->Arg(kSprites)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The bare floor: one texture upload, one quad, one swap, straight into the window.
-void BM_BarePresentFloor(benchmark::State& state) { presentfloor::RunBarePresent(state); }
-BENCHMARK(BM_BarePresentFloor)->Unit(benchmark::kMillisecond);
+// The floor: a screen-sized framebuffer copied into the window, one swap.
+void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
+BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond);
 
 // The equal-work floor: the same frame drawn by bare OpenGL at its best, straight into the
 // window. The page's background is copied in from a framebuffer object that holds it (the engine
 // restores its page from the back page each frame), stored in the window's byte and row order
 // where the driver allows, so that the copy needs no conversion; the sprites are one array of
-// quads from one texture whose keyed pixels have alpha 0, the texel written as it is where the
-// alpha test passes, with no blending; then one swap.
+// quads from one texture whose keyed pixels have alpha 0, the texel written as it is (by the
+// display device's own fragment shader) where the alpha test passes, with no blending; then one swap.
 void BM_BareFrame300Sprites(benchmark::State& state) {
   SDL_Window* window = presentfloor::OpenWindow();
   if (!window) {
@@ -165,13 +165,15 @@ void BM_BareFrame300Sprites(benchmark::State& state) {
   if (topDown) framebufferParameter(GL_READ_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
   glBindTexture(GL_TEXTURE_RECTANGLE, textures[1]);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  const GLuint program = presentfloor::MakeTexelProgram();
+  presentfloor::UseProgram(program);
   glViewport(0, 0, kWidth, kHeight);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0, kWidth, kHeight, 0, -1, 1);
   glDisable(GL_BLEND);
   glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_GREATER, 0.5f);
+  glAlphaFunc(GL_GREATER, 0.0f);
   Places places(size_t(state.range(0)));
   std::vector<float> vertices(places.x.size() * 8), texels(places.x.size() * 8);
   // Only the inked part of each sprite is drawn, as the engine does.
@@ -198,6 +200,7 @@ void BM_BareFrame300Sprites(benchmark::State& state) {
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  presentfloor::UseProgram(0);
   bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   deleteFramebuffers(1, &backgroundFrame);
   glDeleteTextures(2, textures);
@@ -206,50 +209,8 @@ void BM_BareFrame300Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFrame300Sprites)->Arg(kSprites)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The console report, then each engine benchmark's median real time over its repetitions divided
-// by each floor's (the equal-work floor with the same number of sprites), so that the figures
-// compare runs made under the same load.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // Each repetition's time, and the median of the repetitions for when only the summaries
-    // are reported.
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Iteration) times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[run.run_name.str()] = run.GetAdjustedRealTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto& [name, median] : medians_)
-      if (times_[name].empty()) times_[name].push_back(median);
-    const std::string engine = "BM_EngineFrame300Sprites", bare = "BM_BareFrame300Sprites";
-    const auto present = times_.find("BM_BarePresentFloor");
-    for (const auto& [name, times] : times_) {
-      if (name.compare(0, engine.size(), engine) != 0) continue;
-      if (present != times_.end() && Median(present->second) > 0)
-        GetOutputStream() << name << " / present floor: " << Median(times) / Median(present->second) << "x\n";
-      const auto equal = times_.find(bare + name.substr(engine.size()));
-      if (equal != times_.end() && Median(equal->second) > 0)
-        GetOutputStream() << name << " / equal-work floor: " << Median(times) / Median(equal->second) << "x\n";
-    }
-  }
-
- private:
-  static double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> times_;
-  std::map<std::string, double> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  RatioReporter reporter;
-  return floorratio::RunInterleaved(argc, argv, reporter);
+  return floorratio::Main(argc, argv, {{"BM_EngineFrame300Sprites", "BM_BareFrame300Sprites"}});
 }

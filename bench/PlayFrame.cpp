@@ -1,18 +1,34 @@
-// Cost of the play frame of a sample level on the OpenGL display beside the bare OpenGL present
-// floor of the same run: the whole frame of a 24-plot level with every plot's overlays, a
-// construction, a damage, a price tag and a blackout under way (the model's update, the
-// behaviours, the draw and the present), which must stay within 1.5x the floor; and, against the
-// same floor, the map picture rebuilt whole (24 buildings drawn into it) and one plot's cell redrawn;
-// and the worst case, the same frame under 320 raindrops or 250 snowflakes with a celebration of
-// fireworks bursting over it, which must stay within 1.5x the floor as well.
+// Cost of the play frame of a sample level on the OpenGL display beside two floors of the same run:
+// the floor (a screen-sized framebuffer copied into the window and swapped), and the equal-work
+// floor, bare OpenGL drawing what the frame draws (the same pictures as textures, at the same
+// places, with the same blending, alpha test and fragment shader, over a background of the screen's
+// size) as a careful hand would: each run of draws from one texture in one way as one vertex
+// array, straight into the window, then one swap. The frames: the whole frame of a 24-plot level
+// with every plot's overlays, a construction, a damage, a price tag and a blackout under way (the
+// model's update, the behaviours, the draw and the present), at most 1.2x its equal-work floor;
+// the same frame under 320 raindrops or 250 snowflakes with a celebration of fireworks bursting
+// over it, at most 1.3x its own; and, against the floor, the map picture rebuilt whole (24
+// buildings drawn into it) and one plot's cell redrawn. Each steady frame also counts the
+// allocations made in the whole process: by our code (operator new) and in all (malloc, which
+// takes in the driver's); at most 10 a frame.
+#include <SDL.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "SampleLevel.h"
+#include "devices/display/DDrawBackend.h"
 #include "devices/display/DDrawGL.h"
 #include "game/screenkit/Fireworks.h"
 #include "game/mapview/MapDisplay.h"
@@ -22,7 +38,72 @@
 
 CVex g_Vex;
 
+// Allocation counts of the whole process. Our code's allocations go through operator new; the
+// driver's only through malloc, which is counted where the C library lets a program stand in for
+// it (not under the address sanitizer, which stands in for it itself).
+namespace allocs {
+std::atomic<unsigned long> ours{0};
+std::atomic<unsigned long> all{0};
+}  // namespace allocs
+
+void* operator new(std::size_t size) {
+  allocs::ours.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  allocs::ours.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+// They pair with the operator new above, which takes its memory from malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+#if !defined(__SANITIZE_ADDRESS__) && defined(__GLIBC__)
+#define ARDV_COUNT_MALLOC 1
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* malloc(size_t size) {
+  allocs::all.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) {
+  allocs::all.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, size_t size) {
+  allocs::all.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+}
+#endif
+
 namespace {
+
+// The allocations made while the benchmark's frames run, per frame, as counters of the benchmark.
+class AllocCounter {
+ public:
+  AllocCounter() : m_ours(allocs::ours.load()), m_all(allocs::all.load()), m_uploads(DDraw_Stats().textureUploads) {}
+  void Report(benchmark::State& state) const {
+    const double frames = std::max<double>(double(state.iterations()), 1.0);
+    state.counters["uploads/frame"] = double(DDraw_Stats().textureUploads - m_uploads) / frames;
+    state.counters["allocs/frame ours"] = double(allocs::ours.load() - m_ours) / frames;
+#ifdef ARDV_COUNT_MALLOC
+    state.counters["allocs/frame all"] = double(allocs::all.load() - m_all) / frames;
+#endif
+  }
+
+ private:
+  unsigned long m_ours, m_all;
+  unsigned m_uploads;
+};
 
 constexpr int kTrack = 2;
 constexpr int kLevel = 6;  // map 06: 24 plots
@@ -50,18 +131,10 @@ void WithSampleLevel(benchmark::State& state, Body body) {
   });
 }
 
-void BM_BarePresentFloor(benchmark::State& state) { presentfloor::RunBarePresent(state); }
-BENCHMARK(BM_BarePresentFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The floor: a screen-sized framebuffer copied into the window, one swap.
+void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
+BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PlayFrame(benchmark::State& state) {
-  WithSampleLevel(state, [&] {
-    for (auto _ : state) {
-      samplelevel::Frame(25);
-      glFinish();
-    }
-  });
-}
-BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The firework launcher running, and a ball's 16 pieces bursting every 200 ms on top of what it
 // launches, so some 50 pieces are always in the air.
@@ -87,10 +160,15 @@ class Celebration {
   int m_nFrame = 0;
 };
 
-// The play frame under the weather (rain or snow) with the celebration, after two seconds of it so
-// that every particle is falling.
-void PlayFrameUnderWeather(benchmark::State& state, int (*addWeather)()) {
+// The play frame, plain (no weather) or under the weather (rain or snow) with the celebration after
+// two seconds of it so that every particle is falling: body(frame) with the frame to run.
+void WithPlayFrame(benchmark::State& state, int (*addWeather)(),
+                   const std::function<void(const std::function<void()>&)>& body) {
   WithSampleLevel(state, [&] {
+    if (!addWeather) {
+      body([] { samplelevel::Frame(25); });
+      return;
+    }
     addWeather();
     Celebration celebration;
     for (int i = 0; i < 80; ++i) {
@@ -98,19 +176,245 @@ void PlayFrameUnderWeather(benchmark::State& state, int (*addWeather)()) {
       samplelevel::Frame(25, true);
     }
     state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
-    for (auto _ : state) {
+    body([&] {
       celebration.Frame();
       samplelevel::Frame(25);
-      glFinish();
-    }
+    });
   });
 }
 
-void BM_PlayFrameRainCelebration(benchmark::State& state) { PlayFrameUnderWeather(state, Effects_AddRain); }
+void RunPlayFrame(benchmark::State& state, int (*addWeather)()) {
+  WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) {
+    const AllocCounter counter;
+    for (auto _ : state) {
+      frame();
+      glFinish();
+    }
+    counter.Report(state);
+  });
+}
+
+void BM_PlayFrame(benchmark::State& state) { RunPlayFrame(state, nullptr); }
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlayFrameRainCelebration(benchmark::State& state) { RunPlayFrame(state, Effects_AddRain); }
 BENCHMARK(BM_PlayFrameRainCelebration)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PlayFrameSnowCelebration(benchmark::State& state) { PlayFrameUnderWeather(state, Effects_AddSnow); }
+void BM_PlayFrameSnowCelebration(benchmark::State& state) { RunPlayFrame(state, Effects_AddSnow); }
 BENCHMARK(BM_PlayFrameSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What one frame drew, kept to be drawn again by bare OpenGL: the device's draws in order and the
+// pixels of every surface they drew from.
+struct RecordedFrame {
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<BYTE> pixels;
+  };
+  std::vector<DDrawGLDrawn> draws;
+  std::map<const DIRECTDRAWSURFACE3*, Picture> pictures;
+  bool ok = false;
+};
+
+RecordedFrame Record(const std::function<void()>& frame) {
+  RecordedFrame recorded;
+  DDrawGL_RecordDraws(&recorded.draws);
+  frame();
+  DDrawGL_RecordDraws(nullptr);
+  for (const DDrawGLDrawn& d : recorded.draws) {
+    if (d.sourceTarget || recorded.pictures.count(d.source)) continue;
+    RecordedFrame::Picture& picture = recorded.pictures[d.source];
+    picture.width = d.source->Width();
+    picture.height = d.source->Height();
+    const BYTE* pixels = d.source->Pixels();
+    if (pixels) picture.pixels.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height) * 4);
+  }
+  recorded.ok = !recorded.draws.empty();
+  return recorded;
+}
+
+// The frame of the plain level (no weather), or of the level under rain or snow with the
+// celebration, each recorded once, after the same settling as its benchmark.
+const RecordedFrame& RecordedPlayFrame(benchmark::State& state, int (*addWeather)()) {
+  static std::map<int (*)(), RecordedFrame> frames;
+  auto found = frames.find(addWeather);
+  if (found != frames.end() && found->second.ok) return found->second;
+  RecordedFrame& recorded = frames[addWeather];
+  WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) { recorded = Record(frame); });
+  return recorded;
+}
+
+// The equal-work floor: the recorded draws by bare OpenGL into the window over a copied background.
+void RunEqualWork(benchmark::State& state, const RecordedFrame& recorded) {
+  if (!recorded.ok) {
+    state.SkipWithError("no frame recorded");
+    return;
+  }
+  SDL_Window* window = presentfloor::OpenWindow();
+  if (!window) {
+    state.SkipWithError("no window");
+    return;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  SDL_GL_MakeCurrent(window, context);
+  auto genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers"));
+  auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  auto framebufferTexture =
+      reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
+  auto blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
+  auto deleteFramebuffers =
+      reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffers"));
+  auto framebufferParameter =
+      reinterpret_cast<PFNGLFRAMEBUFFERPARAMETERIPROC>(SDL_GL_GetProcAddress("glFramebufferParameteri"));
+  if (!genFramebuffers || !bindFramebuffer || !framebufferTexture || !blitFramebuffer || !deleteFramebuffers) {
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    state.SkipWithError("no framebuffer objects");
+    return;
+  }
+  const bool topDown = framebufferParameter && SDL_GL_ExtensionSupported("GL_MESA_framebuffer_flip_y");
+  using presentfloor::kHeight;
+  using presentfloor::kWidth;
+  glEnable(GL_TEXTURE_RECTANGLE);
+  auto newTexture = [] {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_RECTANGLE, texture);
+    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+  };
+  // The background: a screen-sized picture held in a framebuffer, stored as the device stores its
+  // pages (its pixels do not change what copying it costs).
+  const std::vector<BYTE> grey(size_t(kWidth) * kHeight * 4, 0x80);
+  const GLuint background = newTexture();
+  glTexImage2D(GL_TEXTURE_RECTANGLE, 0, topDown ? GL_RGBA : GL_RGBA8, kWidth, kHeight, 0, topDown ? GL_BGRA : GL_RGBA,
+               GL_UNSIGNED_BYTE, grey.data());
+  GLuint backgroundFrame = 0;
+  genFramebuffers(1, &backgroundFrame);
+  bindFramebuffer(GL_READ_FRAMEBUFFER, backgroundFrame);
+  framebufferTexture(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, background, 0);
+  if (topDown) framebufferParameter(GL_READ_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
+  // The pictures, as the device keeps them.
+  std::map<const DIRECTDRAWSURFACE3*, GLuint> textures;
+  for (const auto& [source, picture] : recorded.pictures) {
+    textures[source] = newTexture();
+    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(picture.width, 1), std::max(picture.height, 1), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.empty() ? nullptr : picture.pixels.data());
+  }
+  // The runs: draws in a row from one texture in one way.
+  struct Run {
+    GLuint texture;
+    const DDrawGLDrawn* first;
+    GLint start;
+    GLsizei count;
+  };
+  std::vector<Run> runs;
+  std::vector<GLfloat> vertices;
+  for (const DDrawGLDrawn& d : recorded.draws) {
+    const GLuint texture = d.sourceTarget ? background : textures[d.source];
+    const DDrawGLDrawn* last = runs.empty() ? nullptr : runs.back().first;
+    if (!last || runs.back().texture != texture || last->alpha != d.alpha || last->blend != d.blend ||
+        last->func != d.func || last->cutOut != d.cutOut || last->texelOnly != d.texelOnly)
+      runs.push_back(Run{texture, &d, GLint(vertices.size() / 4), 0});
+    const GLfloat sl = GLfloat(d.srcRect.left), st = GLfloat(d.srcRect.top), sr = GLfloat(d.srcRect.right),
+                  sb = GLfloat(d.srcRect.bottom), dl = GLfloat(d.dstRect.left), dt = GLfloat(d.dstRect.top),
+                  dr = GLfloat(d.dstRect.right), db = GLfloat(d.dstRect.bottom);
+    const GLfloat corners[16] = {sl, st, dl, dt, sr, st, dr, dt, sr, sb, dr, db, sl, sb, dl, db};
+    vertices.insert(vertices.end(), corners, corners + 16);
+    runs.back().count += 4;
+  }
+  const GLuint program = presentfloor::MakeTexelProgram();
+  glViewport(0, 0, kWidth, kHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kWidth, kHeight, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glShadeModel(GL_FLAT);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glAlphaFunc(GL_GREATER, 0.0f);
+  // The vertices do not change from frame to frame: they go into a buffer once.
+  auto genBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
+  auto bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
+  auto bufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
+  auto deleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteBuffers"));
+  GLuint buffer = 0;
+  const GLfloat* from = vertices.data();
+  if (genBuffers && bindBuffer && bufferData && deleteBuffers) {
+    genBuffers(1, &buffer);
+    bindBuffer(GL_ARRAY_BUFFER, buffer);
+    bufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GLfloat)), vertices.data(), GL_STATIC_DRAW);
+    from = nullptr;
+  }
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), from);
+  glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), from + 2);
+  bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  for (auto _ : state) {
+    blitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (const Run& run : runs) {
+      const DDrawGLDrawn& d = *run.first;
+      glBindTexture(GL_TEXTURE_RECTANGLE, run.texture);
+      glColor4f(1, 1, 1, d.alpha);
+      presentfloor::UseProgram(d.texelOnly ? program : 0);
+      if (d.cutOut) {
+        glEnable(GL_ALPHA_TEST);
+      } else {
+        glDisable(GL_ALPHA_TEST);
+      }
+      if (d.blend && !d.cutOut) {
+        glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
+      }
+      glBlendFunc(GL_SRC_ALPHA, d.func == int(DDrawBlend::Over)       ? GL_ONE_MINUS_SRC_ALPHA
+                                : d.func == int(DDrawBlend::Additive) ? GL_ONE
+                                                                      : GL_ZERO);
+      glDrawArrays(GL_QUADS, run.start, run.count);
+    }
+    SDL_GL_SwapWindow(window);
+    glFinish();
+  }
+  double pixels = 0, fromTargets = 0;
+  for (const DDrawGLDrawn& d : recorded.draws) {
+    pixels += double(d.dstRect.right - d.dstRect.left) * double(d.dstRect.bottom - d.dstRect.top);
+    fromTargets += d.sourceTarget ? 1 : 0;
+  }
+  state.counters["pixels"] = pixels;
+  state.counters["from pages"] = fromTargets;
+  state.counters["draw calls"] = double(runs.size());
+  state.counters["quads"] = double(recorded.draws.size());
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  if (buffer) {
+    bindBuffer(GL_ARRAY_BUFFER, 0);
+    deleteBuffers(1, &buffer);
+  }
+  presentfloor::UseProgram(0);
+  bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  deleteFramebuffers(1, &backgroundFrame);
+  for (const auto& [source, texture] : textures) glDeleteTextures(1, &texture);
+  glDeleteTextures(1, &background);
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+}
+
+void BM_PlayFrameEqualWork(benchmark::State& state) { RunEqualWork(state, RecordedPlayFrame(state, nullptr)); }
+BENCHMARK(BM_PlayFrameEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlayFrameRainCelebrationEqualWork(benchmark::State& state) {
+  RunEqualWork(state, RecordedPlayFrame(state, Effects_AddRain));
+}
+BENCHMARK(BM_PlayFrameRainCelebrationEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlayFrameSnowCelebrationEqualWork(benchmark::State& state) {
+  RunEqualWork(state, RecordedPlayFrame(state, Effects_AddSnow));
+}
+BENCHMARK(BM_PlayFrameSnowCelebrationEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawPlots(benchmark::State& state) {
   WithSampleLevel(state, [&] {
@@ -137,4 +441,9 @@ BENCHMARK(BM_CellRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) { return floorratio::Main(argc, argv, "BM_BarePresentFloor"); }
+int main(int argc, char** argv) {
+  return floorratio::Main(argc, argv,
+                          {{"BM_PlayFrame", "BM_PlayFrameEqualWork"},
+                           {"BM_PlayFrameRainCelebration", "BM_PlayFrameRainCelebrationEqualWork"},
+                           {"BM_PlayFrameSnowCelebration", "BM_PlayFrameSnowCelebrationEqualWork"}});
+}

@@ -1,10 +1,11 @@
-// Window helpers of the present benchmarks: a hidden window with the OpenGL display device drawing into
-// it, the engine started on it, and the bare OpenGL present floor they are measured against (one full-screen texture upload, one
-// quad and one swap straight into the window, with none of the engine between).
+// Window helpers of the frame benchmarks: a hidden window with the OpenGL display device drawing into
+// it, the engine started on it, and the floor they are measured against (a screen-sized
+// framebuffer copied into the window and one swap, with none of the engine between).
 #pragma once
 
 #include <SDL.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -51,8 +52,12 @@ inline bool StartEngine(benchmark::State& state, CVex& vex) {
   return false;
 }
 
-// Each iteration changes one byte of the frame, uploads it whole, draws it as one quad and swaps.
-inline void RunBarePresent(benchmark::State& state) {
+// The floor every frame benchmark is measured against: what showing a finished frame costs at
+// the least. The engine draws from textures already on the card into a framebuffer and then
+// copies that framebuffer into the window, so the floor is that copy alone: a framebuffer of the
+// screen's size (stored as the display device stores its targets) copied into the window, then
+// one swap. Nothing is uploaded and nothing else is drawn.
+inline void RunCopyAndSwap(benchmark::State& state) {
   SDL_Window* window = OpenWindow();
   if (!window) {
     state.SkipWithError("no window");
@@ -60,40 +65,80 @@ inline void RunBarePresent(benchmark::State& state) {
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
   SDL_GL_MakeCurrent(window, context);
-  std::vector<BYTE> pixels(size_t(kWidth) * kHeight * 4, 0x80);
+  auto genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers"));
+  auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  auto framebufferTexture =
+      reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
+  auto blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
+  auto deleteFramebuffers =
+      reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffers"));
+  auto framebufferParameter =
+      reinterpret_cast<PFNGLFRAMEBUFFERPARAMETERIPROC>(SDL_GL_GetProcAddress("glFramebufferParameteri"));
+  if (!genFramebuffers || !bindFramebuffer || !framebufferTexture || !blitFramebuffer || !deleteFramebuffers) {
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    state.SkipWithError("no framebuffer objects");
+    return;
+  }
+  const bool topDown = framebufferParameter && SDL_GL_ExtensionSupported("GL_MESA_framebuffer_flip_y");
+  const std::vector<BYTE> pixels(size_t(kWidth) * kHeight * 4, 0x80);
   GLuint texture = 0;
   glGenTextures(1, &texture);
-  glEnable(0x84F5);
-  glBindTexture(0x84F5, texture);
-  glTexParameteri(0x84F5, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(0x84F5, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(0x84F5, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glViewport(0, 0, kWidth, kHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, kWidth, kHeight, 0, -1, 1);
-  glDisable(GL_BLEND);
-  unsigned frame = 0;
+  glBindTexture(GL_TEXTURE_RECTANGLE, texture);
+  glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_RECTANGLE, 0, topDown ? GL_RGBA : GL_RGBA8, kWidth, kHeight, 0, topDown ? GL_BGRA : GL_RGBA,
+               GL_UNSIGNED_BYTE, pixels.data());
+  GLuint frame = 0;
+  genFramebuffers(1, &frame);
+  bindFramebuffer(GL_READ_FRAMEBUFFER, frame);
+  framebufferTexture(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, texture, 0);
+  if (topDown) framebufferParameter(GL_READ_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
+  bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   for (auto _ : state) {
-    ++frame;
-    pixels[(frame * 4) % (kWidth * 4)] = BYTE(frame);
-    glTexSubImage2D(0x84F5, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, 0);
-    glTexCoord2f(kWidth, 0);
-    glVertex2f(kWidth, 0);
-    glTexCoord2f(kWidth, kHeight);
-    glVertex2f(kWidth, kHeight);
-    glTexCoord2f(0, kHeight);
-    glVertex2f(0, kHeight);
-    glEnd();
+    blitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SDL_GL_SwapWindow(window);
     glFinish();
   }
+  bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  deleteFramebuffers(1, &frame);
   glDeleteTextures(1, &texture);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
+}
+
+// The display device's fragment shader (the texel as it is) built in the current context, for the
+// bare OpenGL floors that do the engine's work; 0 when the context cannot build it.
+inline GLuint MakeTexelProgram() {
+  auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+  auto createShader = reinterpret_cast<PFNGLCREATESHADERPROC>(get("glCreateShader"));
+  auto shaderSource = reinterpret_cast<PFNGLSHADERSOURCEPROC>(get("glShaderSource"));
+  auto compileShader = reinterpret_cast<PFNGLCOMPILESHADERPROC>(get("glCompileShader"));
+  auto deleteShader = reinterpret_cast<PFNGLDELETESHADERPROC>(get("glDeleteShader"));
+  auto createProgram = reinterpret_cast<PFNGLCREATEPROGRAMPROC>(get("glCreateProgram"));
+  auto attachShader = reinterpret_cast<PFNGLATTACHSHADERPROC>(get("glAttachShader"));
+  auto linkProgram = reinterpret_cast<PFNGLLINKPROGRAMPROC>(get("glLinkProgram"));
+  auto getProgramiv = reinterpret_cast<PFNGLGETPROGRAMIVPROC>(get("glGetProgramiv"));
+  if (!createShader || !shaderSource || !compileShader || !deleteShader || !createProgram || !attachShader ||
+      !linkProgram || !getProgramiv)
+    return 0;
+  const char* source = DDrawGL_TexelShaderSource();
+  const GLuint shader = createShader(GL_FRAGMENT_SHADER);
+  shaderSource(shader, 1, &source, nullptr);
+  compileShader(shader);
+  const GLuint program = createProgram();
+  attachShader(program, shader);
+  linkProgram(program);
+  deleteShader(shader);
+  GLint ok = 0;
+  getProgramiv(program, GL_LINK_STATUS, &ok);
+  return ok ? program : 0;
+}
+
+// Makes `program` the current one (0: fixed function).
+inline void UseProgram(GLuint program) {
+  static auto useProgram = reinterpret_cast<PFNGLUSEPROGRAMPROC>(SDL_GL_GetProcAddress("glUseProgram"));
+  if (useProgram) useProgram(program);
 }
 
 }  // namespace presentfloor

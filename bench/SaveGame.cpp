@@ -54,7 +54,7 @@ void BuildFullTown() {
 
 void BM_BarePresentFloor(benchmark::State& state) {
   const auto t0 = Clock::now();
-  presentfloor::RunBarePresent(state);
+  presentfloor::RunCopyAndSwap(state);
   const std::chrono::duration<double> spent = Clock::now() - t0;
   if (state.iterations() > 0) g_presentSeconds = spent.count() / double(state.iterations());
 }

@@ -1,6 +1,6 @@
 // The award overlays' costs beside their yardsticks, in one run: a ceremony frame (the main
 // engine's picture, then the dialog, the trophy, the Continue button and 20 sparkles over it) as
-// a share of the bare present floor, and CAwardMgr::Save against a bare AtomicFile_Write of the
+// a ratio to the floor (a screen-sized framebuffer copied into the window and swapped), and CAwardMgr::Save against a bare AtomicFile_Write of the
 // same 32,128 bytes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "SideBySide.h"
 #include "base/fen/GameGlobals.h"
@@ -28,8 +29,9 @@ CVex g_Vex;
 
 namespace {
 
-void BM_BarePresentFloor(benchmark::State& state) { presentfloor::RunBarePresent(state); }
-BENCHMARK(BM_BarePresentFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The floor: a screen-sized framebuffer copied into the window, one swap.
+void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
+BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CeremonyFrameWith20Sparkles(benchmark::State& state) {
   presentfloor::WithDeviceWindow(state, [&] {
@@ -86,3 +88,5 @@ void BM_SaveOverBareAtomicWrite(benchmark::State& state) {
 BENCHMARK(BM_SaveOverBareAtomicWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) { return floorratio::Main(argc, argv, {}, {"BM_SaveOverBareAtomicWrite"}); }

@@ -1,5 +1,5 @@
 // Cost of rebuilding a bottom-bar menu after a data change (buttons, sprites, the plate composed
-// with its texts and stamped), beside the bare OpenGL present floor of the same run. The money
+// with its texts and stamped), beside the floor of the same run (a framebuffer copy and swap). The money
 // menu is rebuilt with five goals listed, one of them too long for its line, and each plot menu on
 // the lot that gives it the most buttons and lines; a rebuild must stay within the floor.
 #include <GL/gl.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "base/fen/FenInfo.h"
 #include "base/fen/FenInfoLoad.h"
@@ -200,8 +201,10 @@ BENCHMARK(BM_PlotMenuRebuild)
     ->Args({12})->Args({13})->Args({15})->Args({17})->Args({18})->Args({20})->Args({21})->Args({22})
     ->Args({26})->Args({27})->Args({28})->Args({29})->Args({31})->Args({32})->Args({35});
 
-// The bare floor: one texture upload, one quad, one swap, straight into the window.
-void BM_BareGLPresent(benchmark::State& state) { presentfloor::RunBarePresent(state); }
-BENCHMARK(BM_BareGLPresent)->Unit(benchmark::kMillisecond);
+// The floor: a screen-sized framebuffer copied into the window, one swap.
+void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
+BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return floorratio::Main(argc, argv); }

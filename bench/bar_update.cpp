@@ -1,12 +1,13 @@
 // Cost of one frame of the bottom bar while the money changes every frame: the bar's Update
 // redraws the money header's two lines into its three looks and the three frames are drawn onto
-// the engine's work page (their textures uploaded), beside the bare OpenGL present floor of the
-// same run. The bar's frame should stay within a quarter of the floor.
+// the engine's work page (their textures uploaded), beside the floor of the same run (a screen-sized
+// framebuffer copied into the window and swapped), with the ratio printed at the end.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "base/fen/FenInfo.h"
 #include "base/fen/FenInfoLoad.h"
@@ -75,8 +76,10 @@ void BM_BarUpdateMoneyChange(benchmark::State& state) {
 }
 BENCHMARK(BM_BarUpdateMoneyChange)->Unit(benchmark::kMillisecond);
 
-// The bare floor: one texture upload, one quad, one swap, straight into the window.
-void BM_BareGLPresent(benchmark::State& state) { presentfloor::RunBarePresent(state); }
-BENCHMARK(BM_BareGLPresent)->Unit(benchmark::kMillisecond);
+// The floor: a screen-sized framebuffer copied into the window, one swap.
+void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
+BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return floorratio::Main(argc, argv); }

@@ -59,7 +59,7 @@ void SetUpTown() {
   g_GoalMgr.AddGoalFromRawData(26, 2, 1, 10, 0);
 }
 
-void BM_BarePresentFloor(benchmark::State& state) { presentfloor::RunBarePresent(state); }
+void BM_BarePresentFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
 BENCHMARK(BM_BarePresentFloor)->UseRealTime();
 
 void BM_GoalFrame(benchmark::State& state) {

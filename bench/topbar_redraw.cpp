@@ -1,4 +1,5 @@
-// Cost of the top bar beside the bare OpenGL present floor of the same run: the worst redraw (five
+// Cost of the top bar beside the floor of the same run (a screen-sized framebuffer copied into the
+// window and swapped): the worst redraw (five
 // long goals that run the whole shrink loop on both lines, the labels composed, the image uploaded
 // and stamped onto the work and back pages), which must stay within 2x the floor so the frame that
 // redraws still fits the 25 ms tick; and one frame of the bar's behaviours with both power fills
@@ -8,6 +9,7 @@
 
 #include <string>
 
+#include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "base/fen/FenInfo.h"
 #include "base/fen/FenInfoLoad.h"
@@ -126,8 +128,10 @@ void BM_TopBarBehavioursFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TopBarBehavioursFrame)->Unit(benchmark::kMicrosecond);
 
-// The bare floor: one texture upload, one quad, one swap, straight into the window.
-void BM_BareGLPresent(benchmark::State& state) { presentfloor::RunBarePresent(state); }
-BENCHMARK(BM_BareGLPresent)->Unit(benchmark::kMillisecond);
+// The floor: a screen-sized framebuffer copied into the window, one swap.
+void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
+BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return floorratio::Main(argc, argv, {}, {"BM_TopBarBehavioursFrame"}); }

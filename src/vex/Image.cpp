@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "base/rez/RezMgr.h"
+#include "devices/display/DirectDrawMgr.h"
 #include "devices/display/DirectSurfLoad.h"
+#include "devices/display/ImageKit.h"
 #include "vex/ImageMgr.h"
 #include "vex/RleSprite.h"
 #include "vex/Page.h"
@@ -107,6 +110,9 @@ BOOL CImage::Init(CRezItm* item, int key) {
   if (!item) return 0;
   const int type = TypeCodeOfRezType(item->GetType());
   if (!type) return 0;
+  if (type == IMAGETYPE_PNG && m_pVex && m_pVex->GetImageMgr())
+    if (const std::unique_ptr<CxImage> decoded = m_pVex->GetImageMgr()->TakeDecodedAhead(item))
+      return InitDecodedPng(*decoded, key, HasMarker(item->GetName(), kSysMemMarkers) ? 1 : 0);
   const unsigned char* data = item->Load();
   if (!data) return 0;
   const BOOL result = Init(data, type, int(std::min<DWORD>(item->GetSize(), 0x7FFFFFFF)), key,
@@ -139,6 +145,18 @@ BOOL CImage::InitSurface(const unsigned char* data, int type, int size, int key,
     m_nAdjX = m_nAdjY = 0;
     return 0;
   }
+  TakeSurfaceSize();
+  return 1;
+}
+
+BOOL CImage::InitDecodedPng(const CxImage& decoded, int key, int sysMem) {
+  CDirectDrawMgr* dd = DrawMgrOf(m_pVex);
+  if (!dd) return 0;
+  DWORD caps = 0;
+  if (sysMem || CImageMgr::s_bSysMemWanted) caps |= DDSCAPS_SYSTEMMEMORY;
+  m_nAdjX = m_nAdjY = 0;
+  m_pSurface = dd->AddOffscreenSurfaceFromDecodedPng(decoded, caps, key ? CImageMgr::s_dwSrcColorKey : 0xFFFFFFFF);
+  if (!m_pSurface) return 0;
   TakeSurfaceSize();
   return 1;
 }

@@ -7,7 +7,9 @@
 
 #include "base/rez/RezMgr.h"
 #include "devices/display/DirectSurfLoad.h"
+#include "devices/display/ImageKit.h"
 #include "vex/Image.h"
+#include "vex/ImageDecodeAhead.h"
 #include "vex/ImageSet.h"
 #include "vex/Page.h"
 #include "vex/PageMgr.h"
@@ -128,9 +130,36 @@ int CImageMgr::AddImageSet(CRezDir* dir, const char* name) {
   return added;
 }
 
+void CImageMgr::ListPngsToLoad(CRezDir* dir, bool named, std::vector<CRezItm*>& items) const {
+  for (CRezDir* sub = dir->GetFirstSubDir(); sub; sub = dir->GetNextSubDir(sub)) ListPngsToLoad(sub, true, items);
+  if (named) CImageSet::ListPngsToLoad(m_pVex, dir, items);
+}
+
+std::unique_ptr<CxImage> CImageMgr::TakeDecodedAhead(CRezItm* item) {
+  return m_pDecodeAhead ? m_pDecodeAhead->Take(item) : nullptr;
+}
+
 int CImageMgr::AddImageSets(CRezDir* dir, const char* prefix, const char* separator) {
   if (!dir) return 0;
   const std::string base = prefix ? prefix : "";
+  // The outermost call decodes the tree's pictures ahead, on worker threads; the surfaces are
+  // still made here, one by one, in the same order.
+  bool mine = false;
+  if (!m_pDecodeAhead && m_pVex && !m_pVex->IsFlagSet(VEXF_FIRSTIMAGEONLY)) {
+    std::vector<CRezItm*> items;
+    ListPngsToLoad(dir, !base.empty(), items);
+    if (CImageDecodeAhead::WorkerCount(items.size()) > 0) {
+      m_pDecodeAhead = std::make_unique<CImageDecodeAhead>(std::move(items));
+      mine = true;
+    }
+  }
+  struct EndDecodeAhead {
+    std::unique_ptr<CImageDecodeAhead>& held;
+    bool mine;
+    ~EndDecodeAhead() {
+      if (mine) held.reset();
+    }
+  } end{m_pDecodeAhead, mine};
   int count = 0;
   for (CRezDir* sub = dir->GetFirstSubDir(); sub; sub = dir->GetNextSubDir(sub))
     count += AddImageSets(sub, SetNameOf(base, separator, sub->GetName()).c_str(), separator);

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/platform/MFCMaps.h"
 #include "devices/display/DDrawTypes.h"
+#include "vex/ImageDecodeAhead.h"
 #include "vex/VexObj.h"
 
 class CImage;
@@ -16,6 +19,7 @@ class CRezDir;
 class CRezItm;
 class CRezMgr;
 class CDirectSurfCustomImageDecoderBase;
+class CxImage;
 
 class CImageMgr : public CVexObj {
  public:
@@ -77,6 +81,10 @@ class CImageMgr : public CVexObj {
   // Registers the one custom decoder (replacing an earlier one); 0 for null.
   static int AddCustomImageFormat(CDirectSurfCustomImageDecoderBase* decoder);
 
+  // While a folder tree loads: the item's PNG picture decoded ahead on a worker thread, or null
+  // (the picture is then read the usual way).
+  std::unique_ptr<CxImage> TakeDecodedAhead(CRezItm* item);
+
   static DWORD s_dwSrcColorKey;
   static BOOL s_bSysMemWanted;
   static DDBLTFX s_ddBltFx;
@@ -88,5 +96,9 @@ class CImageMgr : public CVexObj {
   template <class Fn>
   int WalkRegisteredSets(CRezDir* dir, const std::string& prefix, const char* separator, Fn fn);
 
+  // The PNG items a load of the tree will add, in the order it adds them.
+  void ListPngsToLoad(CRezDir* dir, bool named, std::vector<CRezItm*>& items) const;
+
   CMapStringToOb m_mapSets{10};
+  std::unique_ptr<CImageDecodeAhead> m_pDecodeAhead;  // while a folder tree loads
 };

@@ -122,6 +122,16 @@ int CImageSet::RemoveImage(int n) {
   return 1;
 }
 
+void CImageSet::ListPngsToLoad(CVex* vex, CRezDir* dir, std::vector<CRezItm*>& items) {
+  if (!dir || !vex) return;
+  const bool loadAll = vex->IsFlagSet(VEXF_LOADALLIMAGES) != 0;
+  for (CRezTyp* type = dir->GetFirstType(); type; type = dir->GetNextType(type)) {
+    if (CImage::TypeCodeOfRezType(type->GetType()) != IMAGETYPE_PNG) continue;
+    for (CRezItm* item = dir->GetFirstItem(type); item; item = dir->GetNextItem(item))
+      if (loadAll || !HasMarker(item->GetName(), kLoadLaterMarkers)) items.push_back(item);
+  }
+}
+
 int CImageSet::AddImages(CRezDir* dir) {
   if (!dir || !m_pVex) return 0;
   const bool loadAll = m_pVex->IsFlagSet(VEXF_LOADALLIMAGES) != 0;

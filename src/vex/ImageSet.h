@@ -31,6 +31,8 @@ class CImageSet : public CVexObj {
   virtual BOOL Init(const char* name);
   // The frames of one archive folder; the number added.
   virtual int AddImages(CRezDir* dir);
+  // The PNG items AddImages(dir) would load, in its order, added to `items`.
+  static void ListPngsToLoad(CVex* vex, CRezDir* dir, std::vector<CRezItm*>& items);
   // Each AddImage makes frame n (id n); null when n is taken or the frame cannot be made.
   virtual CImage* AddImage(CRezItm* item, int n, int key);
   virtual CImage* AddImage(const char* path, int n, int key);

@@ -332,4 +332,61 @@ TEST_F(ImageSetTest, MemoryIsCountedBySetPrefix) {
   EXPECT_EQ(Images()->GetImageMemory("", 0), 2u * 4 * 2 * 4 + 2 * 2 * 4 + 3 * sizeof(CImage));
 }
 
+
+// A tree big enough that its pictures are decoded ahead on worker threads: every frame must be
+// what loading its item alone makes (size, pixels with the key turned transparent, colour key),
+// a damaged picture is left out as it always was, and of two items with one frame number the
+// first in the folder wins.
+TEST_F(ImageSetTest, ManyPicturesLoadAsEachAloneWould) {
+  CImageMgr* images = Images();
+  TestArchive archive;
+  int pictures = 0;
+  for (int folder = 0; folder < 6; ++folder)
+    for (int n = 1; n <= 6; ++n, ++pictures) {
+      const int w = 3 + pictures % 5, h = 2 + pictures % 3;
+      const std::string png = PngOf(MakePicture(w, h, [&](int x, int y) {
+        return (x + y + pictures) % 4 == 0 ? kMagenta : RGBA(BYTE(pictures * 7), BYTE(x * 30), BYTE(y * 40), 255);
+      }));
+      archive.Add("ART/F" + std::to_string(folder) + "/0" + std::to_string(n) + ".PNG", png);
+    }
+  const std::string damaged = SolidPng(4, 4, RGBA(1, 2, 3, 255)).substr(0, 40);
+  archive.Add("ART/F2/07.PNG", damaged);
+  archive.Add("ART/F3/1.PNG", SolidPng(5, 5, RGBA(9, 9, 9, 255)));  // the same frame number as 01
+  archive.Add("ART/F4/08-IL.PNG", SolidPng(2, 2, RGBA(8, 8, 8, 255)));  // left for later
+  ASSERT_TRUE(archive.Open(rez));
+  ASSERT_EQ(images->AddImageSets(Dir("ART"), "ART", "_"), 6);
+
+  for (int folder = 0; folder < 6; ++folder) {
+    const std::string name = "ART_F" + std::to_string(folder);
+    CImageSet* set = images->GetImageSet(name.c_str());
+    ASSERT_NE(set, nullptr) << name;
+    EXPECT_EQ(set->GetNumValidImages(), 6) << name << ": the damaged and the later pictures are not frames";
+    CRezDir* dir = rez.GetDirFromPath(("ART/F" + std::to_string(folder)).c_str());
+    std::set<int> seen;
+    for (CRezTyp* type = dir->GetFirstType(); type; type = dir->GetNextType(type))
+      for (CRezItm* item = dir->GetFirstItem(type); item; item = dir->GetNextItem(item)) {
+        const int n = CImageSet::atoi(item->GetName());
+        if (std::strstr(item->GetName(), "-IL") || !seen.insert(n).second) continue;
+        CImage* loaded = set->GetImage(n);
+        CImage* alone = images->AddImage(item, "ALONE", n, 1);
+        if (!alone) {
+          EXPECT_EQ(loaded, nullptr) << name << " " << item->GetName();
+          images->RemoveImageSet("ALONE");
+          continue;
+        }
+        ASSERT_NE(loaded, nullptr) << name << " " << item->GetName();
+        DIRECTDRAWSURFACE3* a = loaded->GetSurface()->GetSurface();
+        DIRECTDRAWSURFACE3* b = alone->GetSurface()->GetSurface();
+        ASSERT_EQ(a->Width(), b->Width());
+        ASSERT_EQ(a->Height(), b->Height());
+        EXPECT_EQ(std::memcmp(a->Pixels(), b->Pixels(), size_t(a->Width()) * size_t(a->Height()) * 4), 0)
+            << name << " " << item->GetName();
+        EXPECT_EQ(a->HasColorKey(), b->HasColorKey());
+        EXPECT_EQ(a->ColorKey(), b->ColorKey());
+        EXPECT_EQ(loaded->GetBltFastTrans(), alone->GetBltFastTrans());
+        images->RemoveImageSet("ALONE");
+      }
+  }
+}
+
 }  // namespace

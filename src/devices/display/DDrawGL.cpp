@@ -9,6 +9,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -97,6 +99,21 @@ struct GLState {
   GLuint texelProgram = 0;   // 0 when the context cannot make it: fixed function then
   bool texelProgramOn = false;
   bool alphaTestOn = false;
+  // Draws of surface pictures wait here while they share a target, a texture and the way they
+  // are drawn, and go out together as one vertex array: a software renderer's cost per draw
+  // call is many times a small sprite's pixels. Everything else the device does to OpenGL
+  // sends them first, so the order of what is drawn never changes.
+  struct Batch {
+    const GLSurfaceTarget* target = nullptr;  // null: nothing waits
+    GLuint texture = 0;
+    float alpha = 1;
+    bool blend = false;
+    bool texelOnly = false;
+    bool cutOut = false;
+    DDrawBlend func = DDrawBlend::Over;
+    std::vector<GLfloat> vertices;  // per corner: texture s, t, then x, y
+  } batch;
+  std::vector<DDrawGLDrawn>* recording = nullptr;
 };
 
 // Never destroyed: surfaces freed during program exit may still reach it.
@@ -105,9 +122,13 @@ GLState& State() {
   return *state;
 }
 
+void FlushBatch();
+
 void EndContext() {
   GLState& s = State();
   if (s.context) {
+    SDL_GL_MakeCurrent(s.window, s.context);
+    FlushBatch();
     SDL_GL_MakeCurrent(s.window, s.context);
     if (s.scratchTexture) glDeleteTextures(1, &s.scratchTexture);
     SDL_GL_DeleteContext(s.context);
@@ -124,6 +145,12 @@ void EndContext() {
   ++s.generation;
 }
 
+const char* const kTexelShaderSource =
+    "#version 120\n"
+    "#extension GL_ARB_texture_rectangle : require\n"
+    "uniform sampler2DRect picture;\n"
+    "void main() { gl_FragColor = texture2DRect(picture, gl_TexCoord[0].xy); }\n";
+
 // The fragment stage of a copy at full strength: the texel as it is. Fixed-function texturing
 // would also divide the coordinates and multiply by the (white) colour, which costs a software
 // renderer a good part of each pixel. Vertices stay fixed-function.
@@ -133,11 +160,7 @@ GLuint MakeTexelProgram() {
       !gl.CreateProgram || !gl.AttachShader || !gl.LinkProgram || !gl.GetProgramiv || !gl.DeleteProgram ||
       !gl.UseProgram)
     return 0;
-  static const char* const kSource =
-      "#version 120\n"
-      "#extension GL_ARB_texture_rectangle : require\n"
-      "uniform sampler2DRect picture;\n"
-      "void main() { gl_FragColor = texture2DRect(picture, gl_TexCoord[0].xy); }\n";
+  const char* const kSource = DDrawGL_TexelShaderSource();
   const GLuint shader = gl.CreateShader(GL_FRAGMENT_SHADER);
   if (!shader) return 0;
   gl.ShaderSource(shader, 1, &kSource, nullptr);
@@ -166,6 +189,22 @@ void SetTextureParameters() {
   glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+// A software renderer takes and frees megabytes for every frame it renders (its bins and
+// scratch buffers), on the drawing thread and on its own threads. Left to its defaults the C
+// library hands large blocks back to the system and takes them again each frame, and every
+// return makes the kernel flush the address translations of all the process's threads, which on
+// a busy machine costs more than the drawing. Freed memory is kept for the next frame instead.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+  static const bool kept = [] {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+  }();
+  (void)kept;
+#endif
+}
+
 bool EnsureContext() {
   GLState& s = State();
   if (s.context) {
@@ -173,6 +212,7 @@ bool EnsureContext() {
     return true;
   }
   if (!s.window) return false;
+  KeepFreedMemory();
   SDL_GLContext context = SDL_GL_CreateContext(s.window);
   if (!context) return false;
   if (SDL_GL_MakeCurrent(s.window, context) != 0 || !s.gl.Load()) {
@@ -202,6 +242,7 @@ bool EnsureContext() {
 // framebuffer cannot be completed.
 bool BuildTarget(GLSurfaceTarget& t) {
   GLState& s = State();
+  FlushBatch();
   t.generation = s.generation;
   glGenTextures(1, &t.texture);
   glBindTexture(GL_TEXTURE_RECTANGLE, t.texture);
@@ -243,6 +284,7 @@ bool Bind(GLSurfaceTarget& t) {
   if (!EnsureContext()) return false;
   if (t.generation != s.generation && !BuildTarget(t)) return false;
   if (s.bound == &t) return true;
+  FlushBatch();
   s.gl.BindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
   glViewport(0, 0, t.width, t.height);
   glMatrixMode(GL_PROJECTION);
@@ -273,6 +315,45 @@ void SetFragments(bool texelOnly, bool cutOut) {
       glDisable(GL_ALPHA_TEST);
     }
   }
+}
+
+// How a drawn picture's fragments meet the target: the fragment stage, the alpha test, the
+// blending and the colour (white at the given strength). The blend function goes back to the
+// usual one at the end of each draw, as the rest of the device expects.
+void SetDrawState(float alpha, bool blend, DDrawBlend func, bool texelOnly, bool cutOut) {
+  glColor4f(1, 1, 1, alpha);
+  SetFragments(texelOnly, cutOut);
+  if (blend && !cutOut) {
+    glEnable(GL_BLEND);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  switch (func) {
+    case DDrawBlend::Over: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    case DDrawBlend::Additive: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+    case DDrawBlend::Replace: glBlendFunc(GL_SRC_ALPHA, GL_ZERO); break;
+  }
+}
+
+// Sends the waiting draws into the target they were made for, which is still bound (binding
+// another target sends them first).
+void FlushBatch() {
+  GLState& s = State();
+  GLState::Batch& b = s.batch;
+  if (!b.target) return;
+  b.target = nullptr;
+  if (b.vertices.empty()) return;
+  glBindTexture(GL_TEXTURE_RECTANGLE, b.texture);
+  SetDrawState(b.alpha, b.blend, b.func, b.texelOnly, b.cutOut);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), b.vertices.data());
+  glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), b.vertices.data() + 2);
+  glDrawArrays(GL_QUADS, 0, GLsizei(b.vertices.size() / 4));
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  b.vertices.clear();
 }
 
 void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, float db) {
@@ -354,6 +435,7 @@ void Letterbox(int pw, int ph, int dw, int dh, int& x, int& y, int& w, int& h) {
 // such copies). Sources reaching past their picture and copies within one target take the
 // quad, whose clamping and ordering differ. The destination stays bound for drawing.
 bool CopyPicture(GLSurfaceTarget& src, GLSurfaceTarget& dst, const RECT& sr, const RECT& dr) {
+  FlushBatch();
   const int w = sr.right - sr.left, h = sr.bottom - sr.top;
   if (&src == &dst || w <= 0 || h <= 0 || dr.right - dr.left != w || dr.bottom - dr.top != h) return false;
   if (sr.left < 0 || sr.top < 0 || sr.right > src.width || sr.bottom > src.height) return false;
@@ -369,6 +451,7 @@ bool CopyPicture(GLSurfaceTarget& src, GLSurfaceTarget& dst, const RECT& sr, con
 // Gives the borrower of the screen's picture its picture back (a plain copy).
 void SettleLoan() {
   GLState& s = State();
+  FlushBatch();
   GLSurfaceTarget* borrower = s.lentTo;
   GLSurfaceTarget* lender = s.lender;
   s.lentTo = s.lender = nullptr;
@@ -423,6 +506,7 @@ bool PrepareSpare(int width, int height) {
 // Swaps a target's objects with the screen's for an unblended whole-picture copy onto it.
 bool LendToScreen(GLSurfaceTarget& src, GLSurfaceTarget& primary, const RECT& sr, const RECT& dr) {
   GLState& s = State();
+  FlushBatch();
   if (!primary.isPrimary || &src == &primary || src.width != primary.width || src.height != primary.height ||
       !IsWhole(sr, src) || !IsWhole(dr, primary) || src.generation != primary.generation)
     return false;
@@ -520,6 +604,10 @@ class GLBackend : public DDrawBackend {
   bool MakeRenderTarget(GLSurfaceTarget& target) override { return EnsureContext() && BuildTarget(target); }
   void FreeTarget(GLSurfaceTarget& target) override {
     GLState& s = State();
+    if (s.context) {
+      SDL_GL_MakeCurrent(s.window, s.context);
+      FlushBatch();
+    }
     if (s.bound == &target) s.bound = nullptr;
     if (&target == s.lentTo) {
       s.lentTo = s.lender = nullptr;
@@ -540,6 +628,10 @@ class GLBackend : public DDrawBackend {
   }
   void FreeTexture(DIRECTDRAWSURFACE3& surface) override {
     GLState& s = State();
+    if (s.context && s.batch.target && s.batch.texture == surface.m_texture) {
+      SDL_GL_MakeCurrent(s.window, s.context);
+      FlushBatch();
+    }
     if (surface.m_texture && surface.m_textureGeneration == s.generation && s.context) {
       SDL_GL_MakeCurrent(s.window, s.context);
       glDeleteTextures(1, &surface.m_texture);
@@ -550,6 +642,7 @@ class GLBackend : public DDrawBackend {
   void Composite(GLSurfaceTarget& target, const BYTE* pixels) override {
     GLState& s = State();
     if (!EnsureContext()) return;
+    FlushBatch();
     BeforeWrite(target, false);
     if (!Bind(target)) return;
     if (!s.scratchTexture) glGenTextures(1, &s.scratchTexture);
@@ -567,6 +660,7 @@ class GLBackend : public DDrawBackend {
 
   void Fill(GLSurfaceTarget& target, const RECT& rect, const float rgba[4], bool blend) override {
     if (!EnsureContext()) return;
+    FlushBatch();
     BeforeWrite(target, !blend && rect.left <= 0 && rect.top <= 0 && rect.right >= target.width &&
                             rect.bottom >= target.height);
     if (!Bind(target)) return;
@@ -596,6 +690,7 @@ class GLBackend : public DDrawBackend {
   void RefreshTexture(DIRECTDRAWSURFACE3& surface) override {
     GLState& s = State();
     if (!EnsureContext()) return;
+    if (s.batch.target && s.batch.texture == surface.m_texture) FlushBatch();
     if (surface.m_texture && surface.m_textureGeneration == s.generation) {
       glBindTexture(GL_TEXTURE_RECTANGLE, surface.m_texture);
       glTexSubImage2D(GL_TEXTURE_RECTANGLE, 0, 0, 0, surface.Width(), surface.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
@@ -620,7 +715,10 @@ class GLBackend : public DDrawBackend {
     if (!EnsureContext()) return;
     GLSurfaceTarget* srcTarget = src.Target();
     const bool plainCopy = !blend && alpha >= 1.0f;
-    if (srcTarget) BeforeRead(*srcTarget);
+    if (srcTarget) {
+      FlushBatch();
+      BeforeRead(*srcTarget);
+    }
     // An unscaled copy of a whole picture from another target replaces every pixel of dst.
     const bool replacesDst = plainCopy && srcTarget && srcTarget != &dst && srcTarget->generation == s.generation &&
                              IsWhole(dr, dst) && sr.left >= 0 && sr.top >= 0 && sr.right - sr.left == dst.width &&
@@ -647,7 +745,6 @@ class GLBackend : public DDrawBackend {
     } else {
       if (!src.m_texture || src.m_textureGeneration != s.generation) RefreshTexture(src);
       if (blend && func != DDrawBlend::Replace && !TrimToInk(src, sr, dr)) return;
-      glBindTexture(GL_TEXTURE_RECTANGLE, src.m_texture);
     }
     float st = float(sr.top), sb = float(sr.bottom);
     // An ordinary framebuffer's texture has its first row at the bottom of the picture.
@@ -655,24 +752,37 @@ class GLBackend : public DDrawBackend {
       st = float(srcTarget->height - sr.top);
       sb = float(srcTarget->height - sr.bottom);
     }
-    glColor4f(1, 1, 1, alpha);
     // Blending a picture whose pixels are all opaque or all transparent over the destination
     // writes the opaque ones as they are and leaves the rest: the same as dropping the
     // transparent fragments and writing the others, which skips the read of the destination.
     const bool cutOut = blend && func == DDrawBlend::Over && alpha >= 1.0f && !srcTarget && src.m_textureAllOrNothing;
-    SetFragments(alpha >= 1.0f, cutOut);
-    if (blend && !cutOut) {
-      glEnable(GL_BLEND);
-    } else {
-      glDisable(GL_BLEND);
+    const bool texelOnly = alpha >= 1.0f;
+    if (s.recording)
+      s.recording->push_back(
+          DDrawGLDrawn{&src, srcTarget, &dst, sr, dr, alpha, blend, int(func), cutOut, texelOnly && s.texelProgram});
+    if (srcTarget) {
+      SetDrawState(alpha, blend, func, texelOnly, cutOut);
+      Quad(float(sr.left), st, float(sr.right), sb, float(dr.left), float(dr.top), float(dr.right),
+           float(dr.bottom));
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      return;
     }
-    switch (func) {
-      case DDrawBlend::Over: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
-      case DDrawBlend::Additive: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
-      case DDrawBlend::Replace: glBlendFunc(GL_SRC_ALPHA, GL_ZERO); break;
+    GLState::Batch& b = s.batch;
+    if (b.target != &dst || b.texture != src.m_texture || b.alpha != alpha || b.blend != blend || b.func != func ||
+        b.texelOnly != texelOnly || b.cutOut != cutOut) {
+      FlushBatch();
+      b.target = &dst;
+      b.texture = src.m_texture;
+      b.alpha = alpha;
+      b.blend = blend;
+      b.func = func;
+      b.texelOnly = texelOnly;
+      b.cutOut = cutOut;
     }
-    Quad(float(sr.left), st, float(sr.right), sb, float(dr.left), float(dr.top), float(dr.right), float(dr.bottom));
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const GLfloat sl = GLfloat(sr.left), srr = GLfloat(sr.right), dl = GLfloat(dr.left), dt = GLfloat(dr.top),
+                  drr = GLfloat(dr.right), db = GLfloat(dr.bottom);
+    const GLfloat corners[16] = {sl, st, dl, dt, srr, st, drr, dt, srr, sb, drr, db, sl, sb, dl, db};
+    b.vertices.insert(b.vertices.end(), corners, corners + 16);
   }
 
   // Blending that keeps the destination where the source's alpha is 0 need not cover the
@@ -695,6 +805,7 @@ class GLBackend : public DDrawBackend {
 
   void Read(GLSurfaceTarget& target, int x, int y, int width, int height, BYTE* dst, int pitch) override {
     if (!EnsureContext()) return;
+    FlushBatch();
     BeforeRead(target);
     if (!Bind(target) || width <= 0 || height <= 0) return;
     std::vector<BYTE> rows(size_t(width) * size_t(height) * 4);
@@ -709,6 +820,7 @@ class GLBackend : public DDrawBackend {
   void Present(GLSurfaceTarget& primary) override {
     GLState& s = State();
     if (!EnsureContext()) return;
+    FlushBatch();
     if (primary.generation != s.generation && !BuildTarget(primary)) return;
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(s.window, &dw, &dh);
@@ -730,6 +842,7 @@ class GLBackend : public DDrawBackend {
   bool BeginOutsideDrawing(GLSurfaceTarget& target, unsigned& saved) override {
     GLint previous = 0;
     if (!EnsureContext()) return false;
+    FlushBatch();
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     saved = unsigned(previous);
     BeforeWrite(target, false);
@@ -740,6 +853,7 @@ class GLBackend : public DDrawBackend {
   void EndOutsideDrawing(unsigned saved) override {
     GLState& s = State();
     if (!EnsureContext()) return;
+    FlushBatch();
     s.gl.BindFramebuffer(GL_FRAMEBUFFER, saved);
     s.bound = nullptr;
   }
@@ -781,6 +895,8 @@ void DDrawGL_SetWindow(SDL_Window* window) {
 }
 
 SDL_Window* DDrawGL_GetWindow() { return State().window; }
+void DDrawGL_RecordDraws(std::vector<DDrawGLDrawn>* into) { State().recording = into; }
+const char* DDrawGL_TexelShaderSource() { return kTexelShaderSource; }
 bool DDrawGL_HasContext() { return State().context != nullptr; }
 
 std::unique_ptr<DDrawBackend> DDrawGL_CreateBackend() { return std::make_unique<GLBackend>(); }

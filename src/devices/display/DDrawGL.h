@@ -2,6 +2,10 @@
 // SDL_WINDOW_OPENGL) and handed here; the device makes and keeps one context on it.
 #pragma once
 
+#include <vector>
+
+#include "devices/display/DDraw.h"
+
 struct SDL_Window;
 
 // Sets the window the device draws into; null ends the context. A new window ends the
@@ -10,3 +14,27 @@ void DDrawGL_SetWindow(SDL_Window* window);
 SDL_Window* DDrawGL_GetWindow();
 // True once a context exists on the window.
 bool DDrawGL_HasContext();
+
+// The fragment shader the device draws unscaled, full-strength pictures with (the texel as it
+// is, from a rectangle texture): benchmarks draw their bare OpenGL floors with the same one.
+const char* DDrawGL_TexelShaderSource();
+
+// One picture drawn by the device, as it went to OpenGL: from a surface's texture, or from
+// another drawing target's picture (`sourceTarget` set); the rectangles after trimming, the
+// source's top-down; `func` a DDrawBlend.
+struct DDrawGLDrawn {
+  const DIRECTDRAWSURFACE3* source;
+  const GLSurfaceTarget* sourceTarget;
+  const GLSurfaceTarget* target;
+  RECT srcRect;
+  RECT dstRect;
+  float alpha;
+  bool blend;
+  int func;
+  bool cutOut;     // drawn with the alpha test (fragments of alpha 0 dropped), blending off
+  bool texelOnly;  // drawn with the texel shader
+};
+// While `into` is set, every picture the device draws (beside copies between targets, which
+// the device makes framebuffer copies) is added to it; null stops. For benchmarks that set the
+// device beside bare OpenGL doing the same drawing.
+void DDrawGL_RecordDraws(std::vector<DDrawGLDrawn>* into);

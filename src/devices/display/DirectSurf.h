@@ -144,6 +144,8 @@ class CDirectSurf {
   // depth is the depth the image is compared with to decide on conversion; 0 or less: the display's.
   BOOL InitPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, int depth);
   BOOL InitPng(CDirectDrawMgr* mgr, const char* path, unsigned long caps, int depth);
+  // The same surface as InitPng from PNG data already decoded by DirectSurfLoad_DecodePng.
+  BOOL InitDecodedPng(CDirectDrawMgr* mgr, const CxImage& image, unsigned long caps, int depth);
   BOOL LoadPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, int depth);
   BOOL LoadPng(CDirectDrawMgr* mgr, const char* path, int depth);
   BOOL InitJpg(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, int depth);

@@ -1,6 +1,7 @@
 // Pixel-format conversion: the rows image readers decode (8-bit indices, 16-bit words,
 // 24-bit triplets) written into a surface of its own depth; on the way to 32 bits the
 // engine's colour key becomes alpha 0.
+#include <cstdint>
 #include <cstdio>
 
 #include "devices/display/DirectDrawMgr.h"
@@ -136,22 +137,39 @@ BOOL CDirectSurf::ConvertCopyPixels8To32(const BYTE* rows, const PALETTEENTRY* p
 }
 
 BOOL CDirectSurf::ConvertCopyPixels24To32(const BYTE* rows, int order) {
+  if (!rows) return FALSE;
   const DWORD key = s_pfnGetSourceColorKey ? s_pfnGetSourceColorKey() : 0;
-  const BYTE kr = BYTE(key >> 24), kg = BYTE(key >> 16), kb = BYTE(key >> 8);
   const size_t stride = m_nSrcPitch ? size_t(m_nSrcPitch) : size_t(GetWidth()) * 3;
-  return ConvertRows(rows, 3, stride, order, [&](BYTE* d, const BYTE* s) {
-    if (order == 2) {
-      d[0] = s[2];
-      d[1] = s[1];
-      d[2] = s[0];
-    } else {
-      d[0] = s[0];
-      d[1] = s[1];
-      d[2] = s[2];
+  // Each pixel as one little-endian word (first byte lowest), its colour compared with the key's
+  // in one step: this runs over every pixel of every picture loaded at start-up.
+  const uint32_t keyColour = uint32_t(key >> 24) | uint32_t((key >> 16) & 0xFF) << 8 | uint32_t((key >> 8) & 0xFF) << 16;
+  const bool keyed = key != 0;
+  const bool swap = order == 2;
+  const bool mirror = Mirroring();
+  BYTE* base = mirror ? SysMemCopy_LockBytes(nullptr) : LockBytes(nullptr);
+  if (!base) return FALSE;
+  const int width = GetWidth(), height = GetHeight();
+  const BYTE* src = rows;
+  for (int i = 0; i < height; ++i, src += stride) {
+    BYTE* d = base + GetLineIndex(swap ? height - 1 - i : i);
+    const BYTE* s = src;
+    for (int x = 0; x < width; ++x, s += 3, d += 4) {
+      const uint32_t colour = swap ? uint32_t(s[2]) | uint32_t(s[1]) << 8 | uint32_t(s[0]) << 16
+                                   : uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
+      const uint32_t pixel = colour | (keyed && colour == keyColour ? 0u : 0xFF000000u);
+      d[0] = BYTE(pixel);
+      d[1] = BYTE(pixel >> 8);
+      d[2] = BYTE(pixel >> 16);
+      d[3] = BYTE(pixel >> 24);
     }
-    d[3] = (key != 0 && d[0] == kr && d[1] == kg && d[2] == kb) ? 0 : 255;
-    return d + 4;
-  });
+  }
+  if (mirror) {
+    SysMemCopy_Unlock();
+    BltSysMemCopyToVid(nullptr);
+  } else {
+    Unlock();
+  }
+  return TRUE;
 }
 
 void CDirectSurf::WordToRgb(WORD word, BYTE& red, BYTE& green, BYTE& blue) {

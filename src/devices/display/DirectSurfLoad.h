@@ -12,6 +12,11 @@
 class CDirectDrawMgr;
 class CxImage;
 
+// Decodes PNG data into a kit picture of 24 bits (and its alpha plane), as the PNG readers do
+// before they make the surface; it touches nothing shared, so that several run at once on worker
+// threads. False when the data is not a PNG the kit reads.
+bool DirectSurfLoad_DecodePng(CxImage& image, const BYTE* data, DWORD length);
+
 // Whether PNG alpha reaches the pixels (0 until the game turns it on at start-up; the engine
 // clears it while it loads a page background), whether kit objects keep theirs, and a switch
 // the engine saves and restores around page loads that no reader consults.

@@ -10,6 +10,11 @@
 #include "devices/display/DirectSurfLoad.h"
 #include "devices/display/ImageKit.h"
 
+// PNG of any depth is raised to 24 bits; false when the kit cannot.
+bool DirectSurfLoad_DecodePng(CxImage& image, const BYTE* data, DWORD length) {
+  return data && image.Decode(data, length, CxImage::kFormatPng) && image.IncreaseBpp(24);
+}
+
 namespace {
 
 template <class Fn>
@@ -99,10 +104,7 @@ CDirectSurf::KitAlpha PngAlpha(const CxImage& image) {
                                                       : CDirectSurf::KitAlpha::None;
 }
 
-// PNG of any depth is raised to 24 bits; false when the kit cannot.
-bool DecodePng(CxImage& image, const BYTE* data, DWORD length) {
-  return data && image.Decode(data, length, CxImage::kFormatPng) && image.IncreaseBpp(24);
-}
+bool DecodePng(CxImage& image, const BYTE* data, DWORD length) { return DirectSurfLoad_DecodePng(image, data, length); }
 
 bool Decode24(CxImage& image, const BYTE* data, DWORD length, DWORD format) {
   return data && image.Decode(data, length, format) && image.GetBpp() == 24;
@@ -113,6 +115,11 @@ bool Decode24(CxImage& image, const BYTE* data, DWORD length, DWORD format) {
 BOOL CDirectSurf::InitPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, int depth) {
   CxImage image;
   return DecodePng(image, data, length) && FromKitImage(mgr, image, true, caps, depth, PngAlpha(image), false);
+}
+
+BOOL CDirectSurf::InitDecodedPng(CDirectDrawMgr* mgr, const CxImage& image, unsigned long caps, int depth) {
+  return image.IsValid() && image.GetBpp() == 24 &&
+         FromKitImage(mgr, image, true, caps, depth, PngAlpha(image), false);
 }
 
 BOOL CDirectSurf::LoadPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, int depth) {

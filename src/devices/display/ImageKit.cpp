@@ -22,12 +22,19 @@ void CxImage::Destroy() {
   m_alpha.shrink_to_fit();
 }
 
-bool CxImage::Create(DWORD width, DWORD height, DWORD bpp) {
+bool CxImage::Create(DWORD width, DWORD height, DWORD bpp, bool blank) {
   Destroy();
   if (!SizeAllowed(width, height) || (bpp != 8 && bpp != 24)) return false;
   const DWORD pitch = ((width * (bpp / 8)) + 3) & ~3u;
   try {
-    m_bits.assign(static_cast<size_t>(pitch) * height, 0);
+    if (blank) {
+      m_bits.assign(static_cast<size_t>(pitch) * height, 0);
+    } else {
+      m_bits.resize(static_cast<size_t>(pitch) * height);
+      const DWORD used = width * (bpp / 8);
+      if (used != pitch)
+        for (DWORD y = 0; y < height; ++y) std::memset(m_bits.data() + size_t(y) * pitch + used, 0, pitch - used);
+    }
     if (bpp == 8) {
       m_palette.resize(256);
       for (int i = 0; i < 256; ++i) {
@@ -78,9 +85,9 @@ bool CxImage::IncreaseBpp(DWORD bpp) {
   if (!IsValid() || bpp != 24) return false;
   if (m_bpp == 24) return true;
   const DWORD pitch = ((m_width * 3) + 3) & ~3u;
-  std::vector<BYTE> bits;
+  std::vector<BYTE, CxUnclearedAllocator<BYTE>> bits;
   try {
-    bits.assign(static_cast<size_t>(pitch) * m_height, 0);
+    bits.resize(static_cast<size_t>(pitch) * m_height);  // every pixel is written below
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -93,6 +100,7 @@ bool CxImage::IncreaseBpp(DWORD bpp) {
       dst[3 * x + 1] = e.green;
       dst[3 * x + 2] = e.red;
     }
+    std::memset(dst + size_t(m_width) * 3, 0, pitch - m_width * 3);
   }
   m_bits.swap(bits);
   m_palette.clear();
@@ -101,10 +109,14 @@ bool CxImage::IncreaseBpp(DWORD bpp) {
   return true;
 }
 
-bool CxImage::AlphaCreate() {
+bool CxImage::AlphaCreate(bool blank) {
   if (!IsValid()) return false;
   try {
-    m_alpha.assign(static_cast<size_t>(m_width) * m_height, 255);
+    if (blank) {
+      m_alpha.assign(static_cast<size_t>(m_width) * m_height, 255);
+    } else {
+      m_alpha.resize(static_cast<size_t>(m_width) * m_height);
+    }
   } catch (const std::bad_alloc&) {
     m_alpha.clear();
     return false;

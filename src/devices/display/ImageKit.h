@@ -5,7 +5,30 @@
 #include "base/platform/WinTypes.h"
 
 #include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
+
+// An allocator whose vectors grow without clearing what they add: for pixel buffers that a
+// decoder writes in full straight afterwards.
+template <class T>
+struct CxUnclearedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = CxUnclearedAllocator<U>;
+  };
+  CxUnclearedAllocator() = default;
+  template <class U>
+  CxUnclearedAllocator(const CxUnclearedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 // One colour as the pixel accessors hand it over: blue, green, red and a spare byte.
 struct tagRGBQUAD {
@@ -58,7 +81,9 @@ class CxImage {
   // Replaces the content with the decoded data; false (and an invalid image) on any failure.
   bool Decode(const BYTE* data, DWORD length, DWORD format);
   // Makes a blank image (black, palette of greys for 8 bits, no alpha); false for a bad size or depth.
-  bool Create(DWORD width, DWORD height, DWORD bpp);
+  // Unless `blank`, the pixels are left as the memory held them (the row padding is still cleared):
+  // for a decoder about to write every pixel.
+  bool Create(DWORD width, DWORD height, DWORD bpp, bool blank = true);
   void Destroy();
 
   bool IsValid() const { return m_width != 0; }
@@ -79,8 +104,11 @@ class CxImage {
   bool IncreaseBpp(DWORD bpp);
 
   bool AlphaIsValid() const { return !m_alpha.empty(); }
-  // Gives the image an alpha plane, every pixel opaque; false for an invalid image.
-  bool AlphaCreate();
+  // Gives the image an alpha plane, every pixel opaque (unless not `blank`: then as the memory held
+  // it, for a decoder about to write every value); false for an invalid image.
+  bool AlphaCreate(bool blank = true);
+  // The alpha plane's rows, bottom row first, one byte a pixel and no padding; null without one.
+  BYTE* AlphaBits() { return m_alpha.empty() ? nullptr : m_alpha.data(); }
   void AlphaDelete() { m_alpha.clear(); }
   // Alpha at (x, y), y = 0 the bottom row; 0 when out of range or without an alpha plane.
   BYTE AlphaGet(DWORD x, DWORD y) const;
@@ -121,9 +149,9 @@ class CxImage {
   DWORD m_height = 0;
   DWORD m_bpp = 0;
   DWORD m_pitch = 0;
-  std::vector<BYTE> m_bits;
+  std::vector<BYTE, CxUnclearedAllocator<BYTE>> m_bits;
   std::vector<CxImagePalEntry> m_palette;
-  std::vector<BYTE> m_alpha;
+  std::vector<BYTE, CxUnclearedAllocator<BYTE>> m_alpha;
 };
 
 // The format decoders behind CxImage::Decode, one file each. Each fills an image made with Create

@@ -109,9 +109,11 @@ bool ImageKit_DecodePng(CxImage& image, const BYTE* data, size_t length) {
     ok = false;
   }
   if (ok) {
-    ok = image.Create(job.width, job.height, job.indexed ? 8 : 24);
+    // Every pixel and alpha value is written below.
+    ok = image.Create(job.width, job.height, job.indexed ? 8 : 24, false);
     const bool alpha = job.channels == 4 || job.transCount > 0;
-    if (ok && alpha) ok = image.AlphaCreate();
+    if (ok && alpha) ok = image.AlphaCreate(false);
+    BYTE* alphaRows = ok && alpha ? image.AlphaBits() : nullptr;
     if (ok && job.palette != nullptr) {
       CxImagePalEntry* pal = image.GetPalette();
       std::memset(pal, 0, 256 * sizeof(CxImagePalEntry));
@@ -123,21 +125,31 @@ bool ImageKit_DecodePng(CxImage& image, const BYTE* data, size_t length) {
       const BYTE* src = job.rows[y];
       const DWORD row = job.height - 1 - y;
       BYTE* dst = image.GetBits(row);
+      BYTE* alphaRow = alphaRows ? alphaRows + size_t(row) * job.width : nullptr;
       if (job.indexed) {
         std::memcpy(dst, src, job.width);
-        if (alpha) {
-          for (DWORD x = 0; x < job.width; ++x) {
-            image.AlphaSet(x, row, src[x] < job.transCount ? job.trans[src[x]] : 255);
-          }
+        if (alphaRow) {
+          for (DWORD x = 0; x < job.width; ++x) alphaRow[x] = src[x] < job.transCount ? job.trans[src[x]] : 255;
         }
         continue;
       }
-      for (DWORD x = 0; x < job.width; ++x) {
-        const BYTE* px = src + x * job.channels;
-        dst[3 * x] = px[2];
-        dst[3 * x + 1] = px[1];
-        dst[3 * x + 2] = px[0];
-        if (job.channels == 4) image.AlphaSet(x, row, px[3]);
+      if (job.channels == 4) {
+        for (DWORD x = 0; x < job.width; ++x) {
+          const BYTE* px = src + x * 4;
+          dst[3 * x] = px[2];
+          dst[3 * x + 1] = px[1];
+          dst[3 * x + 2] = px[0];
+          alphaRow[x] = px[3];
+        }
+      } else {
+        for (DWORD x = 0; x < job.width; ++x) {
+          const BYTE* px = src + x * 3;
+          dst[3 * x] = px[2];
+          dst[3 * x + 1] = px[1];
+          dst[3 * x + 2] = px[0];
+        }
+        // A colour picture with a transparent colour has its alpha from the expansion: four channels.
+        if (alphaRow) std::memset(alphaRow, 255, job.width);
       }
     }
   }
