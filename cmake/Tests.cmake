@@ -3,6 +3,8 @@
 # binary whose tests carry the CTest label "gl".
 find_package(GTest REQUIRED)
 include(GoogleTest)
+ardv_pch_owner(ardv_test_pch HEADERS ${ARDV_PCH_STD} <gtest/gtest.h> <SDL.h> ${ARDV_PCH_BASE}
+               LIBS ardv::sdl2 Threads::Threads GTest::gtest)
 
 function(ardv_tests name lib dir)
   file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
@@ -35,9 +37,11 @@ function(ardv_tests name lib dir)
       ARDV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       ARDV_BINARY_DIR="${CMAKE_BINARY_DIR}")
     target_link_libraries(${_target} PRIVATE ${lib} GTest::gtest GTest::gtest_main GTest::gmock)
+    ardv_fast_build(${_target} PCH_FROM ardv_test_pch)
     if(_kind STREQUAL "gl")
-      # Windows on one shared virtual display can take focus from each other: run them one at a time.
-      gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS gl RUN_SERIAL TRUE)
+      # Windows on one shared virtual display can take focus from each other: run them one at a
+      # time, while the tests without a window go on beside them.
+      gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS gl RESOURCE_LOCK display)
     else()
       gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST)
     endif()

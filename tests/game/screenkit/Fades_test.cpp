@@ -51,11 +51,13 @@ struct Recorder {
   }
   static void Present(CVirtPage* page, const RECT& rect) {
     Recorder& r = *s_pActive;
-    const std::vector<uint32_t> picture = Picture(*g_DDraw, page->GetSurface()->GetSurface());
-    for (LONG y = std::max<LONG>(rect.top, 0); y < std::min<LONG>(rect.bottom, kH); ++y)
-      for (LONG x = std::max<LONG>(rect.left, 0); x < std::min<LONG>(rect.right, kW); ++x)
-        r.screen[size_t(y) * kW + x] = picture[size_t(y) * kW + x];
-    r.frames.push_back({r.clock.now, r.screen});
+    if (r.keepScreens) {
+      const std::vector<uint32_t> picture = Picture(*g_DDraw, page->GetSurface()->GetSurface());
+      for (LONG y = std::max<LONG>(rect.top, 0); y < std::min<LONG>(rect.bottom, kH); ++y)
+        for (LONG x = std::max<LONG>(rect.left, 0); x < std::min<LONG>(rect.right, kW); ++x)
+          r.screen[size_t(y) * kW + x] = picture[size_t(y) * kW + x];
+    }
+    r.frames.push_back({r.clock.now, r.keepScreens ? r.screen : std::vector<uint32_t>{}});
     const DWORD cost = r.frames.size() == r.stallFrame ? r.stall : r.presentCost;
     r.clock.now += cost;
   }
@@ -66,6 +68,7 @@ struct Recorder {
   DWORD presentCost = 50;
   size_t stallFrame = 0;  // 1-based frame after which the present takes `stall` ms
   DWORD stall = 0;
+  bool keepScreens = true;  // off where a test checks only when the frames come
 };
 Recorder* Recorder::s_pActive = nullptr;
 void (*Recorder::s_pfnReal)(CVirtPage*, const RECT&) = nullptr;
@@ -171,6 +174,7 @@ TEST_F(FadesTest, FastPresentsShowEveryStepOnItsOwn) {
   ComposeOldAndNew();
   Recorder rec(clock);
   rec.presentCost = 0;
+  rec.keepScreens = false;
   const DWORD start = clock.now;
   Fades_DoIntoMiddleTransition(384 * 4);  // a step every 4 ms
   ASSERT_EQ(rec.frames.size(), 384u);
