@@ -17,6 +17,7 @@
 #include "devices/display/DDrawGL.h"
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
+#include "game/app/GameMgr.h"
 #include "game/bar/TopBar.h"
 #include "game/screenkit/Logics.h"
 #include "game/play/PlayState.h"
@@ -109,6 +110,29 @@ void BM_TopBarWorstRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_TopBarWorstRedraw)->Unit(benchmark::kMillisecond);
 
+// The same redraw with the goal lines starting at the size the worst redraw ends them at: each
+// line is laid out once to see that it fits, then drawn. The worst redraw's ratio to this one is
+// what its fitting costs over drawing the texts at their final sizes.
+void BM_TopBarRedrawAtFinalSize(benchmark::State& state) {
+  WithTopBar(state, [&](CVex& vex) {
+    CVirtPage* work = vex.GetPageMgr()->GetWorkPage();
+    CVirtPage* back = vex.GetPageMgr()->GetBackPage();
+    const int start = g_nTopBarGoalFontSizeDefault;
+    g_TopBar.SetDirty();
+    g_TopBar.Update();
+    g_nTopBarGoalFontSizeDefault = g_TopBar.GetLastTextSize();
+    for (auto _ : state) {
+      g_TopBar.SetDirty();
+      g_TopBar.Update();
+      vex.GetFixedMgr()->Draw(work, back);
+      glFinish();
+    }
+    state.counters["goal text size"] = g_TopBar.GetLastTextSize();
+    g_nTopBarGoalFontSizeDefault = start;
+  });
+}
+BENCHMARK(BM_TopBarRedrawAtFinalSize)->Unit(benchmark::kMillisecond);
+
 void BM_TopBarBehavioursFrame(benchmark::State& state) {
   WithTopBar(state, [&](CVex& vex) {
     g_dwDeltaTime = 25;
@@ -134,4 +158,7 @@ BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return floorratio::Main(argc, argv, {}, {"BM_TopBarBehavioursFrame"}); }
+int main(int argc, char** argv) {
+  return floorratio::Main(argc, argv, {{"BM_TopBarWorstRedraw", "BM_TopBarRedrawAtFinalSize"}},
+                          {"BM_TopBarBehavioursFrame"});
+}

@@ -129,7 +129,6 @@ void EndContext() {
   if (s.context) {
     SDL_GL_MakeCurrent(s.window, s.context);
     FlushBatch();
-    SDL_GL_MakeCurrent(s.window, s.context);
     if (s.scratchTexture) glDeleteTextures(1, &s.scratchTexture);
     SDL_GL_DeleteContext(s.context);
   }

@@ -342,13 +342,29 @@ bool CTopBar::DrawText(const char* text, int x, int y, int size, int colourType,
     return g_FenText.Draw(nullptr, nullptr, target, text, l, t, r, b, "Primary", 0, charHeight, colour, kFontOpaque,
                           shadow, shadow, 0, kFontShadowOpacity, 0, flags, charSpacing);
   };
-  // Layout-only passes pick the size; only the final pass touches the image.
+  // Layout-only passes pick the size; only the final pass touches the image. The size is the
+  // first of size, size - step, ... that fits, or the first at or below the smallest allowed: a
+  // text that fits at one size fits at every smaller one, so the sizes are halved rather than
+  // tried one by one (a long goal line needs four layouts instead of thirteen).
   if (shrinkToFit) {
-    layout(nullptr, size);
-    while (g_FenText.DidLastDrawExceedMaxX() && size > kTopBarMinTextSize) {
-      size -= kTopBarTextSizeStep;
-      layout(nullptr, size);
+    int last = 0;  // steps to the first size at or below the smallest allowed
+    while (size - last * kTopBarTextSizeStep > kTopBarMinTextSize) ++last;
+    auto exceeds = [&](int steps) {
+      layout(nullptr, size - steps * kTopBarTextSizeStep);
+      return g_FenText.DidLastDrawExceedMaxX();
+    };
+    int low = 0, high = last;  // the answer lies in [low, high]; high when every size before it exceeds
+    if (last > 0 && !exceeds(0)) high = 0;
+    else if (last > 0) low = 1;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (exceeds(middle)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
     }
+    size -= low * kTopBarTextSizeStep;
   }
   m_nLastTextSize = size;
   return layout(main->GetSurface(), size);
