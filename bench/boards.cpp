@@ -1,4 +1,4 @@
-// Cost of the level boards beside the bare OpenGL present floor of the same run: a frame of the
+// Cost of the level boards beside the framebuffer copy-and-swap floor of the same run: a frame of the
 // pass board with 120 confetti pieces and 28 stars in the air (behaviours, drawing and present),
 // which must stay within 1.5x the floor; composing a board's picture (clean copy, header, talk
 // text, stamp), within 1x; and the dialogue store's Init of six talk files beside a bare parse of
@@ -126,8 +126,8 @@ void WithPassBoard(benchmark::State& state, Body body) {
   });
 }
 
-void BM_BarePresentFloor(benchmark::State& state) { presentfloor::RunBarePresent(state); }
-BENCHMARK(BM_BarePresentFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
+BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PassBoardFrame(benchmark::State& state) {
   WithPassBoard(state, [&] {
@@ -179,4 +179,4 @@ BENCHMARK(BM_BareTalkParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) { return floorratio::Main(argc, argv, "BM_BarePresentFloor"); }
+int main(int argc, char** argv) { return floorratio::Main(argc, argv, {{"BM_TalkStoreInit", "BM_BareTalkParse"}}, {"BM_TalkStoreInit", "BM_BareTalkParse"}); }

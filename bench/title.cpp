@@ -1,4 +1,4 @@
-// Cost of the title screen on the OpenGL display beside the bare OpenGL present floor of the same
+// Cost of the title screen on the OpenGL display beside the framebuffer copy-and-swap floor of the same
 // run: a title frame of the sample town (24 plots with their 9 overlays each, trucks, icons, stars
 // and glows under way; the title's update, the behaviours, the draw and the present), which must
 // stay within 1.5x the floor; and one plot's cell patched (erased, drawn and copied to the pages),
@@ -89,8 +89,8 @@ void WithTitle(benchmark::State& state, Body body) {
   });
 }
 
-void BM_BarePresentFloor(benchmark::State& state) { presentfloor::RunBarePresent(state); }
-BENCHMARK(BM_BarePresentFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
+BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TitleFrame(benchmark::State& state) {
   WithTitle(state, [&](CTitleState* title) {
@@ -139,7 +139,7 @@ BENCHMARK(BM_TitlePatchPlot)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The floor's ratios, and the patch beside the whole composition.
 class Reporter : public floorratio::Reporter {
  public:
-  Reporter() : floorratio::Reporter("BM_BarePresentFloor") {}
+  Reporter() : floorratio::Reporter("BM_CopyAndSwapFloor") {}
   void ReportRuns(const std::vector<Run>& runs) override {
     floorratio::Reporter::ReportRuns(runs);
     for (const Run& run : runs)

@@ -73,6 +73,9 @@ function(ardv_fast_build target)
     set_property(SOURCE ${_s} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP "${_key}_${_batch}")
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # In a batch every test file is an included file, so GCC warns that a fixture in an anonymous
+  # namespace gives its tests "internal linkage from a header": true of the batch, not of the code.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # Files whose file-local names clash with a neighbour's in their batch: each is compiled alone.
@@ -91,6 +94,7 @@ foreach(_f
     tests/game/bar/BarMenuStructures_test.cpp
     tests/game/bar/BarMenus_gl_test.cpp
     tests/game/bar/TopBar_gl_test.cpp
+    tests/game/online/FenServerPost_test.cpp
     tests/game/play/PlayState_test.cpp
     tests/game/play/Presentation_gl_test.cpp
     tests/game/screenkit/ValueMeter_test.cpp  # FenFontInfo.h and TextUtils.h both define FenFontInfo_struct

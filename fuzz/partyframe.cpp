@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/online/FenMultiClient.h"
+#include "vex/Vex.h"
 
 namespace {
 constexpr int kMaxPayload = 512;
@@ -21,6 +22,9 @@ CFenMultiClient& Client() {
   return *client;
 }
 }  // namespace
+
+// The game library reaches the program's engine object, which every program defines.
+CVex g_Vex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -5,6 +5,10 @@
 #include <string>
 
 #include "game/online/UpdateMgr.h"
+#include "vex/Vex.h"
+
+// The game library reaches the program's engine object, which every program defines.
+CVex g_Vex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
