@@ -4,7 +4,8 @@
 # with scripts/fuzz. ARDV_FUZZ_EXTRA_INPUTS may name a folder of further inputs (reproducers):
 # a file named "<target>-<anything>" there is replayed by that target too.
 set(ARDV_FUZZ_EXTRA_INPUTS "" CACHE PATH "Folder of extra fuzz inputs named <target>-*")
-add_library(ardv_fuzz_replay_main OBJECT ${CMAKE_SOURCE_DIR}/tests/fuzzreplay/ReplayMain.cpp)
+add_library(ardv_fuzz_replay_main OBJECT ${CMAKE_SOURCE_DIR}/tests/fuzzreplay/ReplayMain.cpp
+                                         ${CMAKE_SOURCE_DIR}/tests/LeakSuppressions.cpp)
 file(GLOB _replayed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 foreach(_f IN LISTS _replayed)
   get_filename_component(_n ${_f} NAME_WE)
