@@ -2,6 +2,8 @@
 // handlers (mouse flags, key codes and characters, commands), closing and full screen.
 #include "framework/FenGameWnd.h"
 
+#include "base/fen/FenUtf.h"
+
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
 #include "base/platform/WinMisc.h"
@@ -390,6 +392,9 @@ bool CFenGameWnd::WindowProc(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return IsOwnWindowEvent(event.key.windowID) && KeyEvent(event.key);
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+      return TextEvent(event);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
@@ -399,6 +404,50 @@ bool CFenGameWnd::WindowProc(const SDL_Event& event) {
   }
 }
 
+namespace {
+bool s_bTextEntry = false;
+bool s_bComposing = false;
+}  // namespace
+
+void FenGameWnd_SetTextEntry(bool on) {
+  s_bTextEntry = on;
+  s_bComposing = false;
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+bool FenGameWnd_IsTextEntry() { return s_bTextEntry; }
+
+bool CFenGameWnd::TextEvent(const SDL_Event& event) {
+  if (!s_bTextEntry) return false;
+  if (event.type == SDL_TEXTEDITING) {
+    if (!IsOwnWindowEvent(event.edit.windowID)) return false;
+    const bool composing = event.edit.text[0] != 0;
+    if (composing && !s_bComposing) {
+      s_bComposing = true;
+      return OnImeStartComposition(GetHandle(), 0, 0);
+    }
+    if (!composing && s_bComposing) {
+      s_bComposing = false;
+      return OnImeEndComposition(GetHandle(), 0, 0);
+    }
+    return false;
+  }
+  if (!IsOwnWindowEvent(event.text.windowID)) return false;
+  // A committed text ends any composition that led to it.
+  if (s_bComposing) {
+    s_bComposing = false;
+    OnImeEndComposition(GetHandle(), 0, 0);
+  }
+  uint16_t units[SDL_TEXTINPUTEVENT_TEXT_SIZE + 1] = {};
+  FenConvertUTF8ToUTF16(event.text.text, units, SDL_TEXTINPUTEVENT_TEXT_SIZE + 1, FEN_UTF_LENIENT);
+  bool taken = false;
+  for (const uint16_t* u = units; *u; ++u) taken = OnImeChar(*u, 0) || taken;
+  return taken;
+}
+
 bool CFenGameWnd::KeyEvent(const SDL_KeyboardEvent& key) {
   if (key.repeat) return false;  // a held key gives one key-down
   const int code = FenGameWnd_KeyCode(key.keysym.scancode);
@@ -406,7 +455,8 @@ bool CFenGameWnd::KeyEvent(const SDL_KeyboardEvent& key) {
   const int character = FenGameWnd_KeyChar(key.keysym.sym, key.keysym.mod);
   if (key.type == SDL_KEYUP) return OnKeyUp(character, 0);
   const bool down = OnKeyDown(character, code);
-  const bool typed = OnChar(character, 0);
+  // During text entry printable characters come as text events instead.
+  const bool typed = (!s_bTextEntry || character < 32 || character == 127) && OnChar(character, 0);
   return down || typed;
 }
 

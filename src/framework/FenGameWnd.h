@@ -46,6 +46,13 @@ int FenGameWnd_KeyChar(SDL_Keycode key, Uint16 modifiers);
 // is then held to the picture's nearest edge.
 bool FenGameWnd_MapToPicture(int winW, int winH, int picW, int picH, int& x, int& y);
 
+// Text entry, for screens that take a name. While it is on the platform's text input runs (input
+// methods included): typed text reaches the game as UTF-16 units through OnImeChar, a composition
+// through OnImeStartComposition and OnImeEndComposition, and key presses give OnChar only their
+// control characters (Backspace, Return, Escape). Off, keys give their one-byte characters.
+void FenGameWnd_SetTextEntry(bool on);
+bool FenGameWnd_IsTextEntry();
+
 class CFenGameWnd {
  public:
   CFenGameWnd() { Clear(); }
@@ -144,6 +151,7 @@ class CFenGameWnd {
   // Activation and close requests, which reach the game also while it is inactive.
   bool ApplicationProc(const SDL_Event& event);
   bool KeyEvent(const SDL_KeyboardEvent& key);
+  bool TextEvent(const SDL_Event& event);
   bool MouseEvent(const SDL_Event& event);
   bool CloseRequest();
   bool IsOwnWindowEvent(Uint32 windowID) const;

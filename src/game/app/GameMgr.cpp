@@ -42,6 +42,7 @@
 #include "game/app/DlgFuncs.h"
 #include "game/awards/AwardMgr.h"
 #include "game/online/FenScores.h"
+#include "game/online/HighScoreMgr.h"
 #include "game/online/FenServerPost.h"
 #include "game/play/PlayState.h"
 #include "game/app/CustomChannel.h"
@@ -559,6 +560,8 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   Log("Initializing network communications...\n");
   g_FenServerPost.SetFenLog(g_bUseAppLog ? &g_Log : nullptr);
   g_FenServerPost.Init();
+  Log("Initializing the leaderboards...\n");
+  HighScores_InitServerTables();
 
   Log("Loading option settings...\n");
   LoadOptions();
@@ -738,6 +741,7 @@ void CGameMgr::Term() {
   g_pTranslateInput = nullptr;
 
   Log("Terminating the leaderboards...\n");
+  HighScores_TermServerTables();
   CFenScores::TermShared();
   Log("Terminating the network communications...\n");
   g_FenServerPost.Term();

@@ -27,6 +27,7 @@
 #include "game/app/GameMgr.h"
 #include "game/app/MessageBoxState.h"
 #include "game/app/StateMgr.h"
+#include "game/online/HighScoreMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
@@ -225,7 +226,7 @@ bool CGameMgr::OnCommand(WORD code, DWORD id, LONG value) {
       return true;
     case 42045:
       if (value == 42046 && CMessageBoxState::m_nButtonPressed == kMessageBoxYes) postClose();
-      // 42165 (clear the local records) has no tables to empty until the score tables land.
+      if (value == 42165 && CMessageBoxState::m_nButtonPressed == kMessageBoxYes) HighScores_ClearLocalTables();
       return true;
     case 42047:
       g_StateMgr.PushState(6);

@@ -15,6 +15,7 @@
 #include "game/app/GameMgr.h"
 #include "vex/Vex.h"
 #include "vex/VexSoundMgr.h"
+#include "game/online/HighScoreMgr.h"
 
 bool g_bAlwaysDownload = false;
 bool g_bNeverDownload = false;
@@ -90,7 +91,7 @@ void CGameMgr::LoadOptions() {
   m_nNumScoreSubmits = ReadInt("Misc", "NumScoreSubmits", 0);
   g_bDisableRecordsServerCommunications =
       g_bForceDisableInternetHighScores || ReadBool("Misc", "DisableWorldRecords", false);
-  // The local score tables come with the online services.
+  HighScores_LoadLocalTables(g_sIniFile);
   GetPrivateProfileString("Misc", "AppGuid", "", g_sAppGuid, 63, g_sIniFile);
   if (!g_sAppGuid[0]) Utils_CreateGuid(g_sAppGuid, 63, true);
   GetPrivateProfileString("Misc", "VersionSuffix", "", g_sLastVersionSuffix, sizeof g_sLastVersionSuffix, g_sIniFile);
@@ -122,6 +123,7 @@ void CGameMgr::SaveOptions() {
   ModeValues("Misc", "NumModeRuns%i", m_nModePlays, 0, true);
   WriteInt("Misc", "NumScoreSubmits", m_nNumScoreSubmits);
   WriteBool("Misc", "DisableWorldRecords", g_bDisableRecordsServerCommunications);
+  HighScores_SaveLocalTables(g_sIniFile);
   WriteText("Misc", "AppGuid", g_sAppGuid);
   WriteText("Misc", "VersionSuffix", g_sVersionSuffix);
 }

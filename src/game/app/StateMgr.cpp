@@ -23,6 +23,8 @@
 #include "vex/VexSoundMgr.h"
 #include "game/talk/MailState.h"
 #include "game/talk/PopupTipState.h"
+#include "game/online/ScoreNameState.h"
+#include "game/online/ScoresState.h"
 
 CStateMgr g_StateMgr;
 
@@ -98,6 +100,8 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   if (id == kMailStateID) return new CMailState();
   if (id == kPopupTipStateID) return new CPopupTipState();
   if (id == 3) return new CTitleState();
+  if (id == kScoreNameStateID) return new CScoreNameState();
+  if (id == kScoresStateID) return new CScoresState();
   return new CBaseState();
 }
 

@@ -27,6 +27,8 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"MSG_SAVECONFIRM", ""},
     {"MSG_SAVECONFIRM2", ""},
     {"MSG_RESETHOMERECORDSCONFIRMATON", ""},
+    {"NO_HIGH_SCORE_CHEATER_TITLE", ""},
+    {"NO_HIGH_SCORE_CHEATER_BODY", ""},
     {"FIS_USER_GUEST", ""},
     {"FIS_BAR_TAB_MONEY_AND_GOALS", ""},
     {"FIS_BAR_TAB_WORKERS", ""},

@@ -55,6 +55,7 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(Sounds_BadClick, "GAME_BADCLICK")                                         \
   X(Sounds_BadBarButtonClick, "GAME_BADBARBUTTONCLICK")                       \
   X(Sounds_Cheat, "GAME_CHEAT")                                               \
+  X(Sounds_WorkingDialog, "GAME_WORKINGDIALOG")                               \
   X(Sounds_GameplayTip, "GAME_GAMEPLAYTIP")                                   \
   X(Sounds_GameplayTipNext, "GAME_GAMEPLAYTIPNEXT")                           \
   X(HouseSounds_DamageCompound, "GAME_HOUSE_DAMAGECOMPOUND")                  \
