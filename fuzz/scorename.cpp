@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CScoreNameState::s_nHighScoreNameLengthLimit = 1 + data[0] % 130;
   // No engine: nothing is drawn, only the name is edited.
   CScoreNameState box;
-  for (size_t i = 1; i + 2 < size + 1 && i + 2 <= size; i += 3) {
+  for (size_t i = 1; i + 2 < size; i += 3) {
     const WORD unit = static_cast<WORD>(data[i + 1] | (data[i + 2] << 8));
     switch (data[i] % 5) {
       case 0:

@@ -167,11 +167,17 @@ bool CScoresState::Init(DWORD id, int param, void* data, DWORD flags) {
 }
 
 void CScoresState::Term() {
-  CBaseState::Term();
-  if (g_Vex.IsValid()) Utils_RemoveSpriteID(kHighlightSpriteID, true);
+  // The sprites go before the screen's pictures they show.
+  s_FenGui.Term();
+  if (CDynamicMgr* dynamics = g_Vex.IsValid() ? g_Vex.GetDynamicMgr() : nullptr) {
+    for (CDynamic* d = dynamics->GetFirstSprite(); d; d = dynamics->GetNextSprite())
+      if (d->GetID() == kHighlightSpriteID || d->GetID() == kLogoSpriteID || d->GetID() == DWORD(kScoresMenuCommand))
+        d->Remove();
+    dynamics->RemoveAllFlagged();
+  }
   for (CSprite*& s : s_aryLargeTabSprites) s = nullptr;
   for (CSprite*& s : s_arySmallTabSprites) s = nullptr;
-  s_FenGui.Term();
+  CBaseState::Term();
   s_bUiAdded = false;
   Clear();
   g_bCheater = false;

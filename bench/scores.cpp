@@ -1,0 +1,140 @@
+// Cost of the scores screen beside the floor of the same run (a screen-sized framebuffer copied into
+// the window and swapped): one redraw of a full table (the last-game row and 20 rows of five text
+// cells) presented, which must stay within 1.5x the floor; and the resident memory after opening and
+// closing the screen many times beside the memory before, which must stay within 1.05x.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "FloorRatio.h"
+#include "PresentFloor.h"
+#include "base/fen/GameGlobals.h"
+#include "framework/FenFont.h"
+#include "framework/FenText.h"
+#include "game/app/GameText.h"
+#include "game/online/HighScoreMgr.h"
+#include "game/online/ScoresState.h"
+#include "game/screenkit/Fades.h"
+#include "game/screenkit/Logics.h"
+#include "vex/ImageMgr.h"
+#include "vex/Vex.h"
+
+// The game's primary engine, which the program defines.
+CVex g_Vex;
+
+namespace {
+
+const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+long ResidentKb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void AddArt() {
+  CImageMgr* images = g_Vex.GetImageMgr();
+  images->AddImage(1024, 768, "SCORES_BACKGROUND", 1, 0);
+  for (int i = 1; i <= 6; ++i) {
+    images->AddImage(1024, 45, "SCORES_LARGETABS", i, 0);
+    images->AddImage(164, 45, "SCORES_LARGETABHIGHLIGHTS", i, 0);
+  }
+  for (int i = 1; i <= 3; ++i) {
+    images->AddImage(492, 49, "SCORES_SMALLTABS", i, 0);
+    images->AddImage(163, 49, "SCORES_SMALLTABHIGHLIGHTS", i, 0);
+  }
+  for (int i = 1; i <= 4; ++i) images->AddImage(88, 40, "SCORES_BUTTONS_MENU", i, 0);
+  images->AddImage(320, 100, "SCORES_LOGO", 1, 0);
+}
+
+// A window, the engine, the font and full tables; runs body() and takes it all down again.
+template <class Body>
+void WithScores(benchmark::State& state, Body body) {
+  presentfloor::WithDeviceWindow(state, [&] {
+    if (!presentfloor::StartEngine(state, g_Vex)) return;
+    if (!CFenFont::InitFreeTypeLibrary() || !g_FenText.LoadFont(kFontPath, "tahoma", false, 0, true, false, 3000)) {
+      state.SkipWithError("no font");
+      return;
+    }
+    AddLogics(&g_Vex);
+    auto* savedPresent = g_pfnFadesPresent;
+    g_pfnFadesPresent = [](CVirtPage*, const RECT&) {};  // opening's wipe is not what is measured
+    for (CHighScoreMgr* t : g_aryHighScoresAllTypes) t->Init("bench", 25);
+    CHighScoreMgr& local = g_aryHighScoresLocal[0];
+    for (int i = 0; i < 25; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Player number %02i", i);
+      local.AddEntry(name, 600000 + 1000 * i, 12 + i, 3400 + 7 * i, name, "install", 0, 0, 0, false, 0, 0);
+    }
+    g_pLastGameEntry = local.GetEntryAtIndex(4);
+    g_nLevel = 1;
+    body();
+    g_pLastGameEntry = nullptr;
+    for (CHighScoreMgr& t : g_aryHighScoreMgrsRegularAll) t.Term();
+    g_pfnFadesPresent = savedPresent;
+    g_FenText.Term();
+    CFenFont::TermFreeTypeLibrary();
+    g_Vex.Term();
+    CVex::SetSoundDeviceFactory(nullptr);
+  });
+}
+
+void BM_ScoresRedraw(benchmark::State& state) {
+  WithScores(state, [&] {
+    AddArt();
+    CScoresState screen;
+    if (!screen.Init(kScoresStateID, 0, nullptr, 0)) {
+      state.SkipWithError("no screen");
+      return;
+    }
+    screen.SetViewSmallTab(CScoresState::kLocal);
+    for (auto _ : state) {
+      screen.DisplayScoresNormal(false);
+      glFinish();
+    }
+    state.counters["rows"] = screen.GetDrawnRows();
+    screen.Term();
+  });
+}
+BENCHMARK(BM_ScoresRedraw)->Unit(benchmark::kMillisecond);
+
+// Not a frame: the resident memory after opening and closing the screen 20 times per iteration,
+// as a ratio to the memory before the first opening.
+void BM_ScoresOpenCloseMemory(benchmark::State& state) {
+  WithScores(state, [&] {
+    // One opening first, so the fonts' and pages' one-time allocations are in the baseline.
+    AddArt();
+    {
+      CScoresState first;
+      first.Init(kScoresStateID, 0, nullptr, 0);
+      first.Term();
+    }
+    const long before = ResidentKb();
+    for (auto _ : state)
+      for (int i = 0; i < 20; ++i) {
+        AddArt();
+        CScoresState screen;
+        screen.Init(kScoresStateID, 0, nullptr, 0);
+        screen.Term();
+      }
+    const long after = ResidentKb();
+    state.counters["rss before kB"] = double(before);
+    state.counters["rss after kB"] = double(after);
+    state.counters["rss ratio"] = before > 0 ? double(after) / double(before) : 0;
+  });
+}
+BENCHMARK(BM_ScoresOpenCloseMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor: a screen-sized framebuffer copied into the window, one swap.
+void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
+BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return floorratio::Main(argc, argv, {}, {"BM_ScoresOpenCloseMemory"}); }
