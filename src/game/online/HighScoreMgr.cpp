@@ -283,6 +283,7 @@ bool CHighScoreMgr::BeginPutEntriesToServer() {
   if (m_bPutBusy || m_bGetBusy || !m_pDaily || !m_pAllTime) return false;
   Utils_LogTrace("CHighScoreMgr::BeginPutEntriesToServer : m_sBoard = %s\n", m_sBoard);
   m_pDaily->RemoveOutputEntries();
+  m_nPutResultDaily = m_nPutResultAllTime = FENNETSCORES_NO_REQUEST;
   const int64_t now = Now();
   int submits = g_GameMgr.GetNumScoreSubmits();
   int k = 1, r = 0;
@@ -305,9 +306,10 @@ bool CHighScoreMgr::BeginPutEntriesToServer() {
     std::snprintf(board, sizeof board, "daily");
   bool dailyFailed = false;
   if (k > 1) {
-    if (m_pDaily->BeginPutToServer(board, nullptr, 0, r, &g_nLastGameDailyRank, 0, nullptr) == FENNETSCORES_STARTED)
+    if (m_pDaily->BeginPutToServer(board, nullptr, 0, r, &g_nLastGameDailyRank, 0, nullptr) == FENNETSCORES_STARTED) {
       m_bPutBusy = true;
-    else
+      m_nPutResultDaily = FENNETSCORES_STARTED;
+    } else
       dailyFailed = true;
   }
   m_pAllTime->RemoveOutputEntries();
@@ -332,6 +334,7 @@ bool CHighScoreMgr::BeginPutEntriesToServer() {
       if (m_pAllTime->BeginPutToServer(board, nullptr, 0, r, &g_nLastGameAllTimeRank, 0, nullptr) ==
           FENNETSCORES_STARTED) {
         m_bPutBusy = true;
+        m_nPutResultAllTime = FENNETSCORES_STARTED;
       } else {
         m_pDaily->CancelServerComm();
         allTimeFailed = true;
@@ -390,11 +393,12 @@ void CHighScoreMgr::EndGetEntriesFromServer() {
 
 int CHighScoreMgr::CommUpdate() {
   if (m_bPutBusy) {
-    const int daily = m_pDaily->UpdateServerComm();
-    const int allTime = m_pAllTime->UpdateServerComm();
+    // Each board's outcome is kept from the frame it arrives in: one board often ends before the
+    // other, and its client has given the request back by the time the other ends.
+    if (m_nPutResultDaily == FENNETSCORES_STARTED) m_nPutResultDaily = m_pDaily->UpdateServerComm();
+    if (m_nPutResultAllTime == FENNETSCORES_STARTED) m_nPutResultAllTime = m_pAllTime->UpdateServerComm();
+    const int daily = m_nPutResultDaily, allTime = m_nPutResultAllTime;
     if (daily == FENNETSCORES_STARTED || allTime == FENNETSCORES_STARTED) return HIGHSCORE_COMM_WORKING;
-    m_nPutResultDaily = daily;
-    m_nPutResultAllTime = allTime;
     EndPutEntriesToServer();
     const auto ok = [](int c) { return c == FENNETSCORES_DONE || c == FENNETSCORES_NO_REQUEST; };
     return ok(daily) && ok(allTime) ? HIGHSCORE_COMM_DONE : HIGHSCORE_COMM_FAILED;
