@@ -56,14 +56,31 @@ class TipMgrTest : public TownScenario {
     ASSERT_TRUE(TalkTest_AddGroup("General", general));
     ASSERT_TRUE(g_Person.Init(1, false));
     ASSERT_TRUE(g_Worker.Init(CPerson::kWorkerId, false));
+    ResetTown();
+  }
+  // A quiet career level with no hints of its own, the player rich, every counter at 0.
+  void ResetTown() {
+    g_Person.StopTalking();
+    ASSERT_TRUE(g_Worker.Init(CPerson::kWorkerId, false));
     g_User.ResetTipsFlags();
     g_TipMgr.Clear();
-    // Level 6 of the main track has no hints of its own.
+    g_nTrack = 2;
+    g_nPlayMode = 0;
     g_nLevel = 6;
     g_TipMgr.ReInitForLevel(6);
     g_TipMgr.SetLevelTip(2, 1);  // "Intro2" said, so that the career rules stay quiet
     g_dwLevelTimer = 600000;
+    g_dwLevelTime = g_dwDeltaTime = 0;
     g_bDoOfferLessSorryTip = g_bDoLowBallSorryTip = false;
+    g_Player.Init();
+    g_Player.AddMoney(1000000, false);
+    g_Player.AddWorkers(20);
+    g_Player.AddMaterials(5000);
+    g_GameStats.Clear();
+    g_LevelStats.Clear();
+    for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i) g_MapMgr.GetPlotAtIndex(i)->SetState(kPlotNormal);
+    g_MapMgr.ClearSelectedPlot();
+    g_Bar.SetMenu(1, false);
     Silence(20000);
   }
   void TearDown() override {
@@ -208,13 +225,12 @@ TEST_F(TipMgrTest, EachRuleGivesItsHintAndCountsIt) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    SetUp();
+    ResetTown();
     row.setup();
     g_TipMgr.Update();
     EXPECT_EQ(Said(), row.said);
     EXPECT_EQ(Read(row.after), row.after.value);
     EXPECT_FALSE(g_bDoOfferLessSorryTip || g_bDoLowBallSorryTip) << "the flags last one update";
-    TearDown();
   }
 }
 
