@@ -12,3 +12,5 @@ endforeach()
 # The benchmarks that play a sample level read the archive the build packs.
 target_compile_definitions(bench_PlayFrame PRIVATE ARDV_BINARY_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(bench_PlayFrame content)
+target_compile_definitions(bench_hints PRIVATE ARDV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(bench_hints content)

@@ -648,4 +648,5 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"FIS_USER_MGR_ONE", ""},
     {"FIS_BODY_DELETE_USER", "s"},
     {"FIS_SAVE_GAME_WARNING_BODY", ""},
+    {"FIS_SKIP_ENTIRE_TUTORIAL_BODY", ""},
 };

@@ -16,7 +16,8 @@
 #include "game/town/MapPlot.h"
 #include "game/town/Player.h"
 #include "game/town/RadiusMgr.h"
-#include "game/town/TownStandIns.h"
+#include "game/talk/TipMgr.h"
+#include "game/town/EventMgr.h"
 
 namespace {
 

@@ -15,7 +15,8 @@
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
 #include "game/town/Player.h"
-#include "game/town/TownStandIns.h"
+#include "game/talk/TipMgr.h"
+#include "game/town/EventMgr.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
-#include "game/town/TownStandIns.h"
+#include "game/talk/TipMgr.h"
+#include "game/town/EventMgr.h"
 
 const SBarPackageFamily kBarWorkersPackages = {
     3,

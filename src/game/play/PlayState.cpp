@@ -11,7 +11,8 @@
 #include "game/goals/GoalMgr.h"
 #include "game/app/DevMode.h"
 #include "game/mapview/HouseImageMgr.h"
-#include "game/play/PlayStandIns.h"
+#include "game/play/Person.h"
+#include "game/talk/TipMgr.h"
 #include "game/sound/AmbientMgr.h"
 #include "game/app/CheatMgr.h"
 #include "game/town/EventMgr.h"
@@ -55,7 +56,6 @@ int g_nNumPlays = 0;
 
 CPlayState* g_pPlayState = nullptr;
 
-CEmptyBlockStandIn g_TipBlock;
 
 namespace {
 
@@ -96,7 +96,7 @@ BYTE* CPlayState::Save(BYTE* out, const BYTE* end) const {
   if (p) p = g_EventMgr.Save(p, end);
   if (p) p = g_GoalMgr.Save(p, end);
   if (p) p = g_TalkMgr.Save(p, end);
-  if (p) p = g_TipBlock.Save(p, end);
+  if (p) p = g_TipMgr.Save(p, end);
   if (p) p = g_SignMgr.Save(p, end);
   if (p) p = g_AmbientMgr.Save(p, end);
   if (p) p = g_MailMgr.Save(p, end);
@@ -132,7 +132,7 @@ const BYTE* CPlayState::Load(const BYTE* in, const BYTE* end) {
     g_TalkMgr.Init(g_LevelMgr.GetTrack(), g_LevelMgr.GetLevel(), g_LevelMgr.GetHoodID(), g_LevelMgr.GetPersonID());
     p = g_TalkMgr.Load(p, end);
   }
-  if (p) p = g_TipBlock.Load(p, end);
+  if (p) p = g_TipMgr.Load(p, end);
   if (p) p = g_SignMgr.Load(p, end);
   if (p) p = g_AmbientMgr.Load(p, end);
   if (p) p = g_MailMgr.Load(p, end);

@@ -21,7 +21,7 @@
 #include "game/app/DevMode.h"
 #include "game/play/GameplayState.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "game/play/PlayState.h"
 #include "game/screenkit/SpriteUtils.h"
 #include "game/sound/Sounds.h"
@@ -40,7 +40,7 @@
 #include "game/app/StateMgr.h"
 #include "game/screenkit/WeatherEffects.h"
 #include "game/talk/SignMgr.h"
-#include "game/town/TownStandIns.h"
+#include "game/town/EventMgr.h"
 #include "game/app/User.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Sprite.h"
@@ -533,8 +533,7 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
       return true;
     case 45233:
       OnUpdate();
-      // Stand-in until the tips land: the tutorial's remaining instructions are skipped there.
-      ++g_PlayStandIn.tutorialSkips;
+      g_TipMgr.SkipTutorialInstructions();
       return true;
     case 45234:
       if (m_nSubState == 2)

@@ -21,7 +21,6 @@
 #include "game/app/DevMode.h"
 #include "game/screenkit/Fades.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/sound/Sounds.h"
 #include "game/screenkit/SpriteUtils.h"
@@ -39,7 +38,7 @@
 #include "game/talk/TalkMgr.h"
 #include "game/town/ResData.h"
 #include "game/screenkit/WeatherEffects.h"
-#include "game/town/TownStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "game/app/User.h"
 #include "vex/DynamicMgr.h"
 #include "vex/FixedMgr.h"
@@ -130,6 +129,7 @@ bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
   g_pPlayGui = &s_FenGui;
   g_AmbientMgr.Init(g_nMusicVolume);
   g_SignMgr.Init();
+  g_TipMgr.Init();
   std::snprintf(g_sQuitConfirmationPlayFifID, sizeof g_sQuitConfirmationPlayFifID, "%s",
                 "MSG_QUITCONFIRMATION_PLAY");
   if (!g_bDoTravelScreen) {
@@ -241,6 +241,7 @@ void CPlayState::Term() {
   g_Person.Term();
   g_Worker.Term();
   g_TalkMgr.Term();
+  g_TipMgr.Term();
   g_SignMgr.Term();
   g_MailMgr.Term();
   g_RadiusMgr.Term();
@@ -287,6 +288,7 @@ bool CPlayState::EnterLevelStart() {
   g_bGuiButtonClick = g_bRawLeftClick = false;
   g_LevelStats.ResetStats();
   RemoveLeftoverSprites();
+  g_TipMgr.ReInitForLevel(g_nLevel);
   g_SignMgr.EndConfetti(true);
   g_GameMgr.SetLastLevel(g_nLevel, g_nPlayMode);
   g_GameMgr.SetMaxLevel(g_nLevel, g_nPlayMode);

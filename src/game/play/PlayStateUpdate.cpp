@@ -24,7 +24,6 @@
 #include "vex/Vex.h"
 #include "game/app/DevMode.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/screenkit/TextUtils.h"
 #include "game/town/EventMgr.h"
@@ -34,10 +33,9 @@
 #include "game/town/MapGlobals.h"
 #include "game/app/StateMgr.h"
 #include "game/town/Player.h"
-#include "game/town/TownStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "game/app/User.h"
 
-CPlayStandIn g_PlayStandIn;
 
 namespace {
 
@@ -274,6 +272,7 @@ bool CPlayState::OnUpdate() {
   g_TopBar.Update();
   g_EventMgr.Update();
   g_GoalMgr.Update();
+  g_TipMgr.Update();
   g_SignMgr.Update();
   g_AmbientMgr.Update();
   g_Player.Update();

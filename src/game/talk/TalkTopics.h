@@ -1,5 +1,6 @@
 // The talk topics the game asks for by name, each with the talk group that ships it: the one list
-// against which the talk files are checked.
+// against which the talk files are checked. The first track's level files, which the game reads as
+// its level group, are named "Tutorial1" to "Tutorial3" here.
 #pragma once
 
 #include <cstddef>

@@ -17,7 +17,7 @@
 #include "game/town/MapGlobals.h"
 #include "game/bar/Bar.h"
 #include "game/talk/MailMgr.h"
-#include "game/town/TownStandIns.h"
+#include "game/town/EventMgr.h"
 
 CEventMgr g_EventMgr;
 

@@ -19,7 +19,7 @@
 #include "game/town/TownClock.h"
 #include "game/bar/Bar.h"
 #include "game/sound/Sounds.h"
-#include "game/town/TownStandIns.h"
+#include "game/town/EventMgr.h"
 
 namespace {
 

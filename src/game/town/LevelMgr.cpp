@@ -19,7 +19,7 @@
 #include "game/play/PlayState.h"
 #include "game/app/DeveloperData.h"
 #include "game/town/Player.h"
-#include "game/town/TownStandIns.h"
+#include "game/town/EventMgr.h"
 #include "game/app/User.h"
 
 CLevelMgr g_LevelMgr;

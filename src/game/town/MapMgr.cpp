@@ -20,7 +20,7 @@
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
 #include "game/bar/Bar.h"
-#include "game/town/TownStandIns.h"
+#include "game/town/EventMgr.h"
 #include "vex/DynamicMgr.h"
 
 CMapMgr g_MapMgr;

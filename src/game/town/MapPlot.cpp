@@ -16,8 +16,8 @@
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
 #include "game/bar/Bar.h"
-#include "game/town/TownStandIns.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/EventMgr.h"
+#include "game/talk/TipMgr.h"
 
 void CMapPlot::Clear() {
   m_nIndex = -1;

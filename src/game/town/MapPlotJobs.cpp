@@ -15,7 +15,7 @@
 #include "game/town/Player.h"
 #include "game/bar/Bar.h"
 #include "game/bar/TopBar.h"
-#include "game/town/TownStandIns.h"
+#include "game/town/EventMgr.h"
 #include "game/app/User.h"
 
 struct CMapPlot::SCrewJob {

@@ -15,7 +15,8 @@
 #include "game/town/TownClock.h"
 #include "game/bar/Bar.h"
 #include "game/bar/BarSounds.h"
-#include "game/town/TownStandIns.h"
+#include "game/talk/TipMgr.h"
+#include "game/town/EventMgr.h"
 #include "game/app/User.h"
 
 CPlayer g_Player;

@@ -29,7 +29,7 @@
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
-#include "game/town/TownStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
 #include "vex/Sprite.h"
@@ -109,7 +109,7 @@ class BarMenuTest : public ::testing::Test {
     g_bDevUnlockStructures = false;
     g_bLanguageIsEnglish = true;
     g_bRawLeftClick = false;
-    g_TipMgr.m_bTutorialActive = false;
+    g_TipMgr.SetTutorialActive(false);
     g_LevelMgr.SetLevel(5, 0, 2);
     g_dwDeltaTime = 0;
     g_GoalMgr.Term();

@@ -240,7 +240,7 @@ TEST_F(BarMenuHouseTest, DisabledClicksSayWhyAndNothingDuringTheTutorial) {
     ResetWorker();
     g_Player.Init();
     SetTutorial(c.tutorialRunning);
-    g_TipMgr.m_bTutorialActive = c.tutorialRunning;
+    g_TipMgr.SetTutorialActive(c.tutorialRunning);
     SetHouse(c.owner, c.state);
     if (c.damaged) Selected().SetHouseDamage(1, 1);
     ASSERT_TRUE(g_Bar.SetMenu(13, false));
@@ -343,11 +343,11 @@ TEST_F(BarMenuHouseTest, RespondShowsTheIncidentsResponseAndPaysOnlyWhenItCan) {
     if (!c.enabled) {
       // Said even while the tutorial runs.
       SetTutorial(true);
-      g_TipMgr.m_bTutorialActive = true;
+      g_TipMgr.SetTutorialActive(true);
       EXPECT_TRUE(Menu()->OnDisabledButtonClick(c.id));
       EXPECT_EQ(WorkerTopics().size(), 1u);
       SetTutorial(false);
-      g_TipMgr.m_bTutorialActive = false;
+      g_TipMgr.SetTutorialActive(false);
     }
     Selected().TermJob();
   }

@@ -73,7 +73,7 @@ class BarResourceMenusTest : public BarMenuTest {
   static void SetTutorial(bool tutorial, bool running) {
     g_nTrack = tutorial ? 1 : 2;
     g_LevelMgr.SetLevel(tutorial ? 1 : 5, 0, g_nTrack);
-    g_TipMgr.m_bTutorialActive = running;
+    g_TipMgr.SetTutorialActive(running);
   }
   // Loads strings as the language file would hold them.
   static void LoadStrings(const std::string& text) {

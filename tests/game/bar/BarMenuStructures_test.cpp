@@ -174,7 +174,7 @@ TEST_F(BarMenuStructuresTest, ATownBuildingsDemolishPlateAndClickExplainWhy) {
   // Silent while the tutorial runs.
   ResetWorker();
   SetLevel(1, 1);
-  g_TipMgr.m_bTutorialActive = true;
+  g_TipMgr.SetTutorialActive(true);
   EXPECT_TRUE(Menu()->OnDisabledButtonClick(3361));
   EXPECT_TRUE(WorkerTopics().empty());
 }

@@ -193,7 +193,7 @@ TEST_F(BarMenusTest, DisabledLotButtonsLetTheWorkerSayWhyOrStaySilent) {
     SetMoney(c.money);
     g_nTrack = c.tutorialRunning ? 1 : 2;
     g_LevelMgr.SetLevel(1, 0, g_nTrack);
-    g_TipMgr.m_bTutorialActive = c.tutorialRunning;
+    g_TipMgr.SetTutorialActive(c.tutorialRunning);
     ResetWorker();
     ASSERT_TRUE(g_Bar.SetMenu(9, false));
     Hover(c.id);
@@ -206,7 +206,7 @@ TEST_F(BarMenusTest, DisabledLotButtonsLetTheWorkerSayWhyOrStaySilent) {
     else
       EXPECT_TRUE(WorkerTopics().empty());
   }
-  g_TipMgr.m_bTutorialActive = false;
+  g_TipMgr.SetTutorialActive(false);
 }
 
 TEST_F(BarMenusTest, ALotCommandIsCheckedAgainWhenItArrives) {
@@ -328,7 +328,7 @@ TEST_F(BarMenusTest, DisabledModelClicksNameTheLockOrTheLotAndAreSilentInTheTuto
     g_nTrack = c.track;
     g_nLevel = c.level;
     g_LevelMgr.SetLevel(c.level, 0, c.track);
-    g_TipMgr.m_bTutorialActive = c.tutorialActive;
+    g_TipMgr.SetTutorialActive(c.tutorialActive);
     ResetWorker();
     ASSERT_TRUE(g_Bar.SetMenu(10, false));
     Hover(c.id);
@@ -341,7 +341,7 @@ TEST_F(BarMenusTest, DisabledModelClicksNameTheLockOrTheLotAndAreSilentInTheTuto
     else
       EXPECT_TRUE(WorkerTopics().empty());
   }
-  g_TipMgr.m_bTutorialActive = false;
+  g_TipMgr.SetTutorialActive(false);
 }
 
 TEST_F(BarMenusTest, AModelCommandAfterTheMaterialsWentStartsNothing) {

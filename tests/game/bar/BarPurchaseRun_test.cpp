@@ -21,7 +21,7 @@
 #include "game/town/LevelMgr.h"
 #include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
-#include "game/town/TownStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "vex/DynamicMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/LogicMgr.h"
@@ -48,7 +48,7 @@ class BarPurchaseRunTest : public SoundsTest {
     g_nPlaySubState = 2;
     g_nTrack = 2;
     g_LevelMgr.SetLevel(5, 0, 2);
-    g_TipMgr.m_bTutorialActive = false;
+    g_TipMgr.SetTutorialActive(false);
     Add("GAME_BAR_MENUS_PLATES", 1, 1, 1002, 120);
     for (const char* tab : {"MONEY", "WORKERS", "MATERIALS", "TECHS", "PLOT"}) {
       Add((std::string("GAME_BAR_TABS_") + tab).c_str(), 1, 1, 1024, 134);
@@ -83,7 +83,7 @@ class BarPurchaseRunTest : public SoundsTest {
     g_pTownEngine = nullptr;
     g_LevelMgr.Clear();
     g_nTrack = 2;
-    g_TipMgr.m_bTutorialActive = false;
+    g_TipMgr.SetTutorialActive(false);
     g_dwDeltaTime = 0;
     SoundsTest::TearDown();
   }
@@ -141,7 +141,7 @@ TEST_F(BarPurchaseRunTest, BuyLeaveComeBackAndReceiveForEveryResource) {
     SCOPED_TRACE(c.name);
     g_nTrack = c.tutorial ? 1 : 2;
     g_LevelMgr.SetLevel(c.tutorial ? 1 : 5, 0, g_nTrack);
-    g_TipMgr.m_bTutorialActive = c.tutorial;
+    g_TipMgr.SetTutorialActive(c.tutorial);
     posted.clear();
     Click(c.tab);
     ASSERT_EQ(g_Bar.GetCurMenuType(), c.menu);

@@ -13,7 +13,7 @@
 #include "game/screenkit/SpriteUtils.h"
 #include "game/town/House.h"
 #include "game/town/MapGlobals.h"
-#include "game/town/MapStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "game/talk/MailMgr.h"
 
 namespace {

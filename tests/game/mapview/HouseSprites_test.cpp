@@ -19,7 +19,7 @@
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
 #include "game/town/MapGlobals.h"
-#include "game/town/MapStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "MapViewFixture.h"
 #include "../sound/SoundLog.h"
 #include "vex/Dynamic.h"

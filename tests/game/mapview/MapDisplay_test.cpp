@@ -22,7 +22,7 @@
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
 #include "game/town/MapGlobals.h"
-#include "game/town/MapStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "vex/DynamicMgr.h"
 #include "vex/FixedMgr.h"
 #include "vex/LogicMgr.h"

@@ -14,7 +14,7 @@
 #include "devices/display/DirectSurf.h"
 #include "devices/display/ImageKit.h"
 #include "game/mapview/HouseSprites.h"
-#include "game/town/MapStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "vex/DynamicMgr.h"
 #include "vex/PageMgr.h"
 #include "vex/Sprite.h"

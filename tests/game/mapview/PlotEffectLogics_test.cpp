@@ -13,7 +13,7 @@
 #include "game/play/PlayState.h"
 #include "game/screenkit/SpriteUtils.h"
 #include "game/town/MapGlobals.h"
-#include "game/town/MapStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "vex/VexObj.h"
 #include "game/talk/MailMgr.h"
 

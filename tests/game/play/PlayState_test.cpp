@@ -32,12 +32,11 @@
 #include "game/town/GameStats.h"
 #include "game/app/MessageBoxState.h"
 #include "game/app/StateMgr.h"
-#include "game/play/PlayStandIns.h"
 #include "game/talk/SignMgr.h"
 #include "framework/FenGuiMgr.h"
 #include "game/town/MapGlobals.h"
 #include "game/town/TownScenario.h"
-#include "game/town/TownStandIns.h"
+#include "game/talk/TipMgr.h"
 
 namespace {
 
@@ -48,7 +47,6 @@ class PlayStateTest : public TownScenario {
   void SetUp() override {
     TownScenario::SetUp();
     g_posted.clear();
-    g_PlayStandIn.Reset();
     g_bPowerMeterMoving = g_bPowerUsedMeterMoving = false;
     CPlayState::s_pfnPostCommand = [](DWORD id, LONG value) { g_posted.emplace_back(id, value); };
     // Level 5 of track 2: a 20 s deadline, one money goal the start money does not meet.
@@ -103,7 +101,6 @@ class PlayStateTest : public TownScenario {
     g_Worker.Term();
     g_TalkMgr.Term();
     g_GoalMgr.Term();
-    g_PlayStandIn.Reset();
     g_bPowerMeterMoving = false;
     TownScenario::TearDown();
   }
@@ -293,7 +290,7 @@ TEST_F(PlayStateTest, EndlessAndTutorialDeadlines) {
   } const cases[] = {{"endless counts but never fails", 1, false, 0}, {"active tutorial holds it", 0, true, 20000}};
   for (const Case& c : cases) {
     g_nPlayMode = c.mode;
-    g_TipMgr.m_bTutorialActive = c.tutorialActive;
+    g_TipMgr.SetTutorialActive(c.tutorialActive);
     play.SetSubState(2);
     g_dwLevelTimer = 20000;
     for (int i = 0; i < 250; ++i) Tick();
@@ -301,7 +298,7 @@ TEST_F(PlayStateTest, EndlessAndTutorialDeadlines) {
     EXPECT_EQ(g_dwLevelTimer, c.timerAfter) << c.what;
   }
   g_nPlayMode = 0;
-  g_TipMgr.m_bTutorialActive = false;
+  g_TipMgr.SetTutorialActive(false);
 }
 
 // Goals met is not enough: each of these holds the level back until it clears.
@@ -759,7 +756,9 @@ TEST_F(PlayInputTest, CheatAndBoardCommands) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     play.m_nSubState = c.subState;
-    g_PlayStandIn.Reset();
+    // The tutorial of the first track runs, so that a skip shows in its hand-over mark.
+    g_nTrack = 1;
+    g_TipMgr.ReInitForLevel(1);
     g_SignMgr.Term();
     Utils_RemoveSpriteID(kSignSpriteId, true);
     if (c.boardUp) ASSERT_TRUE(g_SignMgr.StartSign(1, 0));
@@ -780,7 +779,9 @@ TEST_F(PlayInputTest, CheatAndBoardCommands) {
       EXPECT_FALSE(SignLogic_IsWaiting(board->GetLogic())) << "it falls half a second later";
       g_dwGameTime -= 500;
     }
-    EXPECT_EQ(g_PlayStandIn.tutorialSkips, c.skipped ? 1 : 0);
+    EXPECT_EQ(g_TipMgr.GetLevelTip(28), c.skipped ? 1 : 0);
+    g_nTrack = 2;
+    g_TipMgr.Clear();
     EXPECT_EQ(g_dwPlayTime - played, c.skipped ? 100u : 0u);
     EXPECT_EQ(Utils_ExistSpriteID(2401), c.demolisher);
     Utils_RemoveSpriteID(2401, true);

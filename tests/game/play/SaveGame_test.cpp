@@ -21,7 +21,7 @@
 #include "devices/sound/DSMStrm.h"
 #include "devices/sound/SoundMixer.h"
 #include "game/play/PlayState.h"
-#include "game/play/PlayStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "game/play/SaveFile.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameTestEnv.h"

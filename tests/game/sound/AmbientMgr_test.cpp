@@ -19,7 +19,8 @@
 #include "game/town/MapGlobals.h"
 #include "game/sound/SoundsFixture.h"
 #include "game/town/LevelMgr.h"
-#include "game/town/TownStandIns.h"
+#include "game/talk/TipMgr.h"
+#include "game/town/EventMgr.h"
 #include "vex/Vex.h"
 #include "vex/VexSoundMgr.h"
 
@@ -37,7 +38,8 @@ class AmbientTest : public SoundsTest {
     g_pPlayState = nullptr;
     g_pTownEngine = nullptr;
     g_bStopRain = false;
-    TownStandIns_Reset();
+    g_EventMgr.Clear();
+    g_TipMgr.Clear();
     g_dwDeltaTime = 0;
     g_LevelMgr.GetLevelDesc()->nMapRain = 0;
     SoundsTest::TearDown();

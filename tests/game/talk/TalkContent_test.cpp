@@ -32,7 +32,10 @@ const SFile kFiles[] = {{"General", "content/archive/TALKS/GENERAL.FIF"},
                         {"Glober", "content/archive/TALKS/GLOBER.FIF"},
                         {"Level", "content/archive/TALKS/TRACKS/TRACK2/LEVELS/LEVEL01.FIF"},
                         {"Hood", "content/archive/TALKS/HOODS/HOOD1.FIF"},
-                        {"Person", "content/archive/TALKS/PEOPLE/PERSON1.FIF"}};
+                        {"Person", "content/archive/TALKS/PEOPLE/PERSON1.FIF"},
+                        {"Tutorial1", "content/archive/TALKS/TRACKS/TRACK1/LEVELS/LEVEL01.FIF"},
+                        {"Tutorial2", "content/archive/TALKS/TRACKS/TRACK1/LEVELS/LEVEL02.FIF"},
+                        {"Tutorial3", "content/archive/TALKS/TRACKS/TRACK1/LEVELS/LEVEL03.FIF"}};
 
 class TalkContent : public testing::Test {
  protected:

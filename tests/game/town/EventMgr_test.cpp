@@ -2,7 +2,7 @@
 // the sell order and the events' save block.
 #include "TownScenario.h"
 #include "game/goals/GoalMgr.h"
-#include "game/town/MapStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "game/talk/MailMgr.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The plot's own rules: state changes, lapses and expiries, the royalty check, service buildings,
 // each job's resources and effects, the trade corner cases and the plot's save block.
 #include "TownScenario.h"
-#include "game/town/MapStandIns.h"
+#include "game/talk/TipMgr.h"
 
 namespace {
 

@@ -225,12 +225,12 @@ TEST_F(PlayerTest, MaterialsOnTheTutorialTrackTakeFixedTimes) {
   g_nTrack = 1;
   g_LevelMgr.SetLevel(1, 0, 1);
   g_Player.AddMoney(1000000, false);
-  g_TipMgr.m_bTutorialActive = true;
+  g_TipMgr.SetTutorialActive(true);
   ASSERT_TRUE(g_Player.StartGetMaterials(5));
   EXPECT_EQ(g_Player.GetMaterialsResGet()->GetDuration(), 7000u);
   g_Player.Term();
   g_Player.AddMoney(1000000, false);
-  g_TipMgr.m_bTutorialActive = false;
+  g_TipMgr.SetTutorialActive(false);
   ASSERT_TRUE(g_Player.StartGetMaterials(5));
   EXPECT_EQ(g_Player.GetMaterialsResGet()->GetDuration(), 4000u);
 }
@@ -287,7 +287,7 @@ TEST_F(PlayerTest, TheRentCyclePaysCountsAndStartsAgain) {
 TEST_F(PlayerTest, TheTutorialRentCycleIsShortAndOnlyBeforeTheFirstCollection) {
   g_nTrack = 1;
   g_LevelMgr.SetLevel(2, 0, 1);
-  g_TipMgr.m_bTutorialActive = true;
+  g_TipMgr.SetTutorialActive(true);
   g_dwDeltaTime = 100;
   g_Player.Update();
   EXPECT_FALSE(g_Player.GetMoneyResGet()->IsValid());  // the tutorial script starts it
@@ -297,7 +297,7 @@ TEST_F(PlayerTest, TheTutorialRentCycleIsShortAndOnlyBeforeTheFirstCollection) {
   EXPECT_EQ(g_LevelStats.GetNumRentCollections(), 1);
   EXPECT_FALSE(g_Player.GetMoneyResGet()->IsValid());
   EXPECT_FALSE(g_Player.StartGetMoney());
-  g_TipMgr.m_bTutorialActive = false;
+  g_TipMgr.SetTutorialActive(false);
   EXPECT_TRUE(g_Player.StartGetMoney());
   EXPECT_EQ(g_Player.GetMoneyResGet()->GetDuration(), 15000u);
 }

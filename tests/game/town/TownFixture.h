@@ -16,8 +16,8 @@
 #include "base/fen/FenInfo.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
-#include "game/town/TownStandIns.h"
-#include "game/town/MapStandIns.h"
+#include "game/town/EventMgr.h"
+#include "game/talk/TipMgr.h"
 #include "FakeBarMenus.h"
 #include "game/talk/MailMgr.h"
 
@@ -34,7 +34,8 @@ class TownTest : public ::testing::Test {
     g_bLoadLevelsFromFile = false;
     g_LevelMgr.Clear();
     ResetMap();
-    TownStandIns_Reset();
+    g_EventMgr.Clear();
+    g_TipMgr.Clear();
     g_Bar.Term();
     g_Player.Term();
     g_GameStats.Clear();

@@ -28,8 +28,7 @@
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/Player.h"
-#include "game/town/TownStandIns.h"
-#include "game/town/MapStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"
 #include "game/talk/MailMgr.h"
@@ -82,7 +81,8 @@ class TownScenario : public ::testing::Test {
     g_GameStats.Clear();
     g_LevelStats.Clear();
     g_AwardStats.Clear();
-    TownStandIns_Reset();
+    g_EventMgr.Clear();
+    g_TipMgr.Clear();
     g_MailMgr.Term();
     g_MapPostedCommands.clear();
     FakeBarMenus::Install();

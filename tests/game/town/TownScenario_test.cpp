@@ -3,7 +3,7 @@
 #include "TownScenario.h"
 
 #include "game/mapview/PlotEffectLogics.h"
-#include "game/town/MapStandIns.h"
+#include "game/talk/TipMgr.h"
 #include "game/talk/MailMgr.h"
 
 namespace {
