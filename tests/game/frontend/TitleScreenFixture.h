@@ -136,7 +136,13 @@ class TitleScreenTest : public ::testing::Test {
   // Sets the title from the seed.
   void StartTitle(uint32_t seed) {
     Fen_Randomize(seed);
-    ASSERT_TRUE(g_StateMgr.SetState(3));
+    // The opening wipe runs in frames of the longest step it counts (every read of the clock
+    // moves it on that far) rather than one frame a step: each frame copies what it reveals onto
+    // a page of the screen's size, which is slow on the memory display under the checkers.
+    m_Clock.stepPerRead = 60;
+    const bool set = g_StateMgr.SetState(3);
+    m_Clock.stepPerRead = 0;
+    ASSERT_TRUE(set);
     ASSERT_EQ(g_StateMgr.GetCurStateID(), 3u);
     // The ambient loop's draw without repetition lives for the whole program, so how many draws
     // the start took depends on the tests before: the town's life draws from the seed again.
