@@ -405,20 +405,20 @@ void CTitleState::DrawMainObjects() {
   DrawHouse();
   s_FenGui.Draw(true);
   if (!g_Vex.IsValid()) return;
-  // The external second logo goes straight onto the pages: after the town's stamp, or the stamp
-  // would cover it.
-  // Queued stamps stay queued until the frame is presented, so they are drawn once here: a second
-  // pass would lay the town over the logo again.
+  // A stamp is laid on the pages on two passes, this one and the next frame's: what goes straight
+  // onto the pages here (the external second logo, the version, the welcome line) would be
+  // covered by the town's picture on that second pass. The queued stamps are all laid now.
+  const auto layStamps = [] {
+    for (int pass = 0; pass < 2 && g_Vex.GetFixedMgr()->GetCount() > 0; ++pass) g_Vex.DrawFixedObjects();
+  };
   bool external = false;
   if (g_bDoTitleLogo2 && g_sExternalTitleLogo2[0] && ResolvesExternalLogo2()) {
-    g_Vex.DrawFixedObjects();
+    layStamps();
     external = DoExternalLogo2();
   }
-  if (!external) {
-    if (g_bDoTitleLogo2 && g_Vex.GetImageMgr()->ExistImageSet("TITLE_LOGO2"))
-      g_Vex.GetFixedMgr()->AddTile(g_xTitleLogo2, g_yTitleLogo2, "TITLE_LOGO2", 1, 0);
-    g_Vex.DrawFixedObjects();
-  }
+  if (!external && g_bDoTitleLogo2 && g_Vex.GetImageMgr()->ExistImageSet("TITLE_LOGO2"))
+    g_Vex.GetFixedMgr()->AddTile(g_xTitleLogo2, g_yTitleLogo2, "TITLE_LOGO2", 1, 0);
+  layStamps();
   g_Vex.DrawDynamicObjects();
   if (!g_bDisableTitleScreenVersionDisplay && g_sVersionString) {
     char version[512];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,25 +31,32 @@ class TitleDriverTest : public TitleTownTest {
     ASSERT_TRUE(g_TitleMapMgr.InitLayoutFromFile(layout));
     CTitleState::ResetPlotDriver();
   }
-  static std::string Signature(int i) {
+  // What the trace follows of a plot: state, model, job, paint, landscaping, job started.
+  using Key = std::array<int, 6>;
+  static Key KeyOf(int i) {
     CTitleMapPlot* p = g_TitleMapMgr.GetPlotAtIndex(i);
-    return std::to_string(i) + ":" + std::to_string(p->GetState()) + "/" + std::to_string(p->GetHouseModel()) + "/" +
-           std::to_string(p->GetJobType()) + "/" + std::to_string(p->GetHouse()->GetPaintColor()) +
-           (p->GetHouse()->IsLandscaped() ? "L" : "") + (p->IsJobStarted() ? "S" : "");
+    return {p->GetState(), p->GetHouseModel(), p->GetJobType(), p->GetHouse()->GetPaintColor(),
+            p->GetHouse()->IsLandscaped(), p->IsJobStarted()};
   }
-  // Every change of a plot, stamped with the game time, over `ms` of 40 ms frames.
+  static std::string Signature(int i) {
+    const Key k = KeyOf(i);
+    return std::to_string(i) + ":" + std::to_string(k[0]) + "/" + std::to_string(k[1]) + "/" + std::to_string(k[2]) +
+           "/" + std::to_string(k[3]) + (k[4] ? "L" : "") + (k[5] ? "S" : "");
+  }
+  // Every change of a plot, stamped with the game time, over `ms` of 40 ms frames. The plots are
+  // compared by their keys; the text is made only for a change.
   std::string Run(DWORD ms) {
-    std::vector<std::string> last;
-    for (int i = 0; i < 24; ++i) last.push_back(Signature(i));
+    std::vector<Key> last;
+    for (int i = 0; i < 24; ++i) last.push_back(KeyOf(i));
     std::string trace;
     for (DWORD t = 0; t < ms; t += 40) {
       Frame(40);
       for (int i = 0; i < 24; ++i) {
-        std::string now = Signature(i);
+        const Key now = KeyOf(i);
         if (now == last[i]) continue;
-        if (g_TitleMapMgr.GetPlotAtIndex(i)->GetJobType() == kTitleJobConstruct && last[i].find("/3/") == std::string::npos)
+        if (now[2] == kTitleJobConstruct && last[i][2] != kTitleJobConstruct)
           constructs.push_back(g_TitleMapMgr.GetPlotAtIndex(i)->GetJobData());
-        trace += std::to_string(t) + " " + now + "\n";
+        trace += std::to_string(t) + " " + Signature(i) + "\n";
         last[i] = now;
       }
     }

@@ -25,6 +25,7 @@
 #include "game/app/User.h"
 #include "game/frontend/TitleMapMgr.h"
 #include "game/frontend/TitlePost.h"
+#include "game/screenkit/Fades.h"
 #include "game/frontend/TitleState.h"
 #include "vex/AniMgr.h"
 #include "vex/DynamicMgr.h"
@@ -87,6 +88,10 @@ class TitleScreenTest : public ::testing::Test {
     titletest::Posted().clear();
     g_TitlePoster.post = [](DWORD command, LONG value) { titletest::Posted().push_back({command, value}); };
     g_TitlePoster.send = g_TitlePoster.post;
+    // The opening wipe's frames go nowhere: no test looks at the screen it shows, and each of
+    // its hundreds of steps would present a whole picture on the memory display.
+    m_pfnPresent = g_pfnFadesPresent;
+    g_pfnFadesPresent = [](CVirtPage*, const RECT&) {};
     g_dwGameTime = 1000;
     g_dwDeltaTime = 0;
     g_bIsPlayingTitleMusic = false;
@@ -103,6 +108,7 @@ class TitleScreenTest : public ::testing::Test {
     g_StateMgr.Term();
     g_TitleMapMgr.Term();
     g_TitlePoster = STitlePoster{};
+    g_pfnFadesPresent = m_pfnPresent;
     g_sVersionString = m_pVersion;
     if (m_bFont) GameEngine_UnloadFonts();
     if (g_Vex.IsValid()) GameEngine_Stop();
@@ -130,7 +136,13 @@ class TitleScreenTest : public ::testing::Test {
   // Sets the title from the seed.
   void StartTitle(uint32_t seed) {
     Fen_Randomize(seed);
-    ASSERT_TRUE(g_StateMgr.SetState(3));
+    // The opening wipe runs in frames of the longest step it counts (every read of the clock
+    // moves it on that far) rather than one frame a step: each frame copies what it reveals onto
+    // a page of the screen's size, which is slow on the memory display under the checkers.
+    m_Clock.stepPerRead = 60;
+    const bool set = g_StateMgr.SetState(3);
+    m_Clock.stepPerRead = 0;
+    ASSERT_TRUE(set);
     ASSERT_EQ(g_StateMgr.GetCurStateID(), 3u);
     // The ambient loop's draw without repetition lives for the whole program, so how many draws
     // the start took depends on the tests before: the town's life draws from the seed again.
@@ -176,5 +188,6 @@ class TitleScreenTest : public ::testing::Test {
   std::vector<BYTE> m_Archive;
   bool m_bFont = false;
   const char* m_pVersion = nullptr;
+  void (*m_pfnPresent)(CVirtPage*, const RECT&) = nullptr;
   std::vector<std::pair<DWORD, DWORD>> delivered;  // game time, command
 };

@@ -211,6 +211,50 @@ TEST_F(TitleScreenTest, PicturesOfTheDataFolderReplaceTheArchivesAndAFolderInThe
   std::snprintf(g_sExternalTitleScreen, sizeof g_sExternalTitleScreen, "%s", saved.c_str());
 }
 
+// Pixels of the rectangle near white (the title's texts are white on darker art).
+int WhitePixels(CVirtPage* page, const RECT& r) {
+  DIRECTDRAWSURFACE3* s = page->GetSurface()->GetSurface();
+  const std::vector<uint32_t> picture = Picture(*g_DDraw, s);
+  int n = 0;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x) n += Near(picture[size_t(y) * s->Width() + size_t(x)] & 0xFFFFFF, 255, 255, 255);
+  return n;
+}
+
+// What the title lays straight onto the pages (the second logo of the data folder, the version and
+// the welcome line) is still there when its frames have run, and again after a repaint: the
+// town's picture, a stamp laid on the next frames too, must not cover them.
+TEST_F(TitleScreenTest, WhatTheTitleDrawsOntoThePagesOutlastsItsFrames) {
+  GameTestEnv env;
+  env.PutData("titlelogo2.jpg", SolidJpeg(60, 30, 20, 40, 210));
+  CUserMgr::SetAccountNameSource([] { return std::string("Kim"); });
+  g_UserMgr.Clear();
+  ASSERT_TRUE(g_UserMgr.AddUser("Kimberley", true));
+  g_sVersionString = "Version 4.0.1";
+  ASSERT_NO_FATAL_FAILURE(Open(titletest::StagedContent()));
+  ASSERT_NO_FATAL_FAILURE(StartTitle(5));
+  CPageMgr* pages = g_Vex.GetPageMgr();
+  struct Drawn {
+    const char* what;
+    bool (*shown)(CVirtPage*);
+  } const drawn[] = {
+      {"second logo", [](CVirtPage* page) { return Near(PagePixel(page, 114, 710), 20, 40, 210); }},
+      {"version", [](CVirtPage* page) { return WhitePixels(page, RECT{18, 742, 214, 768}) > 20; }},
+      {"welcome line", [](CVirtPage* page) { return WhitePixels(page, RECT{312, 660, 712, 704}) > 20; }},
+  };
+  for (bool repaint : {false, true}) {
+    const char* when = repaint ? "after a repaint" : "after the first frames";
+    if (repaint) Title()->OnRePaint(false);
+    for (int i = 0; i < 3; ++i) Frame(25, true);
+    for (const Drawn& d : drawn)
+      for (CVirtPage* page : {pages->GetWorkPage(), pages->GetBackPage()})
+        EXPECT_TRUE(d.shown(page)) << d.what << " " << when << (page == pages->GetWorkPage() ? " (work page)" : " (back page)");
+  }
+  CUserMgr::SetAccountNameSource(nullptr);
+  g_UserMgr.Clear();
+  g_User.Term();
+}
+
 class TitleScreenGl : public TitleScreenTest {
  protected:
   void SetUp() override {
