@@ -15,6 +15,9 @@
 #include "game/frontend/ModeState.h"
 #include "game/frontend/OptionsState.h"
 #include "game/frontend/QuitState.h"
+#include "game/frontend/LevelState.h"
+#include "vex/LogicMgr.h"
+#include "base/fen/GameGlobals.h"
 #include "game/frontend/UserListState.h"
 #include "game/frontend/UserNameState.h"
 #include "game/GameEngine.h"
@@ -431,6 +434,114 @@ TEST_F(ProfileDialogTest, ListChoosesAtOnceAndAQuickSecondClickAccepts) {
     EXPECT_EQ(CMessageBoxState::m_nID, r.dialog);
     g_StateMgr.PopState();
   }
+}
+
+// The chooser over the title on the memory display, its behaviours registered on the engine.
+class LevelChooserTest : public FrontDialogTest {
+ protected:
+  void SetUp() override {
+    FrontDialogTest::SetUp();
+    g_Vex.GetLogicMgr()->AddLogic(&LevelDialogLogic, "LevelDialogLogic", 0);
+    g_Vex.GetLogicMgr()->AddLogic(&LevelGlowLogic, "LevelGlowLogic", 0);
+    g_User.Term();
+    m_nTrack = g_nTrack;
+    m_nLevel = g_nLevel;
+  }
+  void TearDown() override {
+    g_nTrack = m_nTrack;
+    g_nLevel = m_nLevel;
+    g_User.Term();
+    FrontDialogTest::TearDown();
+  }
+  static void MakeLevelSets() {
+    CImageMgr* images = g_Vex.GetImageMgr();
+    for (int f = 0; f <= 1; ++f) images->AddImage(560, 500, "LEVEL_DIALOG", f, 0);
+    for (int f = 0; f <= 3; ++f) images->AddImage(40, 40, "LEVEL_STATUS", f, 0);
+    for (int t : {1, 2}) images->AddImage(400, 40, "LEVEL_HEADERS", t, 0);
+    for (int n = 1; n <= 45; ++n)
+      for (int f = 1; f <= 4; ++f) images->AddImage(200, 56, ("LEVEL_BUTTONS_LEVEL" + std::string(n < 10 ? "0" : "") + std::to_string(n)).c_str(), f, 0);
+    for (const char* set : {"LEVEL_BUTTONS_CLOSE", "LEVEL_BUTTONS_PREVIOUS", "LEVEL_BUTTONS_NEXT"})
+      for (int f = 1; f <= 4; ++f) images->AddImage(108, 40, set, f, 0);
+  }
+  static bool Cmd(DWORD command) {
+    return g_StateMgr.CallCurState([&](CFenGameState& st) { return st.OnCommand(0, command, 0); });
+  }
+  // Frames of the chooser until it has faded out and popped, the game clock stepping with them.
+  std::vector<PostedCommand> RunUntilClosed() {
+    std::vector<PostedCommand> seen;
+    for (int i = 0; i < 400 && g_StateMgr.ExistSaveState(); ++i) {
+      g_dwGameTime += 25;
+      CVexObj::s_timeDelta = 25;
+      CVexObj::s_timeCur += 25;
+      g_StateMgr.CallCurState([](CFenGameState& st) { return st.OnUpdate(); });
+      for (const PostedCommand& c : Deliver()) seen.push_back(c);
+    }
+    return seen;
+  }
+  int m_nTrack = 0, m_nLevel = 0;
+};
+
+TEST_F(LevelChooserTest, OpensOnTheCurrentLevelsPageAndTurnsPagesOfFive) {
+  struct Case {
+    int track, level;
+    int page, lastPage;
+    bool hasPaging;
+  } cases[] = {{2, 12, 3, 9, true}, {1, 1, 1, 1, false}, {3, 10, 2, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "track " << c.track << " level " << c.level);
+    g_nTrack = c.track;
+    g_nLevel = c.level;
+    g_User.SetLevelStatus(c.track, 2, 2);
+    MakeLevelSets();
+    ASSERT_TRUE(CLevelState::Do(512, 320));
+    ASSERT_EQ(g_StateMgr.GetCurStateID(), kLevelStateID);
+    EXPECT_FALSE(CLevelState::Do(512, 320)) << "one pushed state at a time";
+    EXPECT_EQ(CLevelState::GetCurPage(), c.page);
+    EXPECT_EQ(CLevelState::GetLastPage(), c.lastPage);
+    Cmd(42038);
+    Cmd(42038);
+    EXPECT_EQ(CLevelState::GetCurPage(), std::max(1, c.page - 2));
+    for (int i = 0; i < 12; ++i) Cmd(42034);
+    EXPECT_EQ(CLevelState::GetCurPage(), c.lastPage) << "Next stops at the last page";
+    for (int i = 0; i < 12; ++i) Cmd(42038);
+    EXPECT_EQ(CLevelState::GetCurPage(), 1);
+    // Page 1: level 1 open, level 2 passed, level 3 closed; a short track hides the rows it lacks.
+    EXPECT_EQ(LevelDialog_GetLevelStatusFromPageRow(1, 2), 2);
+    EXPECT_EQ(LevelDialog_GetLevelStatusFromPageRow(1, 3), 0);
+    Cmd(53401);
+    const std::vector<PostedCommand> seen = RunUntilClosed();
+    EXPECT_FALSE(g_StateMgr.ExistSaveState()) << "faded out and popped";
+    EXPECT_EQ(Count(seen, 40005) + Count(seen, 43034), 0) << "closing without a choice sends nothing";
+  }
+}
+
+TEST_F(LevelChooserTest, AChoiceFromTheTitleStartsANewGameAtThatLevel) {
+  g_nTrack = 2;
+  g_nLevel = 1;
+  g_User.SetLevelStatus(2, 4, 1);
+  MakeLevelSets();
+  ASSERT_TRUE(CLevelState::Do(512, 320));
+  Cmd(53204);
+  EXPECT_TRUE(CLevelState::IsClosing());
+  const std::vector<PostedCommand> seen = RunUntilClosed();
+  EXPECT_FALSE(g_StateMgr.ExistSaveState());
+  EXPECT_EQ(g_nLevel, 4);
+  EXPECT_EQ(g_nStartLevel, 4);
+  EXPECT_EQ(Count(seen, 40005), 1);
+}
+
+TEST_F(LevelChooserTest, TheSeventhUnlockOpensEveryLevelOfTheTrack) {
+  g_nTrack = 3;
+  g_nLevel = 1;
+  MakeLevelSets();
+  ASSERT_TRUE(CLevelState::Do(512, 320));
+  for (int i = 1; i <= 8; ++i) {
+    Cmd(45239);
+    EXPECT_EQ(g_User.GetLevelStatus(3, 5) >= 2, i >= 7) << "arrival " << i;
+  }
+  Cmd(53401);
+  RunUntilClosed();
+  EXPECT_FALSE(g_StateMgr.ExistSaveState());
 }
 
 }  // namespace
