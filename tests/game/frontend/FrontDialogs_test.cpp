@@ -16,6 +16,7 @@
 #include "game/frontend/OptionsState.h"
 #include "game/frontend/QuitState.h"
 #include "game/frontend/LevelState.h"
+#include "game/frontend/CampaignState.h"
 #include "vex/LogicMgr.h"
 #include "base/fen/GameGlobals.h"
 #include "game/frontend/UserListState.h"
@@ -542,6 +543,77 @@ TEST_F(LevelChooserTest, TheSeventhUnlockOpensEveryLevelOfTheTrack) {
   Cmd(53401);
   RunUntilClosed();
   EXPECT_FALSE(g_StateMgr.ExistSaveState());
+}
+
+// The campaign picker over the title on the memory display.
+class CampaignPickerTest : public LevelChooserTest {
+ protected:
+  void SetUp() override {
+    LevelChooserTest::SetUp();
+    for (auto [f, name] : {std::pair{&CampaignDialogLogic, "CampaignDialogLogic"},
+                           std::pair{&CampaignColumnLogic, "CampaignColumnLogic"},
+                           std::pair{&CampaignColumnCoverLogic, "CampaignColumnCoverLogic"},
+                           std::pair{&CampaignCompleteLogic, "CampaignCompleteLogic"},
+                           std::pair{&CampaignGlowLogic, "CampaignGlowLogic"}})
+      g_Vex.GetLogicMgr()->AddLogic(f, name, 0);
+  }
+  static void MakeCampaignSets() {
+    CImageMgr* images = g_Vex.GetImageMgr();
+    images->AddImage(700, 480, "CAMPAIGNS_DIALOGS", 1, 0);
+    for (int t : {1, 2, 3, 4}) {
+      for (int f = 1; f <= 4; ++f)
+        images->AddImage(140, 300, ("CAMPAIGNS_COLUMNS_TRACK" + std::to_string(t)).c_str(), f, 0);
+      for (const char* b : {"PLAY", "CONTINUE", "PLANNER"})
+        for (int f = 1; f <= 4; ++f)
+          images->AddImage(110, 32, ("CAMPAIGNS_COLUMNS_TRACK" + std::to_string(t) + "_BUTTONS_" + b).c_str(), f, 0);
+    }
+    images->AddImage(140, 300, "CAMPAIGNS_COLUMNS_COMMON", 1, 0);
+    images->AddImage(150, 310, "CAMPAIGNS_COLUMNS_COMMON_GLOW", 1, 0);
+  }
+};
+
+TEST_F(CampaignPickerTest, OpenTracksOfferPlayAndAChoicePostsAfterTheFade) {
+  struct Case {
+    DWORD command;  // 0: Escape
+    DWORD posted;   // after the fade; 0 nothing
+    int track;
+  } cases[] = {{0, 0, 0}, {46401, 40005, 1}, {46501, 45265, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    g_nTrack = 0;
+    MakeCampaignSets();
+    ASSERT_TRUE(CCampaignState::Do(false));
+    ASSERT_EQ(g_StateMgr.GetCurStateID(), kCampaignStateID);
+    EXPECT_FALSE(Cmd(12345)) << "other commands are not the picker's";
+    EXPECT_TRUE(Cmd(46409)) << "a choice of no track is taken and ignored";
+    EXPECT_TRUE(m_Sink.Take().empty());
+    if (c.command)
+      Cmd(c.command);
+    else
+      Key(27);
+    const std::vector<PostedCommand> seen = RunUntilClosed();
+    EXPECT_FALSE(g_StateMgr.ExistSaveState()) << "faded out and popped";
+    if (c.posted) {
+      EXPECT_EQ(Count(seen, c.posted), 1);
+      EXPECT_EQ(g_nTrack, c.track);
+      EXPECT_EQ(g_nPlayMode, 0);
+    } else {
+      EXPECT_EQ(Count(seen, 40005) + Count(seen, 43042) + Count(seen, 45265), 0);
+    }
+  }
+}
+
+TEST_F(CampaignPickerTest, TheSeventhUnlockClosesAtOnceAndAsksTheTitleToReopen) {
+  MakeCampaignSets();
+  ASSERT_TRUE(CCampaignState::Do(false));
+  for (int i = 1; i <= 6; ++i) Cmd(45239);
+  EXPECT_TRUE(g_StateMgr.ExistSaveState()) << "six do nothing visible";
+  Cmd(45239);
+  const std::vector<PostedCommand> seen = Deliver();
+  EXPECT_EQ(Count(seen, 24201), 1);
+  for (int t : {1, 2, 3, 4}) EXPECT_TRUE(g_User.AreAllTrackLevelsPlayed(t)) << t;
+  // The title below opens the picker again (here without its pictures, which left with it).
+  while (g_StateMgr.ExistSaveState()) g_StateMgr.PopState();
 }
 
 }  // namespace
