@@ -96,5 +96,14 @@ std::vector<ContentImageLine> ScreenPictures_Lines() {
   play.height = 768;
   play.format = "JPG";
   play.opaque = true;
-  return {play};
+  ContentImageLine logo = play;
+  logo.set = "LOGO_SCREENS_LOGO";
+  logo.folder = "LOGO/SCREENS";
+  logo.item = "LOGO";
+  ContentImageLine logo2 = play;
+  logo2.set = "LOGO2_SCREENS_LOGO2";
+  logo2.folder = "LOGO2/SCREENS";
+  logo2.item = "LOGO2";
+  logo2.format = "PNG";
+  return {play, logo, logo2};
 }

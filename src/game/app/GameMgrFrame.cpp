@@ -28,6 +28,8 @@
 #include "game/app/MessageBoxState.h"
 #include "game/app/StateMgr.h"
 #include "game/online/HighScoreMgr.h"
+#include "game/frontend/LevelState.h"
+#include "game/frontend/OptionsState.h"
 #include "vex/ImageMgr.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
@@ -215,8 +217,7 @@ bool CGameMgr::OnCommand(WORD code, DWORD id, LONG value) {
       OnScreenChange();
       return true;
     case 40014:
-      // Stand-in until the options screen lands: the plain screen of its state.
-      g_StateMgr.PushState(7);
+      COptionsState::Do(true);
       return true;
     case 42023:
       g_StateMgr.SetState(DWORD(value));
@@ -293,8 +294,7 @@ bool CGameMgr::OnCommand(WORD code, DWORD id, LONG value) {
       g_StateMgr.PushState(44);
       return true;
     case 45265:
-      // Stand-in until the level chooser lands: its plain screen over the current one.
-      g_StateMgr.PushState(49);
+      CLevelState::Do(512, 320);
       return true;
     default:
       return CFenGameMgr::OnCommand(code, id, value);

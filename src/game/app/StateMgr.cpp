@@ -10,7 +10,15 @@
 #include "framework/FenGameMgr.h"
 #include "game/awards/AwardGiveState.h"
 #include "game/awards/AwardViewState.h"
+#include "game/frontend/CampaignState.h"
+#include "game/frontend/LevelState.h"
+#include "game/frontend/MenuState.h"
+#include "game/frontend/ModeState.h"
+#include "game/frontend/OptionsState.h"
+#include "game/frontend/QuitState.h"
 #include "game/frontend/TitleState.h"
+#include "game/frontend/UserListState.h"
+#include "game/frontend/UserNameState.h"
 #include "game/app/DevMode.h"
 #include "game/play/GameplayState.h"
 #include "game/play/PlayState.h"
@@ -102,6 +110,14 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   if (id == 3) return new CTitleState();
   if (id == kScoreNameStateID) return new CScoreNameState();
   if (id == kScoresStateID) return new CScoresState();
+  if (id == kMenuStateID) return new CMenuState();
+  if (id == kOptionsStateID) return new COptionsState();
+  if (id == kQuitStateID) return new CQuitState();
+  if (id == kModeStateID) return new CModeState();
+  if (id == kUserListStateID) return new CUserListState();
+  if (id == kUserNameStateID) return new CUserNameState();
+  if (id == kLevelStateID) return new CLevelState();
+  if (id == kCampaignStateID) return new CCampaignState();
   return new CBaseState();
 }
 

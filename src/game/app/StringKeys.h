@@ -649,4 +649,10 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"FIS_BODY_DELETE_USER", "s"},
     {"FIS_SAVE_GAME_WARNING_BODY", ""},
     {"FIS_SKIP_ENTIRE_TUTORIAL_BODY", ""},
+    {"FIS_MSG_QUIT", ""},
+    {"EndlessLocked2", ""},
+    {"EndlessLocked3", ""},
+    {"EndlessLocked4", ""},
+    {"EndlessLocked5", ""},
+    {"EndlessLocked6", ""},
 };

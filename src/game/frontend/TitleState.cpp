@@ -24,7 +24,12 @@
 #include "game/app/MessageBoxState.h"
 #include "game/app/User.h"
 #include "game/awards/AwardMgr.h"
+#include "game/frontend/CampaignState.h"
+#include "game/frontend/ModeState.h"
+#include "game/frontend/OptionsState.h"
 #include "game/frontend/TitleMapMgr.h"
+#include "game/frontend/UserListState.h"
+#include "game/frontend/UserNameState.h"
 #include "game/frontend/TitlePost.h"
 #include "game/play/PlayState.h"
 #include "game/screenkit/Fades.h"
@@ -78,12 +83,7 @@ constexpr DWORD kScoresStateId = 9;
 constexpr DWORD kScoreNameStateId = 8;
 constexpr DWORD kWorkingTellFriendStateId = 44;
 // Dialogs whose own screens come later: until then their state ids are pushed.
-constexpr DWORD kOptionsStateId = 7;
-constexpr DWORD kModeStateId = 27;
-constexpr DWORD kUserNameStateId = 29;
-constexpr DWORD kUserListStateId = 30;
 constexpr DWORD kTellFriendStateId = 43;
-constexpr DWORD kCampaignsStateId = 52;
 constexpr int kPlayCareer = 24201;
 constexpr int kPlayEndless = 24202;
 constexpr int kPlayEndlessLocked = 24203;
@@ -510,13 +510,13 @@ bool CTitleState::RunCommand(DWORD command, LONG value) {
     case kPlayCareer:
       OnUpdate();
       g_nPlayMode = 0;
-      g_StateMgr.PushState(kCampaignsStateId);
+      CCampaignState::Do(false);
       return true;
     case kPlayEndless:
       OnUpdate();
       g_nPlayMode = 1;
       g_nTrack = 5;
-      g_StateMgr.PushState(kModeStateId);
+      CModeState::Do(true);
       return true;
     case kPlayEndlessLocked:
       Dlg_DoFifMessageWithTitleImage("GAME_MESSAGEBOXHEADERS_CASUALLOCKED", "FIS_ENDLESS_LOCKED_BODY", true,
@@ -524,7 +524,7 @@ bool CTitleState::RunCommand(DWORD command, LONG value) {
       return true;
     case 40014:
       OnUpdate();
-      g_StateMgr.PushState(kOptionsStateId);
+      COptionsState::Do(true);
       return true;
     case 43078:
       OnUpdate();
@@ -537,7 +537,7 @@ bool CTitleState::RunCommand(DWORD command, LONG value) {
       return true;
     case 44069:
       if (value == 42033) {
-        g_StateMgr.PushState(kUserListStateId);
+        CUserListState::Do(true);
       } else {
         g_AwardMgr.Load();
         UpdateGuiAfterUserDialog();
@@ -548,7 +548,7 @@ bool CTitleState::RunCommand(DWORD command, LONG value) {
         if (g_UserMgr.IsFull())
           Dlg_DoFifMessage("FIS_USER_MGR_FULL", true, 44077);
         else
-          g_StateMgr.PushState(kUserNameStateId);
+          CUserNameState::Do(true);
       } else if (value == 44072) {
         if (g_UserMgr.GetNumUsers() == 1) {
           Dlg_DoFifMessage("FIS_USER_MGR_ONE", true, 44077);
@@ -566,7 +566,7 @@ bool CTitleState::RunCommand(DWORD command, LONG value) {
     case 44075:
       OnUpdate();
       g_UserMgr.UpdateDefaultUser();
-      g_StateMgr.PushState(kUserListStateId);
+      CUserListState::Do(true);
       return true;
     case 42045:
       if (value == 44076) {

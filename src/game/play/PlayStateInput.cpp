@@ -47,11 +47,13 @@
 #include "vex/Vex.h"
 #include "game/talk/MailState.h"
 #include "game/talk/PopupTipState.h"
+#include "game/frontend/LevelState.h"
+#include "game/frontend/QuitState.h"
 
 namespace {
 
 // The dialogs the play screen opens, by state id.
-constexpr DWORD kMenuState = 6, kOptionsState = 7, kQuitState = 25, kLevelState = 49,
+constexpr DWORD kMenuState = 6, kOptionsState = 7,
                 kTitleState = 3;
 constexpr int kYes = 42036, kNo = 42037;
 constexpr int kMaxLevel = 9999;
@@ -300,7 +302,7 @@ bool CPlayState::OnDeveloperKey(int c, bool shift, bool control) {
         g_Bar.OnDataChange();
         return true;
       case 'P':
-        OpenDialog(kLevelState);
+        CLevelState::Do(512, 320);
         return true;
       case 'R':
         g_bLoadLevelsFromFile = g_bLoadGoalsFromFile = g_bLoadLayoutFromFile = true;
@@ -386,7 +388,7 @@ bool CPlayState::OnMenuClosed(int button) {
       OpenDialog(kOptionsState);
       break;
     case 44092:
-      OpenDialog(kQuitState);
+      CQuitState::Do(true);
       break;
     case 44093:
       g_User.ResetTipsFlags();
@@ -413,7 +415,7 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
       g_nScore += value;
       return true;
     case 40013:
-      OpenDialog(kQuitState);
+      CQuitState::Do(true);
       return true;
     case 40019:
       OnUpdate();
@@ -481,7 +483,7 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
       return true;
     case 43143:
       OnUpdate();
-      OpenDialog(kLevelState);
+      CLevelState::Do(512, 320);
       return true;
     case 44056:
       g_bReleaseDebug = !g_bReleaseDebug;

@@ -44,6 +44,7 @@
 #include "vex/FixedMgr.h"
 #include "vex/Vex.h"
 #include "game/talk/MailMgr.h"
+#include "game/frontend/QuitState.h"
 
 // The level's ambient loop; defined with the play screen among the game-wide singletons.
 CAmbientMgr g_AmbientMgr;
@@ -442,6 +443,16 @@ bool CPlayState::OnPop(DWORD poppedId) {
       Post(42070, 0);
       return true;
     case 48:
+      return true;
+    case 25:
+      // The quit dialog: its choice is left in its flags; a dismissal only repaints.
+      if (CQuitState::m_bEscDialog) {
+        OnRePaint(true);
+      } else if (CQuitState::m_bExitApp) {
+        if (CFenGameWnd* window = CFenGameWnd::GetGameWnd()) window->PostMessage(16, 0, 0);
+      } else {
+        Post(40012, 0);
+      }
       return true;
     default:
       OnRePaint(true);

@@ -6,6 +6,8 @@
 #include "game/bar/BarTab.h"
 #include "game/bar/TopLogics.h"
 #include "game/frontend/TitleHouseLogics.h"
+#include "game/frontend/CampaignState.h"
+#include "game/frontend/LevelState.h"
 #include "game/frontend/TitleLogoLogics.h"
 #include "game/frontend/TitlePlotLogics.h"
 #include "game/goals/GoalMini.h"
@@ -174,19 +176,19 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"SpotlightLogic", SpotlightLogic},
     {"EffectRainDropLogic", EffectRainDropLogic},
     {"EffectSnowFlakeLogic", EffectSnowFlakeLogic},
-    {"LevelDialogLogic", nullptr},
-    {"LevelGlowLogic", nullptr},
+    {"LevelDialogLogic", LevelDialogLogic},
+    {"LevelGlowLogic", LevelGlowLogic},
     {"TravelSpotLogic", nullptr},
     {"TravelSpotFlagLogic", nullptr},
     {"TravelSpotNameLogic", nullptr},
     {"TravelPathLogic", nullptr},
     {"AwardGiveDialogLogic", nullptr},
     {"AwardGiveTrophyLogic", nullptr},
-    {"CampaignDialogLogic", nullptr},
-    {"CampaignColumnLogic", nullptr},
-    {"CampaignColumnCoverLogic", nullptr},
-    {"CampaignGlowLogic", nullptr},
-    {"CampaignCompleteLogic", nullptr},
+    {"CampaignDialogLogic", CampaignDialogLogic},
+    {"CampaignColumnLogic", CampaignColumnLogic},
+    {"CampaignColumnCoverLogic", CampaignColumnCoverLogic},
+    {"CampaignGlowLogic", CampaignGlowLogic},
+    {"CampaignCompleteLogic", CampaignCompleteLogic},
     {"AwardViewDialogLogic", nullptr},
 };
 

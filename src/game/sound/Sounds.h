@@ -127,7 +127,8 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(Sounds_PopupTip, "GAME_POPUPTIP")                                      \
   X(Sounds_PopupTipSignSlideIn, "GAME_POPUPTIPSIGNSLIDEIN")                \
   X(Sounds_PopupTipSignSlideStop, "GAME_POPUPTIPSIGNSLIDESTOP")            \
-  X(Sounds_PopupTipSignFadeOut, "GAME_POPUPTIPSIGNFADEOUT")
+  X(Sounds_PopupTipSignFadeOut, "GAME_POPUPTIPSIGNFADEOUT")                \
+  X(Sounds_BigDialogAppear, "GAME_BIGDIALOGAPPEAR")
 
 // Panned cues: once at the master volume with a fixed pan (-100 left .. 100 right).
 #define ARDV_SOUND_PANNED_CUES(X)                       \

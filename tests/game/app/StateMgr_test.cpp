@@ -154,7 +154,7 @@ TEST_F(StateMgrTest, ScreenLoadsItsFolderAndFreesItWhenItEnds) {
   OpenArchive(Dir("", {}, {Dir("TITLE", {}, {Dir("IMAGES", {Item("00", "PNG", Frame())}, {Dir("BUTTONS", {Item("00", "PNG", Frame())})}),
                                              Dir("SOUNDS", {Item("CLICK", "WAV", Wav())}),
                                              Dir("ANIS", {})}),
-                            Dir("MENU", {}, {Dir("SOUNDS", {Item("OPEN", "WAV", Wav())})})}));
+                            Dir("LOGO", {}, {Dir("SOUNDS", {Item("OPEN", "WAV", Wav())})})}));
   g_Vex.GetImageMgr()->AddImage(1, 1, "TITLEX_KEEP", 0, 0);
 
   ASSERT_TRUE(g_StateMgr.SetState(3));
@@ -165,11 +165,11 @@ TEST_F(StateMgrTest, ScreenLoadsItsFolderAndFreesItWhenItEnds) {
   EXPECT_TRUE(HasSound("TITLE_CLICK"));
 
   // A dialog pushed over it adds its own folder beside the screen's, and takes only its own away.
-  ASSERT_TRUE(g_StateMgr.PushState(6));
-  EXPECT_TRUE(HasSound("MENU_OPEN"));
+  ASSERT_TRUE(g_StateMgr.PushState(1));
+  EXPECT_TRUE(HasSound("LOGO_OPEN"));
   EXPECT_TRUE(HasSound("TITLE_CLICK"));
   ASSERT_TRUE(g_StateMgr.PopState());
-  EXPECT_FALSE(HasSound("MENU_OPEN"));
+  EXPECT_FALSE(HasSound("LOGO_OPEN"));
   EXPECT_TRUE(HasSound("TITLE_CLICK"));
   EXPECT_TRUE(HasSet("TITLE_BUTTONS"));
 
@@ -178,7 +178,7 @@ TEST_F(StateMgrTest, ScreenLoadsItsFolderAndFreesItWhenItEnds) {
   EXPECT_TRUE(HasSet("TITLE_BUTTONS"));
   EXPECT_TRUE(HasSound("TITLE_CLICK"));
 
-  ASSERT_TRUE(g_StateMgr.SetState(1));  // LOGO has no folder: it still starts
+  ASSERT_TRUE(g_StateMgr.SetState(2));  // LOGO2 has no folder: it still starts
   EXPECT_EQ(static_cast<CBaseState*>(g_StateMgr.GetCurState())->GetRezDir(), nullptr);
   EXPECT_FALSE(HasSet("TITLE_BUTTONS"));
   EXPECT_FALSE(HasSound("TITLE_CLICK"));
@@ -187,23 +187,23 @@ TEST_F(StateMgrTest, ScreenLoadsItsFolderAndFreesItWhenItEnds) {
 }
 
 TEST_F(StateMgrTest, FlagsSkipLoadingOrKeepResources) {
-  OpenArchive(Dir("", {}, {Dir("MENU", {}, {Dir("IMAGES", {}, {Dir("A", {Item("00", "PNG", Frame())})}),
+  OpenArchive(Dir("", {}, {Dir("LOGO", {}, {Dir("IMAGES", {}, {Dir("A", {Item("00", "PNG", Frame())})}),
                                             Dir("ANIS", {})})}));
   // No SOUNDS sub-folder: images still load.
-  ASSERT_TRUE(g_StateMgr.SetState(6));
-  EXPECT_TRUE(HasSet("MENU_A"));
-
-  ASSERT_TRUE(g_StateMgr.SetState(6, 0, nullptr, kStateNoRemove));
   ASSERT_TRUE(g_StateMgr.SetState(1));
-  EXPECT_TRUE(HasSet("MENU_A")) << "kept at the end of a screen set with flag 2";
+  EXPECT_TRUE(HasSet("LOGO_A"));
+
+  ASSERT_TRUE(g_StateMgr.SetState(1, 0, nullptr, kStateNoRemove));
+  ASSERT_TRUE(g_StateMgr.SetState(2));
+  EXPECT_TRUE(HasSet("LOGO_A")) << "kept at the end of a screen set with flag 2";
 
   // Flag 1 loads nothing, but the end still removes by prefix.
-  g_Vex.GetImageMgr()->RemoveImageSets("MENU", "_");
-  ASSERT_TRUE(g_StateMgr.SetState(6, 0, nullptr, kStateNoLoad));
-  EXPECT_FALSE(HasSet("MENU_A"));
-  g_Vex.GetImageMgr()->AddImage(1, 1, "MENU_LATE", 0, 0);
-  ASSERT_TRUE(g_StateMgr.SetState(1));
-  EXPECT_FALSE(HasSet("MENU_LATE"));
+  g_Vex.GetImageMgr()->RemoveImageSets("LOGO", "_");
+  ASSERT_TRUE(g_StateMgr.SetState(1, 0, nullptr, kStateNoLoad));
+  EXPECT_FALSE(HasSet("LOGO_A"));
+  g_Vex.GetImageMgr()->AddImage(1, 1, "LOGO_LATE", 0, 0);
+  ASSERT_TRUE(g_StateMgr.SetState(2));
+  EXPECT_FALSE(HasSet("LOGO_LATE"));
 }
 
 // A whole-page picture of one colour in the chosen format.
@@ -255,14 +255,14 @@ TEST_F(StateMgrTest, LoadScreenTakesTheFirstFormatFoundIntoTheChosenPage) {
   EXPECT_STREQ(state->GetScreenName(), "ONLYPNG");
 
   // A screen without a folder has no pictures.
-  ASSERT_TRUE(g_StateMgr.SetState(1));
+  ASSERT_TRUE(g_StateMgr.SetState(2));
   EXPECT_FALSE(static_cast<CBaseState*>(g_StateMgr.GetCurState())->LoadScreen("BOTH", 2, false));
 }
 
 TEST_F(StateMgrTest, ScreenChangeRebuildsTheScreensImagesAndFailsWhenTheyCannotBe) {
   OpenArchive(Dir("", {}, {Dir("TITLE", {}, {Dir("IMAGES", {}, {Dir("A", {Item("00", "PNG", Frame())})})}),
-                           Dir("MENU", {}, {Dir("SOUNDS", {})})}));
-  ASSERT_TRUE(g_StateMgr.SetState(6));
+                           Dir("LOGO", {}, {Dir("SOUNDS", {})})}));
+  ASSERT_TRUE(g_StateMgr.SetState(1));
   EXPECT_TRUE(static_cast<CBaseState*>(g_StateMgr.GetCurState())->OnScreenChange()) << "no IMAGES folder";
   ASSERT_TRUE(g_StateMgr.SetState(3));
   auto* title = static_cast<CBaseState*>(g_StateMgr.GetCurState());
@@ -320,7 +320,7 @@ TEST_F(StateMgrTest, UpdateRunsOneEngineFrameOnlyWhenTheEngineMayDraw) {
   g_Vex.GetLogicMgr()->AddLogic(&CountCall, "Count", 0);
   ASSERT_NE(g_Vex.GetDynamicMgr()->AddSprite(1, 10, 10, 5, "Count", 0), nullptr);
   // A plain screen: the title presents its first picture while it starts.
-  ASSERT_TRUE(g_StateMgr.SetState(6));
+  ASSERT_TRUE(g_StateMgr.SetState(1));
   auto* state = static_cast<CBaseState*>(g_StateMgr.GetCurState());
   g_behaviourCalls = 0;
 

@@ -49,7 +49,7 @@ inline CRezPackDir StagedContent() {
       return std::none_of(names.begin(), names.end(), [&](const char* n) { return d.name == n; });
     });
   };
-  keep(root.dirs, {"GAME", "MAPS", "TITLE", "AMBIENTS", "MUSIC"});
+  keep(root.dirs, {"GAME", "MAPS", "TITLE", "AMBIENTS", "MUSIC", "CAMPAIGNS"});
   for (CRezPackDir& game : root.dirs)
     if (game.name == "GAME")
       for (CRezPackDir& sub : game.dirs)

@@ -145,7 +145,7 @@ TEST_F(MailReader, AnEmptyPoolGivesTheFixedLetter) {
 
 TEST_F(MailReader, RefusedWhileAStateIsPushedOrWithoutItsPictures) {
   AddPictures("MAIL");
-  ASSERT_TRUE(g_StateMgr.PushState(kPlainState + 4));  // any other overlay
+  ASSERT_TRUE(g_StateMgr.PushState(kPlainState - 2));  // any other overlay
   EXPECT_FALSE(CMailState::Do(1, 1));
   EXPECT_FALSE(CMailState::DoRoyaltyCheck(1, 1));
   EXPECT_EQ(g_GameStats.GetNumRoyaltyChecks(), 0);

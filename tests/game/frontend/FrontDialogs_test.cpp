@@ -1,0 +1,619 @@
+// The in-game menu, options, quit and mode dialogs on the memory display: their controls by mode,
+// what OK and Cancel leave behind, the quit choices the play screen reads and the mode commands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/platform/Clock.h"
+#include "framework/FenGuiCtrl.h"
+#include "game/MessageBoxScreen.h"
+#include "game/app/GameMgr.h"
+#include "game/app/User.h"
+#include "game/frontend/MenuState.h"
+#include "game/frontend/ModeState.h"
+#include "game/frontend/OptionsState.h"
+#include "game/frontend/QuitState.h"
+#include "game/frontend/LevelState.h"
+#include "game/frontend/CampaignState.h"
+#include "vex/LogicMgr.h"
+#include "base/fen/GameGlobals.h"
+#include "game/frontend/UserListState.h"
+#include "game/frontend/UserNameState.h"
+#include "game/GameEngine.h"
+#include "game/play/PlayState.h"
+#include "vex/VexSoundMgr.h"
+
+namespace {
+
+// A play screen that is never started: only its sub-state and its answer to the quit dialog.
+class StillPlayState : public CPlayState {
+ public:
+  void SetSub(int s) { m_nSubState = s; }
+};
+
+class FrontDialogTest : public MessageBoxScreenTest {
+ protected:
+  void SetUp() override {
+    MessageBoxScreenTest::SetUp();
+    // Menu 420 x 470, options 520 x 440, quit 480 x 300: boxes centred on the 1024 x 768 page.
+    MakeSet("GAME_MESSAGEBOXES", 400, 300, {0x203040});
+    CImageMgr* images = g_Vex.GetImageMgr();
+    ASSERT_NE(images->AddImage(420, 470, "GAME_MESSAGEBOXES", 3, 0), nullptr);
+    ASSERT_NE(images->AddImage(520, 440, "GAME_MESSAGEBOXES", 4, 0), nullptr);
+    ASSERT_NE(images->AddImage(480, 300, "GAME_MESSAGEBOXES", 36, 0), nullptr);
+    for (const char* set : {"GAME_BUTTONS_INGAMEMENU_RESUME", "GAME_BUTTONS_INGAMEMENU_QUITSAVE",
+                            "GAME_BUTTONS_INGAMEMENU_RESTART", "GAME_BUTTONS_INGAMEMENU_PASSPORT",
+                            "GAME_BUTTONS_INGAMEMENU_OPTIONS", "GAME_BUTTONS_INGAMEMENU_HELP",
+                            "GAME_BUTTONS_CLEARRECORDS"})
+      for (int f = 1; f <= 4; ++f) ASSERT_NE(images->AddImage(108, 40, set, f, 0), nullptr) << set;
+    for (int f = 1; f <= 4; ++f) ASSERT_NE(images->AddImage(24, 24, "GAME_CHECKBOXES", f, 0), nullptr);
+    ASSERT_NE(images->AddImage(16, 24, "GAME_SLIDERKNOB", 1, 0), nullptr);
+    ASSERT_NE(images->AddImage(200, 8, "GAME_SLIDERKNOB", 2, 0), nullptr);
+    m_nPlayMode = g_nPlayMode;
+    m_nMaster = CSoundMgr::GetMasterVolume();
+    m_nMusic = g_nMusicVolume;
+  }
+  void TearDown() override {
+    g_pPlayState = nullptr;
+    g_nPlayMode = m_nPlayMode;
+    CSoundMgr::SetMasterVolume(m_nMaster);
+    g_nMusicVolume = m_nMusic;
+    g_bForceDisableInternetHighScores = false;
+    MessageBoxScreenTest::TearDown();
+  }
+  // The dialog's own sets live in its folder, which these tests do not have: made after the
+  // push would be too late for the box, so they are made before every opening.
+  static void MakeDialogSets() {
+    CImageMgr* images = g_Vex.GetImageMgr();
+    for (int f = 1; f <= 2; ++f) images->AddImage(480, 300, "MODE_MESSAGEBOXES", f, 0);
+    for (const char* set : {"MODE_BUTTONS_CONTINUE", "MODE_BUTTONS_NEWENDLESS", "MODE_BUTTONS_HIGHSCORES",
+                            "MODE_BUTTONS_SELECTLEVEL", "QUIT_BUTTONS_QUITTOTITLE", "QUIT_BUTTONS_QUITTODESKTOP"})
+      for (int f = 1; f <= 4; ++f) images->AddImage(120, 40, set, f, 0);
+  }
+  static CFenGuiMgr& Gui() { return Box()->GetGuiMgr(); }
+  // The controls of the open dialog as (command-bearing id, centre x, centre y), in order.
+  static std::vector<CFenGuiCtrl*> Controls() {
+    std::vector<CFenGuiCtrl*> all;
+    for (CFenGuiCtrl* c = Gui().GetFirstControl(); c; c = Gui().GetNextControl()) all.push_back(c);
+    return all;
+  }
+  static std::vector<std::pair<int, int>> CentresOf(int id) {
+    std::vector<std::pair<int, int>> centres;
+    for (CFenGuiCtrl* c : Controls())
+      if (c->GetID() == id) centres.push_back({c->GetCenterX(), c->GetCenterY()});
+    return centres;
+  }
+  static void Click(int x, int y) {
+    g_StateMgr.CallCurState([&](CFenGameState& s) { return s.OnLButtonDown(0, x, y); });
+    g_StateMgr.CallCurState([&](CFenGameState& s) { return s.OnLButtonUp(0, x, y); });
+  }
+  static bool Key(int key) {
+    return g_StateMgr.CallCurState([&](CFenGameState& s) { return s.OnKeyDown(key, 0); });
+  }
+  static int Count(const std::vector<PostedCommand>& seen, DWORD command) {
+    return int(std::count_if(seen.begin(), seen.end(), [&](const PostedCommand& c) { return c.command == command; }));
+  }
+
+  int m_nPlayMode = 0, m_nMaster = 100, m_nMusic = 100;
+};
+
+TEST_F(FrontDialogTest, MenuRowsFollowTheModeAndThePlaySubState) {
+  struct Case {
+    int mode;
+    int subState;  // 0: no play screen
+    int rows;
+    bool restartEnabled;
+  } cases[] = {
+      {0, 0, 6, true},
+      {1, 0, 5, true},
+      {0, 2, 6, true},
+      {0, 9, 6, false},
+      {1, 7, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " sub-state " << c.subState);
+    g_nPlayMode = c.mode;
+    StillPlayState play;
+    play.SetSub(c.subState);
+    g_pPlayState = c.subState ? &play : nullptr;
+    ASSERT_TRUE(g_StateMgr.PushState(kMenuStateID));
+    ASSERT_NE(Box(), nullptr);
+    const RECT box = Box()->GetBoxRect();
+    EXPECT_EQ(box.top, (768 - 470) / 2 - 50);
+    ASSERT_EQ(Gui().GetNumControls(), c.rows);
+    std::vector<int> commands(8);
+    commands.resize(CMenuState::GetRowCommands(c.mode, commands.data(), 8));
+    const std::vector<CFenGuiCtrl*> rows = Controls();
+    for (int i = 0; i < c.rows; ++i) {
+      CFenGuiCtrl* row = rows[size_t(i)];
+      EXPECT_EQ(row->GetCenterY(), box.top + (c.mode == 1 ? 140 : 120) + 43 * i) << "row " << i;
+      EXPECT_EQ(row->GetCenterX(), 512);
+      const bool needsPlay = commands[size_t(i)] == 45241 || commands[size_t(i)] == 45257;
+      EXPECT_EQ(row->IsDisabled(), needsPlay && !c.restartEnabled) << "row " << i;
+    }
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 45257), c.mode == 1 ? 0 : 1) << "passport in career only";
+    // Escape resumes: 42052 comes back, then the menu closes with it as the result.
+    EXPECT_TRUE(Key(27));
+    const std::vector<PostedCommand> seen = Deliver();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0].command, 42052u);
+    EXPECT_EQ(seen[1], (PostedCommand{42053, 42052}));
+    EXPECT_FALSE(g_StateMgr.ExistSaveState());
+    g_pPlayState = nullptr;
+  }
+}
+
+TEST_F(FrontDialogTest, OptionsKeepTheVolumesAtOkAndPutThemBackAtCancel) {
+  struct Case {
+    bool ok;
+    bool tickFullScreen;
+    int fullScreenPosts;
+  } cases[] = {{true, false, 0}, {true, true, 1}, {false, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.ok ? "OK" : "Cancel") << (c.tickFullScreen ? " ticked" : ""));
+    CSoundMgr::SetMasterVolume(80);
+    g_nMusicVolume = 60;
+    g_bDisableRecordsServerCommunications = false;
+    ASSERT_TRUE(COptionsState::Do(false));
+    auto* options = dynamic_cast<COptionsState*>(Box());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GetMasterVolume(), 80);
+    EXPECT_EQ(options->GetMusicVolume(), 60);
+    const RECT box = options->GetBoxRect();
+    const int L = box.left, T = box.top;
+    // OK, Cancel, full screen, server, clear records and the two sliders.
+    EXPECT_EQ(Gui().GetNumControls(), 7);
+    // A press at the middle of the master track sets about half volume at once.
+    g_StateMgr.CallCurState([&](CFenGameState& s) { return s.OnLButtonDown(0, L + 187, T + 295); });
+    g_StateMgr.CallCurState([&](CFenGameState& s) { return s.OnLButtonUp(0, L + 187, T + 295); });
+    Deliver();
+    EXPECT_NEAR(CSoundMgr::GetMasterVolume(), 50, 2) << "live while the slider moves";
+    if (c.tickFullScreen) {
+      Click(L + 69 + 60, T + 113);  // on the label beside the box
+      Deliver();
+      EXPECT_TRUE(options->GetFullScreen());
+    }
+    Click(L + 69, T + 138);  // online scores off
+    Deliver();
+    Key(c.ok ? 13 : 27);
+    const std::vector<PostedCommand> seen = Deliver();
+    EXPECT_EQ(Count(seen, 42054), 1);
+    EXPECT_EQ(Count(seen, 40009), c.fullScreenPosts);
+    EXPECT_FALSE(g_StateMgr.ExistSaveState());
+    if (c.ok) {
+      EXPECT_NEAR(CSoundMgr::GetMasterVolume(), 50, 2);
+      EXPECT_TRUE(g_bDisableRecordsServerCommunications);
+    } else {
+      EXPECT_EQ(CSoundMgr::GetMasterVolume(), 80) << "the opening volume is back";
+      EXPECT_FALSE(g_bDisableRecordsServerCommunications) << "the switch changes only at OK";
+    }
+  }
+}
+
+TEST_F(FrontDialogTest, OptionsWithOnlineScoresForcedOffHaveNoServerBoxAndLeaveTheSwitch) {
+  g_bForceDisableInternetHighScores = true;
+  g_bDisableRecordsServerCommunications = true;
+  ASSERT_TRUE(COptionsState::Do(true));
+  EXPECT_EQ(Gui().GetNumControls(), 6);
+  g_bDisableRecordsServerCommunications = false;
+  Key(13);
+  Deliver();
+  EXPECT_FALSE(g_bDisableRecordsServerCommunications);
+  // A second opening while a state is pushed is refused.
+  ASSERT_TRUE(COptionsState::Do(true));
+  EXPECT_FALSE(COptionsState::Do(true));
+  EXPECT_FALSE(CQuitState::Do(true));
+  Key(27);
+  Deliver();
+}
+
+TEST_F(FrontDialogTest, QuitLeavesItsChoiceForThePlayScreen) {
+  struct Case {
+    int x, dy;  // a click; dy 0: Escape instead
+    bool exitApp, esc;
+    DWORD playPosts;  // what the play screen posts when it sees the dialog popped (0: repaints)
+  } cases[] = {
+      {512, 55, false, false, 40012},
+      {512, 102, true, false, 0},
+      {0, 0, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dy " << c.dy);
+    MakeDialogSets();
+    CQuitState::m_bExitApp = !c.exitApp;
+    ASSERT_TRUE(CQuitState::Do(true));
+    ASSERT_NE(dynamic_cast<CQuitState*>(Box()), nullptr);
+    EXPECT_EQ(CMessageBoxState::m_nTextYAdjust, -30);
+    EXPECT_EQ(Gui().GetNumControls(), 2);
+    const RECT box = Box()->GetBoxRect();
+    if (c.dy)
+      Click(c.x, (box.top + box.bottom) / 2 + c.dy);
+    else
+      Key(27);
+    const std::vector<PostedCommand> seen = Deliver();
+    EXPECT_FALSE(g_StateMgr.ExistSaveState());
+    EXPECT_EQ(CQuitState::m_bExitApp, c.exitApp);
+    EXPECT_EQ(CQuitState::m_bEscDialog, c.esc);
+    EXPECT_EQ(Count(seen, 40012) + Count(seen, 42023), 0) << "the dialog itself posts no way out";
+    static std::vector<PostedCommand> s_playPosted;
+    s_playPosted.clear();
+    CPlayState::s_pfnPostCommand = [](DWORD command, LONG value) { s_playPosted.push_back({command, value}); };
+    StillPlayState play;
+    EXPECT_TRUE(play.OnPop(kQuitStateID));
+    CPlayState::s_pfnPostCommand = nullptr;
+    EXPECT_EQ(Count(s_playPosted, 40012), c.playPosts == 40012 ? 1 : 0);
+  }
+}
+
+TEST_F(FrontDialogTest, ModeDialogLaysOutEndlessAndPostsTheChosenWay) {
+  g_nPlayMode = 1;
+  g_nTrack = 5;
+  struct Case {
+    int command;
+    PostedCommand posted;
+  } cases[] = {{24103, {42023, 47}}, {24104, {45243, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    MakeDialogSets();
+    ASSERT_TRUE(CModeState::Do(true));
+    ASSERT_NE(dynamic_cast<CModeState*>(Box()), nullptr);
+    const RECT box = Box()->GetBoxRect();
+    const int cx = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2 + 30;
+    // No endless save: two buttons 150 apart, centred 4 px left of the box centre.
+    EXPECT_EQ(CentresOf(24103), (std::vector<std::pair<int, int>>{{cx - 4 - 75, y}}));
+    EXPECT_EQ(CentresOf(24104), (std::vector<std::pair<int, int>>{{cx - 4 + 75, y}}));
+    EXPECT_TRUE(CentresOf(24100).empty());
+    EXPECT_FALSE(Key(13)) << "Return does nothing in the mode dialog";
+    EXPECT_TRUE(m_Sink.Take().empty());
+    const int x = c.command == 24103 ? cx - 79 : cx + 71;
+    Click(x, y);
+    const std::vector<PostedCommand> seen = Deliver();
+    EXPECT_FALSE(g_StateMgr.ExistSaveState());
+    EXPECT_EQ(Count(seen, c.posted.command), 1);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), c.posted), seen.end());
+  }
+  // Escape and Backspace only close it.
+  for (int key : {27, 8}) {
+    MakeDialogSets();
+    ASSERT_TRUE(CModeState::Do(true));
+    EXPECT_TRUE(Key(key));
+    EXPECT_FALSE(g_StateMgr.ExistSaveState());
+    EXPECT_TRUE(Deliver().empty());
+  }
+}
+
+// The profile dialogs with their pictures, the primary font for the names and an empty profile
+// manager; the tick clock of the double click is the test's.
+class ProfileDialogTest : public FrontDialogTest {
+ protected:
+  void SetUp() override {
+    FrontDialogTest::SetUp();
+    GameEngine_LoadPrimaryFont();
+    g_UserMgr.Init();
+    g_User.Term();
+    s_dwTick = 10000;
+    CUserListState::s_pfnGetTickCount = [] { return s_dwTick; };
+  }
+  void TearDown() override {
+    CUserListState::s_pfnGetTickCount = GetTickCount;
+    g_UserMgr.Init();
+    g_User.Term();
+    GameEngine_UnloadFonts();
+    FrontDialogTest::TearDown();
+  }
+  static void MakeProfileSets() {
+    CImageMgr* images = g_Vex.GetImageMgr();
+    images->AddImage(460, 460, "USERLIST_DIALOG", 1, 0);
+    images->AddImage(480, 300, "USERNAME_DIALOG", 1, 0);
+    for (int f = 1; f <= 2; ++f) images->AddImage(380, 44, "USERNAME_EDIT", f, 0);
+    for (const char* set : {"USERLIST_BUTTONS_NEW", "USERLIST_BUTTONS_DELETE", "USERLIST_BUTTONS_ACCEPT"})
+      for (int f = 1; f <= 4; ++f) images->AddImage(100, 40, set, f, 0);
+    for (int i = 0; i < 5; ++i)
+      for (int f = 1; f <= 4; ++f) images->AddImage(360, 40, ("USERLIST_BUTTONS_USER" + std::to_string(i)).c_str(), f, 0);
+    for (const char* colour : {"WHITE", "ORANGE"})
+      for (const char* part : {"TOP", "MID", "BOT"})
+        for (int f = 1; f <= 4; ++f)
+          images->AddImage(360, 40, (std::string("USERLIST_BARS_") + colour + "_" + part).c_str(), f, 0);
+  }
+  // Types the text into the open name dialog and presses Return; what the dialog answered.
+  std::vector<PostedCommand> EnterName(const char* name) {
+    MakeProfileSets();
+    EXPECT_TRUE(CUserNameState::Do(true));
+    for (const char* c = name; *c; ++c)
+      g_StateMgr.CallCurState([&](CFenGameState& st) { return st.OnChar((unsigned char)*c, 0); });
+    Key(13);
+    std::vector<PostedCommand> seen = Deliver();
+    // The title below answers a refused name by opening the list again.
+    m_nOpenAfter = g_StateMgr.ExistSaveState() ? int(g_StateMgr.GetCurStateID()) : 0;
+    if (m_nOpenAfter) g_StateMgr.PopState();
+    return seen;
+  }
+  int m_nOpenAfter = 0;
+  static DWORD s_dwTick;
+};
+DWORD ProfileDialogTest::s_dwTick = 0;
+
+TEST_F(ProfileDialogTest, NamesMakeOrChooseProfilesAndARefusedOneIsNeverReportedAsMade) {
+  struct Case {
+    const char* typed;
+    LONG answer;
+    int profilesAfter;
+    const char* current;  // the current profile's name after
+  } cases[] = {
+      {"Ann", 44070, 1, "Ann"},
+      {"Bob", 44070, 2, "Bob"},
+      {"aNN", 44070, 2, "Ann"},  // the same name in another case chooses, not adds
+      {"   ", 42033, 2, "Ann"},  // blanks only
+      {"Cy\xe9", 44070, 3, "Cy"},  // a character above 126 cannot be typed
+      {"Dee", 44070, 4, "Dee"},
+      {"Eve", 44070, 5, "Eve"},
+      {"Fay", 42033, 5, "Eve"},  // a sixth is refused by the manager: answered as a refused name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::vector<PostedCommand> seen = EnterName(c.typed);
+    EXPECT_EQ(m_nOpenAfter, c.answer == 44070 ? 0 : int(kUserListStateID));
+    EXPECT_EQ(Count(seen, 44069), 1);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), PostedCommand{44069, c.answer}), seen.end());
+    EXPECT_EQ(g_UserMgr.GetNumUsers(), c.profilesAfter);
+    EXPECT_STREQ(g_User.GetName(), c.current);
+  }
+}
+
+TEST_F(ProfileDialogTest, NameFieldTakesTwentyFivePrintableCharacters) {
+  MakeProfileSets();
+  ASSERT_TRUE(CUserNameState::Do(true));
+  auto* dialog = dynamic_cast<CUserNameState*>(Box());
+  ASSERT_NE(dialog, nullptr);
+  for (int i = 0; i < 30; ++i) dialog->OnChar('a' + i % 26, 0);
+  EXPECT_EQ(std::string(dialog->GetField().GetText()).size(), 25u);
+  for (int ch : {9, 13, 127, 200}) dialog->OnChar(ch, 0);
+  EXPECT_EQ(std::string(dialog->GetField().GetText()).size(), 25u);
+  for (int i = 0; i < 30; ++i) dialog->OnChar(8, 0);
+  EXPECT_STREQ(dialog->GetField().GetText(), "");
+  Key(27);
+  const std::vector<PostedCommand> seen = Deliver();
+  EXPECT_NE(std::find(seen.begin(), seen.end(), PostedCommand{44069, 42033}), seen.end());
+  EXPECT_EQ(g_UserMgr.GetNumUsers(), 0);
+}
+
+TEST_F(ProfileDialogTest, ListChoosesAtOnceAndAQuickSecondClickAccepts) {
+  for (const char* name : {"Ann", "Bob", "Cy", "Dee", "Eve"}) ASSERT_TRUE(g_UserMgr.AddUser(name, false));
+  g_User.Copy(*g_UserMgr.GetUserAt(0));
+  MakeProfileSets();
+  ASSERT_TRUE(CUserListState::Do(true));
+  auto* list = dynamic_cast<CUserListState*>(Box());
+  ASSERT_NE(list, nullptr);
+  // New, Delete, Accept and one button per profile, the fifth 7 px higher than the spacing.
+  EXPECT_EQ(Gui().GetNumControls(), 8);
+  const RECT box = list->GetBoxRect();
+  std::vector<int> ys;
+  for (int i = 0; i < 5; ++i) {
+    const std::vector<std::pair<int, int>> at = CentresOf(51001 + i);
+    ASSERT_EQ(at.size(), 1u) << i;
+    ys.push_back(at[0].second - box.top);
+  }
+  EXPECT_EQ(ys, (std::vector<int>{190, 231, 271, 311, 344}));
+
+  // A click selects at once; 400 ms later another is a second selection, 300 ms later it accepts.
+  EXPECT_TRUE(list->OnCommand(0, 51002, 0));
+  EXPECT_STREQ(g_User.GetName(), "Bob");
+  EXPECT_TRUE(Gui().GetControlFromID(44071)->IsFlashing());
+  s_dwTick += 400;
+  EXPECT_TRUE(list->OnCommand(0, 51003, 0));
+  EXPECT_STREQ(g_User.GetName(), "Cy");
+  EXPECT_EQ(list->GetSelectionCount(), 2);
+  EXPECT_TRUE(m_Sink.Take().empty());
+  s_dwTick += 300;
+  EXPECT_TRUE(list->OnCommand(0, 51004, 0));
+  EXPECT_STREQ(g_User.GetName(), "Cy") << "the quick second click accepts what was chosen";
+  const std::vector<PostedCommand> seen = Deliver();
+  EXPECT_NE(std::find(seen.begin(), seen.end(), PostedCommand{44074, 42032}), seen.end());
+  EXPECT_FALSE(g_StateMgr.ExistSaveState());
+
+  // New and Delete are only reported; the title below refuses a sixth profile and asks before a
+  // deletion, and with one profile left refuses to delete it.
+  struct Report {
+    int command;
+    int profiles;
+    int dialog;  // the message box the title opens
+  } reports[] = {{44073, 5, 44077}, {44072, 5, 44076}, {44072, 1, 44077}};
+  for (const Report& r : reports) {
+    SCOPED_TRACE(testing::Message() << r.command << " with " << r.profiles);
+    while (g_UserMgr.GetNumUsers() > r.profiles) g_UserMgr.DeleteUser(g_UserMgr.GetUserAt(0)->GetGuid());
+    g_User.Copy(*g_UserMgr.GetUserAt(0));
+    MakeProfileSets();
+    ASSERT_TRUE(CUserListState::Do(true));
+    EXPECT_FALSE(Box()->OnCommand(0, 51006, 0)) << "no profile there";
+    ASSERT_TRUE(Box()->OnCommand(0, DWORD(r.command), 0));
+    const std::vector<PostedCommand> reported = Deliver();
+    EXPECT_NE(std::find(reported.begin(), reported.end(), PostedCommand{44074, r.command}), reported.end());
+    EXPECT_EQ(g_UserMgr.GetNumUsers(), r.profiles) << "nothing is deleted or made without the title's box";
+    ASSERT_EQ(g_StateMgr.GetCurStateID(), kMessageBoxStateID);
+    EXPECT_EQ(CMessageBoxState::m_nID, r.dialog);
+    g_StateMgr.PopState();
+  }
+}
+
+// The chooser over the title on the memory display, its behaviours registered on the engine.
+class LevelChooserTest : public FrontDialogTest {
+ protected:
+  void SetUp() override {
+    FrontDialogTest::SetUp();
+    g_Vex.GetLogicMgr()->AddLogic(&LevelDialogLogic, "LevelDialogLogic", 0);
+    g_Vex.GetLogicMgr()->AddLogic(&LevelGlowLogic, "LevelGlowLogic", 0);
+    g_User.Term();
+    m_nTrack = g_nTrack;
+    m_nLevel = g_nLevel;
+  }
+  void TearDown() override {
+    g_nTrack = m_nTrack;
+    g_nLevel = m_nLevel;
+    g_User.Term();
+    FrontDialogTest::TearDown();
+  }
+  static void MakeLevelSets() {
+    CImageMgr* images = g_Vex.GetImageMgr();
+    for (int f = 0; f <= 1; ++f) images->AddImage(560, 500, "LEVEL_DIALOG", f, 0);
+    for (int f = 0; f <= 3; ++f) images->AddImage(40, 40, "LEVEL_STATUS", f, 0);
+    for (int t : {1, 2}) images->AddImage(400, 40, "LEVEL_HEADERS", t, 0);
+    for (int n = 1; n <= 45; ++n)
+      for (int f = 1; f <= 4; ++f) images->AddImage(200, 56, ("LEVEL_BUTTONS_LEVEL" + std::string(n < 10 ? "0" : "") + std::to_string(n)).c_str(), f, 0);
+    for (const char* set : {"LEVEL_BUTTONS_CLOSE", "LEVEL_BUTTONS_PREVIOUS", "LEVEL_BUTTONS_NEXT"})
+      for (int f = 1; f <= 4; ++f) images->AddImage(108, 40, set, f, 0);
+  }
+  static bool Cmd(DWORD command) {
+    return g_StateMgr.CallCurState([&](CFenGameState& st) { return st.OnCommand(0, command, 0); });
+  }
+  // Frames of the chooser until it has faded out and popped, the game clock stepping with them.
+  std::vector<PostedCommand> RunUntilClosed() {
+    std::vector<PostedCommand> seen;
+    for (int i = 0; i < 400 && g_StateMgr.ExistSaveState(); ++i) {
+      g_dwGameTime += 25;
+      CVexObj::s_timeDelta = 25;
+      CVexObj::s_timeCur += 25;
+      g_StateMgr.CallCurState([](CFenGameState& st) { return st.OnUpdate(); });
+      for (const PostedCommand& c : Deliver()) seen.push_back(c);
+    }
+    return seen;
+  }
+  int m_nTrack = 0, m_nLevel = 0;
+};
+
+TEST_F(LevelChooserTest, OpensOnTheCurrentLevelsPageAndTurnsPagesOfFive) {
+  struct Case {
+    int track, level;
+    int page, lastPage;
+    bool hasPaging;
+  } cases[] = {{2, 12, 3, 9, true}, {1, 1, 1, 1, false}, {3, 10, 2, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "track " << c.track << " level " << c.level);
+    g_nTrack = c.track;
+    g_nLevel = c.level;
+    g_User.SetLevelStatus(c.track, 2, 2);
+    MakeLevelSets();
+    ASSERT_TRUE(CLevelState::Do(512, 320));
+    ASSERT_EQ(g_StateMgr.GetCurStateID(), kLevelStateID);
+    EXPECT_FALSE(CLevelState::Do(512, 320)) << "one pushed state at a time";
+    EXPECT_EQ(CLevelState::GetCurPage(), c.page);
+    EXPECT_EQ(CLevelState::GetLastPage(), c.lastPage);
+    Cmd(42038);
+    Cmd(42038);
+    EXPECT_EQ(CLevelState::GetCurPage(), std::max(1, c.page - 2));
+    for (int i = 0; i < 12; ++i) Cmd(42034);
+    EXPECT_EQ(CLevelState::GetCurPage(), c.lastPage) << "Next stops at the last page";
+    for (int i = 0; i < 12; ++i) Cmd(42038);
+    EXPECT_EQ(CLevelState::GetCurPage(), 1);
+    // Page 1: level 1 open, level 2 passed, level 3 closed; a short track hides the rows it lacks.
+    EXPECT_EQ(LevelDialog_GetLevelStatusFromPageRow(1, 2), 2);
+    EXPECT_EQ(LevelDialog_GetLevelStatusFromPageRow(1, 3), 0);
+    Cmd(53401);
+    const std::vector<PostedCommand> seen = RunUntilClosed();
+    EXPECT_FALSE(g_StateMgr.ExistSaveState()) << "faded out and popped";
+    EXPECT_EQ(Count(seen, 40005) + Count(seen, 43034), 0) << "closing without a choice sends nothing";
+  }
+}
+
+TEST_F(LevelChooserTest, AChoiceFromTheTitleStartsANewGameAtThatLevel) {
+  g_nTrack = 2;
+  g_nLevel = 1;
+  g_User.SetLevelStatus(2, 4, 1);
+  MakeLevelSets();
+  ASSERT_TRUE(CLevelState::Do(512, 320));
+  Cmd(53204);
+  EXPECT_TRUE(CLevelState::IsClosing());
+  const std::vector<PostedCommand> seen = RunUntilClosed();
+  EXPECT_FALSE(g_StateMgr.ExistSaveState());
+  EXPECT_EQ(g_nLevel, 4);
+  EXPECT_EQ(g_nStartLevel, 4);
+  EXPECT_EQ(Count(seen, 40005), 1);
+}
+
+TEST_F(LevelChooserTest, TheSeventhUnlockOpensEveryLevelOfTheTrack) {
+  g_nTrack = 3;
+  g_nLevel = 1;
+  MakeLevelSets();
+  ASSERT_TRUE(CLevelState::Do(512, 320));
+  for (int i = 1; i <= 8; ++i) {
+    Cmd(45239);
+    EXPECT_EQ(g_User.GetLevelStatus(3, 5) >= 2, i >= 7) << "arrival " << i;
+  }
+  Cmd(53401);
+  RunUntilClosed();
+  EXPECT_FALSE(g_StateMgr.ExistSaveState());
+}
+
+// The campaign picker over the title on the memory display.
+class CampaignPickerTest : public LevelChooserTest {
+ protected:
+  void SetUp() override {
+    LevelChooserTest::SetUp();
+    for (auto [f, name] : {std::pair{&CampaignDialogLogic, "CampaignDialogLogic"},
+                           std::pair{&CampaignColumnLogic, "CampaignColumnLogic"},
+                           std::pair{&CampaignColumnCoverLogic, "CampaignColumnCoverLogic"},
+                           std::pair{&CampaignCompleteLogic, "CampaignCompleteLogic"},
+                           std::pair{&CampaignGlowLogic, "CampaignGlowLogic"}})
+      g_Vex.GetLogicMgr()->AddLogic(f, name, 0);
+  }
+  static void MakeCampaignSets() {
+    CImageMgr* images = g_Vex.GetImageMgr();
+    images->AddImage(700, 480, "CAMPAIGNS_DIALOGS", 1, 0);
+    for (int t : {1, 2, 3, 4}) {
+      for (int f = 1; f <= 4; ++f)
+        images->AddImage(140, 300, ("CAMPAIGNS_COLUMNS_TRACK" + std::to_string(t)).c_str(), f, 0);
+      for (const char* b : {"PLAY", "CONTINUE", "PLANNER"})
+        for (int f = 1; f <= 4; ++f)
+          images->AddImage(110, 32, ("CAMPAIGNS_COLUMNS_TRACK" + std::to_string(t) + "_BUTTONS_" + b).c_str(), f, 0);
+    }
+    images->AddImage(140, 300, "CAMPAIGNS_COLUMNS_COMMON", 1, 0);
+    images->AddImage(150, 310, "CAMPAIGNS_COLUMNS_COMMON_GLOW", 1, 0);
+  }
+};
+
+TEST_F(CampaignPickerTest, OpenTracksOfferPlayAndAChoicePostsAfterTheFade) {
+  struct Case {
+    DWORD command;  // 0: Escape
+    DWORD posted;   // after the fade; 0 nothing
+    int track;
+  } cases[] = {{0, 0, 0}, {46401, 40005, 1}, {46501, 45265, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    g_nTrack = 0;
+    MakeCampaignSets();
+    ASSERT_TRUE(CCampaignState::Do(false));
+    ASSERT_EQ(g_StateMgr.GetCurStateID(), kCampaignStateID);
+    EXPECT_FALSE(Cmd(12345)) << "other commands are not the picker's";
+    EXPECT_TRUE(Cmd(46409)) << "a choice of no track is taken and ignored";
+    EXPECT_TRUE(m_Sink.Take().empty());
+    if (c.command)
+      Cmd(c.command);
+    else
+      Key(27);
+    const std::vector<PostedCommand> seen = RunUntilClosed();
+    EXPECT_FALSE(g_StateMgr.ExistSaveState()) << "faded out and popped";
+    if (c.posted) {
+      EXPECT_EQ(Count(seen, c.posted), 1);
+      EXPECT_EQ(g_nTrack, c.track);
+      EXPECT_EQ(g_nPlayMode, 0);
+    } else {
+      EXPECT_EQ(Count(seen, 40005) + Count(seen, 43042) + Count(seen, 45265), 0);
+    }
+  }
+}
+
+TEST_F(CampaignPickerTest, TheSeventhUnlockClosesAtOnceAndAsksTheTitleToReopen) {
+  MakeCampaignSets();
+  ASSERT_TRUE(CCampaignState::Do(false));
+  for (int i = 1; i <= 6; ++i) Cmd(45239);
+  EXPECT_TRUE(g_StateMgr.ExistSaveState()) << "six do nothing visible";
+  Cmd(45239);
+  const std::vector<PostedCommand> seen = Deliver();
+  EXPECT_EQ(Count(seen, 24201), 1);
+  for (int t : {1, 2, 3, 4}) EXPECT_TRUE(g_User.AreAllTrackLevelsPlayed(t)) << t;
+  // The title below opens the picker again (here without its pictures, which left with it).
+  while (g_StateMgr.ExistSaveState()) g_StateMgr.PopState();
+}
+
+}  // namespace
