@@ -10,7 +10,9 @@
 #include "framework/FenGameMgr.h"
 #include "game/awards/AwardGiveState.h"
 #include "game/awards/AwardViewState.h"
+#include "game/frontend/GlobeState.h"
 #include "game/frontend/TitleState.h"
+#include "game/frontend/TravelState.h"
 #include "game/app/DevMode.h"
 #include "game/play/GameplayState.h"
 #include "game/play/PlayState.h"
@@ -98,6 +100,8 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   if (id == kMailStateID) return new CMailState();
   if (id == kPopupTipStateID) return new CPopupTipState();
   if (id == 3) return new CTitleState();
+  if (id == 46) return new CGlobeState();
+  if (id == 50) return new CTravelState();
   return new CBaseState();
 }
 

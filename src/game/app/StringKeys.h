@@ -646,4 +646,6 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"FIS_USER_MGR_ONE", ""},
     {"FIS_BODY_DELETE_USER", "s"},
     {"FIS_SAVE_GAME_WARNING_BODY", ""},
+    {"FIS_TRAVEL_COMPLETION", "i"},
+    {"FIS_GLOBE_LABEL_RATING", ""},
 };
