@@ -17,21 +17,21 @@
 
 namespace {
 
-std::vector<std::pair<DWORD, LONG>>& Posted() {
+std::vector<std::pair<DWORD, LONG>>& RoutePosted() {
   static std::vector<std::pair<DWORD, LONG>> s_posted;
   return s_posted;
 }
 
 int Count(DWORD command) {
-  return int(std::count_if(Posted().begin(), Posted().end(), [&](const auto& p) { return p.first == command; }));
+  return int(std::count_if(RoutePosted().begin(), RoutePosted().end(), [&](const auto& p) { return p.first == command; }));
 }
 
 class TravelMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GameEngine_StartWithLogics(1024, 768);
-    Posted().clear();
-    g_TitlePoster.post = [](DWORD command, LONG value) { Posted().push_back({command, value}); };
+    RoutePosted().clear();
+    g_TitlePoster.post = [](DWORD command, LONG value) { RoutePosted().push_back({command, value}); };
     g_dwGameTime = 100000;
     g_dwDeltaTime = 0;
     for (int n = 0; n <= 9; ++n) {
@@ -156,7 +156,7 @@ TEST_F(TravelMgrTest, IndexesOutsideTheTablesGiveNothing) {
   EXPECT_FALSE(none->DoPathAnimation(1000, 3000));
   Frame(25);
   EXPECT_FALSE(Sprite(8702));
-  EXPECT_TRUE(Posted().empty());
+  EXPECT_TRUE(RoutePosted().empty());
 }
 
 TEST_F(TravelMgrTest, RoutePostsItsStartOnceAndItsArrivalAtTheEnd) {
