@@ -74,16 +74,18 @@ class BetweenLevelsScreenTest : public ::testing::Test {
     g_StateMgr.Term();
     g_TitlePoster = STitlePoster{};
     GameEngine_UnloadFonts();
-    if (g_Vex.IsValid()) GameEngine_Stop();
+    if (g_Vex.IsValid() && m_bOwnEngine) GameEngine_Stop();
     g_RezMgr.Close();
     g_nLevel = 1;
   }
 
-  void Open(const CRezPackDir& root) {
+  void Open(const CRezPackDir& root, bool startEngine = true) {
     std::string error;
     ASSERT_TRUE(RezPack_Build(root, "TEST", m_Archive, error)) << error;
     ASSERT_TRUE(g_RezMgr.OpenFromMemory(m_Archive.data(), m_Archive.size()));
-    ASSERT_NO_FATAL_FAILURE(GameEngine_StartWithLogics(1024, 768));
+    if (startEngine) {
+      ASSERT_NO_FATAL_FAILURE(GameEngine_StartWithLogics(1024, 768));
+    }
     if (CRezDir* images = g_RezMgr.GetDirFromPath("GAME_IMAGES")) g_Vex.GetImageMgr()->AddImageSets(images, "GAME", "_");
     if (CRezDir* anis = g_RezMgr.GetDirFromPath("GAME_ANIS")) g_Vex.GetAniMgr()->AddAnis(anis, "GAME", "_");
     GameEngine_LoadPrimaryFont();
@@ -92,14 +94,14 @@ class BetweenLevelsScreenTest : public ::testing::Test {
               nullptr);
     g_StateMgr.Init(nullptr);
   }
-  void Start(int level, const CRezPackDir& root = TravelContent()) {
-    ASSERT_NO_FATAL_FAILURE(Open(root));
+  void Start(int level, const CRezPackDir& root = TravelContent(), bool startEngine = true) {
+    ASSERT_NO_FATAL_FAILURE(Open(root, startEngine));
     g_nLevel = level;
     ASSERT_TRUE(g_StateMgr.SetState(50));
     ASSERT_NE(Travel(), nullptr);
   }
-  void StartGlobe(int level, const CRezPackDir& root = TravelContent()) {
-    ASSERT_NO_FATAL_FAILURE(Open(root));
+  void StartGlobe(int level, const CRezPackDir& root = TravelContent(), bool startEngine = true) {
+    ASSERT_NO_FATAL_FAILURE(Open(root, startEngine));
     // The guide's bubble set lives in the travel map's folder; the globe borrows it.
     ASSERT_NE(g_Vex.GetImageMgr()->AddImage(443, 92, "TRAVEL_BUBBLE", 0, 0), nullptr);
     g_nLevel = level;
@@ -143,6 +145,7 @@ class BetweenLevelsScreenTest : public ::testing::Test {
   static bool Hidden(const CSprite* s) { return s->IsDrawFlagSet(DRAWF_HIDDEN) != 0; }
 
   std::vector<BYTE> m_Archive;
+  bool m_bOwnEngine = true;  // the memory engine this fixture started
   std::vector<std::pair<DWORD, DWORD>> delivered;  // game time, command
 };
 
