@@ -66,6 +66,9 @@ class BetweenLevelsScreenTest : public ::testing::Test {
     g_TitlePoster.post = [](DWORD command, LONG value) { Posted().push_back({command, value}); };
     g_dwGameTime = 1000;
     g_dwDeltaTime = 0;
+    m_nSavedTrack = g_nTrack;
+    m_nSavedPlayMode = g_nPlayMode;
+    m_nSavedStartLevel = g_nStartLevel;
     g_nTrack = 2;
     g_nPlayMode = 0;
     g_User.Term();
@@ -76,7 +79,15 @@ class BetweenLevelsScreenTest : public ::testing::Test {
     GameEngine_UnloadFonts();
     if (g_Vex.IsValid() && m_bOwnEngine) GameEngine_Stop();
     g_RezMgr.Close();
+    // What the screens and tests changed goes back for the tests after these.
     g_nLevel = 1;
+    g_nTrack = m_nSavedTrack;
+    g_nPlayMode = m_nSavedPlayMode;
+    g_nStartLevel = m_nSavedStartLevel;
+    g_bGlobeSelectLevel = false;
+    g_User.Term();
+    g_dwGameTime = 0;
+    g_dwDeltaTime = 0;
   }
 
   void Open(const CRezPackDir& root, bool startEngine = true) {
@@ -146,6 +157,7 @@ class BetweenLevelsScreenTest : public ::testing::Test {
 
   std::vector<BYTE> m_Archive;
   bool m_bOwnEngine = true;  // the memory engine this fixture started
+  int m_nSavedTrack = 0, m_nSavedPlayMode = 0, m_nSavedStartLevel = 1;
   std::vector<std::pair<DWORD, DWORD>> delivered;  // game time, command
 };
 
