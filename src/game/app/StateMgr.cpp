@@ -19,6 +19,9 @@
 #include "game/frontend/TitleState.h"
 #include "game/frontend/UserListState.h"
 #include "game/frontend/UserNameState.h"
+#include "game/frontend/GlobeState.h"
+#include "game/frontend/TitleState.h"
+#include "game/frontend/TravelState.h"
 #include "game/app/DevMode.h"
 #include "game/play/GameplayState.h"
 #include "game/play/PlayState.h"
@@ -118,6 +121,8 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   if (id == kUserNameStateID) return new CUserNameState();
   if (id == kLevelStateID) return new CLevelState();
   if (id == kCampaignStateID) return new CCampaignState();
+  if (id == 46) return new CGlobeState();
+  if (id == 50) return new CTravelState();
   return new CBaseState();
 }
 

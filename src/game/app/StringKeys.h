@@ -655,4 +655,6 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"EndlessLocked4", ""},
     {"EndlessLocked5", ""},
     {"EndlessLocked6", ""},
+    {"FIS_TRAVEL_COMPLETION", "i"},
+    {"FIS_GLOBE_LABEL_RATING", ""},
 };

@@ -30,6 +30,7 @@
 #include "game/app/GameMgr.h"
 #include "game/town/GameStats.h"
 #include "game/town/LevelMgr.h"
+#include "game/frontend/GlobeState.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapGlobals.h"
 #include "game/town/Player.h"
@@ -124,6 +125,7 @@ bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
   }
   g_pPlayState = this;
   g_pTownEngine = &g_Vex;
+  g_nNewGiftCity = 0;
   if (g_bUseSaveGameData) g_bDoTravelScreen = false;
   s_FenGui.Term();
   s_FenGui.Init(GameWindow(), nullptr);

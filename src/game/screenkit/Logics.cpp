@@ -5,11 +5,13 @@
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarTab.h"
 #include "game/bar/TopLogics.h"
+#include "game/frontend/GlobeMgr.h"
 #include "game/frontend/TitleHouseLogics.h"
 #include "game/frontend/CampaignState.h"
 #include "game/frontend/LevelState.h"
 #include "game/frontend/TitleLogoLogics.h"
 #include "game/frontend/TitlePlotLogics.h"
+#include "game/frontend/TravelMgr.h"
 #include "game/goals/GoalMini.h"
 #include "game/screenkit/Fireworks.h"
 #include "game/screenkit/GenericLogics.h"
@@ -128,12 +130,12 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"SignRatingLogic", SignRatingLogic},
     {"SignBalloonLogic", SignBalloonLogic},
     {"SignStarBurstLogic", SignStarBurstLogic},
-    {"GlobeButtonGlowLogic", nullptr},
-    {"GlobeCityNameIntroLogic", nullptr},
-    {"GlobeGiftLogic", nullptr},
-    {"GlobeAwardLogic", nullptr},
-    {"GlobeCloudLogic", nullptr},
-    {"GlobeTrophyLogic", nullptr},
+    {"GlobeButtonGlowLogic", GlobeButtonGlowLogic},
+    {"GlobeCityNameIntroLogic", GlobeCityNameIntroLogic},
+    {"GlobeGiftLogic", GlobeGiftLogic},
+    {"GlobeAwardLogic", GlobeAwardLogic},
+    {"GlobeCloudLogic", GlobeCloudLogic},
+    {"GlobeTrophyLogic", GlobeTrophyLogic},
     {"TitlePersonLogic", TitlePersonLogic},
     {"TitleHouseLogic", TitleHouseLogic},
     {"TitleLogoLogic", TitleLogoLogic},
@@ -178,10 +180,10 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"EffectSnowFlakeLogic", EffectSnowFlakeLogic},
     {"LevelDialogLogic", LevelDialogLogic},
     {"LevelGlowLogic", LevelGlowLogic},
-    {"TravelSpotLogic", nullptr},
-    {"TravelSpotFlagLogic", nullptr},
-    {"TravelSpotNameLogic", nullptr},
-    {"TravelPathLogic", nullptr},
+    {"TravelSpotLogic", TravelSpotLogic},
+    {"TravelSpotFlagLogic", TravelSpotFlagLogic},
+    {"TravelSpotNameLogic", TravelSpotNameLogic},
+    {"TravelPathLogic", TravelPathLogic},
     {"AwardGiveDialogLogic", nullptr},
     {"AwardGiveTrophyLogic", nullptr},
     {"CampaignDialogLogic", CampaignDialogLogic},

@@ -120,6 +120,15 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(Sounds_LevelFail, "GAME_LEVELFAIL")                                    \
   X(Sounds_SignStarBurstLaunch, "GAME_SIGNSTARBURSTLAUNCH")                \
   X(Sounds_StarRated, "GAME_STARRATED")                                    \
+  X(Sounds_TravelSpotAppear, "TRAVEL_SPOTAPPEAR")                         \
+  X(Sounds_TravelPathBegin, "TRAVEL_PATHBEGIN")                           \
+  X(Sounds_TravelFlagAppear, "TRAVEL_FLAGAPPEAR")                         \
+  X(Sounds_GlobeButtonAppear, "GAME_GLOBEBUTTONAPPEAR")                   \
+  X(Sounds_GlobeCityNameAppear, "GAME_GLOBECITYNAMEAPPEAR")               \
+  X(Sounds_GlobeGiftAppear, "GAME_GLOBEGIFTAPPEAR")                       \
+  X(Sounds_GlobeAwardAppear, "GAME_GLOBEAWARDAPPEAR")                     \
+  X(Sounds_GlobeTrophyAppear, "GAME_GLOBETROPHYAPPEAR")                   \
+  X(Sounds_GlobeApplause, "GAME_GLOBEAPPLAUSE")                           \
   X(HouseSounds_MailZoomIn, "GAME_HOUSE_MAILZOOMIN")                       \
   X(HouseSounds_MailCoverAppear, "GAME_HOUSE_MAILCOVERAPPEAR")             \
   X(HouseSounds_MailButtonAppear, "GAME_HOUSE_MAILBUTTONAPPEAR")           \

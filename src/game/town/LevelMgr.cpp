@@ -303,6 +303,15 @@ int CLevelMgr::CalculateNumLevelsForTrack(int track) {
   return count;
 }
 
+int CLevelMgr::GetCareerCityID(int track, int level) {
+  if (level < kLevelMin || level > kLevelMax) return 0;
+  CLevelMgr reader;
+  reader.SetLevel(level, kModeCareer, track);
+  reader.m_Desc.nCityID = 0;
+  if (!reader.LoadExternalLevelData()) return 0;
+  return reader.GetCityID();
+}
+
 int CLevelMgr::GetNextCityLevel() const {
   if (m_nMode != kModeCareer || m_Desc.nCityID > 7 || m_nLevel > 43) return -1;
   for (int level = m_nLevel + 1; level <= kLastCareerLevel; ++level)

@@ -85,6 +85,9 @@ class CLevelMgr {
   LevelDesc* GetLevelDesc() { return &m_Desc; }
   // Consecutive level items of the track in the archive, from level 1 to the first missing one.
   static int CalculateNumLevelsForTrack(int track);
+  // The city id that the level file of that career level sets ("CityID"), read through the same
+  // reader as the level being played; 0 when the file is missing, unreadable or sets none.
+  static int GetCareerCityID(int track, int level);
   int GetNextCityLevel() const;
   int GetPrevCityLevel() const;
   bool IsLastHoodLevel() const;

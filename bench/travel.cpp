@@ -1,0 +1,180 @@
+// Cost of the travel map and the globe on the OpenGL display beside the framebuffer copy-and-swap
+// floor of the same run: a travel frame while level 4's route is being drawn (clouds, flags, names,
+// the route's clip growing, the guide), and a globe frame with the finished career's award and its
+// 64 sparkles up; each must stay within 1.5x the floor.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "FloorRatio.h"
+#include "PresentFloor.h"
+#include "base/fen/FenRand.h"
+#include "base/fen/GameGlobals.h"
+#include "base/rez/RezMgr.h"
+#include "framework/FenFont.h"
+#include "framework/FenText.h"
+#include "game/app/GameText.h"
+#include "game/app/StateMgr.h"
+#include "game/app/User.h"
+#include "game/frontend/GlobeState.h"
+#include "game/frontend/TitlePost.h"
+#include "game/frontend/TravelMgr.h"
+#include "game/frontend/TravelState.h"
+#include "game/play/PlayState.h"
+#include "game/screenkit/Logics.h"
+#include "game/screenkit/SpriteUtils.h"
+#include "game/town/MapGlobals.h"
+#include "vex/AniMgr.h"
+#include "vex/DynamicMgr.h"
+#include "vex/ImageMgr.h"
+#include "vex/Sprite.h"
+#include "vex/VexObj.h"
+
+CVex g_Vex;
+
+namespace {
+
+std::string ArchivePath() {
+  char exe[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  std::string dir = n > 0 ? std::string(exe, size_t(n)) : std::string();
+  dir = dir.substr(0, dir.find_last_of('/') + 1);
+  return dir + "data/ARDENVALE4.rez";
+}
+
+// The commands the pieces post, handed to the screen after the frame as the game window would.
+std::vector<std::pair<DWORD, LONG>> s_posted;
+
+// One frame of `ms`: the screen's own part, the behaviours, the commands, and when asked the draw
+// and present.
+template <class Screen, class Update>
+void ScreenFrame(Screen* screen, Update update, DWORD ms, bool present) {
+  g_dwDeltaTime = ms;
+  g_dwGameTime += ms;
+  (screen->*update)();
+  CVexObj::s_timeDelta = ms;
+  CVexObj::s_timeCur += ms;
+  g_Vex.UpdateObjects(0);
+  std::vector<std::pair<DWORD, LONG>> posted;
+  posted.swap(s_posted);
+  for (const auto& [command, value] : posted) screen->OnCommand(0, command, value);
+  if (!present) return;
+  g_Vex.DrawFixedObjects();
+  g_Vex.DrawDynamicObjects();
+  g_Vex.FullSwap();
+}
+
+// A window, the engine, the sample archive and the screen of the id at the level; runs body and
+// takes it all down again.
+template <class Body>
+void WithScreen(benchmark::State& state, DWORD id, int level, Body body) {
+  presentfloor::WithDeviceWindow(state, [&] {
+    if (!presentfloor::StartEngine(state, g_Vex)) return;
+    if (!g_RezMgr.Open(ArchivePath().c_str(), true, false)) {
+      state.SkipWithError("no sample archive");
+    } else {
+      if (CRezDir* images = g_RezMgr.GetDirFromPath("GAME_IMAGES")) g_Vex.GetImageMgr()->AddImageSets(images, "GAME", "_");
+      if (CRezDir* anis = g_RezMgr.GetDirFromPath("GAME_ANIS")) g_Vex.GetAniMgr()->AddAnis(anis, "GAME", "_");
+      AddLogics(&g_Vex);
+      // The texts' fonts: the guide's bubble and the screens' lines.
+      CFenFont::InitFreeTypeLibrary();
+      g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Comic", false, 0, true, false, 3000);
+      g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Primary", false, 0, true, false, 3000);
+      g_pTownEngine = &g_Vex;
+      g_TitlePoster.post = [](DWORD command, LONG value) { s_posted.push_back({command, value}); };
+      g_StateMgr.Init(nullptr);
+      Fen_Randomize(1);
+      g_dwGameTime = 1000;
+      g_nTrack = 2;
+      g_nLevel = level;
+      if (!g_StateMgr.SetState(id) || !g_StateMgr.GetCurState())
+        state.SkipWithError("the screen did not come up");
+      else
+        body(g_StateMgr.GetCurState());
+      g_StateMgr.Term();
+      g_TitlePoster = STitlePoster{};
+    }
+    g_FenText.Term();
+    CFenFont::TermFreeTypeLibrary();
+    g_RezMgr.Close();
+    g_pTownEngine = nullptr;
+    g_Vex.Term();
+    CVex::SetSoundDeviceFactory(nullptr);
+  });
+}
+
+void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
+BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TravelRouteFrame(benchmark::State& state) {
+  WithScreen(state, 50, 4, [&](CFenGameState* screen) {
+    auto* travel = dynamic_cast<CTravelState*>(screen);
+    // Up to the route's start: the greeting, the announcement and the country's fade-in.
+    for (int i = 0; i < 4000 && travel->GetStep() < 3; ++i) ScreenFrame(travel, &CTravelState::UpdateTravel, 25, false);
+    if (travel->GetStep() < 3) {
+      state.SkipWithError("the route did not start");
+      return;
+    }
+    CTravelPath* path = g_TravelMgr.GetPathAtIndex(4);
+    // A few presented frames first: every picture on screen gets its texture before the measure.
+    for (int i = 0; i < 8; ++i) ScreenFrame(travel, &CTravelState::UpdateTravel, 25, true);
+    for (auto _ : state) {
+      // The route is drawn again whenever it has arrived, so every frame measured is one of its growth.
+      if (!path->ExistPathSprite() || Utils_GetNumSpritesWithIDAndLogicState(path->GetPathSpriteID(), 5) > 0) {
+        Utils_RemoveSpriteID(path->GetPathSpriteID(), true);
+        path->DoPathAnimation(0, 3000);
+      }
+      ScreenFrame(travel, &CTravelState::UpdateTravel, 25, true);
+      glFinish();
+    }
+    state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
+  });
+}
+BENCHMARK(BM_TravelRouteFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int Sparkles() {
+  int n = 0;
+  CDynamicMgr* dynamics = g_Vex.GetDynamicMgr();
+  for (CDynamic* d = dynamics->GetFirstSprite(); d; d = dynamics->GetNextSprite())
+    n += d->GetID() == 1701 && d->GetZ() == 9999 && !d->IsFlagSet(OBJF_REMOVE);
+  return n;
+}
+
+void BM_GlobeAwardFrame(benchmark::State& state) {
+  g_User.Term();
+  for (int track : {2, 3, 4})
+    for (int level = 1; level <= 45; ++level) g_User.SetLevelStatus(track, level, 2);
+  WithScreen(state, 46, 45, [&](CFenGameState* screen) {
+    auto* globe = dynamic_cast<CGlobeState*>(screen);
+    // The award and its 64 sparkles are made at once; the sparkles start playing from a second on
+    // and the first ones end two seconds after. Frames are measured while all 64 are there.
+    const auto restart = [&] {
+      Utils_RemoveSpriteID(CGlobeState::kAwardSpriteId, true);
+      CDynamicMgr* dynamics = g_Vex.GetDynamicMgr();
+      for (CDynamic* d = dynamics->GetFirstSprite(); d; d = dynamics->GetNextSprite())
+        if (d->GetID() == 1701 && d->GetZ() == 9999) d->Remove();
+      ScreenFrame(globe, &CGlobeState::UpdateGlobe, 25, false);
+      globe->DisplayAward(false);
+      for (int i = 0; i < 44; ++i) ScreenFrame(globe, &CGlobeState::UpdateGlobe, 25, i >= 36);
+    };
+    restart();
+    for (auto _ : state) {
+      if (Sparkles() < 64 || !CGlobeState::ExistAwardSprite()) {
+        state.PauseTiming();
+        restart();
+        state.ResumeTiming();
+      }
+      ScreenFrame(globe, &CGlobeState::UpdateGlobe, 25, true);
+      glFinish();
+    }
+    state.counters["sparkles"] = Sparkles();
+  });
+  g_User.Term();
+}
+BENCHMARK(BM_GlobeAwardFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return floorratio::Main(argc, argv); }
