@@ -646,4 +646,8 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"FIS_USER_MGR_ONE", ""},
     {"FIS_BODY_DELETE_USER", "s"},
     {"FIS_SAVE_GAME_WARNING_BODY", ""},
+    {"FIS_TELL_FRIEND_TITLE_ERROR", ""},
+    {"FIS_TELL_FRIEND_BAD_VALS", ""},
+    {"FIS_TELL_FRIEND_COMM_ERROR", ""},
+    {"FIS_ERROR_CANTLAUNCHWEBLINK", ""},
 };

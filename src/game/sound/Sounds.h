@@ -19,6 +19,7 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
 #define ARDV_SOUND_CUES(X)                                                    \
   X(Sounds_ButtonClick, "GAME_BUTTONCLICK")                                   \
   X(Sounds_DialogPopup, kSoundDialogPopup)                                    \
+  X(Sounds_WorkingDialog, "GAME_WORKINGDIALOG")                               \
   X(Sounds_GameplayTipPrev, "GAME_GAMEPLAYTIPPREV")                           \
   X(Sounds_Bad, "GAME_BAD")                                                   \
   X(Sounds_Good, "GAME_GOOD")                                                 \
