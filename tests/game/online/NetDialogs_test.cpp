@@ -300,7 +300,8 @@ TEST_F(NetDialogTest, TellFriendFailuresShowTheCommunicationError) {
       FenNet_SetConnectTo(dead.c_str());
     }
     const auto t0 = Clock::now();
-    ASSERT_TRUE(Pump([] { return CurID() == 3; }, 20, c.shift));
+    // Closed: the title shows its error box over itself at once.
+    ASSERT_TRUE(Pump([this] { return Sending() == nullptr; }, 20, c.shift));
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 15.0);
     EXPECT_EQ(CWorkingTellAFriendState::m_nNumEMailsSent, 0);
     EXPECT_FALSE(CWorkingTellAFriendState::GetCanceled());
