@@ -646,3 +646,28 @@ TEST_F(EmailCaptureTest, AddAddressPasteIsCutToTheField) {
 }
 
 }  // namespace netdialogs_test
+
+namespace netdialogs_test {
+
+TEST(NetDialogScreens, TheTableMakesEachDialogsOwnClass) {
+  CStateMgr mgr;
+  const struct {
+    DWORD id;
+    bool (*is)(CFenGameState*);
+  } cases[] = {
+      {10, [](CFenGameState* s) { return dynamic_cast<CEmailCaptureState*>(s) != nullptr; }},
+      {12, [](CFenGameState* s) { return dynamic_cast<CNetCheckState*>(s) != nullptr; }},
+      {13, [](CFenGameState* s) { return dynamic_cast<CNoNetState*>(s) != nullptr; }},
+      {19, [](CFenGameState* s) { return dynamic_cast<CNoCommState*>(s) != nullptr; }},
+      {43, [](CFenGameState* s) { return dynamic_cast<CTellFriendState*>(s) != nullptr; }},
+      {44, [](CFenGameState* s) { return dynamic_cast<CWorkingTellAFriendState*>(s) != nullptr; }},
+  };
+  for (const auto& c : cases) {
+    CFenGameState* state = mgr.CreateGameState(c.id);
+    EXPECT_TRUE(c.is(state)) << c.id;
+    delete state;
+  }
+  EXPECT_EQ(mgr.CreateGameState(kAddEmailStateID), nullptr) << "the add-address box has no id in the game";
+}
+
+}  // namespace netdialogs_test
