@@ -25,6 +25,19 @@ void Dlg_DoRawYesNo(const char* body, bool darken, int id);
 void Dlg_DoRawYesNoWithTitle(const char* title, const char* body, bool darken, int id);
 void Dlg_DoRawYesNoWithTitleImage(const char* headerSet, const char* body, bool darken, int id);
 
+// Opening a web page through the network check: the address is kept (at most 255 characters) and
+// opened at once when the player is always connected or a check passed in this run, else after the
+// check box; an unreachable address leads to the no-internet warning. Only http and https
+// addresses reach the browser.
+void Dlg_DoNetCheck(const char* url);
+void Dlg_OnNetCheckExit(int result);
+bool Dlg_DoNoNet();
+void Dlg_OnNoNetExit(int button);
+// The e-mail capture (off unless g_bDoEmailCapture): the offer, and the post of the address the
+// player submitted.
+void Dlg_DoEmailCapture();
+void Dlg_OnEmailCaptureExit(int button);
+
 // The about text: the localised "MSG_ABOUT" (at most 250 characters) with its first "%s"
 // replaced by the version; any other '%' stays as it stands. Always terminated within size.
 void Dlg_FormatAbout(const char* format, const char* version, char* out, size_t size);

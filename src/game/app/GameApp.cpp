@@ -36,12 +36,14 @@ bool ParseFrameCount(const char* text, DWORD* frames) {
   return true;
 }
 
-// The "Accelerators" menu of the original as key bindings with Control: about, options, refresh
-// and quit; the menu's other items have no command here.
+// The "Accelerators" menu of the original as key bindings with Control: about, options, refresh,
+// quit and paste; the menu's other items have no command here.
 const struct {
   SDL_Keycode key;
   WORD command;
-} kAccelerators[] = {{SDLK_i, 40007}, {SDLK_o, 40014}, {SDLK_r, 42059}, {SDLK_q, 40002}};
+} kAccelerators[] = {{SDLK_i, 40007}, {SDLK_o, 40014}, {SDLK_r, 42059}, {SDLK_q, 40002}, {SDLK_v, 42104}};
+// Paste has a second key, Shift+Insert.
+constexpr WORD kPasteCommand = 42104;
 
 }  // namespace
 
@@ -62,6 +64,14 @@ bool CGameWnd::Init(const CREATESTRUCT* create, CFenGameApp* app, bool show) {
   if (!CFenGameWnd::Init(create, app, show)) return false;
   ClearAccelerators();
   for (const auto& binding : kAccelerators) AddAccelerator(binding.key, binding.command);
+  return true;
+}
+
+bool CGameWnd::OnMessageMac(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN || event.key.repeat || event.key.keysym.sym != SDLK_INSERT ||
+      !(event.key.keysym.mod & KMOD_SHIFT))
+    return false;
+  DispatchCommand(kPasteCommand, 0);
   return true;
 }
 

@@ -29,6 +29,7 @@ class CGameWnd : public CFenGameWnd {
  public:
   bool Init(const CREATESTRUCT* create, CFenGameApp* app, bool show) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnMessageMac(const SDL_Event& event) override;
   bool OnSysCommand(DWORD command) override;
   bool OnKeyDown(int character, LONG keyCode) override;
   bool OnMouseMove(WORD flags, int x, int y) override;

@@ -44,6 +44,7 @@
 #include "game/online/FenScores.h"
 #include "game/online/HighScoreMgr.h"
 #include "game/online/FenServerPost.h"
+#include "game/online/EmailCaptureStates.h"
 #include "game/play/PlayState.h"
 #include "game/app/CustomChannel.h"
 #include "game/mapview/HouseImageMgr.h"
@@ -103,6 +104,7 @@ int g_xTitleLogo2 = 114;
 int g_yTitleLogo2 = 710;
 bool g_bDoSurveyLink = false;
 char g_sSurveyLink[kGameTextRoom] = "";
+char g_sMoreGamesUrl[kGameTextRoom] = "";
 char g_sLocalizeVersionSuffix[kGameTextRoom] = "";
 int g_nTopBarGoalFontSizeDefault = 800;
 
@@ -184,6 +186,7 @@ void ResetBuildParameters() {
   g_yTitleLogo2 = 710;
   g_bDoSurveyLink = false;
   g_sSurveyLink[0] = '\0';
+  g_sMoreGamesUrl[0] = '\0';
   g_sLocalizeVersionSuffix[0] = '\0';
   g_nTopBarGoalFontSizeDefault = 800;
   fen_strncpy(g_sThousandsSeparator, ",", sizeof g_sThousandsSeparator);
@@ -233,6 +236,8 @@ void GameMgr_ReadBuildParameters() {
   }
   g_bDoSurveyLink = GetFenInfoBool("BUILD", "DO_SURVEY_LINK", g_bDoSurveyLink);
   CopyFenInfoString(g_sSurveyLink, room, "BUILD", "SURVEY_LINK", g_sSurveyLink);
+  CopyFenInfoString(g_sMoreGamesUrl, room, "BUILD", "MORE_GAMES_URL", g_sMoreGamesUrl);
+  EmailCapture_ReadBuildParameters();
   CopyFenInfoString(g_sLocalizeVersionSuffix, room, "LOCALIZE", "LOCALIZE_VERSION_SUFFIX", g_sLocalizeVersionSuffix);
   g_nTopBarGoalFontSizeDefault = GetFenInfoInt("TOP_BAR_GOAL_FONT_SIZE", "DEFAULT", g_nTopBarGoalFontSizeDefault);
 
@@ -459,6 +464,7 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   }
   fen_strncpy(g_sIniFile, (std::string(g_sUserDataPath) + "Ardenvale4.ini").c_str(), sizeof g_sIniFile);
   g_bDevMode = false;
+  g_bDoEmailCapture = false;
 
   if (GetPrivateProfileInt("Internal", "EnableLogging", 0, g_sIniFile)) {
     g_bUseAppLog = true;
@@ -694,6 +700,7 @@ void CGameMgr::Term() {
   Log("Terminating the Award manager...\n");
   g_AwardMgr.Term();
   Log("Terminating the HighScores manager...\n");
+  CFenScores::m_hsum.Term();
   Log("Terminating the music loader...\n");
   g_MusicLoader.Term();
 

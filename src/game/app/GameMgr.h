@@ -58,6 +58,8 @@ extern int g_xTitleLogo2;
 extern int g_yTitleLogo2;
 extern bool g_bDoSurveyLink;
 extern char g_sSurveyLink[kGameTextRoom];
+// The more-games page, a build parameter (MORE_GAMES_URL).
+extern char g_sMoreGamesUrl[kGameTextRoom];
 extern char g_sLocalizeVersionSuffix[kGameTextRoom];
 extern int g_nTopBarGoalFontSizeDefault;
 

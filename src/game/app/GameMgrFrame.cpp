@@ -30,6 +30,7 @@
 #include "game/online/HighScoreMgr.h"
 #include "game/frontend/LevelState.h"
 #include "game/frontend/OptionsState.h"
+#include "game/online/EmailCaptureStates.h"
 #include "vex/ImageMgr.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
@@ -120,6 +121,7 @@ bool CGameMgr::OnUpdate() {
     RefreshCurrentState();
   }
   g_StateMgr.CallCurState([](CFenGameState& state) { return state.OnUpdate(); });
+  EmailCapture_Update();
   if (g_Vex.IsValidFast() && g_Vex.GetSoundMgr()) g_Vex.GetSoundMgr()->UpdateEffects();
   CheckPreferenceWrites();
   return true;
@@ -269,10 +271,20 @@ bool CGameMgr::OnCommand(WORD code, DWORD id, LONG value) {
       if (g_StateMgr.GetCurStateID() != kTitleState) g_StateMgr.SetState(kTitleState);
       return true;
     case 42085:
+      Dlg_OnEmailCaptureExit(int(value));
+      return true;
     case 42086:
+      Dlg_DoEmailCapture();
+      return true;
+    case 42094:
+      RunTwoFrames();
+      Dlg_DoNetCheck(g_sMoreGamesUrl);
+      return true;
     case 42097:
+      Dlg_OnNetCheckExit(int(value));
+      return true;
     case 42098:
-      // Stand-in until the online services land: the e-mail and network dialogs do not exist.
+      Dlg_OnNoNetExit(int(value));
       return true;
     case 42106:
     case 42107:

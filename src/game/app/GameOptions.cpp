@@ -13,6 +13,7 @@
 #include "game/app/DlgFuncs.h"
 #include "game/sound/Sounds.h"
 #include "game/app/GameMgr.h"
+#include "game/online/EmailCaptureStates.h"
 #include "vex/Vex.h"
 #include "vex/VexSoundMgr.h"
 #include "game/online/HighScoreMgr.h"
@@ -86,6 +87,10 @@ void CGameMgr::LoadOptions() {
   }
   g_bPreLoadAllImages = ReadBool("Internal", "PreLoadAllImages", false);
   g_bAlwaysNetConnected = ReadBool("Net", "AlwaysConnected", false);
+  if (g_bDoEmailCapture) {
+    g_bEmailPosted = ReadBool("Misc", "EmailPosted", false);
+    g_bDidEmailDlg = ReadBool("Misc", "DidEmailDlg", false);
+  }
   m_nNumRuns = ReadInt("Misc", "NumRuns", 0) + 1;
   ModeValues("Misc", "NumModeRuns%i", m_nModePlays, 0, false);
   m_nNumScoreSubmits = ReadInt("Misc", "NumScoreSubmits", 0);
@@ -119,6 +124,10 @@ void CGameMgr::SaveOptions() {
   if (engine) WriteInt("Audio", "EffectsVolume", CSoundMgr::GetMasterVolume());
   if (engine) WriteBool("Display", "FullScreen", g_Vex.IsFullScreen() != 0);
   WriteBool("Net", "AlwaysConnected", g_bAlwaysNetConnected);
+  if (g_bDoEmailCapture) {
+    WriteBool("Misc", "EmailPosted", g_bEmailPosted);
+    WriteBool("Misc", "DidEmailDlg", g_bDidEmailDlg);
+  }
   WriteInt("Misc", "NumRuns", m_nNumRuns);
   ModeValues("Misc", "NumModeRuns%i", m_nModePlays, 0, true);
   WriteInt("Misc", "NumScoreSubmits", m_nNumScoreSubmits);

@@ -27,6 +27,9 @@
 #include "game/play/PlayState.h"
 #include "game/app/GameText.h"
 #include "game/app/MessageBoxState.h"
+#include "game/online/EmailCaptureStates.h"
+#include "game/online/NetCheckStates.h"
+#include "game/online/TellFriendStates.h"
 #include "vex/AniMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/PageMgr.h"
@@ -102,7 +105,10 @@ const char* StateMgr_GetStateName(DWORD id) {
 
 CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   const StateEntry* entry = FindState(id);
-  if (!entry || entry->kind == Kind::NoScreen) return nullptr;
+  // Ids outside the table come only from the factory the manager was started with (none in the
+  // game; tests give one).
+  if (!entry) return CFenGameStateMgr::CreateGameState(id);
+  if (entry->kind == Kind::NoScreen) return nullptr;
   if (id == kMessageBoxStateID) return new CMessageBoxState();
   if (id == kPlayStateID) return new CPlayState();
   if (id == kGameplayStateID) return new CGameplayState();
@@ -123,6 +129,12 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   if (id == kCampaignStateID) return new CCampaignState();
   if (id == 46) return new CGlobeState();
   if (id == 50) return new CTravelState();
+  if (id == kEmailCaptureStateID) return new CEmailCaptureState();
+  if (id == kNetCheckStateID) return new CNetCheckState();
+  if (id == kNoNetStateID) return new CNoNetState();
+  if (id == kNoCommStateID) return new CNoCommState();
+  if (id == kTellFriendFormStateID) return new CTellFriendState();
+  if (id == kWorkingTellFriendStateID) return new CWorkingTellAFriendState();
   return new CBaseState();
 }
 

@@ -657,4 +657,8 @@ inline constexpr StringKeyInfo kStringKeys[] = {
     {"EndlessLocked6", ""},
     {"FIS_TRAVEL_COMPLETION", "i"},
     {"FIS_GLOBE_LABEL_RATING", ""},
+    {"FIS_TELL_FRIEND_TITLE_ERROR", ""},
+    {"FIS_TELL_FRIEND_BAD_VALS", ""},
+    {"FIS_TELL_FRIEND_COMM_ERROR", ""},
+    {"FIS_ERROR_CANTLAUNCHWEBLINK", ""},
 };

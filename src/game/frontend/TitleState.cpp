@@ -50,6 +50,8 @@
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
 #include "vex/Logic.h"
+#include "game/online/EmailCaptureStates.h"
+#include "game/online/TellFriendStates.h"
 #include "vex/PageMgr.h"
 #include "vex/Sprite.h"
 #include "vex/Vex.h"
@@ -83,7 +85,6 @@ constexpr DWORD kScoresStateId = 9;
 constexpr DWORD kScoreNameStateId = 8;
 constexpr DWORD kWorkingTellFriendStateId = 44;
 // Dialogs whose own screens come later: until then their state ids are pushed.
-constexpr DWORD kTellFriendStateId = 43;
 constexpr int kPlayCareer = 24201;
 constexpr int kPlayEndless = 24202;
 constexpr int kPlayEndlessLocked = 24203;
@@ -217,7 +218,8 @@ bool CTitleState::Init(DWORD id, int param, void* data, DWORD flags) {
     Sounds_StopMusicTrack(750);
     s_dwMusicRestartTime = g_dwGameTime + 20000;
   }
-  // The e-mail capture offer comes with the online dialogs; the game manager keeps it off.
+  // Only while the capture is switched on, and only at the first title of a run.
+  EmailCapture_OfferFromTitle();
   return true;
 }
 
@@ -495,8 +497,11 @@ bool CTitleState::OnPop(DWORD popped) {
     s_bExitingToScoreName = true;
     Title_PostCommand(42070, 0);
   } else if (popped == kWorkingTellFriendStateId) {
-    // The outcome of the sending comes with the online dialogs; until then only the repaint.
     Title_PostCommand(42059, 0);
+    if (CWorkingTellAFriendState::m_nNumEMailsSent > 0)
+      Title_PostCommand(45175, 0);
+    else if (!CWorkingTellAFriendState::GetCanceled())
+      Title_PostCommand(45177, 0);
   } else {
     OnRePaint(false);
   }
@@ -600,11 +605,11 @@ bool CTitleState::RunCommand(DWORD command, LONG value) {
       Dlg_DoFifYesNoWithTitleImage("GAME_MESSAGEBOXHEADERS_CONTINUEWARNING", "FIS_SAVE_GAME_WARNING_BODY", true, 45164);
       return true;
     case kTellFriend:
-      g_StateMgr.PushState(kTellFriendStateId);
+      CTellFriendState::Do(true);
       return true;
     case 45166:
-      // Stand-in until the tell-a-friend form lands: it reports neither bad values nor a ready
-      // form, so nothing is sent.
+      // Ready values already asked the game manager for the sending dialog.
+      if (g_bTellFriendBadParams) Title_PostCommand(45176, 0);
       return true;
     case 45175:
       return true;

@@ -19,6 +19,7 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
 #define ARDV_SOUND_CUES(X)                                                    \
   X(Sounds_ButtonClick, "GAME_BUTTONCLICK")                                   \
   X(Sounds_DialogPopup, kSoundDialogPopup)                                    \
+  X(Sounds_WorkingDialog, "GAME_WORKINGDIALOG")                               \
   X(Sounds_GameplayTipPrev, "GAME_GAMEPLAYTIPPREV")                           \
   X(Sounds_Bad, "GAME_BAD")                                                   \
   X(Sounds_Good, "GAME_GOOD")                                                 \
@@ -55,7 +56,6 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(Sounds_BadClick, "GAME_BADCLICK")                                         \
   X(Sounds_BadBarButtonClick, "GAME_BADBARBUTTONCLICK")                       \
   X(Sounds_Cheat, "GAME_CHEAT")                                               \
-  X(Sounds_WorkingDialog, "GAME_WORKINGDIALOG")                               \
   X(Sounds_GameplayTip, "GAME_GAMEPLAYTIP")                                   \
   X(Sounds_GameplayTipNext, "GAME_GAMEPLAYTIPNEXT")                           \
   X(HouseSounds_DamageCompound, "GAME_HOUSE_DAMAGECOMPOUND")                  \
