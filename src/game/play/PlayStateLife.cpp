@@ -45,6 +45,7 @@
 #include "vex/FixedMgr.h"
 #include "vex/Vex.h"
 #include "game/talk/MailMgr.h"
+#include "game/talk/TalkTestMgr.h"
 
 // The level's ambient loop; defined with the play screen among the game-wide singletons.
 CAmbientMgr g_AmbientMgr;
@@ -231,6 +232,7 @@ void CPlayState::Term() {
     Sounds_StopMusicTrack(3000);
   }
   if (g_CheatMgr.IsCheater()) g_bCheater = true;
+  if (g_TalkTestMgr.IsActive()) g_TalkTestMgr.Term();
   g_MapMgr.Term();
   g_Bar.Term();
   g_TopBar.Term();
