@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "game/talk/TalkMgr.h"
+#include "vex/Vex.h"
+
+// The game library links against the program's engine object; nothing here starts it.
+CVex g_Vex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> in(data, data + size);  // an exact copy, so reads past the end are caught

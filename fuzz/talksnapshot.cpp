@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "game/talk/TalkMgr.h"
+#include "vex/Vex.h"
+
+// The game library links against the program's engine object; nothing here starts it.
+CVex g_Vex;
 
 namespace {
 

@@ -115,6 +115,20 @@ class CPlayState : public CBaseState {
   // A map click still owes an action (a sub-state or a command).
   bool HasClickAction() const;
 
+  // A pop-up hint due delayMs of game time from now at (x, y) (value: the hint sprite's anchor).
+  // Refused without a play screen in its playing phase, over a pushed state, while a request is
+  // pending, for hint 0, with hints off, for a hint already shown or while a hint is up.
+  static bool RequestPopupTip(int index, int x, int y, int value, DWORD delayMs);
+  // The same at the hint's usual place: the page's middle for the first hint, else the top right.
+  static bool RequestPopupTip(int index, DWORD delayMs);
+  // Posts the sign's command once the pending hint is due.
+  void UpdatePopupTip();
+  // The pending hint as a box, a hint sprite or a sign; each clears the request.
+  bool DoPopupTip();
+  bool DoPopupTipSprite();
+  bool DoPopupTipSign();
+  void ClearPopupTipRequest();
+
   // A snapshot to memory when the level is in a state worth saving (play, nothing in flight).
   bool UpdateSaveGameData(bool strict);
 

@@ -49,6 +49,7 @@
 #include "game/talk/PopupTipState.h"
 #include "game/frontend/LevelState.h"
 #include "game/frontend/QuitState.h"
+#include "game/talk/TalkTestMgr.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ bool CPlayState::OnLButtonDown(WORD flags, int x, int y) {
   g_bLeftClick = g_bRawLeftClick = true;
   if (g_Bar.OnLButtonDown(flags, x, y) || ClickCharacter(x, y)) return true;
   // A talking worker's line is clicked away, and the click still reaches the controls and the map.
-  if (g_Worker.IsReallyTalking()) g_Worker.DoTalkClick();
+  if (g_Worker.IsReallyTalking() && !g_TalkTestMgr.IsActive()) g_Worker.DoTalkClick();
   if (!HasClickAction() && GetFenGui()->OnLButtonDown(flags, x, y)) {
     g_bLeftClick = false;
     const bool inTalkArea = x >= 15 && x <= 375 && y >= 275 && y <= 365;
@@ -206,7 +207,15 @@ bool CPlayState::OnDeveloperKey(int c, bool shift, bool control) {
     g_GoalDlg.DoDialog();
     return true;
   }
-  if (shift && control && (c == 'T' || c == 'L')) return true;  // the talk preview: later
+  if (shift && control && c == 'T') {
+    if (!g_TalkTestMgr.IsActive()) {
+      g_Person.EndTalking();
+      g_Worker.EndTalking();
+      g_TalkTestMgr.Init(GetFenGui(), CTalkTestMgr::kMenuMain, 138, 250);
+    }
+    return true;
+  }
+  if (shift && control && c == 'L') return true;
   const bool playing = m_nSubState == 2;
   switch (c) {
     case 31:
@@ -410,6 +419,7 @@ bool CPlayState::OnMenuClosed(int button) {
 bool CPlayState::OnCommand(DWORD id, LONG value) {
   if (g_SignMgr.OnCommand(int(id))) return true;
   if (g_Bar.IsActive() && g_Bar.OnCommand(int(id))) return true;
+  if (g_TalkTestMgr.IsActive() && g_TalkTestMgr.OnCommand(int(id))) return true;
   switch (id) {
     case 40010:
       g_nScore += value;
@@ -425,7 +435,10 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
     case 42131:
     case 42200:
     case 45235:
+      return true;
     case 40026:
+      // Back from the writer's editor: the preview shows the files as they are now.
+      if (g_TalkTestMgr.IsActive()) g_TalkTestMgr.OnRefresh();
       return true;
     case 42021:
     case 43034:
@@ -602,6 +615,15 @@ bool CPlayState::OnCommand(DWORD id, LONG value) {
       return true;
     case 45249:
       SetSubState(12);
+      return true;
+    case 44068:
+      DoPopupTip();
+      return true;
+    case 45102:
+      DoPopupTipSprite();
+      return true;
+    case 45103:
+      DoPopupTipSign();
       return true;
     case kPopupSignCmdOk:
       CPopupTipState::RemoveSignFade();

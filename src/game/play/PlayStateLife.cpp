@@ -46,6 +46,7 @@
 #include "vex/Vex.h"
 #include "game/talk/MailMgr.h"
 #include "game/frontend/QuitState.h"
+#include "game/talk/TalkTestMgr.h"
 
 // The level's ambient loop; defined with the play screen among the game-wide singletons.
 CAmbientMgr g_AmbientMgr;
@@ -234,6 +235,7 @@ void CPlayState::Term() {
     Sounds_StopMusicTrack(3000);
   }
   if (g_CheatMgr.IsCheater()) g_bCheater = true;
+  if (g_TalkTestMgr.IsActive()) g_TalkTestMgr.Term();
   g_MapMgr.Term();
   g_Bar.Term();
   g_TopBar.Term();

@@ -17,7 +17,6 @@
 #include "game/talk/TalkTestMgr.h"
 
 CTalkMgr g_TalkMgr;
-CTalkTestMgr g_TalkTestMgr;
 
 namespace {
 

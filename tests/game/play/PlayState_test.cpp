@@ -33,6 +33,9 @@
 #include "game/app/MessageBoxState.h"
 #include "game/app/StateMgr.h"
 #include "game/talk/SignMgr.h"
+#include "game/talk/MailMgr.h"
+#include "game/town/EventMgr.h"
+#include "game/town/MapPlot.h"
 #include "framework/FenGuiMgr.h"
 #include "game/town/MapGlobals.h"
 #include "game/town/TownScenario.h"
@@ -789,3 +792,40 @@ TEST_F(PlayInputTest, CheatAndBoardCommands) {
   Sounds_SetRecorder(nullptr);
   CDirectSurf::SetLowFuncs(-1);
 }
+
+// A new game reads the play mode's mail file; without it no letter is ever due and the level
+// plays on to its end all the same.
+class PlayMailFileTest : public PlayStateTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PlayMailFileTest, ALevelStartsAndPlaysWithOrWithoutItsMailFile) {
+  const bool mailFile = GetParam();
+  std::vector<unsigned char> mail;
+  if (mailFile) {
+    CRezPackDir root;
+    RezTest_Add(root, "MAIL/CAREERMAIL.FIF", "[Mail1]\nText=Dear mayor.\n[Mail2]\nText=Thanks!\nMoney=500\n");
+    std::string error;
+    ASSERT_TRUE(RezPack_Build(root, "", mail, error));
+    ASSERT_TRUE(g_RezMgr.OpenAdditionalFromMemory(mail.data(), mail.size(), false));
+  }
+  g_nPlayMode = 0;
+  g_bDoTravelScreen = g_bUseSaveGameData = false;
+  g_nStartLevel = 5;
+  BoardsUp(false);
+  ASSERT_TRUE(play.Init(kPlayStateID, 0, nullptr, 0));
+  EXPECT_EQ(g_MailMgr.GetNumItems(), mailFile ? 2 : 0);
+  RunUntil(2, 8000);
+  ASSERT_EQ(play.GetSubState(), 2);
+  // The developer's mail key: a letter goes to a house only when there is one to send.
+  g_EventMgr.ForceMailEvent();
+  EXPECT_EQ(g_MapMgr.GetNumPlotsEx(kPlotMailWaiting, 1, 1), mailFile ? 1 : 0);
+  g_Player.AddMoney(4000, false);
+  RunUntil(7, 10000);
+  EXPECT_EQ(play.GetSubState(), 7);
+  g_bGameOver = true;  // no save on the way out
+  play.Term();
+  g_bGameOver = false;
+  EXPECT_EQ(g_MailMgr.GetNumItems(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MailFile, PlayMailFileTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Present" : "Missing"; });

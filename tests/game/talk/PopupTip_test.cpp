@@ -209,4 +209,75 @@ TEST_F(PopupTip, DisplayedMarksIgnoreIndicesOutsideTheProfile) {
   EXPECT_FALSE(CPopupTipState::DoSprite(4, 100, 100, 3));
 }
 
+// The play screen's side: one pending request, refused where no hint may come, posted as the
+// sign's command once due, and shown by whichever of the three commands arrives.
+TEST_F(PopupTip, ThePlayScreenHoldsOneRequestAndShowsItByCommand) {
+  AddSet("GAME_POPUPTIPS_DIALOGS", 1, 9, 400, 240);
+  AddSet("GAME_POPUPS", 1, 3, 64, 64);
+  AddSet("GAME_POPUPS_SIGN", 0, 1, 384, 160);
+  AddSet("GAME_POPUPS_BUTTONS_OK", 1, 1, 108, 40);
+  AddSet("GAME_POPUPS_BUTTONS_DISABLE", 1, 1, 108, 40);
+  std::vector<DWORD> commands;
+  static std::vector<DWORD>* s_commands = nullptr;
+  s_commands = &commands;
+  CPlayState::s_pfnPostCommand = [](DWORD id, LONG) { s_commands->push_back(id); };
+  EXPECT_FALSE(CPlayState::RequestPopupTip(1, 0)) << "no play screen";
+  CPlayState play;
+  g_pPlayState = &play;
+  g_nPlaySubState = play.m_nSubState = 2;
+
+  struct Refusal {
+    const char* what;
+    int tip;
+    int subState;
+    bool tipsOff, shown;
+  } const refusals[] = {{"hint 0", 0, 2, false, false},
+                        {"not playing", 1, 9, false, false},
+                        {"hints off", 1, 2, true, false},
+                        {"already shown", 1, 2, false, true}};
+  for (const Refusal& r : refusals) {
+    play.m_nSubState = r.subState;
+    g_User.SetDisableTips(r.tipsOff);
+    if (r.shown) g_User.SetTipDisplayed(r.tip);
+    EXPECT_FALSE(CPlayState::RequestPopupTip(r.tip, 0)) << r.what;
+    EXPECT_EQ(play.m_nTipRequestIndex, 0) << r.what;
+    g_User.Clear();
+  }
+  play.m_nSubState = 2;
+
+  struct Show {
+    DWORD command;
+    int tip;
+    bool box, sprite, sign;
+  } const shows[] = {{45103, 1, false, false, true}, {44068, 1, true, false, false}, {45102, 3, false, true, false}};
+  for (const Show& s : shows) {
+    SCOPED_TRACE(s.command);
+    g_User.Clear();
+    ASSERT_TRUE(CPlayState::RequestPopupTip(s.tip, 500));
+    EXPECT_EQ(play.m_nTipRequestX, s.tip == 1 ? 512 : 650);
+    EXPECT_EQ(play.m_nTipRequestY, s.tip == 1 ? 384 : 190);
+    EXPECT_FALSE(CPlayState::RequestPopupTip(2, 0)) << "one request at a time";
+    commands.clear();
+    play.UpdatePopupTip();
+    EXPECT_TRUE(commands.empty()) << "not due yet";
+    g_dwGameTime += 500;
+    play.UpdatePopupTip();
+    EXPECT_EQ(commands, std::vector<DWORD>{45103});
+    EXPECT_TRUE(play.OnCommand(s.command, 0));
+    EXPECT_EQ(play.m_nTipRequestIndex, 0) << "the request is spent";
+    EXPECT_EQ(g_StateMgr.GetCurState()->GetID(), s.box ? kPopupTipStateID : 3u);
+    EXPECT_EQ(Sign() != nullptr, s.sign);
+    EXPECT_EQ(g_Vex.GetDynamicMgr()->GetSpriteFromID(kPopupHintSpriteId) != nullptr, s.sprite);
+    EXPECT_TRUE(g_User.IsTipDisplayed(s.tip));
+    if (s.sign || s.sprite) {
+      EXPECT_FALSE(CPlayState::RequestPopupTip(2, 0)) << "a hint is up";
+    }
+    if (s.box) g_StateMgr.PopState();
+    g_Vex.GetDynamicMgr()->RemoveAll();
+  }
+  CPlayState::s_pfnPostCommand = nullptr;
+  g_pPlayState = nullptr;
+  g_nPlaySubState = 0;
+}
+
 }  // namespace
