@@ -3,6 +3,7 @@
 # binary whose tests carry the CTest label "gl".
 find_package(GTest REQUIRED)
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/SuiteTests.cmake)
 ardv_pch_owner(ardv_test_pch HEADERS ${ARDV_PCH_STD} <gtest/gtest.h> <SDL.h> ${ARDV_PCH_BASE}
                LIBS ardv::sdl2 Threads::Threads GTest::gtest)
 
@@ -41,9 +42,9 @@ function(ardv_tests name lib dir)
     if(_kind STREQUAL "gl")
       # Windows on one shared virtual display can take focus from each other: run them one at a
       # time, while the tests without a window go on beside them.
-      gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS gl RESOURCE_LOCK display)
+      ardv_discover_tests(${_target} PROPERTIES LABELS gl RESOURCE_LOCK display)
     else()
-      gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST)
+      ardv_discover_tests(${_target})
     endif()
   endforeach()
 endfunction()
