@@ -1,6 +1,8 @@
-// Start-up of the game to its first title-screen frame (the build asks to skip the logo), beside the
-// bare engine start (window, OpenGL context, engine, archive open): the repetitions of the two run
-// shuffled together, and the run ends with the median start-up over the median bare start.
+// Start-up of the game (the build asks to skip the logo) beside the bare engine start (window, OpenGL
+// context, engine, archive open): to the first picture shown, where the title's opening transition
+// begins, and to the title frame after that transition (which lasts 750 ms by design). The
+// repetitions of all of them run shuffled together, and the run ends with each median start-up over
+// the median bare start.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameMgr.h"
 #include "game/app/StateMgr.h"
+#include "game/screenkit/Fades.h"
 #include "vex/Vex.h"
 
 CVex g_Vex;
@@ -77,21 +80,44 @@ void BM_BareEngineStart(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEngineStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
-void BM_GameStartupToTitleFrame(benchmark::State& state) {
+// When the transitions first put a picture on the screen since the last start.
+Clock::time_point s_firstShown;
+bool s_shown = false;
+void (*s_present)(CVirtPage*, const RECT&) = nullptr;
+void NotePresent(CVirtPage* page, const RECT& rect) {
+  if (!s_shown) {
+    s_shown = true;
+    s_firstShown = Clock::now();
+  }
+  s_present(page, rect);
+}
+
+// The game started to its title screen and its first frame there; the time to the first picture
+// shown, or to that title frame.
+void RunGameStartup(benchmark::State& state, bool toFirstPicture) {
   TheScratch();
+  s_present = g_pfnFadesPresent;
+  g_pfnFadesPresent = NotePresent;
   for (auto _ : state) {
+    s_shown = false;
     const auto start = Clock::now();
     const bool ok = g_GameApp.Init(nullptr, kGameTitle, kGameAppName, nullptr,
                                    kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024, 768) &&
                     g_StateMgr.GetCurStateID() == 3;
     if (ok) g_GameMgr.OnUpdate();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(seconds);
+    const auto end = toFirstPicture && s_shown ? s_firstShown : Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     if (!ok) state.SkipWithError("the game did not reach the title screen");
     g_GameApp.Term();
     g_FenInfo.Clear();
   }
+  g_pfnFadesPresent = s_present;
 }
+
+void BM_GameStartupToFirstPicture(benchmark::State& state) { RunGameStartup(state, true); }
+BENCHMARK(BM_GameStartupToFirstPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_GameStartupToTitleFrame(benchmark::State& state) { RunGameStartup(state, false); }
 BENCHMARK(BM_GameStartupToTitleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

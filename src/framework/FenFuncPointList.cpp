@@ -9,7 +9,9 @@ CFenFuncPointList::~CFenFuncPointList() {
 
 bool CFenFuncPointList::Init(double startTime, double timeBase, bool loop, int capacity) {
   if (capacity <= 0) return false;
-  if (m_bInit) Term();
+  // A path made again keeps the room of its old points: paths reused for short-lived sprites
+  // then cost no allocation.
+  m_points.clear();
   m_startTime = startTime;
   m_timeBase = timeBase;
   m_bLoop = loop;

@@ -14,7 +14,7 @@ class CFenFuncPointList : public CFenFuncBaseTXYDouble {
   using CFenFuncBaseTXYDouble::GetPos;
 
   // The path starts at startTime; point times are given relative to timeBase. False for a
-  // capacity of 0 or less.
+  // capacity of 0 or less. Made again, it forgets its points.
   bool Init(double startTime, double timeBase, bool loop, int capacity);
   void Term();
 

@@ -5,10 +5,18 @@
 #include <cstring>
 #include <vector>
 
+#include "base/fen/FenRecycler.h"
 #include "vex/Archiver.h"
 #include "vex/Dynamic.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Vex.h"
+
+namespace {
+constinit CFenRecycler s_logicBlocks{sizeof(CLogic), 512};
+}  // namespace
+
+void* CLogic::operator new(std::size_t size) { return s_logicBlocks.Take(size); }
+void CLogic::operator delete(void* block, std::size_t size) noexcept { s_logicBlocks.Give(block, size); }
 
 CLogic::CLogic(CVex* vex, DWORD id, DWORD flags) : CVexObj(vex, id, flags), LogicSlots{} {}
 

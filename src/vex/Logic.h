@@ -3,6 +3,7 @@
 // template registered by name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/platform/WinTypes.h"
@@ -45,6 +46,9 @@ class CLogic : public CVexObj, public LogicSlots {
 
   CLogic(CVex* vex, DWORD id, DWORD flags);
   ~CLogic() override;
+  // Every dynamic object owns one, made and freed with it: recycled like the sprites.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   BOOL IsValid() override { return m_pFunction != nullptr; }
   using CVexObj::Init;

@@ -1,6 +1,7 @@
 // Sprites: frame selection in their image set, drawing, and the dirty-rectangle erase and show.
 #include "vex/Sprite.h"
 
+#include "base/fen/FenRecycler.h"
 #include "vex/AniMgr.h"
 #include "vex/Archiver.h"
 #include "vex/BlockIO.h"
@@ -11,6 +12,13 @@
 #include "vex/Vex.h"
 #include "vex/VexSoundMgr.h"
 #include "vex/WorldMgr.h"
+
+namespace {
+constinit CFenRecycler s_spriteBlocks{sizeof(CSprite), 512};
+}  // namespace
+
+void* CSprite::operator new(std::size_t size) { return s_spriteBlocks.Take(size); }
+void CSprite::operator delete(void* block, std::size_t size) noexcept { s_spriteBlocks.Give(block, size); }
 
 CSprite::CSprite(CVex* vex, DWORD id, DWORD flags) : CDynamic(vex, id, flags), m_AniProg(vex, id, flags) {}
 

@@ -2,6 +2,8 @@
 // interpreter; the engine's everyday moving or changing picture.
 #pragma once
 
+#include <cstddef>
+
 #include "vex/AniProg.h"
 #include "vex/Dynamic.h"
 
@@ -14,6 +16,10 @@ class CSprite : public CDynamic {
  public:
   CSprite(CVex* vex, DWORD id, DWORD flags);
   ~CSprite() override;
+  // Sprites come and go by the dozen every frame (particles, the pieces of a burst): their
+  // memory is recycled rather than allocated each time.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   void Term() override;
   int GetType() override { return VEXTYPE_SPRITE; }

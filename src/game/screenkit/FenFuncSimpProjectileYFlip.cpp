@@ -3,6 +3,17 @@
 
 #include <cstdlib>
 
+#include "base/fen/FenRecycler.h"
+
+namespace {
+constinit CFenRecycler s_flightBlocks{sizeof(CFenFuncSimpProjectileYFlip), 256};
+}  // namespace
+
+void* CFenFuncSimpProjectileYFlip::operator new(std::size_t size) { return s_flightBlocks.Take(size); }
+void CFenFuncSimpProjectileYFlip::operator delete(void* block, std::size_t size) noexcept {
+  s_flightBlocks.Give(block, size);
+}
+
 CFenFuncSimpProjectileYFlip::~CFenFuncSimpProjectileYFlip() = default;
 
 bool CFenFuncSimpProjectileYFlip::Init_g(int height, int t0Ms, int xStart, int yStart, int xEnd, int yEnd,

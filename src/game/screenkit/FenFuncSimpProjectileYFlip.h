@@ -2,6 +2,8 @@
 // about a height, so callers give and receive screen pixels with y growing downward.
 #pragma once
 
+#include <cstddef>
+
 #include "framework/FenFuncSimpProjectile.h"
 #include "framework/FenFuncSimpVerticalBounce.h"
 
@@ -9,6 +11,10 @@ class CFenFuncSimpProjectileYFlip : public CFenFuncSimpProjectile {
  public:
   CFenFuncSimpProjectileYFlip() = default;
   ~CFenFuncSimpProjectileYFlip() override;
+  // The flights of firework balls and of the pieces they burst into come and go every frame:
+  // their memory is recycled.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   using CFenFuncSimpProjectile::GetPos;
 

@@ -2,7 +2,7 @@
 // pieces of its picture at its burst time or height, whichever comes first.
 #include "game/screenkit/Fireworks.h"
 
-#include <string>
+#include <cstdio>
 
 #include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
@@ -53,9 +53,10 @@ void FreePath(CLogic* l) {
 
 void Burst(CSprite* ball, CLogic* l) {
   const int type = l->m_nData1;
-  const std::string pieces = std::string(s_aryExpBalls[type]) + "_BREAKUP01";
+  char pieces[sizeof(s_aryExpBalls[0]) + 16];
+  std::snprintf(pieces, sizeof pieces, "%s_BREAKUP01", s_aryExpBalls[type]);
   CImage* image = ball->GetImage();
-  ExplodeImagePieces({pieces.c_str(), s_aryExpBallsX[type], s_aryExpBallsY[type], 16}, ball->GetX(), ball->GetY(),
+  ExplodeImagePieces({pieces, s_aryExpBallsX[type], s_aryExpBallsY[type], 16}, ball->GetX(), ball->GetY(),
                      ball->GetZ(), image ? image->GetWidth() : 0, image ? image->GetHeight() : 0, 50, 100, 75, 150, 25,
                      100, 750, 0, 600, kFireworkPieceId, 0, 0);
   FreePath(l);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
@@ -29,9 +30,39 @@ constexpr DWORD kParticleId = 201;
 CSprite* AsSprite(CDynamic* d) { return static_cast<CSprite*>(d); }
 DWORD Now() { return g_dwGameTime; }
 
+// The fade curves of pieces that have landed, kept with the room for their points for the pieces
+// of the next bursts: bursts go on for as long as the fireworks, 16 pieces each. The game's
+// objects live on the main thread.
+constexpr size_t kSpareFades = 256;
+std::vector<CFenFuncPointList*>& SpareFades() {
+  static auto* spare = [] {
+    auto* fades = new std::vector<CFenFuncPointList*>;
+    fades->reserve(kSpareFades);
+    return fades;
+  }();
+  return *spare;
+}
+
+CFenFuncPointList* TakeFade() {
+  std::vector<CFenFuncPointList*>& spare = SpareFades();
+  if (spare.empty()) return new CFenFuncPointList;
+  CFenFuncPointList* fade = spare.back();
+  spare.pop_back();
+  return fade;
+}
+
+void GiveFade(CFenFuncPointList* fade) {
+  if (!fade) return;
+  std::vector<CFenFuncPointList*>& spare = SpareFades();
+  if (spare.size() < kSpareFades)
+    spare.push_back(fade);
+  else
+    delete fade;
+}
+
 void FreeCurves(CLogic* l) {
-  delete static_cast<CFenFuncBaseTXY*>(l->m_pData1);
-  delete static_cast<CFenFuncBaseTXY*>(l->m_pData2);
+  delete static_cast<CFenFuncSimpProjectileYFlip*>(l->m_pData1);
+  GiveFade(static_cast<CFenFuncPointList*>(l->m_pData2));
   l->m_pData1 = l->m_pData2 = nullptr;
 }
 
@@ -71,7 +102,7 @@ bool ExplodeImagePieces(const SExplodePieces& pieces, int cx, int cy, int z, int
 
     auto* path = new CFenFuncSimpProjectileYFlip;
     path->Init_g(screenHeight, int(start), sx, sy, ex, ey, durationMs, apex, true, false);
-    auto* fade = new CFenFuncPointList;
+    CFenFuncPointList* fade = TakeFade();
     fade->Init(double(int(start)), 0, false, 3);
     fade->AddPoint(0, 0, 0);
     fade->AddPoint(fadeStartMs, 0, 0);
@@ -80,7 +111,7 @@ bool ExplodeImagePieces(const SExplodePieces& pieces, int cx, int cy, int z, int
     CSprite* s = vex->GetDynamicMgr()->AddSprite(spriteId, sx, sy, z, "ExplodeImagePiecesLogic", 0);
     if (!s) {
       delete path;
-      delete fade;
+      GiveFade(fade);
       continue;
     }
     // Told of its removal from the start, so a piece removed before its first call frees its curves.

@@ -138,6 +138,33 @@ TEST_F(FireworksTest, PiecesFlyFromTheirPlaceInThePictureFadeLateAndFreeTheirCur
   EXPECT_EQ(Utils_RemoveSpriteID(1202, true), 3);
 }
 
+// The curves of landed pieces are kept for later bursts: a burst after others have landed flies
+// and fades exactly as the first one did, whatever the pieces before it left behind.
+TEST_F(FireworksTest, LaterBurstsFlyAndFadeAsTheFirst) {
+  // Each burst: every piece's place and transparency, frame by frame, until all have landed.
+  const auto burst = [&](int fadeStartMs) {
+    Fen_Randomize(11);
+    EXPECT_TRUE(ExplodeImagePieces({"PIECES", kXs, kYs, 3}, 500, 400, 10, 40, 12, 50, 100, 75, 150, 25, 100, 750, 0,
+                                   fadeStartMs, 1202, 0, 0));
+    std::vector<int> seen;
+    for (int ms = 0; ms <= 760; ms += 20) {
+      for (CSprite* p : Sprites(1202)) seen.insert(seen.end(), {p->GetX(), p->GetY(), int(p->GetAlphaValue())});
+      Frame(20);
+    }
+    EXPECT_EQ(Count(1202), 0);
+    return seen;
+  };
+  const std::vector<int> first = burst(600);
+  ASSERT_FALSE(first.empty());
+  // In between, pieces that fade later land (a kept curve that still held their points would hold
+  // these at full sight until 700 ms), and others are removed before they fly.
+  burst(700);
+  ASSERT_TRUE(ExplodeImagePieces({"PIECES", kXs, kYs, 3}, 500, 400, 10, 40, 12, 50, 100, 75, 150, 25, 100, 750, 0,
+                                 300, 1202, 0, 0));
+  EXPECT_EQ(Utils_RemoveSpriteID(1202, true), 3);
+  EXPECT_EQ(burst(600), first);
+}
+
 TEST_F(FireworksTest, ParticlesFlyOutwardsFromTheInnerRectangle) {
   const RECT inner{400, 300, 600, 400}, outer{0, 0, 1000, 700};
   EXPECT_EQ(Particles_AddRandomInToOut(5, 0, 10, inner, outer, 0, 0, "DOT", 2, false, true), 0);
