@@ -34,12 +34,10 @@ void WriteNumber(char* text, int value, int digits) {
 CSprite* AddAlphaSprite(int x, int y, int z, const char* set, int frame, LOGICFUNC function) {
   CDynamicMgr* dynamics = g_Vex.IsValid() ? g_Vex.GetDynamicMgr() : nullptr;
   if (!dynamics) return nullptr;
-  auto* logic = new CLogic(&g_Vex, 0, 0);
-  if (!logic->Init(function, 0)) {
-    delete logic;
-    return nullptr;
-  }
-  CSprite* sprite = dynamics->AddSprite(kScoreAlphaSpriteID, x, y, z, logic, 0);
+  // The engine copies the behaviour into the sprite's own; this one is only the pattern.
+  CLogic logic(&g_Vex, 0, 0);
+  if (!logic.Init(function, 0)) return nullptr;
+  CSprite* sprite = dynamics->AddSprite(kScoreAlphaSpriteID, x, y, z, &logic, 0);
   if (!sprite) return nullptr;
   sprite->SetImage(set, static_cast<DWORD>(frame));
   sprite->SetDrawFlag(DRAWF_HIDDEN);
@@ -82,16 +80,16 @@ int ScoreNumberLogic(CDynamic* dynamic) {
     WriteNumber(text, logic->m_nParam1, digits);
     const int length = static_cast<int>(std::strlen(text));
     int x = number->GetX() + 15 - (length * kScoreDigitWidth) / 2;
+    // The child gets a copy of the pattern's behaviour; its slots are set on the child's own.
+    CLogic pattern(&g_Vex, 0, 0);
+    pattern.Init(ScoreDigitLogic, 0);
     for (int i = 0; i < length; ++i, x += kScoreDigitWidth) {
-      auto* childLogic = new CLogic(&g_Vex, 0, 0);
-      if (!childLogic->Init(ScoreDigitLogic, 0)) {
-        delete childLogic;
-        continue;
-      }
+      CSprite* child = number->AddSprite(kScoreDigitSpriteID, x, number->GetY(), 1000, &pattern, 0);
+      if (!child || !child->GetLogic()) continue;
+      CLogic* childLogic = child->GetLogic();
       childLogic->m_nParam1 = text[i] - '0';
       childLogic->m_nParam2 = i;
       childLogic->m_pData1 = text;
-      number->AddSprite(kScoreDigitSpriteID, x, number->GetY(), 1000, childLogic, 0);
     }
   }
   if (logic->GetState() == kRemoving) {

@@ -13,6 +13,8 @@
 #include "game/GameEngine.h"
 #include "vex/DynamicMgr.h"
 #include "vex/ImageMgr.h"
+#include "vex/Logic.h"
+#include "vex/MultiSprite.h"
 #include "vex/Sprite.h"
 
 namespace {
@@ -119,4 +121,30 @@ TEST_F(ScoreLogicsTest, NumberAsDigitPictures) {
   // "$45", the symbol of a negative amount being frame 13.
   EXPECT_EQ((std::vector<int>{13, 4, 5}), frames);
   EXPECT_FALSE(Score_AddAlphaUpNumber(0, 0, 5, "NO_SUCH_SET", 1, 0, 0, 1, false));
+}
+
+TEST_F(ScoreLogicsTest, SpinningNumberGivesEachDigitItsPlaceAndSpinsFromTheFirstChange) {
+  CLogic pattern(&g_Vex, 0, 0);
+  ASSERT_TRUE(pattern.Init(ScoreNumberLogic, 0));
+  CMultiSprite* number = g_Vex.GetDynamicMgr()->AddMultiSprite(600, 100, 50, 1000, &pattern, 0);
+  ASSERT_NE(nullptr, number);
+  number->GetLogic()->m_nParam1 = 407;
+  number->GetLogic()->m_nParam2 = 4;
+  number->UpdateLogic();
+  std::vector<std::pair<int, int>> digits;  // (place, digit)
+  for (CSprite* c = number->GetFirstSprite(); c; c = number->GetNextSprite())
+    digits.push_back({c->GetLogic()->m_nParam2, c->GetLogic()->m_nParam1});
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 0}, {1, 4}, {2, 0}, {3, 7}}), digits);
+
+  // 0407 -> 0417: the digits from the first that changed wait their turn, 150 ms apart, and the
+  // first of them starts spinning at once.
+  number->GetLogic()->m_nParam1 = 417;
+  number->UpdateLogic();
+  std::vector<DWORD> states;
+  for (CSprite* c = number->GetFirstSprite(); c; c = number->GetNextSprite()) states.push_back(c->GetLogic()->GetState());
+  EXPECT_EQ((std::vector<DWORD>{90002, 90002, 20002, 20001}), states);
+
+  number->GetLogic()->SetState(29);  // removing: the shared text goes with the number
+  number->UpdateLogic();
+  EXPECT_EQ(nullptr, number->GetLogic()->m_pData1);
 }
