@@ -241,6 +241,8 @@ class TutorialWalk : public TownScenario {
   static int Arrows() { return g_Vex.GetDynamicMgr()->GetNumIDs(CTipMgr::kArrowSpriteId); }
 
   // ---- the player, who can only use what is unlocked ----
+  // The bar's tabs and buttons lock one by one; the bar's own ignore mark only keeps the advisor's
+  // steps apart and is not what stops a click.
 
   static std::pair<int, int>& Pointer() {
     static std::pair<int, int> at;
@@ -261,7 +263,7 @@ class TutorialWalk : public TownScenario {
 
   static bool ButtonClickable(int id) {
     CFenGuiCtrl* c = g_pPlayGui->GetControlFromID(id);
-    return c && !g_Bar.IsIgnoringMouseEvents() && !c->IsDisabled() && !c->IsFlagSet(kFenGuiIgnoreMouse);
+    return c && !c->IsDisabled() && !c->IsFlagSet(kFenGuiIgnoreMouse);
   }
   void Press(int id) {
     ASSERT_TRUE(ButtonClickable(id)) << "button " << id << " is locked";
@@ -269,10 +271,9 @@ class TutorialWalk : public TownScenario {
     Tick();
   }
   void OpenTab(int tab) {
-    ASSERT_FALSE(g_Bar.IsIgnoringMouseEvents()) << "the bar is locked";
     ASSERT_NE(g_Bar.GetTab(tab), nullptr);
     ASSERT_FALSE(g_Bar.GetTab(tab)->IsLocked()) << "tab " << tab << " is locked";
-    g_Bar.SetMenu(tab == 1 ? 1 : tab == 2 ? 2 : tab == 3 ? 3 : tab == 4 ? 4 : 5, false);
+    ASSERT_TRUE(g_Bar.OnCommand(3000 + tab - 1));  // the tab's command, as its header sends it
     Tick();
   }
   void Select(CMapPlot* plot) {
@@ -435,6 +436,105 @@ TEST_F(TutorialWalk, LevelTwoBuysAHouseAndUpgradesOne) {
   Select(next);
   for (int i = 0; i < 5 && g_TipMgr.IsTutorialActive(); ++i) Tick();
   ExpectHandedOver();
+}
+
+TEST_F(TutorialWalk, LevelThreeBuildsWithBoughtMaterialsAndSellsAHouse) {
+  StartLevel(3);
+  ASSERT_TRUE(UntilSaid("Intro2"));
+  Dismiss();
+  ASSERT_TRUE(UntilSaid("TutReviewGoals0"));
+  Dismiss();
+  ExpectNag("TutClickMoney");
+  OpenTab(1);
+  ASSERT_TRUE(UntilSaid("TutReviewGoals2"));
+  // A first house, with a pause over the model to read what it costs.
+  ASSERT_TRUE(UntilSaid("TutConstructHouse0"));
+  Dismiss();
+  ExpectNag("TutConstructHouseClickLot");
+  CMapPlot* lot = FindPlot(1, 0);
+  Select(lot);
+  ASSERT_TRUE(UntilSaid("TutConstructHouse2"));
+  Dismiss();
+  ExpectNag("TutConstructHouseClickConstructButton");
+  Press(3045);
+  ASSERT_TRUE(UntilSaid("TutConstructHouse4"));
+  EXPECT_FALSE(ButtonClickable(3061)) << "the model is only to be looked at";
+  Dismiss();
+  const DWORD hoverFrom = g_dwGameTime;
+  Hover(3061);
+  ASSERT_TRUE(UntilSaid("TutConstructHouse6", 10000));
+  EXPECT_GT(g_dwGameTime - hoverFrom, 6000u) << "the step lasts more than six seconds";
+  Hover(0);
+  Dismiss();
+  ExpectNag("TutClickMaterialsTab");
+  OpenTab(3);
+  ASSERT_TRUE(UntilSaid("TutConstructHouse8"));
+  EXPECT_TRUE(ButtonClickable(3008));
+  EXPECT_FALSE(ButtonClickable(3009)) << "only the first package";
+  Dismiss();
+  ExpectNag("TutClickMaterialsButton");
+  Press(3008);
+  EXPECT_TRUE(g_Player.IsGettingMaterials());
+  ASSERT_TRUE(UntilSaid("TutConstructHouse10"));
+  Dismiss();
+  ASSERT_TRUE(UntilSaid("TutConstructHouse12", 300000)) << "said once the delivery is in";
+  Dismiss();
+  ExpectNag("TutConstructHouseClickLot");
+  Select(lot);
+  ASSERT_TRUE(UntilSaid("TutConstructHouse14"));
+  EXPECT_FALSE(ButtonClickable(3041)) << "the lot's other buttons stay off";
+  Dismiss();
+  ExpectNag("TutConstructHouseClickConstructButton");
+  Press(3045);
+  ASSERT_TRUE(UntilSaid("TutConstructHouse16"));
+  Dismiss();
+  ExpectNag("TutConstructHouseClickRamblerButton");
+  Press(3061);
+  EXPECT_EQ(lot->GetState(), kPlotConstructing);
+  ASSERT_TRUE(UntilSaid("TutConstructHouse18", 120000));
+  ASSERT_TRUE(UntilSaid("TutUpdatedGoals0", 300000));
+  Dismiss();
+  ExpectNag("TutClickMoney");
+  OpenTab(1);
+  ASSERT_TRUE(UntilSaid("TutUpdatedGoals2"));
+  // Selling: the advisor picks one of the player's houses and opens only that one.
+  ASSERT_TRUE(UntilSaid("TutSellHouse0"));
+  Dismiss();
+  ExpectNag("TutSellHouseClickHouse");
+  CMapPlot* house = nullptr;
+  for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i) {
+    CMapPlot* p = g_MapMgr.GetPlotAtIndex(i);
+    if (p->GetOwner() == 1 && p->GetHouseModel() == 1 && !p->IsNoSelect()) house = p;
+  }
+  Select(house);
+  ASSERT_TRUE(UntilSaid("TutSellHouse2"));
+  EXPECT_TRUE(ButtonClickable(3025));
+  EXPECT_FALSE(ButtonClickable(3027)) << "no upgrade while selling";
+  Dismiss();
+  ExpectNag("TutSellHouseClickSellButton");
+  Press(3025);
+  EXPECT_EQ(house->GetState(), kPlotForSale);
+  ASSERT_TRUE(UntilSaid("TutSellHouse4"));
+  Dismiss();
+  ASSERT_TRUE(UntilSaid("TutSellHouse6", 300000)) << "said once a buyer makes an offer";
+  EXPECT_EQ(house->GetState(), kPlotOfferToBuy);
+  EXPECT_FALSE(ButtonClickable(3352)) << "the offer cannot be turned down";
+  Dismiss();
+  ExpectNag("TutSellHouseClickAcceptlButton");
+  Press(3351);
+  EXPECT_EQ(house->GetOwner(), 0) << "sold";
+  ASSERT_TRUE(UntilSaid("TutFinalGoals0"));
+  Dismiss();
+  ExpectNag("TutClickMoney");
+  OpenTab(1);
+  ASSERT_TRUE(UntilSaid("TutFinalGoals2"));
+  ASSERT_TRUE(UntilSaid("TutFinalGoals3"));
+  EXPECT_TRUE(NothingLocked());
+  Dismiss();
+  Select(FindPlot(1, 0));
+  for (int i = 0; i < 5 && g_TipMgr.IsTutorialActive(); ++i) Tick();
+  ExpectHandedOver();
+  EXPECT_EQ(g_TipMgr.GetLevelTip(43), 1) << "the sale is remembered for the sell reminder";
 }
 
 }  // namespace tutorial_walk
