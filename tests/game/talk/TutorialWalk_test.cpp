@@ -537,4 +537,38 @@ TEST_F(TutorialWalk, LevelThreeBuildsWithBoughtMaterialsAndSellsAHouse) {
   EXPECT_EQ(g_TipMgr.GetLevelTip(43), 1) << "the sale is remembered for the sell reminder";
 }
 
+// The skip button's confirmed command from points along the way: each ends in the hand-over and the
+// skip's own line, with everything unlocked and the deadline running.
+TEST_F(TutorialWalk, SkippingFromAnyPointHandsTheLevelOver) {
+  struct Point {
+    int level;
+    const char* reached;  // the line the advisor is saying when the player skips
+    bool opensMoney;      // the player opens the money tab when asked to
+  };
+  const Point points[] = {{1, "Intro2", false},         {1, "TutClickMoney", false},
+                          {1, "TutConstructHouse0", true}, {2, "TutReviewGoals0", false},
+                          {2, "TutBuyHouse0", true},    {3, "TutClickMoney", false},
+                          {3, "TutConstructHouse0", true}};
+  for (const Point& p : points) {
+    SCOPED_TRACE(testing::Message() << "level " << p.level << " at " << p.reached);
+    StartLevel(p.level);
+    // The player clicks every held bubble away and opens nothing else.
+    bool reached = false, opened = false;
+    for (int i = 0; i < 600 && !reached; ++i) {
+      reached = Said() == p.reached;
+      if (!reached && p.opensMoney && !opened && Said() == "TutClickMoney") {
+        OpenTab(1);
+        opened = true;
+      }
+      if (!reached && g_Person.GetTalkCurTime() > 500) Dismiss();
+      if (!reached) Tick();
+    }
+    ASSERT_TRUE(reached);
+    play.OnCommand(45233, 0);
+    EXPECT_FALSE(g_Person.IsTalking()) << "the advisor stops at once";
+    ASSERT_TRUE(UntilSaid("TutSkipTutorial", 5000));
+    ExpectHandedOver();
+  }
+}
+
 }  // namespace tutorial_walk
