@@ -15,6 +15,7 @@
 #include "game/app/User.h"
 #include "game/bar/Bar.h"
 #include "game/bar/BarTab.h"
+#include "game/goals/GoalMgr.h"
 #include "game/play/Person.h"
 #include "game/screenkit/Logics.h"
 #include "game/screenkit/SpriteUtils.h"
@@ -35,7 +36,8 @@ const char* const kTopics[] = {
     "Intro2", "DeadlineApproaching", "TrySelling", "WhyOfferLessFailed0", "WhyOfferLessFailed1",
     "WhyOfferLessFailed2", "WhyLowBallFailed0", "FirstInspection", "EndlessIntro_FirstDamage",
     "Worker_GeneralButtonHelp", "ClickConstructPower", "BuyWorker", "DemolishHouses", "ExplainHoodAppeal",
-    "GoalMetWithBlackout", "HowToMultiTask",
+    "GoalMetWithBlackout", "HowToMultiTask", "HelpEndBlackout", "ExplainBlackout", "BlackoutCleared",
+    "WindfarmBlackout", "ConstructWindfarm",
     // The tutorial's first steps.
     "TutYouOwnHouses", "TutYouCollectRent", "TutClickMoney", "TutMoneyMenu", "TutSkipTutorial"};
 
@@ -81,15 +83,38 @@ class TipMgrTest : public TownScenario {
     for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i) g_MapMgr.GetPlotAtIndex(i)->SetState(kPlotNormal);
     g_MapMgr.ClearSelectedPlot();
     g_Bar.SetMenu(1, false);
+    g_GoalMgr.Term();
+    // The lights on, and no time counted in a blackout.
+    g_MapMgr.EndBlackout();
+    g_nPowerGenerated = g_nPowerUsed = 0;
+    g_dwDeltaTime = 0;
+    g_MapMgr.Update();
     Silence(20000);
+  }
+  // The town's power falls short and stays short for ms.
+  static void Blackout(DWORD ms) {
+    g_nPowerGenerated = 0;
+    g_nPowerUsed = 100;
+    const DWORD dt = g_dwDeltaTime;
+    g_dwDeltaTime = ms;
+    g_MapMgr.Update();
+    g_dwDeltaTime = dt;
+  }
+  // Track 2 at the level, its intro said.
+  static void Track2Level(int level) {
+    g_nLevel = level;
+    g_TipMgr.ReInitForLevel(level);
+    g_TipMgr.SetLevelTip(2, 1);
   }
   void TearDown() override {
     g_Person.Term();
     g_Worker.Term();
     g_TalkMgr.Term();
     g_TipMgr.Clear();
+    g_GoalMgr.Term();
     g_User.ResetTipsFlags();
     g_nPlayMode = 0;
+    g_nPowerGenerated = g_nPowerUsed = 0;
     TownScenario::TearDown();
   }
 
@@ -222,6 +247,55 @@ TEST_F(TipMgrTest, EachRuleGivesItsHintAndCountsIt) {
          g_TipMgr.SetLevelTip(2, 1);
        },
        "ExplainHoodAppeal", {'l', 93, 1}},
+      // Blackouts.
+      {"goals met in the dark",
+       [] {
+         Blackout(1000);
+         g_GoalMgr.Init();
+         g_GoalMgr.AddGoalFromRawData(1, 1, 0, 0, 0);
+         g_GoalMgr.Update();
+       },
+       "GoalMetWithBlackout", {'l', 48, 1}},
+      {"a blackout past 75 s with nobody at work", [] { Blackout(76000); }, "HelpEndBlackout", {'u', 30, 1}},
+      {"a blackout on a later level of the main track", [] { Blackout(1000); }, "ExplainBlackout", {'u', 33, 1}},
+      {"the lights back on after it was explained", [] { g_User.IncUserTip(33); }, "BlackoutCleared", {'u', 33, 2}},
+      {"no blackout explained outside the main track",
+       [] {
+         g_nTrack = 3;
+         Blackout(1000);
+       },
+       "", {'u', 33, 0}},
+      {"the blackout level explains it under its own counter",
+       [] {
+         Track2Level(3);
+         Blackout(1000);
+       },
+       "ExplainBlackout", {'l', 19, 1}},
+      {"the blackout level: the lights back on",
+       [] {
+         Track2Level(3);
+         g_TipMgr.SetLevelTip(93, 1);  // the appeal meter explained
+         g_TipMgr.SetLevelTip(19, 1);
+       },
+       "BlackoutCleared", {'l', 19, 2}},
+      {"power plants: a blackout without a wind farm",
+       [] {
+         Track2Level(1);
+         Blackout(9000);
+       },
+       "WindfarmBlackout", {'l', 19, 1}},
+      {"power plants: a short blackout is not explained",
+       [] {
+         Track2Level(1);
+         Blackout(8000);
+       },
+       "", {'l', 19, 0}},
+      {"workers: a blackout past 4 s",
+       [] {
+         Track2Level(4);
+         Blackout(4100);
+       },
+       "ConstructWindfarm", {'l', 19, 1}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
