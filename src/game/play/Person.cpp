@@ -222,13 +222,21 @@ bool CPerson::StartTalking(const char* topicName, DWORD delayMs, bool noStop) {
   if (m_bTalking) return false;
   CTalkTopic* topic = g_TalkMgr.FindTopic(topicName);
   if (!topic) return false;
-  const CTalkItem* line = topic->GetNextItem();
-  if (!line) return false;
-  return StartTalking(topic, line, delayMs, noStop);
+  // The line is used up only once it shows, so a refused start leaves it for the next try.
+  const CTalkItem* line = topic->GetItemAtIndex(topic->GetCursor());
+  if (!line || !StartTalking(topic, line, delayMs, noStop)) return false;
+  topic->GetNextItem();
+  return true;
 }
 
 bool CPerson::StartTalking(CTalkTopic* topic, const CTalkItem* line, DWORD delayMs, bool noStop) {
   if (m_bTalking || !topic || !line) return false;
+  // What a refused start must leave as it was: a bubble that cannot be drawn is no talk at all.
+  const CTalkItem oldLine = m_Line;
+  char oldTopic[sizeof m_szTopic];
+  std::memcpy(oldTopic, m_szTopic, sizeof oldTopic);
+  const DWORD oldAppear = m_dwAppearTime, oldStart = m_dwTalkStartTime, oldStop = m_dwTalkStopTime;
+  const int oldMood = m_nTopicMood, oldBubble = m_nBubbleSize, oldColour = m_nFontColor;
   m_Line.Copy(*line);
   std::snprintf(m_szTopic, sizeof m_szTopic, "%s", topic->GetName());
   if (!m_bAlwaysAppear) {
@@ -243,7 +251,18 @@ bool CPerson::StartTalking(CTalkTopic* topic, const CTalkItem* line, DWORD delay
   m_dwTalkStopTime = m_dwTalkStartTime + CTalkMgr::GetDurationForItem(&m_Line);
   if (m_nFontColor == 1) m_dwTalkStopTime += kHighlightExtra;
   if (noStop) m_dwTalkStopTime = m_dwTalkStartTime + kNoStopLength;
-  if (!DrawTalkTextToBubbleImage()) return false;
+  if (!DrawTalkTextToBubbleImage()) {
+    m_bTalking = false;
+    m_Line = oldLine;
+    std::memcpy(m_szTopic, oldTopic, sizeof m_szTopic);
+    m_dwAppearTime = oldAppear;
+    m_dwTalkStartTime = oldStart;
+    m_dwTalkStopTime = oldStop;
+    m_nTopicMood = oldMood;
+    m_nBubbleSize = oldBubble;
+    m_nFontColor = oldColour;
+    return false;
+  }
   ++m_nTalksStarted;
   return true;
 }

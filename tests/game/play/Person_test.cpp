@@ -54,6 +54,38 @@ TEST_F(Person, StartsThroughTheTalkStoreAndRefusesWhileTalking) {
   EXPECT_FALSE(g_Person.SetMood(5));
 }
 
+TEST_F(Person, ABubbleThatCannotBeDrawnLeavesTheCharacterAsItWas) {
+  ASSERT_TRUE(TalkTest_AddGroup("General", TalkTest_Section("Before", {"Earlier"}, "Loop=true") +
+                                               TalkTest_Section("BigName", {"First", "Second"}, "BubbleSize=large") +
+                                               TalkTest_Section("BigLine", {"First", "Second"}, "BubbleSize=large")));
+  for (bool byName : {true, false}) {
+    SCOPED_TRACE(byName ? "by topic name" : "by topic and line");
+    ASSERT_TRUE(g_Person.Init(1, false));
+    ASSERT_TRUE(g_Person.StartTalking("Before", 0, false));
+    g_Person.StopTalking();
+    const int started = g_Person.GetNumTalksStarted();
+    const char* name = byName ? "BigName" : "BigLine";
+    CTalkTopic* big = g_TalkMgr.FindTopic(name);
+    ASSERT_NE(big, nullptr);
+    g_Vex.GetImageMgr()->RemoveImageSet("GAME_BAR_OPP_BUBBLES_LARGE");
+    const bool ok = byName ? g_Person.StartTalking(name, 500, true)
+                           : g_Person.StartTalking(big, big->GetItemAtIndex(0), 500, true);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(g_Person.IsTalking());
+    EXPECT_STREQ(g_Person.GetTopicName(), "Before");
+    EXPECT_STREQ(g_Person.GetLine().GetString(), "Earlier");
+    EXPECT_EQ(g_Person.GetTalkBubbleSize(), 0);
+    EXPECT_EQ(g_Person.GetNumTalksStarted(), started);
+    EXPECT_EQ(big->GetCursor(), 0) << "the line is not used up";
+    // With its bubble back the same start says the first line.
+    AddBubble("GAME_BAR_OPP_BUBBLES_LARGE", 414, 152);
+    ASSERT_TRUE(g_Person.StartTalking(name, 0, false));
+    EXPECT_STREQ(g_Person.GetLine().GetString(), "First");
+    EXPECT_EQ(big->GetCursor(), 1);
+    g_Person.StopTalking();
+  }
+}
+
 TEST_F(Person, ComesOnScreenThenSpeaksFourHundredMsLater) {
   struct {
     bool always;
@@ -258,13 +290,13 @@ TEST_F(Person, BubbleImageHoldsTheLineInEverySize) {
     EXPECT_GT(text, 20) << "the line is drawn over the copied bubble";
     g_Person.StopTalking();
   }
-  // Without the bubble set the line still runs to its stop time, but the start reports failure.
+  // Without the bubble set the start fails and nothing is said.
   g_Vex.GetImageMgr()->RemoveImageSet("GAME_BAR_OPP_BUBBLES_LARGE");
   CTalkTopic topic;
   TalkTest_MakeTopic(topic, "T", 0, 1, 0, false, false);
   const CTalkItem line = TalkTest_Line("Lost", 0);
   EXPECT_FALSE(g_Person.StartTalking(&topic, &line, 0, false));
-  EXPECT_TRUE(g_Person.IsTalking());
+  EXPECT_FALSE(g_Person.IsTalking());
 }
 
 // Faces 02-15 load on demand: every mood's frame, 0 to 4, and the blink twins.
