@@ -2,6 +2,7 @@
 // in level tips so that it survives saves. Each step explains, points, locks what the step does
 // not need and waits for the player; the hand-over gives the level back to the player.
 #include <iterator>
+#include <optional>
 
 #include "framework/FenGuiCtrl.h"
 #include "framework/FenGuiMgr.h"
@@ -89,6 +90,135 @@ int NumPlotsInState(int state) {
   for (CMapPlot* plot = g_MapMgr.GetFirstPlot(); plot; plot = g_MapMgr.GetNextPlot())
     if (plot->GetState() == state) ++n;
   return n;
+}
+
+// Waits for the construct-house menu, repeating the request at its button.
+bool ConstructButtonStep(const SStep& s, int counter) {
+  if (MenuType() != 10) return s.Nag("TutConstructHouseClickConstructButton", [&] { s.ArrowButton(3045); });
+  s.Clear();
+  g_Bar.SetIgnoreMouseEvents();
+  return s.Advance(counter);
+}
+
+// The house construction levels 1 and 3 share, from the construct button to the finished house:
+// `first` is the counter value at which the construct button is asked for; the model and the
+// job-under-way lines are the level's own. nullopt when the counter is not one of these steps.
+std::optional<bool> ConstructSteps(const SStep& s, int counter, int first, const char* modelLine,
+                                   const char* underwayLine) {
+  switch (s.Get(counter) - first) {
+    case 0: return ConstructButtonStep(s, counter);
+    case 1:
+      if (!s.SaySilent(modelLine, true)) return false;
+      g_Bar.ClearIgnoreMouseEvents();
+      g_Bar.LockAllTabs(0);
+      s.ArrowButton(3061);
+      return s.Advance(counter);
+    case 2: {
+      const CMapPlot* plot = Selected();
+      if (!plot || plot->GetState() != kPlotConstructing)
+        return s.Nag("TutConstructHouseClickRamblerButton", [&] { s.ArrowButton(3061); });
+      s.Clear();
+      g_Bar.SetIgnoreMouseEvents();
+      return s.Advance(counter);
+    }
+    case 3:
+      if (!SelectedJobUnderway() || !s.SaySilent(underwayLine)) return false;
+      return s.Advance(counter);
+    case 4:
+      if (s.t.GetNumPlayerModels(1) < 1) return false;
+      g_Bar.TutorialAdjust10();
+      g_Person.EndTalking();
+      return s.Advance(counter);
+    default: return std::nullopt;
+  }
+}
+
+// The goal review that opens levels 2 and 3: the money tab alone open, then the goals pointed at.
+std::optional<bool> ReviewGoalsSteps(CTipMgr& t, const SStep& s, int goalsX, int goalsY) {
+  switch (s.Get(31)) {
+    case 0:
+      if (!s.SaySilent("TutReviewGoals0", true)) return false;
+      g_Bar.UnlockAllTabs();
+      g_Bar.LockAllTabs(1);
+      s.ArrowTab(1);
+      return s.Advance(31);
+    case 1:
+      if (MenuType() != 1) return s.Nag("TutClickMoney", [&] { s.ArrowTab(1); });
+      g_Bar.LockAllTabs(0);
+      g_Player.StartGetMoney();
+      s.Clear();
+      return s.Advance(31);
+    case 2:
+      if (!s.SaySilent("TutReviewGoals2")) return false;
+      t.AddTipArrowSprite(goalsX, goalsY, 4, false, 0);
+      return s.Advance(31);
+    default: return std::nullopt;
+  }
+}
+
+// A look at the goals through the money tab (level 3, twice): the line and the tab opened, then the
+// tab clicked. nullopt past these two steps.
+std::optional<bool> GoalsTabSteps(const SStep& s, int counter, const char* line) {
+  switch (s.Get(counter)) {
+    case 0:
+      if (!s.SaySilent(line)) return false;
+      g_Bar.UnlockTab(1);
+      s.ArrowTab(1);
+      return s.Advance(counter);
+    case 1:
+      if (MenuType() != 1) return s.Nag("TutClickMoney", [&] { s.ArrowTab(1); });
+      s.Clear();
+      g_Bar.LockAllTabs(0);
+      g_Bar.SetIgnoreMouseEvents();
+      return s.Advance(counter);
+    default: return std::nullopt;
+  }
+}
+
+// The last two steps before the hand-over in levels 1 and 3: everything opens and the empty lots
+// are pointed at; picking one of them points at the construct button.
+std::optional<bool> LastLotSteps(const SStep& s, int counter, int first, const char* line) {
+  switch (s.Get(counter) - first) {
+    case 0:
+      if (!s.SaySilent(line, true)) return false;
+      CBar::EnableAllInput();
+      s.ArrowsAtEmptyOwnPlots(false);
+      return s.Advance(counter);
+    case 1:
+      if (!s.t.IsSelectedPlotPlayerOwnedAndEmpty()) return false;
+      s.Clear();
+      s.ArrowButton(3045, true);
+      return s.Advance(counter);
+    default: return std::nullopt;
+  }
+}
+
+enum class EHover { kWaiting, kReminded, kDone };
+
+// The pointer has to rest on the button for restMs in sum (counter 32; counter 33 sums the time off
+// it) and, where stepCounter is given, the step has to have lasted more than minStepMs. 20 s off
+// the button first bring the held reminder and the arrow again, and start those counts over.
+EHover HoverStep(CTipMgr& t, const SStep& s, int button, int restMs, int stepCounter, int minStepMs,
+                 const char* reminder) {
+  const int dt = int(g_dwDeltaTime);
+  const int counted = g_Bar.GetMenuMouseID() == button ? 32 : 33;
+  t.SetLevelTip(counted, t.GetLevelTip(counted) + dt);
+  if (stepCounter) t.SetLevelTip(stepCounter, t.GetLevelTip(stepCounter) + dt);
+  if (t.GetLevelTip(32) >= restMs && (!stepCounter || t.GetLevelTip(stepCounter) > minStepMs)) return EHover::kDone;
+  if (t.GetLevelTip(33) < 20000) return EHover::kWaiting;
+  s.Clear();
+  if (!s.S || !SStep::Say(reminder, 0, true)) return EHover::kWaiting;
+  t.SetLevelTip(33, 0);
+  if (stepCounter) t.SetLevelTip(stepCounter, 0);
+  s.ArrowButton(button);
+  return EHover::kReminded;
+}
+
+// "TutSkipTutorial" once the advisor is silent after a skip; true when it started.
+bool SaySkipLine(const SStep& s, DWORD delayMs) {
+  if (s.Get(29) != 1 || !s.S || !SStep::Say("TutSkipTutorial", delayMs)) return false;
+  g_Person.ClearAlwaysAppear();
+  return s.Advance(29);
 }
 
 }  // namespace
@@ -197,60 +327,20 @@ bool CTipMgr::Update_Track1_Level1() {
       g_Bar.LockAllTabs(0);
       s.ArrowButton(3045);
       return s.Advance(8);
-    case 3:
-      if (MenuType() != 10) return s.Nag("TutConstructHouseClickConstructButton", [&] { s.ArrowButton(3045); });
-      s.Clear();
-      g_Bar.SetIgnoreMouseEvents();
-      return s.Advance(8);
-    case 4:
-      if (!s.SaySilent("TutConstructHouse4", true)) return false;
-      g_Bar.ClearIgnoreMouseEvents();
-      g_Bar.LockAllTabs(0);
-      s.ArrowButton(3061);
-      return s.Advance(8);
-    case 5: {
-      const CMapPlot* plot = Selected();
-      if (!plot || plot->GetState() != kPlotConstructing)
-        return s.Nag("TutConstructHouseClickRamblerButton", [&] { s.ArrowButton(3061); });
-      s.Clear();
-      g_Bar.SetIgnoreMouseEvents();
-      return s.Advance(8);
-    }
-    case 6:
-      if (!SelectedJobUnderway() || !s.SaySilent("TutConstructHouse6")) return false;
-      return s.Advance(8);
-    case 7:
-      if (GetNumPlayerModels(1) < 1) return false;
-      g_Bar.TutorialAdjust10();
-      g_Person.EndTalking();
-      return s.Advance(8);
     case 8:
       g_Bar.TutorialAdjust10();
       if (!s.SaySilent("TutConstructHouse8")) return false;
       AddTipArrowSprite(332, 677, 4, false, 0);
       return s.Advance(8);
-    default: break;
+    default:
+      if (const auto acted = ConstructSteps(s, 8, 3, "TutConstructHouse4", "TutConstructHouse6")) return *acted;
+      break;
   }
   if (s.Get(26) == 0) SetLevelTip(26, 3);
-  switch (s.Get(26)) {
-    case 3:
-      if (!s.SaySilent("TutUpdatedGoals3", true)) return false;
-      CBar::EnableAllInput();
-      s.ArrowsAtEmptyOwnPlots(false);
-      return s.Advance(26);
-    case 4:
-      if (!SelectedOwnEmpty(*this)) return false;
-      s.Clear();
-      s.ArrowButton(3045, true);
-      return s.Advance(26);
-    default: break;
-  }
+  if (const auto acted = LastLotSteps(s, 26, 3, "TutUpdatedGoals3")) return *acted;
   if (s.Get(26) == 5 || s.Get(28) == 1) HandOver(26);
   if (s.Get(28) >= 1) {
-    if (s.Get(29) == 1 && s.S && SStep::Say("TutSkipTutorial", 750)) {
-      g_Person.ClearAlwaysAppear();
-      return s.Advance(29);
-    }
+    if (SaySkipLine(s, 750)) return true;
     if (s.Get(27) == 0) {
       bool emptyLotForSale = false;
       for (CMapPlot* plot = g_MapMgr.GetFirstPlot(); plot; plot = g_MapMgr.GetNextPlot())
@@ -263,25 +353,7 @@ bool CTipMgr::Update_Track1_Level1() {
 
 bool CTipMgr::Update_Track1_Level2() {
   const SStep s = Begin(*this);
-  switch (s.Get(31)) {
-    case 0:
-      if (!s.SaySilent("TutReviewGoals0", true)) return false;
-      g_Bar.UnlockAllTabs();
-      g_Bar.LockAllTabs(1);
-      s.ArrowTab(1);
-      return s.Advance(31);
-    case 1:
-      if (MenuType() != 1) return s.Nag("TutClickMoney", [&] { s.ArrowTab(1); });
-      g_Bar.LockAllTabs(0);
-      g_Player.StartGetMoney();
-      s.Clear();
-      return s.Advance(31);
-    case 2:
-      if (!s.SaySilent("TutReviewGoals2")) return false;
-      AddTipArrowSprite(815, 690, 4, false, 0);
-      return s.Advance(31);
-    default: break;
-  }
+  if (const auto acted = ReviewGoalsSteps(*this, s, 815, 690)) return *acted;
   switch (s.Get(22)) {
     case 0:
       if (!s.SaySilent("TutBuyHouse0", true)) return false;
@@ -342,15 +414,10 @@ bool CTipMgr::Update_Track1_Level2() {
       s.ArrowButton(3027);
       return s.Advance(20);
     case 2:
-      if (g_Bar.GetMenuMouseID() == 3027) SetLevelTip(32, GetLevelTip(32) + int(g_dwDeltaTime));
-      else SetLevelTip(33, GetLevelTip(33) + int(g_dwDeltaTime));
-      if (GetLevelTip(32) < 3000) {
-        if (GetLevelTip(33) < 20000) return false;
-        s.Clear();
-        if (!s.S || !SStep::Say("TutUpgradeHouse_HoverOverUpgrade", 0, true)) return false;
-        SetLevelTip(33, 0);
-        s.ArrowButton(3027);
-        return true;
+      switch (HoverStep(*this, s, 3027, 3000, 0, 0, "TutUpgradeHouse_HoverOverUpgrade")) {
+        case EHover::kWaiting: return false;
+        case EHover::kReminded: return true;
+        case EHover::kDone: break;
       }
       s.Clear();
       g_Bar.TutorialAdjust5a();
@@ -401,10 +468,9 @@ bool CTipMgr::Update_Track1_Level2() {
   }
   if (s.Get(26) == 5 || s.Get(28) == 1) HandOver(26);
   if (s.Get(28) < 1) return false;
-  if (s.Get(29) == 1 && s.S && SStep::Say("TutSkipTutorial", 1000)) {
-    g_Person.ClearAlwaysAppear();
+  if (SaySkipLine(s, 1000)) {
     g_EventMgr.ForceSellEvent();
-    return s.Advance(29);
+    return true;
   }
   if (s.Get(34) == 0) {
     bool gameHouse = false;
@@ -427,25 +493,7 @@ bool CTipMgr::Update_Track1_Level2() {
 
 bool CTipMgr::Update_Track1_Level3() {
   const SStep s = Begin(*this);
-  switch (s.Get(31)) {
-    case 0:
-      if (!s.SaySilent("TutReviewGoals0", true)) return false;
-      g_Bar.UnlockAllTabs();
-      g_Bar.LockAllTabs(1);
-      s.ArrowTab(1);
-      return s.Advance(31);
-    case 1:
-      if (MenuType() != 1) return s.Nag("TutClickMoney", [&] { s.ArrowTab(1); });
-      g_Bar.LockAllTabs(0);
-      g_Player.StartGetMoney();
-      s.Clear();
-      return s.Advance(31);
-    case 2:
-      if (!s.SaySilent("TutReviewGoals2")) return false;
-      AddTipArrowSprite(820, 700, 4, false, 0);
-      return s.Advance(31);
-    default: break;
-  }
+  if (const auto acted = ReviewGoalsSteps(*this, s, 820, 700)) return *acted;
   const int c8 = s.Get(8);
   switch (c8) {
     case 0:
@@ -479,29 +527,17 @@ bool CTipMgr::Update_Track1_Level3() {
       g_Bar.LockAllTabs(0);
       s.ArrowButton(3045);
       return s.Advance(8);
-    case 3:
-    case 15:
-      if (MenuType() != 10) return s.Nag("TutConstructHouseClickConstructButton", [&] { s.ArrowButton(3045); });
-      s.Clear();
-      g_Bar.SetIgnoreMouseEvents();
-      return s.Advance(8);
+    case 3: return ConstructButtonStep(s, 8);
     case 4:
       if (!s.SaySilent("TutConstructHouse4", true)) return false;
       g_Bar.TutorialAdjust16();
       s.ArrowButton(3061);
       return s.Advance(8);
     case 5:
-      if (g_Bar.GetMenuMouseID() == 3061) SetLevelTip(32, GetLevelTip(32) + int(g_dwDeltaTime));
-      else SetLevelTip(33, GetLevelTip(33) + int(g_dwDeltaTime));
-      SetLevelTip(46, GetLevelTip(46) + int(g_dwDeltaTime));
-      if (GetLevelTip(32) < 2000 || GetLevelTip(46) <= 6000) {
-        if (GetLevelTip(33) <= 19999) return false;
-        s.Clear();
-        if (!s.S || !SStep::Say("TutConstructHouse_HoverOverRambler", 0, true)) return false;
-        SetLevelTip(33, 0);
-        SetLevelTip(46, 0);
-        s.ArrowButton(3061);
-        return true;
+      switch (HoverStep(*this, s, 3061, 2000, 46, 6000, "TutConstructHouse_HoverOverRambler")) {
+        case EHover::kWaiting: return false;
+        case EHover::kReminded: return true;
+        case EHover::kDone: break;
       }
       s.Clear();
       return s.Advance(8);
@@ -543,46 +579,16 @@ bool CTipMgr::Update_Track1_Level3() {
       g_MapMgr.SetNoSelectOnAllPlots();
       s.ArrowsAtEmptyOwnPlots(true);
       return s.Advance(8);
-    case 16:
-      if (!s.SaySilent("TutConstructHouse16", true)) return false;
-      g_Bar.ClearIgnoreMouseEvents();
-      g_Bar.LockAllTabs(0);
-      s.ArrowButton(3061);
-      return s.Advance(8);
-    case 17: {
-      const CMapPlot* plot = Selected();
-      if (!plot || plot->GetState() != kPlotConstructing)
-        return s.Nag("TutConstructHouseClickRamblerButton", [&] { s.ArrowButton(3061); });
-      s.Clear();
-      g_Bar.SetIgnoreMouseEvents();
-      return s.Advance(8);
-    }
-    case 18:
-      if (!SelectedJobUnderway() || !s.SaySilent("TutConstructHouse18")) return false;
-      return s.Advance(8);
-    case 19:
-      if (GetNumPlayerModels(1) < 1) return false;
-      g_Bar.TutorialAdjust10();
-      g_Person.EndTalking();
-      return s.Advance(8);
     case 20:
       g_Bar.TutorialAdjust10();
       IncLevelTip(8);
       break;
-    default: break;
+    default:
+      if (const auto acted = ConstructSteps(s, 8, 15, "TutConstructHouse16", "TutConstructHouse18")) return *acted;
+      break;
   }
+  if (const auto acted = GoalsTabSteps(s, 26, "TutUpdatedGoals0")) return *acted;
   switch (s.Get(26)) {
-    case 0:
-      if (!s.SaySilent("TutUpdatedGoals0")) return false;
-      g_Bar.UnlockTab(1);
-      s.ArrowTab(1);
-      return s.Advance(26);
-    case 1:
-      if (MenuType() != 1) return s.Nag("TutClickMoney", [&] { s.ArrowTab(1); });
-      s.Clear();
-      g_Bar.LockAllTabs(0);
-      g_Bar.SetIgnoreMouseEvents();
-      return s.Advance(26);
     case 2:
       if (!s.SaySilent("TutUpdatedGoals2")) return false;
       AddTipArrowSprite(870, 691, 4, false, 0);
@@ -647,43 +653,22 @@ bool CTipMgr::Update_Track1_Level3() {
       return s.Advance(21);
     default: break;
   }
+  if (const auto acted = GoalsTabSteps(s, 36, "TutFinalGoals0")) return *acted;
   switch (s.Get(36)) {
-    case 0:
-      if (!s.SaySilent("TutFinalGoals0")) return false;
-      g_Bar.UnlockTab(1);
-      s.ArrowTab(1);
-      return s.Advance(36);
-    case 1:
-      if (MenuType() != 1) return s.Nag("TutClickMoney", [&] { s.ArrowTab(1); });
-      s.Clear();
-      g_Bar.LockAllTabs(0);
-      g_Bar.SetIgnoreMouseEvents();
-      return s.Advance(36);
     case 2:
       if (!s.SaySilent("TutFinalGoals2")) return false;
       g_Bar.UnlockTab(1);
       return s.Advance(36);
-    case 3:
-      if (!s.SaySilent("TutFinalGoals3", true)) return false;
-      CBar::EnableAllInput();
-      s.ArrowsAtEmptyOwnPlots(false);
-      return s.Advance(36);
-    case 4:
-      if (!SelectedOwnEmpty(*this)) return false;
-      s.Clear();
-      s.ArrowButton(3045, true);
-      return s.Advance(36);
-    default: break;
+    default:
+      if (const auto acted = LastLotSteps(s, 36, 3, "TutFinalGoals3")) return *acted;
+      break;
   }
   if (s.Get(36) == 5 || s.Get(28) == 1) {
     HandOver(36);
     SetLevelTip(43, g_LevelStats.GetNumSells());
   }
   if (s.Get(28) < 1) return false;
-  if (s.Get(29) == 1 && s.S && SStep::Say("TutSkipTutorial", 750)) {
-    g_Person.ClearAlwaysAppear();
-    return s.Advance(29);
-  }
+  if (SaySkipLine(s, 750)) return true;
   if (s.Get(42) == 0 && s.S) {
     if (AddTime(*this, 85, 3500) && MenuType() == 10 && g_Player.GetMaterials() <= 74 && AddTime(*this, 86, 1000) &&
         SStep::Say("TutMaterialsReminder")) {
