@@ -87,7 +87,6 @@ class TutorialWalk : public TownScenario {
   void SetUp() override {
     TownScenario::SetUp();
     FakeBarMenus::Uninstall();  // the real menus, with their buttons
-    posted.clear();
     CPlayState::s_pfnPostCommand = [](DWORD id, LONG value) { Posted().emplace_back(id, value); };
     ASSERT_TRUE(WinMessage_Init());
     WinMessage_SetApplicationHandler([](const WinEvent& e) {
@@ -97,10 +96,11 @@ class TutorialWalk : public TownScenario {
     AddLogics(&g_Vex);
     AddArt();
     ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
-    if (!g_FenText.GetFont("Comic"))
+    if (!g_FenText.GetFont("Comic")) {
       ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Comic", false, 0, true, false,
                                    3000),
                 nullptr);
+    }
     CRezPackDir root;
     RezTest_Add(root, "MAPS/PLOTS/PLOTS01.FIF", ReadSource("content/archive/MAPS/PLOTS/PLOTS01.FIF"));
     RezTest_Add(root, "MAPS/IMAGES/BACKGROUNDS/BACKGROUND01.PNG", Background());
@@ -137,7 +137,8 @@ class TutorialWalk : public TownScenario {
   void TearDown() override {
     CPlayState::s_pfnPostCommand = nullptr;
     CBarMenuBase::SetPointerQuery(nullptr);
-    WinMessage_SetApplicationHandler(nullptr);
+    WinMessage_SetApplicationHandler({});
+    WinMessage_Term();
     g_SignMgr.Term();
     g_Bar.Term();
     CPlayState::GetFenGui()->Term();
@@ -321,7 +322,6 @@ class TutorialWalk : public TownScenario {
   }
 
   CPlayState play;
-  std::deque<std::pair<DWORD, LONG>> posted;
 };
 
 TEST_F(TutorialWalk, LevelOneFromTheFirstLineToTheHandOver) {
@@ -341,8 +341,11 @@ TEST_F(TutorialWalk, LevelOneFromTheFirstLineToTheHandOver) {
   Dismiss();
   ASSERT_TRUE(UntilSaid("TutYouCollectRent"));
   EXPECT_FALSE(g_Bar.GetTab(1)->IsLocked());
-  for (int tab = 2; tab <= 5; ++tab)
-    if (g_Bar.GetTab(tab)) EXPECT_TRUE(g_Bar.GetTab(tab)->IsLocked()) << tab;
+  for (int tab = 2; tab <= 5; ++tab) {
+    if (g_Bar.GetTab(tab)) {
+      EXPECT_TRUE(g_Bar.GetTab(tab)->IsLocked()) << tab;
+    }
+  }
   Dismiss();
   ExpectNag("TutClickMoney");
   OpenTab(1);
@@ -372,6 +375,7 @@ TEST_F(TutorialWalk, LevelOneFromTheFirstLineToTheHandOver) {
   ASSERT_TRUE(UntilSaid("TutConstructHouse6", 120000)) << "said once the job is under way";
   ASSERT_TRUE(UntilSaid("TutConstructHouse8"));
   ASSERT_TRUE(UntilSaid("TutUpdatedGoals3"));
+  EXPECT_EQ(g_dwLevelTimer, deadline) << "the deadline stood still through the tutorial";
   EXPECT_TRUE(NothingLocked()) << "the player may do anything now";
   EXPECT_TRUE(g_TipMgr.IsTutorialActive());
   Dismiss();
@@ -379,7 +383,6 @@ TEST_F(TutorialWalk, LevelOneFromTheFirstLineToTheHandOver) {
   for (int i = 0; i < 5 && g_TipMgr.IsTutorialActive(); ++i) Tick();
   ExpectHandedOver();
   EXPECT_EQ(g_TipMgr.GetLevelTip(29), 0) << "no skip to explain";
-  (void)deadline;
 }
 
 TEST_F(TutorialWalk, LevelTwoBuysAHouseAndUpgradesOne) {
