@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "LogicFixture.h"
+#include "framework/FenFont.h"
 #include "framework/FenFuncSimpProjectile.h"
+#include "framework/FenText.h"
 #include "framework/FenGuiCtrl.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayState.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameText.h"
 #include "vex/FixedMgr.h"
 #include "game/talk/TalkFixture.h"
 
@@ -517,8 +520,15 @@ TEST_F(GenericLogics, MenuButtonGivesWayToTheWorker) {
   TalkTest_MakeTopic(topic, "T", 0, 2, 0, false, false);
   CTalkItem line = TalkTest_Line("Hello", 0);
   g_Worker.SetAlwaysAppear();
-  g_Worker.StartTalking(&topic, &line, 0, false);  // no bubble here: still talking until its stop time
-  ASSERT_TRUE(g_Worker.IsTalking());
+  // The worker's bubble and its font, without which no line starts.
+  ASSERT_NE(g_Vex.GetImageMgr()->AddImage(364, 100, "GAME_BAR_OPP_BUBBLES_WORKER", 0, 0), nullptr);
+  ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
+  if (!g_FenText.GetFont("Comic")) {
+    ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Comic", false, 0, true, false,
+                                 3000),
+              nullptr);
+  }
+  ASSERT_TRUE(g_Worker.StartTalking(&topic, &line, 0, false));
   Run(s);
   EXPECT_EQ(State(s), 11u);
   EXPECT_FALSE(control.IsFlagSet(0x2000));
