@@ -20,8 +20,8 @@ namespace {
 
 // The stepped clock, moving 200 ms at every reading: the screens' opening wipes take a handful of
 // steps rather than hundreds.
-struct QuickClock : FakeGameClock {
-  QuickClock() : FakeGameClock(1000) { stepPerRead = 200; }
+struct EndlessQuickClock : FakeGameClock {
+  EndlessQuickClock() : FakeGameClock(1000) { stepPerRead = 200; }
 };
 
 class EndlessPickerTest : public MessageBoxScreenTest {
@@ -66,7 +66,7 @@ class EndlessPickerTest : public MessageBoxScreenTest {
     return all;
   }
 
-  QuickClock m_Clock;
+  EndlessQuickClock m_Clock;
   void (*m_pfnPresent)(CVirtPage*, const RECT&) = nullptr;
   int m_nPlayMode = 0, m_nStartLevel = 0;
 };

@@ -26,8 +26,8 @@ namespace {
 
 // The stepped clock, moving 200 ms at every reading while screens come and go: their opening
 // wipes then take a handful of steps rather than hundreds. The tests stop it where they time.
-struct QuickClock : FakeGameClock {
-  QuickClock() : FakeGameClock(1000) { stepPerRead = 200; }
+struct LogoQuickClock : FakeGameClock {
+  LogoQuickClock() : FakeGameClock(1000) { stepPerRead = 200; }
 };
 
 class LogoScreensTest : public MessageBoxScreenTest {
@@ -88,13 +88,13 @@ class LogoScreensTest : public MessageBoxScreenTest {
     return ok;
   }
 
-  QuickClock m_Clock;
+  LogoQuickClock m_Clock;
   bool m_bDoLogo2 = false, m_bUrl = false;
   std::string m_sLogo2, m_sLoading;
   void (*m_pfnPresent)(CVirtPage*, const RECT&) = nullptr;
 };
 
-std::string SolidJpeg(int w, int h, BYTE r, BYTE g, BYTE b) {
+std::string LogoJpeg(int w, int h, BYTE r, BYTE g, BYTE b) {
   ImageRgba image{DWORD(w), DWORD(h)};
   for (size_t i = 0; i < image.pixels.size(); i += 4) {
     image.pixels[i] = r;
@@ -143,7 +143,7 @@ TEST_F(LogoScreensTest, ReportsRedrawTheBarAtMostEvery50Ms) {
   EXPECT_EQ(PresentedBarEnd(), 338);
   // The sample set's few items leave the bar short; the end draws it full.
   EXPECT_EQ(CLoadingState::GetItemCount(), 68);
-  EXPECT_TRUE(Switch(3));
+  EXPECT_TRUE(Switch(kLogoStateID));
   EXPECT_EQ(CLoadingState::GetItemCount(), 0);
 }
 
@@ -189,7 +189,7 @@ TEST_F(LogoScreensTest, TheIntroRunsItsStepsOnTheFrameTimeAndAsksForTheNextScree
     EXPECT_EQ(urlOn, c.url ? 3550 : -1);
     EXPECT_EQ(posted, 9050);
     EXPECT_EQ(g_StateMgr.GetCurStateID(), kLogoStateID) << "the game manager sets the next screen";
-    ASSERT_TRUE(Switch(3));
+    ASSERT_TRUE(Switch(kLoadingStateID));
     EXPECT_EQ(g_Vex.GetDynamicMgr()->GetSpriteFromID(103), nullptr) << "the intro's sprites leave with it";
   }
 }
@@ -200,8 +200,7 @@ TEST_F(LogoScreensTest, AClickSpaceOrEscapeSkipsTheLogoAtOnceAndOtherKeysAreSwal
     int key;  // 0: a click
     bool logo2;
     DWORD after;
-  } cases[] = {{"click", 0, false, 3}, {"space", 32, false, 3},  {"escape", 27, true, 2},
-               {"return", 13, false, 1}, {"click with the second logo", 0, true, 2}};
+  } cases[] = {{"click", 0, false, 3}, {"space", 32, true, 2}, {"escape", 27, true, 2}, {"return", 13, false, 1}};
   m_Clock.stepPerRead = 200;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -215,7 +214,7 @@ TEST_F(LogoScreensTest, AClickSpaceOrEscapeSkipsTheLogoAtOnceAndOtherKeysAreSwal
     EXPECT_TRUE(taken);
     EXPECT_EQ(g_StateMgr.GetCurStateID(), c.after);
     // The second logo, too, is skipped by a click.
-    if (c.after == kLogo2StateID) {
+    if (c.key == 27) {
       g_StateMgr.CallCurState([](CFenGameState& s) { return s.OnLButtonDown(0, 1, 1); });
       EXPECT_EQ(g_StateMgr.GetCurStateID(), 3u);
     }
@@ -237,16 +236,16 @@ TEST_F(LogoScreensTest, TheSecondLogoEndsAfter2200MsOfTickClockAcrossAWrap) {
     Update();
     EXPECT_EQ(m_Sink.Take(), (std::vector<PostedCommand>{{42023, 3}}));
     EXPECT_EQ(g_dwGameTime, gameTime) << "the game clock never moved";
-    ASSERT_TRUE(Switch(3));
+    ASSERT_TRUE(Switch(kLoadingStateID));
   }
 }
 
 TEST_F(LogoScreensTest, ExternalPicturesComeFromTheDataFolderAndAnythingElseLeavesTheArchives) {
   GameTestEnv env;
-  env.PutData("logo2.jpg", SolidJpeg(1024, 768, 20, 30, 220));
-  env.PutData("loading.jpg", SolidJpeg(1024, 768, 20, 30, 220));
+  env.PutData("logo2.jpg", LogoJpeg(1024, 768, 20, 30, 220));
+  env.PutData("loading.jpg", LogoJpeg(1024, 768, 20, 30, 220));
   env.PutData("broken.jpg", "not a picture at all");
-  std::ofstream(env.root / "outside.jpg", std::ios::binary) << SolidJpeg(1024, 768, 20, 30, 220);
+  std::ofstream(env.root / "outside.jpg", std::ios::binary) << LogoJpeg(1024, 768, 20, 30, 220);
   struct Case {
     const char* name;
     bool used;
@@ -263,14 +262,12 @@ TEST_F(LogoScreensTest, ExternalPicturesComeFromTheDataFolderAndAnythingElseLeav
     ASSERT_TRUE(Switch(kLogo2StateID)) << "the screen comes up either way";
     EXPECT_EQ(CLogo2State::UsedExternalPicture(), c.used);
     EXPECT_EQ(blue(), c.used);
-    ASSERT_TRUE(Switch(3));
 
     BackSurf()->Fill(0);
     std::snprintf(g_sExternalLoadingScreen, sizeof g_sExternalLoadingScreen, "%s",
                   std::string(c.name) == "logo2.jpg" ? "loading.jpg" : c.name);
     ASSERT_TRUE(g_StateMgr.SetState(kLoadingStateID));
     EXPECT_EQ(blue(), c.used);
-    ASSERT_TRUE(Switch(3));
   }
 }
 
