@@ -13,6 +13,11 @@ void Fen_ForceShowCursor() {
   }
 }
 
+void Fen_ForceHideCursor() {
+  for (int tries = 0; tries < 16 && ShowCursor(FALSE) > 0; ++tries) {
+  }
+}
+
 void ShowBusyCursor(bool busy) {
   // Each system cursor is made once and kept for the whole run.
   static SDL_Cursor* s_pWait = nullptr;

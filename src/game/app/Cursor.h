@@ -4,6 +4,8 @@
 
 // Shows the mouse cursor, asking again until the platform reports it visible.
 void Fen_ForceShowCursor();
+// Hides the mouse cursor, asking again until the platform reports it hidden (full-screen logos).
+void Fen_ForceHideCursor();
 
 // The busy cursor, or the arrow again; nothing while the platform's video is not up.
 void ShowBusyCursor(bool busy);

@@ -88,6 +88,7 @@ char g_sFreqControlBrokenDevice[128] = "";
 
 bool g_bSkipLogo1 = false;
 bool g_bDoLogo2 = false;
+bool g_bDoVelmoorLogoUrl = false;
 char g_sRegistryFolder[kGameTextRoom] = "Software\\Velmoor\\Ardenvale4";
 char g_sVersionSuffix[kGameTextRoom] = "unl.mac";
 char g_sChannelID[kGameTextRoom] = "";
@@ -170,6 +171,7 @@ namespace {
 void ResetBuildParameters() {
   g_bSkipLogo1 = false;
   g_bDoLogo2 = false;
+  g_bDoVelmoorLogoUrl = false;
   fen_strncpy(g_sRegistryFolder, "Software\\Velmoor\\Ardenvale4", sizeof g_sRegistryFolder);
   fen_strncpy(g_sVersionSuffix, "unl.mac", sizeof g_sVersionSuffix);
   g_sChannelID[0] = '\0';
@@ -208,6 +210,7 @@ void GameMgr_ReadBuildParameters() {
     g_bDoLogo2 = false;
   else
     g_bDoLogo2 = GetFenInfoBool("PARTNER", "DO_LOGO_2", g_bDoLogo2);
+  g_bDoVelmoorLogoUrl = GetFenInfoBool("BUILD", "DO_VELMOOR_LOGO_URL", g_bDoVelmoorLogoUrl);
   CopyFenInfoString(g_sRegistryFolder, room, "BUILD", "REGISTRY_FOLDER", g_sRegistryFolder);
   char suffix[kGameTextRoom];
   fen_strncpy(suffix, "unl", sizeof suffix);

@@ -42,6 +42,7 @@ extern char g_sFreqControlBrokenDevice[128];
 // Build parameters, read once at start-up from [BUILD], [PARTNER] and [LOCALIZE].
 extern bool g_bSkipLogo1;
 extern bool g_bDoLogo2;
+extern bool g_bDoVelmoorLogoUrl;
 extern char g_sRegistryFolder[kGameTextRoom];
 extern char g_sVersionSuffix[kGameTextRoom];
 extern char g_sChannelID[kGameTextRoom];

@@ -11,7 +11,9 @@
 #include "game/awards/AwardGiveState.h"
 #include "game/awards/AwardViewState.h"
 #include "game/frontend/CampaignState.h"
+#include "game/frontend/EndlessState.h"
 #include "game/frontend/LevelState.h"
+#include "game/frontend/LogoStates.h"
 #include "game/frontend/MenuState.h"
 #include "game/frontend/ModeState.h"
 #include "game/frontend/OptionsState.h"
@@ -117,6 +119,10 @@ CFenGameState* CStateMgr::CreateGameState(DWORD id) {
   if (id == kMailStateID) return new CMailState();
   if (id == kPopupTipStateID) return new CPopupTipState();
   if (id == 3) return new CTitleState();
+  if (id == kLogoStateID) return new CLogoState();
+  if (id == kLogo2StateID) return new CLogo2State();
+  if (id == kLoadingStateID) return new CLoadingState();
+  if (id == kEndlessStateID) return new CEndlessState();
   if (id == kScoreNameStateID) return new CScoreNameState();
   if (id == kScoresStateID) return new CScoresState();
   if (id == kMenuStateID) return new CMenuState();

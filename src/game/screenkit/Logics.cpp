@@ -9,6 +9,7 @@
 #include "game/frontend/TitleHouseLogics.h"
 #include "game/frontend/CampaignState.h"
 #include "game/frontend/LevelState.h"
+#include "game/frontend/LogoStates.h"
 #include "game/frontend/TitleLogoLogics.h"
 #include "game/frontend/TitlePlotLogics.h"
 #include "game/frontend/TravelMgr.h"
@@ -62,9 +63,9 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"PopupPartyHintLogic", PopupPartyHintLogic},
     {"DemolishCheatLogic", DemolishCheatLogic},
     {"MenuButtonLogic", MenuButtonLogic},
-    {"LogoBallLogic", nullptr},
-    {"LogoStarLogic", nullptr},
-    {"LogoUrlLogic", nullptr},
+    {"LogoBallLogic", LogoBallLogic},
+    {"LogoStarLogic", LogoStarLogic},
+    {"LogoUrlLogic", LogoUrlLogic},
     {"LevelEndSignLogic", LevelEndSignLogic},
     {"LevelEndBonusSignLogic", LevelEndBonusSignLogic},
     {"LevelEndRatingLogic", LevelEndRatingLogic},

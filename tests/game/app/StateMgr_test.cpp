@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "base/rez/RezMgr.h"
@@ -84,6 +85,9 @@ std::string Picture(const char* type, BYTE red, BYTE green, BYTE blue);
 // One numbered image frame: items of an image folder are named by their frame number.
 std::string Frame() { return Picture("PNG", 10, 20, 30); }
 
+// A screen of the test's factory, with the folder "UNKNOWN" when the archive has one.
+constexpr DWORD kPlain = 60;
+
 class StateMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,7 +96,10 @@ class StateMgrTest : public ::testing::Test {
     CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return new QuietSoundDevice(); });
     ASSERT_TRUE(g_Vex.Init(Window(), 64, 48, 32, VEXF_WINDOWED));
     ASSERT_NE(g_Vex.GetSoundMgr(), nullptr);
-    g_StateMgr.Init(nullptr);
+    // Screens of ids outside the table come from the factory: plain screens named "Unknown".
+    g_StateMgr.Init([](DWORD id, int, void*, DWORD) -> CFenGameState* {
+      return id == kPlain ? new CBaseState() : nullptr;
+    });
   }
   void TearDown() override {
     g_StateMgr.Term();
@@ -129,7 +136,8 @@ TEST(StateTable, MakesAScreenForEveryIdWithAClassAndNoneOtherwise) {
                            28, 29, 30, 43, 44, 46, 47, 48, 49, 50, 51, 52, 53};
   for (DWORD id : screens) {
     CFenGameState* state = mgr.CreateGameState(id);
-    EXPECT_NE(dynamic_cast<CBaseState*>(state), nullptr) << id;
+    ASSERT_NE(dynamic_cast<CBaseState*>(state), nullptr) << id;
+    EXPECT_NE(typeid(*state), typeid(CBaseState)) << id << " has a class of its own";
     delete state;
   }
   for (DWORD id : {0u, 11u, 16u, 23u, 34u, 54u, 99u}) EXPECT_EQ(mgr.CreateGameState(id), nullptr) << id;
@@ -154,7 +162,7 @@ TEST_F(StateMgrTest, ScreenLoadsItsFolderAndFreesItWhenItEnds) {
   OpenArchive(Dir("", {}, {Dir("TITLE", {}, {Dir("IMAGES", {Item("00", "PNG", Frame())}, {Dir("BUTTONS", {Item("00", "PNG", Frame())})}),
                                              Dir("SOUNDS", {Item("CLICK", "WAV", Wav())}),
                                              Dir("ANIS", {})}),
-                            Dir("LOGO", {}, {Dir("SOUNDS", {Item("OPEN", "WAV", Wav())})})}));
+                            Dir("UNKNOWN", {}, {Dir("SOUNDS", {Item("OPEN", "WAV", Wav())})})}));
   g_Vex.GetImageMgr()->AddImage(1, 1, "TITLEX_KEEP", 0, 0);
 
   ASSERT_TRUE(g_StateMgr.SetState(3));
@@ -165,11 +173,11 @@ TEST_F(StateMgrTest, ScreenLoadsItsFolderAndFreesItWhenItEnds) {
   EXPECT_TRUE(HasSound("TITLE_CLICK"));
 
   // A dialog pushed over it adds its own folder beside the screen's, and takes only its own away.
-  ASSERT_TRUE(g_StateMgr.PushState(1));
-  EXPECT_TRUE(HasSound("LOGO_OPEN"));
+  ASSERT_TRUE(g_StateMgr.PushState(kPlain));
+  EXPECT_TRUE(HasSound("Unknown_OPEN"));
   EXPECT_TRUE(HasSound("TITLE_CLICK"));
   ASSERT_TRUE(g_StateMgr.PopState());
-  EXPECT_FALSE(HasSound("LOGO_OPEN"));
+  EXPECT_FALSE(HasSound("Unknown_OPEN"));
   EXPECT_TRUE(HasSound("TITLE_CLICK"));
   EXPECT_TRUE(HasSet("TITLE_BUTTONS"));
 
@@ -178,8 +186,7 @@ TEST_F(StateMgrTest, ScreenLoadsItsFolderAndFreesItWhenItEnds) {
   EXPECT_TRUE(HasSet("TITLE_BUTTONS"));
   EXPECT_TRUE(HasSound("TITLE_CLICK"));
 
-  ASSERT_TRUE(g_StateMgr.SetState(2));  // LOGO2 has no folder: it still starts
-  EXPECT_EQ(static_cast<CBaseState*>(g_StateMgr.GetCurState())->GetRezDir(), nullptr);
+  ASSERT_TRUE(g_StateMgr.SetState(kPlain));
   EXPECT_FALSE(HasSet("TITLE_BUTTONS"));
   EXPECT_FALSE(HasSound("TITLE_CLICK"));
   EXPECT_TRUE(HasSet("TITLE")) << "the set named exactly the prefix is not under it";
@@ -187,23 +194,24 @@ TEST_F(StateMgrTest, ScreenLoadsItsFolderAndFreesItWhenItEnds) {
 }
 
 TEST_F(StateMgrTest, FlagsSkipLoadingOrKeepResources) {
-  OpenArchive(Dir("", {}, {Dir("LOGO", {}, {Dir("IMAGES", {}, {Dir("A", {Item("00", "PNG", Frame())})}),
-                                            Dir("ANIS", {})})}));
+  OpenArchive(Dir("", {}, {Dir("UNKNOWN", {}, {Dir("IMAGES", {}, {Dir("A", {Item("00", "PNG", Frame())})}),
+                                               Dir("ANIS", {})})}));
   // No SOUNDS sub-folder: images still load.
-  ASSERT_TRUE(g_StateMgr.SetState(1));
-  EXPECT_TRUE(HasSet("LOGO_A"));
+  ASSERT_TRUE(g_StateMgr.SetState(kPlain));
+  EXPECT_TRUE(HasSet("Unknown_A"));
 
-  ASSERT_TRUE(g_StateMgr.SetState(1, 0, nullptr, kStateNoRemove));
-  ASSERT_TRUE(g_StateMgr.SetState(2));
-  EXPECT_TRUE(HasSet("LOGO_A")) << "kept at the end of a screen set with flag 2";
+  ASSERT_TRUE(g_StateMgr.SetState(kPlain, 0, nullptr, kStateNoRemove));
+  ASSERT_TRUE(g_StateMgr.SetState(3));  // no TITLE folder here: it still starts
+  EXPECT_EQ(static_cast<CBaseState*>(g_StateMgr.GetCurState())->GetRezDir(), nullptr);
+  EXPECT_TRUE(HasSet("Unknown_A")) << "kept at the end of a screen set with flag 2";
 
   // Flag 1 loads nothing, but the end still removes by prefix.
-  g_Vex.GetImageMgr()->RemoveImageSets("LOGO", "_");
-  ASSERT_TRUE(g_StateMgr.SetState(1, 0, nullptr, kStateNoLoad));
-  EXPECT_FALSE(HasSet("LOGO_A"));
-  g_Vex.GetImageMgr()->AddImage(1, 1, "LOGO_LATE", 0, 0);
-  ASSERT_TRUE(g_StateMgr.SetState(2));
-  EXPECT_FALSE(HasSet("LOGO_LATE"));
+  g_Vex.GetImageMgr()->RemoveImageSets("Unknown", "_");
+  ASSERT_TRUE(g_StateMgr.SetState(kPlain, 0, nullptr, kStateNoLoad));
+  EXPECT_FALSE(HasSet("Unknown_A"));
+  g_Vex.GetImageMgr()->AddImage(1, 1, "Unknown_LATE", 0, 0);
+  ASSERT_TRUE(g_StateMgr.SetState(3));
+  EXPECT_FALSE(HasSet("Unknown_LATE"));
 }
 
 // A whole-page picture of one colour in the chosen format.
@@ -255,14 +263,14 @@ TEST_F(StateMgrTest, LoadScreenTakesTheFirstFormatFoundIntoTheChosenPage) {
   EXPECT_STREQ(state->GetScreenName(), "ONLYPNG");
 
   // A screen without a folder has no pictures.
-  ASSERT_TRUE(g_StateMgr.SetState(2));
+  ASSERT_TRUE(g_StateMgr.SetState(kPlain));
   EXPECT_FALSE(static_cast<CBaseState*>(g_StateMgr.GetCurState())->LoadScreen("BOTH", 2, false));
 }
 
 TEST_F(StateMgrTest, ScreenChangeRebuildsTheScreensImagesAndFailsWhenTheyCannotBe) {
   OpenArchive(Dir("", {}, {Dir("TITLE", {}, {Dir("IMAGES", {}, {Dir("A", {Item("00", "PNG", Frame())})})}),
-                           Dir("LOGO", {}, {Dir("SOUNDS", {})})}));
-  ASSERT_TRUE(g_StateMgr.SetState(1));
+                           Dir("UNKNOWN", {}, {Dir("SOUNDS", {})})}));
+  ASSERT_TRUE(g_StateMgr.SetState(kPlain));
   EXPECT_TRUE(static_cast<CBaseState*>(g_StateMgr.GetCurState())->OnScreenChange()) << "no IMAGES folder";
   ASSERT_TRUE(g_StateMgr.SetState(3));
   auto* title = static_cast<CBaseState*>(g_StateMgr.GetCurState());
@@ -320,7 +328,7 @@ TEST_F(StateMgrTest, UpdateRunsOneEngineFrameOnlyWhenTheEngineMayDraw) {
   g_Vex.GetLogicMgr()->AddLogic(&CountCall, "Count", 0);
   ASSERT_NE(g_Vex.GetDynamicMgr()->AddSprite(1, 10, 10, 5, "Count", 0), nullptr);
   // A plain screen: the title presents its first picture while it starts.
-  ASSERT_TRUE(g_StateMgr.SetState(1));
+  ASSERT_TRUE(g_StateMgr.SetState(kPlain));
   auto* state = static_cast<CBaseState*>(g_StateMgr.GetCurState());
   g_behaviourCalls = 0;
 

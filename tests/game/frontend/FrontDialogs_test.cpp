@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "framework/FenGuiCtrl.h"
 #include "game/MessageBoxScreen.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameTestEnv.h"
 #include "game/app/User.h"
 #include "game/frontend/MenuState.h"
 #include "game/frontend/ModeState.h"
@@ -614,6 +618,52 @@ TEST_F(CampaignPickerTest, TheSeventhUnlockClosesAtOnceAndAsksTheTitleToReopen) 
   for (int t : {1, 2, 3, 4}) EXPECT_TRUE(g_User.AreAllTrackLevelsPlayed(t)) << t;
   // The title below opens the picker again (here without its pictures, which left with it).
   while (g_StateMgr.ExistSaveState()) g_StateMgr.PopState();
+}
+
+// New endless with an endless save warns once per profile: the mode dialog asks the title, which
+// marks the profile and shows the box; the next time it goes straight to the picker, and another
+// profile with a save is warned again.
+TEST_F(ProfileDialogTest, TheSaveGameWarningComesOncePerProfile) {
+  GameTestEnv env;
+  std::filesystem::create_directories(env.root / "saves");
+  struct KeepPath {
+    std::string path = g_sUserDataPath;
+    ~KeepPath() { std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s", path.c_str()); }
+  } keep;
+  std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s/", (env.root / "saves").c_str());
+  g_nPlayMode = 1;
+  g_nTrack = 5;
+  const auto giveSave = [] {
+    char name[512];
+    ASSERT_TRUE(g_User.GetSaveFileName(name, sizeof name, 5));
+    std::ofstream(name, std::ios::binary) << "saved";
+    ASSERT_TRUE(g_GameMgr.ExistValidSaveFile(5));
+  };
+  // What choosing New endless leads to: whether the warning box came up.
+  const auto newEndless = [&] {
+    MakeDialogSets();
+    EXPECT_TRUE(CModeState::Do(true));
+    g_StateMgr.CallCurState([](CFenGameState& st) { return st.OnCommand(0, 24103, 0); });
+    const std::vector<PostedCommand> seen = Deliver();
+    const bool warned = g_StateMgr.ExistSaveState() && CMessageBoxState::m_nID == 45164;
+    EXPECT_EQ(Count(seen, 45163), warned ? 1 : 0);
+    EXPECT_EQ(Count(seen, 42023), warned ? 0 : 1) << "straight to the picker";
+    while (g_StateMgr.ExistSaveState()) g_StateMgr.PopState();
+    return warned;
+  };
+  for (const char* name : {"Ann", "Bob"}) ASSERT_TRUE(g_UserMgr.AddUser(name, false));
+  g_User.Copy(*g_UserMgr.GetUserAt(0));
+  EXPECT_FALSE(newEndless()) << "no save, no warning";
+  giveSave();
+  EXPECT_TRUE(newEndless());
+  EXPECT_TRUE(g_User.DidSaveGameWarning());
+  EXPECT_FALSE(newEndless());
+
+  g_UserMgr.GetUserAt(0)->Copy(g_User);
+  g_User.Copy(*g_UserMgr.GetUserAt(1));
+  giveSave();
+  EXPECT_TRUE(newEndless()) << "another profile is warned too";
+  EXPECT_FALSE(newEndless());
 }
 
 }  // namespace

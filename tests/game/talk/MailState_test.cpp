@@ -24,13 +24,17 @@
 namespace {
 
 constexpr DWORD kPlainState = 3;
+// A screen only this test makes: any overlay that is not the reader.
+constexpr DWORD kOtherOverlay = 60;
 std::vector<std::pair<int, LONG>> s_Posted;
 
 class MailReader : public testing::Test {
  protected:
   void SetUp() override {
     GameEngine_StartWithLogics(1024, 768);
-    g_StateMgr.Init(nullptr);
+    g_StateMgr.Init([](DWORD id, int, void*, DWORD) -> CFenGameState* {
+      return id == kOtherOverlay ? new CBaseState() : nullptr;
+    });
     ASSERT_TRUE(g_StateMgr.SetState(kPlainState));
     s_Posted.clear();
     CPlayState::s_pfnPostCommand = [](DWORD id, LONG value) { s_Posted.emplace_back(int(id), value); };
@@ -145,7 +149,7 @@ TEST_F(MailReader, AnEmptyPoolGivesTheFixedLetter) {
 
 TEST_F(MailReader, RefusedWhileAStateIsPushedOrWithoutItsPictures) {
   AddPictures("MAIL");
-  ASSERT_TRUE(g_StateMgr.PushState(kPlainState - 2));  // any other overlay
+  ASSERT_TRUE(g_StateMgr.PushState(kOtherOverlay));
   EXPECT_FALSE(CMailState::Do(1, 1));
   EXPECT_FALSE(CMailState::DoRoyaltyCheck(1, 1));
   EXPECT_EQ(g_GameStats.GetNumRoyaltyChecks(), 0);
