@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/fen/FenEncrypt.h"
+#include "base/platform/PrefStore.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -367,3 +370,82 @@ TEST_F(MkContent, RefusesABadLevelTableByFileAndLineWritingNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text a scrambled reply holds; false when it does not unscramble.
+bool Unscrambled(const std::string& scrambled, std::string& text) {
+  std::vector<char> out(scrambled.size() + 16);
+  if (!fenDecryptFromHTTPString(scrambled.c_str(), out.data(), int(out.size()), 0)) return false;
+  text = out.data();
+  return true;
+}
+
+}  // namespace
+
+TEST_F(MkContent, ServerReplyFixturesAreStableAndHoldWhatTheirListSays) {
+  std::map<std::string, std::string> runs[2];
+  for (int i = 0; i < 2; ++i) {
+    const Result r = RunTool("--fixtures " + Quoted(root / ("run" + std::to_string(i))));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    runs[i] = Files(root / ("run" + std::to_string(i)) / "net");
+  }
+  EXPECT_TRUE(runs[0] == runs[1]) << "two runs differ";
+  const auto& files = runs[0];
+  // Every listed file is there, and nothing else.
+  size_t listed = 0;
+  std::string list = files.count("EDITS.txt") ? files.at("EDITS.txt") : "";
+  for (size_t at = 0; at < list.size(); at = list.find('\n', at) + 1, ++listed)
+    EXPECT_EQ(files.count(list.substr(at, list.find('\t', at) - at)), 1u) << list.substr(at, 40);
+  EXPECT_EQ(listed + 1, files.size());
+
+  std::string text;
+  ASSERT_TRUE(Unscrambled(files.at("addscores.txt"), text));
+  EXPECT_EQ(text, "retval=ok&dailyrank[1]=2&rank[1]=3");
+  for (int map = 1; map <= 6; ++map)
+    for (const char* kind : {"_daily", "_alltime"}) {
+      const std::string file = "getscores_casual_" + std::to_string(map) + kind + ".txt";
+      ASSERT_TRUE(files.count(file)) << file;
+      ASSERT_TRUE(Unscrambled(files.at(file), text)) << file;
+      EXPECT_EQ(text.rfind("retval=ok&name[1]=", 0), 0u) << file;
+      EXPECT_NE(text.find("&completiontime[25]="), std::string::npos) << file;
+      EXPECT_EQ(text.find("[26]"), std::string::npos) << file;
+    }
+  // The check leg: the host 27 characters in; the send leg plain, its count 19 in.
+  ASSERT_TRUE(Unscrambled(files.at("tellfriend_check.txt"), text));
+  EXPECT_EQ(text.substr(0, 18), "retval=ok&check=ok");
+  EXPECT_EQ(text.substr(27), "send.friend.test");
+  EXPECT_EQ(files.at("tellfriend_send.txt").substr(19), "3");
+  ASSERT_TRUE(Unscrambled(files.at("update.txt"), text));
+  EXPECT_EQ(text, "retval=ok&id[3]=120&action[3]=add&data[3]=x&id[4]=121&action[4]=del");
+
+  // The damaged ones.
+  for (const char* file : {"bad/odd_length.txt", "bad/non_letters.txt", "bad/wrong_check.txt"})
+    EXPECT_FALSE(Unscrambled(files.at(file), text)) << file;
+  EXPECT_EQ(files.at("bad/odd_length.txt").size() % 2, 1 - files.at("addscores.txt").size() % 2);
+  ASSERT_TRUE(Unscrambled(files.at("bad/retval_fail.txt"), text));
+  EXPECT_EQ(text, "retval=fail");
+  EXPECT_EQ(files.at("bad/empty.txt"), "");
+  EXPECT_GE(files.at("bad/huge.txt").size(), size_t(1) << 20);
+  ASSERT_TRUE(Unscrambled(files.at("bad/cut_in_name.txt"), text));
+  EXPECT_EQ(text.substr(text.size() - 9), "&name[3]=");
+}
+
+TEST_F(MkContent, PreferenceFixturesHoldOneStoredScoreTableAndOneThatDoesNotUnscramble) {
+  const Result r = RunTool("--prefs " + Quoted(root));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::string good = FileText(root / "scores.preferences");
+  const std::string bad = FileText(root / "bad" / "scores-unscrambled.preferences");
+  const auto value = [](const std::string& file) {
+    std::map<std::string, std::string> values;
+    std::string error;
+    EXPECT_TRUE(CPrefStore::Parse(file, &values, &error)) << error;
+    return values["Scores:casual_3"];
+  };
+  std::string text;
+  ASSERT_TRUE(Unscrambled(value(good), text)) << good.substr(0, 200);
+  EXPECT_EQ(text.rfind("name[1]=Stored 01&", 0), 0u);
+  EXPECT_NE(text.find("name[12]=Stored 12&"), std::string::npos);
+  ASSERT_FALSE(value(bad).empty()) << bad.substr(0, 200);
+  EXPECT_FALSE(Unscrambled(value(bad), text));
+}

@@ -3,7 +3,8 @@
 //
 //   mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]
 //             [--anis FOLDER] [--fixtures FOLDER]
-//   mkcontent --prefs FOLDER    (the preference-store fixtures of the profile loaders)
+//   mkcontent --prefs FOLDER    (the preference-store fixtures of the profile loaders and score tables)
+//   mkcontent --fixtures FOLDER (alone: the server replies of the online tests, in FOLDER/net)
 //   mkcontent --bad-sounds FOLDER
 //
 // The levels folder holds track<t>.tsv, one level file per row, and track<t>/LEVEL<nn>.FIF, whole
@@ -30,6 +31,7 @@
 #include "BadSounds.h"
 #include "ContentTables.h"
 #include "GeneratedImages.h"
+#include "NetFixtures.h"
 #include "Placeholder.h"
 #include "base/platform/PrefStore.h"
 
@@ -44,6 +46,7 @@ int Usage() {
                "usage: mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]\n"
                "                 [--anis FOLDER] [--fixtures FOLDER]\n"
                "       mkcontent --prefs FOLDER\n"
+               "       mkcontent --fixtures FOLDER\n"
                "       mkcontent --bad-sounds FOLDER\n");
   return 2;
 }
@@ -220,8 +223,39 @@ bool WriteFile(const fs::path& path, const std::vector<BYTE>& bytes) {
   return !out.fail();
 }
 
+// The server replies the online tests play back, in FOLDER/net, with a list of what each holds.
+int WriteNetFixtures(const fs::path& folder) {
+  const std::vector<NetFixture> fixtures = NetFixtures_Replies();
+  if (fixtures.empty()) {
+    std::fprintf(stderr, "mkcontent: the scrambler refused a server reply fixture\n");
+    return 1;
+  }
+  const fs::path net = folder / "net";
+  std::error_code ec;
+  fs::create_directories(net / "bad", ec);
+  if (ec) {
+    std::fprintf(stderr, "mkcontent: cannot make %s: %s\n", (net / "bad").c_str(), ec.message().c_str());
+    return 1;
+  }
+  std::string list;
+  for (const NetFixture& f : fixtures) {
+    if (!WriteFile(net / f.file, std::vector<BYTE>(f.bytes.begin(), f.bytes.end()))) {
+      std::fprintf(stderr, "mkcontent: cannot write %s\n", (net / f.file).c_str());
+      return 1;
+    }
+    list += f.file + "\t" + f.about + "\n";
+  }
+  if (!WriteFile(net / "EDITS.txt", std::vector<BYTE>(list.begin(), list.end()))) {
+    std::fprintf(stderr, "mkcontent: cannot write %s\n", (net / "EDITS.txt").c_str());
+    return 1;
+  }
+  std::printf("mkcontent: %zu server reply fixtures in %s\n", fixtures.size(), net.c_str());
+  return 0;
+}
+
 // The preference stores the profile loaders are tested on: profiles.preferences with three profiles,
-// "NumUsers" 7 and status texts of every length, and in bad/ one damaged value per file.
+// "NumUsers" 7 and status texts of every length; scores.preferences with one stored score table of
+// 12 rows; and in bad/ one damaged value per file.
 int WritePrefFixtures(const fs::path& folder) {
   using Values = std::map<std::string, std::string>;
   Values good = {{"Misc:NumUsers", "7"}, {"Misc:DefaultUserGuid", "A1-B2"}};
@@ -241,7 +275,19 @@ int WritePrefFixtures(const fs::path& folder) {
       {"numusers-negative", {{"Misc:NumUsers", "-1"}, {"User0:Name", "Kim"}}},
       {"status-letters", {{"Misc:NumUsers", "1"}, {"User0:Name", "Kim"}, {"User0:AllLevelStatus_Track2", "abcdefgh"}}},
       {"tips-short", {{"Misc:NumUsers", "1"}, {"User0:Name", "Kim"}, {"User0:AllTips", "123"}}},
+      {"scores-unscrambled", {{std::string("Scores:") + NetFixtures_StoredBoard(), NetFixtures_DamagedStoredTable()}}},
   };
+  const Values scores = {{std::string("Scores:") + NetFixtures_StoredBoard(), NetFixtures_StoredTable(12)}};
+  for (const auto& [name, values] : bad)
+    for (const auto& [key, value] : values)
+      if (value.empty()) {
+        std::fprintf(stderr, "mkcontent: the scrambler refused the stored score fixture\n");
+        return 1;
+      }
+  if (scores.begin()->second.empty()) {
+    std::fprintf(stderr, "mkcontent: the scrambler refused the stored score fixture\n");
+    return 1;
+  }
   std::error_code ec;
   fs::create_directories(folder / "bad", ec);
   if (ec) {
@@ -252,13 +298,13 @@ int WritePrefFixtures(const fs::path& folder) {
     const std::string text = CPrefStore::Serialize(values);
     return WriteFile(path, std::vector<BYTE>(text.begin(), text.end()));
   };
-  bool ok = write(folder / "profiles.preferences", good);
+  bool ok = write(folder / "profiles.preferences", good) && write(folder / "scores.preferences", scores);
   for (const auto& [name, values] : bad) ok = ok && write(folder / "bad" / (name + ".preferences"), values);
   if (!ok) {
     std::fprintf(stderr, "mkcontent: cannot write the preference fixtures in %s\n", folder.c_str());
     return 1;
   }
-  std::printf("mkcontent: %zu preference fixtures in %s\n", bad.size() + 1, folder.c_str());
+  std::printf("mkcontent: %zu preference fixtures in %s\n", bad.size() + 2, folder.c_str());
   return 0;
 }
 
@@ -268,6 +314,7 @@ int main(int argc, char** argv) {
   std::string stage, imagesPath, soundsPath, levelsPath, anisPath, fixturesPath;
   if (argc == 3 && std::strcmp(argv[1], "--bad-sounds") == 0) return WriteBadSounds(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--prefs") == 0) return WritePrefFixtures(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--fixtures") == 0) return WriteNetFixtures(argv[2]);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();

@@ -267,6 +267,14 @@ int CFenNetScores::UpdateServerComm() {
   // The service no longer touches the reply once the request is done.
   const char* reply = reinterpret_cast<const char*>(m_pReply.get());
   std::string text(reply ? reply : "", reply ? strnlen(reply, kBufferSize - 1) : 0);
+  // The posting service takes a scrambled envelope on its form alone; what it held may still be
+  // the server's refusal ("retval=fail"), which is no accepted submission and no board.
+  if (strncasecmp(text.c_str(), "retval=ok", 9) != 0 && strncasecmp(text.c_str(), "ok", 2) != 0) {
+    if (m_bReplyInInput) m_sInput.clear();
+    ReleaseRequest(false);
+    m_sOutput.clear();
+    return FENNETSCORES_REJECTED;
+  }
   if (m_bReplyInInput) m_sInput = text;
   if (m_pReplyCopy && m_nReplyCopySize > 0) {
     const size_t n = std::min(text.size(), static_cast<size_t>(m_nReplyCopySize - 1));

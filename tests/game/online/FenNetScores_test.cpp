@@ -154,6 +154,31 @@ TEST_F(NetScoresTest, ResultCodes) {
   EXPECT_FALSE(client.IsRequestHeld());
 }
 
+TEST_F(NetScoresTest, ScrambledRefusalIsNoAcceptance) {
+  // The envelope unscrambles well, but what it holds is the server saying no.
+  std::vector<char> room(256);
+  ASSERT_TRUE(fenEncryptToHTTPString("retval=fail&rank[1]=4", room.data(), int(room.size()), 0));
+  server.SetReply(loopback::Body(room.data()));
+  client.AddEntryItem(1, "name", "x");
+  int rank = -1;
+  ASSERT_EQ(FENNETSCORES_STARTED, client.BeginPutToServer("b", nullptr, 0, 1, &rank, 0, nullptr));
+  EXPECT_EQ(FENNETSCORES_REJECTED, Poll());
+  EXPECT_EQ(-1, rank);
+  EXPECT_FALSE(client.IsRequestHeld());
+  client.SetInput("name[1]=Old");
+  ASSERT_EQ(FENNETSCORES_STARTED,
+            client.BeginGetFromServer("b", 1, 20, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
+  EXPECT_EQ(FENNETSCORES_REJECTED, Poll());
+  EXPECT_EQ("", client.GetInput());
+  // A scrambled acceptance is read as any other.
+  ASSERT_TRUE(fenEncryptToHTTPString("retval=ok&rank[1]=4", room.data(), int(room.size()), 0));
+  server.SetReply(loopback::Body(room.data()));
+  client.AddEntryItem(1, "name", "x");
+  ASSERT_EQ(FENNETSCORES_STARTED, client.BeginPutToServer("b", nullptr, 0, 1, &rank, 0, nullptr));
+  EXPECT_EQ(FENNETSCORES_DONE, Poll());
+  EXPECT_EQ(4, rank);
+}
+
 TEST_F(NetScoresTest, FailedRequestIsGivenBackAndTheNextOneSent) {
   // Nothing listens: every try is refused at once.
   const std::string closed = "127.0.0.1:" + std::to_string(loopback::Server::UnusedPort());

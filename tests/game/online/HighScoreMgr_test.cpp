@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "LoopbackServer.h"
+#include "NetFixture.h"
 #include "base/fen/FenEncrypt.h"
 #include "base/fen/FenTime.h"
 #include "base/fen/GameGlobals.h"
@@ -266,6 +267,31 @@ TEST_F(HighScoreTest, GameManagerLoadsSavesAndClearsTheLocalTables) {
   mgr.SaveOptions();
 }
 
+TEST_F(HighScoreTest, StoredTableFixturesLoad) {
+  const auto use = [&](const std::string& name) {
+    std::filesystem::create_directories(env.PrefsFile().parent_path());
+    std::filesystem::remove(env.PrefsFile());  // a new file, which the store reads again
+    std::filesystem::copy_file(std::string(ARDV_BINARY_DIR) + "/fixtures/prefs/" + name, env.PrefsFile());
+  };
+  use("scores.preferences");
+  HighScores_LoadLocalTables("x");
+  CHighScoreMgr& stored = g_aryHighScoresLocal[2];
+  ASSERT_EQ(12, stored.GetNumEntries());
+  EXPECT_STREQ("Stored 01", stored.GetEntryAtIndex(0)->GetName());
+  EXPECT_STREQ("Stored 12", stored.GetEntryAtIndex(11)->GetName());
+  EXPECT_EQ(402500, stored.GetEntryAtIndex(0)->GetCompletionTime());
+  EXPECT_EQ(133000000000000012LL, stored.GetEntryAtIndex(11)->GetGameEnd());
+  EXPECT_EQ(2, stored.GetEntryAtIndex(1)->GetSuccessfulPostsDaily());
+  EXPECT_EQ(1, stored.GetEntryAtIndex(2)->GetSuccessfulPostsAllTime());
+  for (int n : {0, 1, 3, 4, 5}) EXPECT_EQ(0, g_aryHighScoresLocal[n].GetNumEntries()) << n;
+
+  // A stored value that does not unscramble loads as an empty table.
+  use("bad/scores-unscrambled.preferences");
+  HighScores_LoadLocalTables("x");
+  EXPECT_TRUE(g_aryHighScoresLocal[2].IsInitialized());
+  EXPECT_EQ(0, g_aryHighScoresLocal[2].GetNumEntries());
+}
+
 // ---- Submission against a loopback server ----
 
 namespace {
@@ -407,4 +433,62 @@ TEST_F(HighScoreServerTest, FetchFillsAServerTable) {
   ASSERT_TRUE(daily.BeginGetEntriesFromServer());
   EXPECT_EQ(HIGHSCORE_COMM_DONE, Run(daily));
   EXPECT_EQ(1, daily.GetNumEntries());
+}
+
+TEST_F(HighScoreServerTest, FixtureBoardsFillEveryServerTable) {
+  HighScores_InitServerTables();
+  for (int n = 0; n < kNumScoreMaps; ++n)
+    for (bool daily : {true, false}) {
+      CHighScoreMgr& t = daily ? g_aryHighScoresDaily[n] : g_aryHighScoresAllTime[n];
+      const std::string board = t.GetBoard();
+      SCOPED_TRACE(board);
+      server.SetReply(loopback::Body(NetFixture("getscores_" + board + ".txt")));
+      ASSERT_TRUE(t.BeginGetEntriesFromServer());
+      ASSERT_EQ(HIGHSCORE_COMM_DONE, Run(t));
+      // Twenty of the board's 25 rows are kept, best first.
+      ASSERT_EQ(CHighScoreMgr::kShownEntries, t.GetNumEntries());
+      const std::string first = std::string(daily ? "Day " : "Ever ") + std::to_string(n + 1) + "-01";
+      EXPECT_EQ(first, t.GetEntryAtIndex(0)->GetName());
+      for (int i = 1; i < t.GetNumEntries(); ++i)
+        EXPECT_LT(t.GetEntryAtIndex(i - 1)->GetCompletionTime(), t.GetEntryAtIndex(i)->GetCompletionTime());
+      EXPECT_TRUE(t.GetEntryAtIndex(6)->GetDemo());
+      EXPECT_NE(std::string::npos, BodyFor(board).find("action=getscores&board=" + board + "&"));
+    }
+  HighScores_TermServerTables();
+}
+
+TEST_F(HighScoreServerTest, FixtureAddScoresReplyGivesEachBoardItsRank) {
+  Add(table, "Ann", 10, 1, 1, "g1");
+  g_pLastGameEntry = table.GetEntryAtIndex(0);
+  server.SetReply(loopback::Body(NetFixture("addscores.txt")));
+  ASSERT_TRUE(table.BeginPutEntriesToServer());
+  ASSERT_EQ(HIGHSCORE_COMM_DONE, Run(table));
+  // Each board reads its own "rank[1]" from its reply, never the "dailyrank[1]" before it.
+  EXPECT_EQ(3, g_nLastGameDailyRank);
+  EXPECT_EQ(3, g_nLastGameAllTimeRank);
+  EXPECT_EQ(1, table.GetEntryAtIndex(0)->GetSuccessfulPostsDaily());
+}
+
+TEST_F(HighScoreServerTest, DamagedFixtureRepliesFailTheFetchAndKeepNothing) {
+  CHighScoreMgr& daily = g_aryHighScoresDaily[0];
+  ASSERT_TRUE(daily.Init("casual_1_daily", CHighScoreMgr::kShownEntries));
+  for (const char* file : {"odd_length.txt", "non_letters.txt", "wrong_check.txt", "retval_fail.txt", "empty.txt",
+                           "huge.txt"}) {
+    SCOPED_TRACE(file);
+    Add(daily, "stale", 1);
+    server.SetReply(loopback::Body(NetFixture(std::string("bad/") + file)));
+    ASSERT_TRUE(daily.BeginGetEntriesFromServer());
+    EXPECT_EQ(HIGHSCORE_COMM_FAILED, Run(daily));
+    EXPECT_EQ(0, daily.GetNumEntries());
+  }
+  // A board cut inside its third row keeps the two whole rows.
+  server.SetReply(loopback::Body(NetFixture("bad/cut_in_name.txt")));
+  ASSERT_TRUE(daily.BeginGetEntriesFromServer());
+  ASSERT_EQ(HIGHSCORE_COMM_DONE, Run(daily));
+  EXPECT_EQ((std::vector<std::string>{"Day 1-01", "Day 1-02"}), Names(daily));
+  // And a good board after all of them is read whole.
+  server.SetReply(loopback::Body(NetFixture("getscores_casual_1_daily.txt")));
+  ASSERT_TRUE(daily.BeginGetEntriesFromServer());
+  ASSERT_EQ(HIGHSCORE_COMM_DONE, Run(daily));
+  EXPECT_EQ(CHighScoreMgr::kShownEntries, daily.GetNumEntries());
 }

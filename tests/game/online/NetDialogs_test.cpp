@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LoopbackServer.h"
+#include "NetFixture.h"
 #include "base/fen/FenEncrypt.h"
 #include "base/fen/FenInfo.h"
 #include "base/fen/FenTime.h"
@@ -178,8 +179,9 @@ class NetDialogTest : public MessageBoxScreenTest {
 // ---- Tell-a-friend ----
 
 TEST_F(NetDialogTest, TellFriendSendsBothLegs) {
-  server.SetReply(loopback::Body(Scrambled(CheckReply("send.friend.test"))));
-  server.SetReply("send.friend.test", loopback::Body(SendReply("3")));
+  // The replies of the fixture set: the check names send.friend.test, the send counts three.
+  server.SetReply(loopback::Body(NetFixture("tellfriend_check.txt")));
+  server.SetReply("send.friend.test", loopback::Body(NetFixture("tellfriend_send.txt")));
   FillAndSend({"A&l", "al@x.test", "b@y.test", "", "", ""});
   ASSERT_EQ(CurID(), kWorkingTellFriendStateID);
   ASSERT_TRUE(Pump([] { return CurID() == 3; }));

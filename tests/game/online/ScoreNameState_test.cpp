@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LoopbackServer.h"
+#include "base/fen/FenTime.h"
 #include "base/fen/FenUtf.h"
 #include "base/fen/GameGlobals.h"
 #include "game/MessageBoxScreen.h"
@@ -282,6 +283,39 @@ TEST_F(ScoreExchangeTest, EscapeDuringASilentExchangeShowsTheErrorBox) {
   EXPECT_TRUE(NameBox()->IsErrorShown());
   EXPECT_FALSE(NameBox()->IsExchangeActive());
   EXPECT_EQ(1, g_aryHighScoresLocal[1].GetNumEntries());
+  for (CHighScoreMgr& t : g_aryHighScoreMgrsRegularAll) {
+    EXPECT_FALSE(t.IsPutBusy());
+    EXPECT_FALSE(t.IsGetBusy());
+  }
+}
+
+TEST_F(ScoreExchangeTest, ASilentServerEndsTheExchangeAtItsDeadline) {
+  constexpr LONGLONG kSecond = 10000000;
+  server.SetReply(loopback::WithFault(loopback::Fault::Silent));
+  Open("Gus");
+  Command(kMessageBoxOK);
+  ASSERT_TRUE(NameBox()->IsWorking());
+  const auto frames = [](int n) {
+    for (int i = 0; i < n; ++i) {
+      g_StateMgr.CallCurState([](CFenGameState& s) { return s.OnUpdate(); });
+      usleep(2000);
+    }
+  };
+  frames(20);
+  // Short of the 90 seconds the requests are still waited for.
+  Fen_ShiftSystemTime(85 * kSecond);
+  frames(50);
+  ASSERT_NE(nullptr, NameBox());
+  EXPECT_TRUE(NameBox()->IsWorking());
+  EXPECT_FALSE(NameBox()->IsErrorShown());
+  // Past them every request ends, and the box says so without the player doing anything.
+  Fen_ShiftSystemTime(10 * kSecond);
+  RunUntilClosed();
+  ASSERT_NE(nullptr, NameBox());
+  EXPECT_TRUE(NameBox()->IsErrorShown());
+  EXPECT_FALSE(NameBox()->IsWorking());
+  EXPECT_EQ(1, g_aryHighScoresLocal[1].GetNumEntries());
+  EXPECT_EQ(0, g_aryHighScoresLocal[1].GetEntryAtIndex(0)->GetSuccessfulPostsDaily());
   for (CHighScoreMgr& t : g_aryHighScoreMgrsRegularAll) {
     EXPECT_FALSE(t.IsPutBusy());
     EXPECT_FALSE(t.IsGetBusy());

@@ -14,6 +14,7 @@
 
 #include "../app/GameTestEnv.h"
 #include "LoopbackServer.h"
+#include "NetFixture.h"
 #include "base/fen/FenEncrypt.h"
 #include "base/fen/FenInfoLoad.h"
 #include "base/fen/FenLog.h"
@@ -150,8 +151,8 @@ class UpdateServer : public ::testing::Test {
 };
 
 TEST_F(UpdateServer, RequestRepliesAndNextStart) {
-  server.SetReply(loopback::Body(
-      Scrambled("retval=ok&id[3]=120&action[3]=add&data[3]=x&id[4]=121&action[4]=del")));
+  // The fixture set's update reply: ids 120 (add, data x) and 121 (del).
+  server.SetReply(loopback::Body(NetFixture("update.txt")));
   ASSERT_TRUE(mgr.GetUpdatesFromServer(5, false));
   EXPECT_EQ(mgr.GetNumUpdatesToProcess(), 2);
   EXPECT_GT(mgr.GetLastFetchTime(), 0);
