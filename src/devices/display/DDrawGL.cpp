@@ -9,8 +9,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -239,22 +237,6 @@ void SetTextureParameters() {
   glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-// A software renderer takes and frees megabytes for every frame it renders (its bins and
-// scratch buffers), on the drawing thread and on its own threads. Left to its defaults the C
-// library hands large blocks back to the system and takes them again each frame, and every
-// return makes the kernel flush the address translations of all the process's threads, which on
-// a busy machine costs more than the drawing. Freed memory is kept for the next frame instead.
-void KeepFreedMemory() {
-#if defined(__GLIBC__)
-  static const bool kept = [] {
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    return true;
-  }();
-  (void)kept;
-#endif
-}
-
 bool EnsureContext() {
   GLState& s = State();
   if (s.context) {
@@ -262,7 +244,6 @@ bool EnsureContext() {
     return true;
   }
   if (!s.window) return false;
-  KeepFreedMemory();
   SDL_GLContext context = SDL_GL_CreateContext(s.window);
   if (!context) return false;
   if (SDL_GL_MakeCurrent(s.window, context) != 0 || !s.gl.Load()) {
@@ -618,7 +599,7 @@ bool LendToScreen(GLSurfaceTarget& src, GLSurfaceTarget& primary, const RECT& sr
   } else {
     s.shownScreen = nullptr;
   }
-  DropPage();
+  if (&src == s.restoreTo) DropPage();
   s.lentTo = &src;
   s.lender = &primary;
   s.prefilled = prefill;
@@ -652,6 +633,8 @@ void SendPageDraws() {
     return;
   }
   for (const DDrawGLPageDraw& d : s.pageDraws) AddToBatch(*s.restoreTo, d);
+  // Sent now: the caller may be about to set up drawing of its own (outside drawing).
+  FlushBatch();
 }
 
 // Draws what waits onto the page and forgets it.
