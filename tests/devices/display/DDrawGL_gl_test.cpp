@@ -614,3 +614,59 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
   }
   EXPECT_NE(whole[3], whole[2]) << "the frames do differ";
 }
+
+// Drawing of its own on a page whose pictures still wait to be drawn: the pictures go first and
+// leave nothing of how they were drawn in force (a quad in plain colour comes out in its colour).
+TEST_F(GLDevice, OutsideDrawingOnAPageWithWaitingPictures) {
+  DIRECTDRAW2 dd;
+  SurfaceHandle screen = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+  SurfaceHandle page = MakeSurface(dd, 1024, 768, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
+  SurfaceHandle back = MakeSurface(dd, 1024, 768, DDSCAPS_RENDERTARGET | DDSCAPS_OPAQUESOURCE);
+  SurfaceHandle sprite = MakeSurface(dd, 8, 8);
+  Paint(sprite.get(), [](int, int) { return RGBA(250, 250, 0, 255); });
+  FillColour(back.get(), nullptr, RGBA(0, 0, 200, 255));
+  // Two frames teach the device the page's restore; on the third the sprite waits.
+  for (int frame = 0; frame < 3; ++frame) {
+    page->BltFast(0, 0, back.get(), nullptr, DDBLTFAST_WAIT);
+    page->BltFast(100, 100, sprite.get(), nullptr, DDBLTFAST_WAIT);
+    if (frame < 2) screen->Blt(nullptr, page.get(), nullptr, DDBLT_WAIT, nullptr);
+  }
+  ASSERT_TRUE(page->SetPBuffer());
+  glDisable(GL_BLEND);
+  glDisable(0x84F5);  // rectangle textures
+  glColor4f(1, 0, 0, 1);
+  glBegin(GL_QUADS);
+  glVertex2f(0, 0);
+  glVertex2f(4, 0);
+  glVertex2f(4, 8);
+  glVertex2f(0, 8);
+  glEnd();
+  glEnable(0x84F5);
+  page->DonePBuffer();
+  const std::vector<uint32_t> pic = Picture(dd, page.get());
+  EXPECT_EQ(pic[0], RGBA(255, 0, 0, 255));
+  EXPECT_EQ(pic[100 * 1024 + 100], RGBA(250, 250, 0, 255));
+  EXPECT_EQ(pic[500 * 1024 + 500], RGBA(0, 0, 200, 255));
+}
+
+// Another picture of the screen's size shown while the page's pictures wait: the page keeps them.
+TEST_F(GLDevice, AnotherPictureShownKeepsThePagesWaitingPictures) {
+  DIRECTDRAW2 dd;
+  SurfaceHandle screen = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+  SurfaceHandle page = MakeSurface(dd, 1024, 768, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
+  SurfaceHandle back = MakeSurface(dd, 1024, 768, DDSCAPS_RENDERTARGET | DDSCAPS_OPAQUESOURCE);
+  SurfaceHandle other = MakeSurface(dd, 1024, 768, DDSCAPS_RENDERTARGET);
+  SurfaceHandle sprite = MakeSurface(dd, 8, 8);
+  Paint(sprite.get(), [](int, int) { return RGBA(250, 250, 0, 255); });
+  FillColour(back.get(), nullptr, RGBA(0, 0, 200, 255));
+  FillColour(other.get(), nullptr, RGBA(0, 120, 0, 255));
+  for (int frame = 0; frame < 3; ++frame) {
+    page->BltFast(0, 0, back.get(), nullptr, DDBLTFAST_WAIT);
+    page->BltFast(100, 100, sprite.get(), nullptr, DDBLTFAST_WAIT);
+    screen->Blt(nullptr, frame < 2 ? page.get() : other.get(), nullptr, DDBLT_WAIT, nullptr);
+  }
+  EXPECT_EQ(WindowPixel(window, 500, 500), RGBA(0, 120, 0, 255));
+  const std::vector<uint32_t> pic = Picture(dd, page.get());
+  EXPECT_EQ(pic[100 * 1024 + 100], RGBA(250, 250, 0, 255));
+  EXPECT_EQ(pic[500 * 1024 + 500], RGBA(0, 0, 200, 255));
+}
