@@ -550,7 +550,7 @@ std::vector<std::vector<uint32_t>> PlayFrames(const std::vector<Frame>& frames, 
     }
   }
   DDraw_PurgeReleased();
-  DDrawGL_RedrawOnlyChanges(true);
+  DDrawGL_RedrawOnlyChanges(false);
   patched = DDraw_Stats().patchedFrames - before;
   return shots;
 }
@@ -615,9 +615,16 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
   EXPECT_NE(whole[3], whole[2]) << "the frames do differ";
 }
 
+// Redrawing only what changed, for the length of a test.
+struct RedrawingOnlyChanges {
+  RedrawingOnlyChanges() { DDrawGL_RedrawOnlyChanges(true); }
+  ~RedrawingOnlyChanges() { DDrawGL_RedrawOnlyChanges(false); }
+};
+
 // Drawing of its own on a page whose pictures still wait to be drawn: the pictures go first and
 // leave nothing of how they were drawn in force (a quad in plain colour comes out in its colour).
 TEST_F(GLDevice, OutsideDrawingOnAPageWithWaitingPictures) {
+  const RedrawingOnlyChanges on;
   DIRECTDRAW2 dd;
   SurfaceHandle screen = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
   SurfaceHandle page = MakeSurface(dd, 1024, 768, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
@@ -651,6 +658,7 @@ TEST_F(GLDevice, OutsideDrawingOnAPageWithWaitingPictures) {
 
 // Another picture of the screen's size shown while the page's pictures wait: the page keeps them.
 TEST_F(GLDevice, AnotherPictureShownKeepsThePagesWaitingPictures) {
+  const RedrawingOnlyChanges on;
   DIRECTDRAW2 dd;
   SurfaceHandle screen = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
   SurfaceHandle page = MakeSurface(dd, 1024, 768, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
