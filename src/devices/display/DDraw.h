@@ -119,6 +119,9 @@ class DIRECTDRAWSURFACE3 {
   // Surface texture: OpenGL name, or the memory device's copy of the pixels it last took.
   unsigned m_texture = 0;
   unsigned m_textureGeneration = 0;
+  // OpenGL: a number given anew each time the texture's pixels are taken, so that two draws of
+  // one texture name show the same picture only when their numbers agree.
+  unsigned m_textureSerial = 0;
   std::vector<uint32_t> m_textureImage;
   // OpenGL: the smallest rectangle of the texture holding every pixel whose alpha is not 0
   // (empty when there is none), taken when the texture is refreshed.
@@ -186,6 +189,7 @@ void DDraw_PurgeReleased();
 struct DDrawStats {
   unsigned textureUploads = 0;  // surface textures refreshed from memory
   unsigned presents = 0;        // frames shown
+  unsigned patchedFrames = 0;   // frames put on the screen by redrawing only what changed
 };
 DDrawStats& DDraw_Stats();
 

@@ -9,8 +9,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -64,6 +62,28 @@ struct GLFunctions {
   }
 };
 
+// A surface's picture drawn onto a target, as the batch sends it: which texture (and which of
+// its contents), the rectangles after trimming, and the way its fragments are made.
+struct DDrawGLPageDraw {
+  GLuint texture = 0;
+  unsigned serial = 0;
+  RECT sr{}, dr{};
+  float alpha = 1;
+  bool blend = false;
+  bool texelOnly = false;
+  bool cutOut = false;
+  DDrawBlend func = DDrawBlend::Over;
+
+  bool operator==(const DDrawGLPageDraw& o) const {
+    auto same = [](const RECT& a, const RECT& b) {
+      return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    return texture == o.texture && serial == o.serial && same(sr, o.sr) && same(dr, o.dr) && alpha == o.alpha &&
+           blend == o.blend && texelOnly == o.texelOnly && cutOut == o.cutOut && func == o.func;
+  }
+  bool Scaled() const { return sr.right - sr.left != dr.right - dr.left || sr.bottom - sr.top != dr.bottom - dr.top; }
+};
+
 struct GLState {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -114,6 +134,30 @@ struct GLState {
     std::vector<GLfloat> vertices;  // per corner: texture s, t, then x, y
   } batch;
   std::vector<DDrawGLDrawn>* recording = nullptr;
+
+  // Most frames differ from the one before in a few small places. Once the page (restoreTo)
+  // holds the restored picture, the surface pictures drawn onto it wait in `pageDraws`; when
+  // the page is then copied onto the screen, which still holds the last frame made the same
+  // way (`shownDraws` over the same picture of restoreFrom), only the places where the two
+  // lists differ are restored on the screen and drawn again. Every pixel comes out as a full
+  // redraw would leave it: a pixel outside those places meets the same draws in the same order.
+  enum class PageState {
+    Unknown,
+    Waiting,  // the page's objects hold restoreFrom's picture; pageDraws are not drawn yet
+    Sent,     // the page's objects hold restoreFrom's picture with pageDraws drawn over it
+  } pageState = PageState::Unknown;
+  std::vector<DDrawGLPageDraw> pageDraws;
+  unsigned pageBase = 0;            // baseSerial when the page took restoreFrom's picture
+  unsigned baseSerial = 0;          // bumped whenever restoreFrom's picture may change
+  const GLSurfaceTarget* shownScreen = nullptr;  // null: the screen's picture is not known
+  std::vector<DDrawGLPageDraw> shownDraws;
+  unsigned shownBase = 0;
+  bool redrawOnlyChanges = false;  // off until a golden picture that differs after other tests is explained
+  unsigned textureSerial = 0;
+  // Scratch of the comparison, kept so that a steady frame allocates nothing.
+  std::vector<RECT> changed;
+  std::vector<unsigned short> lengths;
+  std::vector<bool> matchedShown, matchedPage;
 };
 
 // Never destroyed: surfaces freed during program exit may still reach it.
@@ -123,6 +167,9 @@ GLState& State() {
 }
 
 void FlushBatch();
+void ForgetPage();
+void DropPage();
+void SendPageDraws();
 
 void EndContext() {
   GLState& s = State();
@@ -141,6 +188,8 @@ void EndContext() {
   s.prefilled = false;
   s.texelProgram = 0;
   s.texelProgramOn = s.alphaTestOn = false;
+  DropPage();
+  s.shownScreen = nullptr;
   ++s.generation;
 }
 
@@ -188,22 +237,6 @@ void SetTextureParameters() {
   glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-// A software renderer takes and frees megabytes for every frame it renders (its bins and
-// scratch buffers), on the drawing thread and on its own threads. Left to its defaults the C
-// library hands large blocks back to the system and takes them again each frame, and every
-// return makes the kernel flush the address translations of all the process's threads, which on
-// a busy machine costs more than the drawing. Freed memory is kept for the next frame instead.
-void KeepFreedMemory() {
-#if defined(__GLIBC__)
-  static const bool kept = [] {
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    return true;
-  }();
-  (void)kept;
-#endif
-}
-
 bool EnsureContext() {
   GLState& s = State();
   if (s.context) {
@@ -211,7 +244,6 @@ bool EnsureContext() {
     return true;
   }
   if (!s.window) return false;
-  KeepFreedMemory();
   SDL_GLContext context = SDL_GL_CreateContext(s.window);
   if (!context) return false;
   if (SDL_GL_MakeCurrent(s.window, context) != 0 || !s.gl.Load()) {
@@ -355,6 +387,27 @@ void FlushBatch() {
   b.vertices.clear();
 }
 
+// Adds a surface picture's quad to the batch for `dst` (bound), sending what waits first when
+// it cannot join it.
+void AddToBatch(const GLSurfaceTarget& dst, const DDrawGLPageDraw& d) {
+  GLState::Batch& b = State().batch;
+  if (b.target != &dst || b.texture != d.texture || b.alpha != d.alpha || b.blend != d.blend || b.func != d.func ||
+      b.texelOnly != d.texelOnly || b.cutOut != d.cutOut) {
+    FlushBatch();
+    b.target = &dst;
+    b.texture = d.texture;
+    b.alpha = d.alpha;
+    b.blend = d.blend;
+    b.func = d.func;
+    b.texelOnly = d.texelOnly;
+    b.cutOut = d.cutOut;
+  }
+  const GLfloat sl = GLfloat(d.sr.left), srr = GLfloat(d.sr.right), st = GLfloat(d.sr.top), sb = GLfloat(d.sr.bottom);
+  const GLfloat dl = GLfloat(d.dr.left), dt = GLfloat(d.dr.top), drr = GLfloat(d.dr.right), db = GLfloat(d.dr.bottom);
+  const GLfloat corners[16] = {sl, st, dl, dt, srr, st, drr, dt, srr, sb, drr, db, sl, sb, dl, db};
+  b.vertices.insert(b.vertices.end(), corners, corners + 16);
+}
+
 void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, float db) {
   glBegin(GL_QUADS);
   glTexCoord2f(sl, st);
@@ -466,13 +519,22 @@ void SettleLoan() {
 
 // Before a target's picture is read.
 void BeforeRead(const GLSurfaceTarget& t) {
+  if (&t == State().restoreTo) SendPageDraws();
   if (&t == State().lentTo) SettleLoan();
 }
 
 // Before a target's picture is changed; `whole` when every pixel is replaced, whatever it held.
 void BeforeWrite(const GLSurfaceTarget& t, bool whole) {
   GLState& s = State();
-  if (&t == s.restoreFrom) s.prefilled = false;
+  if (&t == s.restoreTo && s.pageState != GLState::PageState::Unknown) {
+    if (!whole) SendPageDraws();
+    DropPage();
+  }
+  if (&t == s.shownScreen) s.shownScreen = nullptr;
+  if (&t == s.restoreFrom) {
+    s.prefilled = false;
+    ++s.baseSerial;
+  }
   if (!s.lentTo) return;
   if (&t == s.lentTo && whole) {
     s.lentTo = s.lender = nullptr;
@@ -528,10 +590,231 @@ bool LendToScreen(GLSurfaceTarget& src, GLSurfaceTarget& primary, const RECT& sr
     std::swap(src.framebuffer, primary.framebuffer);
     std::swap(src.texture, primary.texture);
   }
+  // The screen now holds the page's picture: known when it was the restored picture with
+  // surface pictures drawn over it and nothing else.
+  if (&src == s.restoreTo && s.pageState == GLState::PageState::Sent) {
+    std::swap(s.shownDraws, s.pageDraws);
+    s.shownBase = s.pageBase;
+    s.shownScreen = &primary;
+  } else {
+    s.shownScreen = nullptr;
+  }
+  if (&src == s.restoreTo) DropPage();
   s.lentTo = &src;
   s.lender = &primary;
   s.prefilled = prefill;
   s.bound = nullptr;
+  return true;
+}
+
+// The page has just taken restoreFrom's picture whole; what is drawn on it next waits.
+void PageOnBase() {
+  GLState& s = State();
+  s.pageState = GLState::PageState::Waiting;
+  s.pageDraws.clear();
+  s.pageBase = s.baseSerial;
+}
+
+// Forgets what the page holds, without drawing what waits (its picture is replaced or gone).
+void DropPage() {
+  GLState& s = State();
+  s.pageState = GLState::PageState::Unknown;
+  s.pageDraws.clear();
+}
+
+// Draws what waits onto the page; it then holds the restored picture with them over it.
+void SendPageDraws() {
+  GLState& s = State();
+  if (s.pageState != GLState::PageState::Waiting) return;
+  s.pageState = GLState::PageState::Sent;
+  if (s.pageDraws.empty()) return;
+  if (!s.context || !s.restoreTo || !Bind(*s.restoreTo)) {
+    DropPage();
+    return;
+  }
+  for (const DDrawGLPageDraw& d : s.pageDraws) AddToBatch(*s.restoreTo, d);
+  // Sent now: the caller may be about to set up drawing of its own (outside drawing).
+  FlushBatch();
+}
+
+// Draws what waits onto the page and forgets it.
+void ForgetPage() {
+  SendPageDraws();
+  DropPage();
+}
+
+// Whether a draw waiting for the page reads the texture.
+bool PageWaitsOn(GLuint texture) {
+  const GLState& s = State();
+  if (s.pageState != GLState::PageState::Waiting || !texture) return false;
+  return std::any_of(s.pageDraws.begin(), s.pageDraws.end(),
+                     [&](const DDrawGLPageDraw& d) { return d.texture == texture; });
+}
+
+bool Intersect(const RECT& a, const RECT& b, RECT& out) {
+  out = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return out.left < out.right && out.top < out.bottom;
+}
+
+bool Contains(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// Beyond this many separate places a frame's changes are taken as the one rectangle around
+// them; beyond kMostPlacesJoined at the start, without looking for overlaps first.
+constexpr size_t kMostChangedPlaces = 48;
+constexpr size_t kMostPlacesJoined = 128;
+// Longest lists of differing draws compared draw by draw (their product); longer ones count
+// as changed whole.
+constexpr size_t kMostCompared = 1 << 16;
+
+// Joins overlapping rectangles until none overlap, so that no pixel is drawn twice; too many
+// places left become the one rectangle around them.
+void MergeOverlaps(std::vector<RECT>& rects) {
+  if (rects.size() <= kMostPlacesJoined) {
+    for (size_t i = 0; i < rects.size();) {
+      bool merged = false;
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        RECT common;
+        if (!Intersect(rects[i], rects[j], common)) continue;
+        const RECT& a = rects[i];
+        const RECT& b = rects[j];
+        rects[i] = RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                        std::max(a.bottom, b.bottom)};
+        rects[j] = rects.back();
+        rects.pop_back();
+        merged = true;
+        break;
+      }
+      // A grown rectangle may now overlap one already passed: look again from the start.
+      i = merged ? 0 : i + 1;
+    }
+  }
+  if (rects.size() > kMostChangedPlaces) {
+    RECT all = rects.front();
+    for (const RECT& r : rects)
+      all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                 std::max(all.bottom, r.bottom)};
+    rects.assign(1, all);
+  }
+}
+
+// The places of a width x height screen where the page's draws leave other pixels than the
+// shown draws did, as rectangles that do not overlap. The draws the two lists share in the
+// same order (their longest common run, found by the usual table) change nothing; every other
+// draw of either list marks its rectangle. A scaled draw that reaches into a place is taken in
+// whole, so that it is never cut (cutting a scaled draw could move its texels).
+void FindChanges(int width, int height) {
+  GLState& s = State();
+  const std::vector<DDrawGLPageDraw>& a = s.shownDraws;
+  const std::vector<DDrawGLPageDraw>& b = s.pageDraws;
+  std::vector<RECT>& out = s.changed;
+  out.clear();
+  const RECT screen{0, 0, width, height};
+  auto add = [&](const RECT& r) {
+    RECT c;
+    if (Intersect(r, screen, c)) out.push_back(c);
+  };
+  const size_t na = a.size(), nb = b.size();
+  size_t p = 0;
+  while (p < na && p < nb && a[p] == b[p]) ++p;
+  size_t q = 0;
+  while (q < na - p && q < nb - p && a[na - 1 - q] == b[nb - 1 - q]) ++q;
+  const size_t ma = na - p - q, mb = nb - p - q;
+  s.matchedShown.assign(ma, false);
+  s.matchedPage.assign(mb, false);
+  if (ma && mb && (ma + 1) * (mb + 1) <= kMostCompared) {
+    std::vector<unsigned short>& lengths = s.lengths;
+    lengths.assign((ma + 1) * (mb + 1), 0);
+    auto at = [&](size_t i, size_t j) -> unsigned short& { return lengths[i * (mb + 1) + j]; };
+    for (size_t i = ma; i-- > 0;)
+      for (size_t j = mb; j-- > 0;)
+        at(i, j) = a[p + i] == b[p + j] ? (unsigned short)(at(i + 1, j + 1) + 1) : std::max(at(i + 1, j), at(i, j + 1));
+    for (size_t i = 0, j = 0; i < ma && j < mb;) {
+      if (a[p + i] == b[p + j]) {
+        s.matchedShown[i++] = true;
+        s.matchedPage[j++] = true;
+      } else if (at(i + 1, j) >= at(i, j + 1)) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+  }
+  for (size_t i = 0; i < ma; ++i)
+    if (!s.matchedShown[i]) add(a[p + i].dr);
+  for (size_t j = 0; j < mb; ++j)
+    if (!s.matchedPage[j]) add(b[p + j].dr);
+  MergeOverlaps(out);
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const DDrawGLPageDraw& d : b) {
+      RECT c;
+      if (!d.Scaled() || !Intersect(d.dr, screen, c)) continue;
+      bool touches = false, inside = false;
+      for (const RECT& r : out) {
+        RECT common;
+        if (Intersect(c, r, common)) {
+          touches = true;
+          inside = Contains(r, c);
+          break;
+        }
+      }
+      if (touches && !inside) {
+        out.push_back(c);
+        MergeOverlaps(out);
+        grown = true;
+        break;
+      }
+    }
+  }
+}
+
+// The page's copy onto the screen when the screen holds the last frame made from the same
+// restored picture: the changed places are restored on the screen and the page's draws that
+// reach them drawn again there, cut to them. The page keeps the restored picture, as the
+// restore that follows every present expects (it then costs nothing). False when the screen's
+// picture is not known, and the copy goes the usual way.
+bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr, const RECT& dr) {
+  GLState& s = State();
+  const GLSurfaceTarget* from = s.restoreFrom;
+  if (!s.redrawOnlyChanges || &page != s.restoreTo || s.pageState != GLState::PageState::Waiting || s.lentTo ||
+      &screen != s.shownScreen || !screen.isPrimary || !from || s.shownBase != s.pageBase ||
+      s.pageBase != s.baseSerial || page.width != screen.width || page.height != screen.height ||
+      from->width != screen.width || from->height != screen.height || !IsWhole(sr, page) || !IsWhole(dr, screen) ||
+      page.generation != s.generation || screen.generation != s.generation || from->generation != s.generation)
+    return false;
+  if (!Bind(screen)) return false;
+  FindChanges(screen.width, screen.height);
+  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
+  for (const RECT& r : s.changed)
+    s.gl.BlitFramebuffer(r.left, from->height - r.bottom, r.right, from->height - r.top, r.left,
+                         screen.height - r.bottom, r.right, screen.height - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+  for (const DDrawGLPageDraw& d : s.pageDraws) {
+    for (const RECT& r : s.changed) {
+      RECT piece;
+      if (!Intersect(d.dr, r, piece)) continue;
+      if (d.Scaled()) {
+        AddToBatch(screen, d);  // wholly inside r
+        continue;
+      }
+      DDrawGLPageDraw part = d;
+      part.dr = piece;
+      part.sr = RECT{d.sr.left + (piece.left - d.dr.left), d.sr.top + (piece.top - d.dr.top),
+                     d.sr.right - (d.dr.right - piece.right), d.sr.bottom - (d.dr.bottom - piece.bottom)};
+      AddToBatch(screen, part);
+    }
+  }
+  FlushBatch();
+  ++DDraw_Stats().patchedFrames;
+  std::swap(s.shownDraws, s.pageDraws);
+  DropPage();
+  // The page's own objects still hold the restored picture; its frame is on the screen.
+  s.lentTo = &page;
+  s.lender = &screen;
+  s.prefilled = true;
   return true;
 }
 
@@ -608,6 +891,12 @@ class GLBackend : public DDrawBackend {
       FlushBatch();
     }
     if (s.bound == &target) s.bound = nullptr;
+    if (&target == s.restoreTo) {
+      DropPage();
+    } else if (&target == s.restoreFrom) {
+      ForgetPage();  // the page keeps its picture, waiting draws and all
+    }
+    if (&target == s.shownScreen || &target == s.restoreTo || &target == s.restoreFrom) s.shownScreen = nullptr;
     if (&target == s.lentTo) {
       s.lentTo = s.lender = nullptr;
       s.prefilled = false;
@@ -627,6 +916,10 @@ class GLBackend : public DDrawBackend {
   }
   void FreeTexture(DIRECTDRAWSURFACE3& surface) override {
     GLState& s = State();
+    if (s.context && surface.m_textureGeneration == s.generation && PageWaitsOn(surface.m_texture)) {
+      SDL_GL_MakeCurrent(s.window, s.context);
+      SendPageDraws();
+    }
     if (s.context && s.batch.target && s.batch.texture == surface.m_texture) {
       SDL_GL_MakeCurrent(s.window, s.context);
       FlushBatch();
@@ -689,6 +982,7 @@ class GLBackend : public DDrawBackend {
   void RefreshTexture(DIRECTDRAWSURFACE3& surface) override {
     GLState& s = State();
     if (!EnsureContext()) return;
+    if (surface.m_textureGeneration == s.generation && PageWaitsOn(surface.m_texture)) SendPageDraws();
     if (s.batch.target && s.batch.texture == surface.m_texture) FlushBatch();
     if (surface.m_texture && surface.m_textureGeneration == s.generation) {
       glBindTexture(GL_TEXTURE_RECTANGLE, surface.m_texture);
@@ -704,6 +998,7 @@ class GLBackend : public DDrawBackend {
     }
     surface.m_textureInk = InkBounds(surface.Pixels(), surface.Width(), surface.Height());
     surface.m_textureAllOrNothing = AllOrNothingAlpha(surface.Pixels(), surface.Width(), surface.Height());
+    surface.m_textureSerial = ++s.textureSerial;
     ++DDraw_Stats().textureUploads;
   }
 
@@ -714,6 +1009,11 @@ class GLBackend : public DDrawBackend {
     if (!EnsureContext()) return;
     GLSurfaceTarget* srcTarget = src.Target();
     const bool plainCopy = !blend && alpha >= 1.0f;
+    if (plainCopy && srcTarget && PatchScreen(*srcTarget, dst, sr, dr)) return;
+    // A surface picture drawn onto the page that holds the restored picture waits for the page's
+    // copy onto the screen.
+    const bool toWaitingPage = !srcTarget && &dst == s.restoreTo && s.pageState == GLState::PageState::Waiting &&
+                               !s.lentTo && s.redrawOnlyChanges;
     if (srcTarget) {
       FlushBatch();
       BeforeRead(*srcTarget);
@@ -728,18 +1028,28 @@ class GLBackend : public DDrawBackend {
         // The page's objects already hold this picture.
         s.lentTo = s.lender = nullptr;
         s.prefilled = false;
+        PageOnBase();
         return;
+      }
+      if (s.restoreTo != &dst || s.restoreFrom != srcTarget) {
+        ForgetPage();
+        s.shownScreen = nullptr;
       }
       s.restoreTo = &dst;
       s.restoreFrom = srcTarget;
     }
-    BeforeWrite(dst, replacesDst);
-    if (!Bind(dst)) return;
+    if (!toWaitingPage) {
+      BeforeWrite(dst, replacesDst);
+      if (!Bind(dst)) return;
+    }
     if (srcTarget) {
       if (srcTarget->generation != s.generation && !BuildTarget(*srcTarget)) return;
       if (plainCopy && LendToScreen(*srcTarget, dst, sr, dr)) return;
       if (s.bound != &dst) Bind(dst);
-      if (plainCopy && CopyPicture(*srcTarget, dst, sr, dr)) return;
+      if (plainCopy && CopyPicture(*srcTarget, dst, sr, dr)) {
+        if (replacesDst && &dst == s.restoreTo && srcTarget == s.restoreFrom) PageOnBase();
+        return;
+      }
       glBindTexture(GL_TEXTURE_RECTANGLE, srcTarget->texture);
     } else {
       if (!src.m_texture || src.m_textureGeneration != s.generation) RefreshTexture(src);
@@ -766,22 +1076,12 @@ class GLBackend : public DDrawBackend {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       return;
     }
-    GLState::Batch& b = s.batch;
-    if (b.target != &dst || b.texture != src.m_texture || b.alpha != alpha || b.blend != blend || b.func != func ||
-        b.texelOnly != texelOnly || b.cutOut != cutOut) {
-      FlushBatch();
-      b.target = &dst;
-      b.texture = src.m_texture;
-      b.alpha = alpha;
-      b.blend = blend;
-      b.func = func;
-      b.texelOnly = texelOnly;
-      b.cutOut = cutOut;
+    const DDrawGLPageDraw draw{src.m_texture, src.m_textureSerial, sr, dr, alpha, blend, texelOnly, cutOut, func};
+    if (toWaitingPage) {
+      s.pageDraws.push_back(draw);
+      return;
     }
-    const GLfloat sl = GLfloat(sr.left), srr = GLfloat(sr.right), dl = GLfloat(dr.left), dt = GLfloat(dr.top),
-                  drr = GLfloat(dr.right), db = GLfloat(dr.bottom);
-    const GLfloat corners[16] = {sl, st, dl, dt, srr, st, drr, dt, srr, sb, drr, db, sl, sb, dl, db};
-    b.vertices.insert(b.vertices.end(), corners, corners + 16);
+    AddToBatch(dst, draw);
   }
 
   // Blending that keeps the destination where the source's alpha is 0 need not cover the
@@ -895,6 +1195,7 @@ void DDrawGL_SetWindow(SDL_Window* window) {
 
 SDL_Window* DDrawGL_GetWindow() { return State().window; }
 void DDrawGL_RecordDraws(std::vector<DDrawGLDrawn>* into) { State().recording = into; }
+void DDrawGL_RedrawOnlyChanges(bool on) { State().redrawOnlyChanges = on; }
 const char* DDrawGL_TexelShaderSource() { return kTexelShaderSource; }
 bool DDrawGL_HasContext() { return State().context != nullptr; }
 

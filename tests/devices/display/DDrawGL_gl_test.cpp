@@ -477,3 +477,204 @@ TEST_F(GLDevice, InkedPartsDrawWhatTheMemoryDeviceDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// One frame of a page restored from a back page, with pictures drawn on it before it is copied
+// onto the screen; `kind` says how a picture is drawn.
+enum class Kind { Plain, Keyed, Faint, Added, Scaled };
+struct Placed {
+  int sprite;  // 0: soft edges, 1: cut-out, 2: opaque checker
+  Kind kind;
+  int x, y;
+  int alpha = 255;  // Faint and Added
+};
+struct Frame {
+  const char* name;
+  std::vector<Placed> placed;
+  bool repaintSoft = false;  // the soft sprite's pixels change before the frame
+  bool paintBack = false;    // part of the back page changes before the frame
+};
+
+// The screen after each frame, with the device redrawing only what changed or copying whole;
+// `patched` counts the frames shown by a redraw of the changes.
+std::vector<std::vector<uint32_t>> PlayFrames(const std::vector<Frame>& frames, bool onlyChanges, unsigned& patched) {
+  DDraw_PurgeReleased();
+  DDrawGL_RedrawOnlyChanges(onlyChanges);
+  std::vector<std::vector<uint32_t>> shots;
+  const unsigned before = DDraw_Stats().patchedFrames;
+  {
+    DIRECTDRAW2 dd;
+    SurfaceHandle screen = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+    SurfaceHandle page = MakeSurface(dd, 1024, 768, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
+    SurfaceHandle back = MakeSurface(dd, 1024, 768, DDSCAPS_RENDERTARGET | DDSCAPS_OPAQUESOURCE);
+    SurfaceHandle sprites[3] = {MakeSurface(dd, 16, 16), MakeSurface(dd, 16, 16), MakeSurface(dd, 8, 8)};
+    Paint(sprites[0].get(), SpritePixel);
+    const uint32_t key = RGBA(255, 0, 255, 255);
+    Paint(sprites[1].get(), [&](int x, int y) { return (x + y) % 3 == 0 ? key : SpritePixel(x, y) | 0xFF000000; });
+    DDCOLORKEY ck{key, key};
+    sprites[1]->SetColorKey(DDCKEY_SRCBLT, &ck);
+    Paint(sprites[2].get(), [](int x, int y) { return (x + y) & 1 ? RGBA(255, 255, 0, 255) : RGBA(0, 64, 128, 255); });
+    FillColour(back.get(), nullptr, RGBA(30, 60, 90, 255));
+    RECT band{0, 300, 1024, 340};
+    FillColour(back.get(), &band, RGBA(200, 100, 0, 255));
+    for (const Frame& f : frames) {
+      // New colours, the alpha kept: the same inked part, so only the pixels tell the change.
+      if (f.repaintSoft)
+        Paint(sprites[0].get(), [](int x, int y) { return (SpritePixel(x, y) & 0xFF000000) | RGBA(200, y * 15, 90, 0); });
+      if (f.paintBack) {
+        RECT corner{90, 90, 140, 130};
+        FillColour(back.get(), &corner, RGBA(0, 250, 0, 255));
+      }
+      page->BltFast(0, 0, back.get(), nullptr, DDBLTFAST_WAIT);
+      for (const Placed& p : f.placed) {
+        DIRECTDRAWSURFACE3* sprite = sprites[p.sprite].get();
+        RECT at{p.x, p.y, p.x + sprite->Width(), p.y + sprite->Height()};
+        DDBLTFX fx{};
+        fx.dwSize = DDBLTFX_SIZE;
+        fx.dwAlphaSrcConst = DWORD(p.alpha);
+        switch (p.kind) {
+          case Kind::Plain: page->BltFast(p.x, p.y, sprite, nullptr, DDBLTFAST_WAIT); break;
+          case Kind::Keyed: page->BltFast(p.x, p.y, sprite, nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY); break;
+          case Kind::Faint: page->Blt(&at, sprite, nullptr, DDBLT_ALPHACONST, &fx); break;
+          case Kind::Added: page->Blt(&at, sprite, nullptr, DDBLT_ALPHACONST | DDBLT_ALPHASRC, &fx); break;
+          case Kind::Scaled: {
+            RECT big{p.x, p.y, p.x + 37, p.y + 29};
+            page->Blt(&big, sprite, nullptr, 0, nullptr);
+            break;
+          }
+        }
+      }
+      screen->Blt(nullptr, page.get(), nullptr, DDBLT_WAIT, nullptr);
+      shots.push_back(Picture(dd, screen.get()));
+    }
+  }
+  DDraw_PurgeReleased();
+  DDrawGL_RedrawOnlyChanges(false);
+  patched = DDraw_Stats().patchedFrames - before;
+  return shots;
+}
+
+}  // namespace
+
+// A frame that differs from the one before in a few places is put on the screen by redrawing
+// those places alone; every frame must come out exactly as a whole redraw leaves it.
+TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
+  const std::vector<Placed> town = {{0, Kind::Plain, 100, 100},       {1, Kind::Keyed, 300, 200},
+                                    {0, Kind::Scaled, 500, 290},      {0, Kind::Faint, 700, 500, 128},
+                                    {1, Kind::Added, 710, 505, 200},  {0, Kind::Plain, 1015, 760}};
+  auto with = [&](std::vector<Placed> changes, std::vector<Placed> base) {
+    for (const Placed& p : changes) base.push_back(p);
+    return base;
+  };
+  std::vector<Placed> moved = town;
+  moved[0].x = 110;                 // a sprite moves
+  moved[3].alpha = 64;              // a faint one fades under another that stays
+  std::vector<Placed> inserted = moved;
+  inserted.insert(inserted.begin() + 1, Placed{2, Kind::Plain, 104, 96});  // a new draw amid the list
+  std::vector<Placed> intoScaled = town;
+  intoScaled[1] = Placed{1, Kind::Keyed, 520, 300};  // moves into the scaled picture's middle
+  std::vector<Placed> edge = town;
+  edge[5].x = 1010;  // hangs over the screen's corner
+  std::vector<Placed> swarm = town;
+  for (int i = 0; i < 80; ++i) swarm.push_back(Placed{i % 2, Kind::Faint, 40 + (i % 10) * 90, 40 + (i / 10) * 85, 60 + i});
+  std::vector<Placed> swarmMoved = swarm;
+  for (size_t i = town.size(); i < swarmMoved.size(); i += 3) swarmMoved[i].y += 5;
+  const std::vector<Frame> frames = {
+      {"first", town},
+      {"second, as the first", town},
+      {"third, as the first", town},
+      {"a sprite moved and one fainter", moved},
+      {"a draw inserted", inserted},
+      {"the draw taken out again", moved},
+      {"into the scaled picture", intoScaled},
+      {"the soft sprite repainted", intoScaled, true},
+      {"the back page changed", intoScaled, false, true},
+      {"after the back page changed", intoScaled},
+      {"again", intoScaled},
+      {"over the corner", edge},
+      {"many places", swarm},
+      {"many places, a third of them moved", swarmMoved},
+      {"all gone but one", {{0, Kind::Plain, 5, 5}}},
+      {"nothing drawn", {}},
+      {"the town again", with({{2, Kind::Scaled, 90, 95}}, town)},
+  };
+  unsigned patchedWhole = 0, patched = 0;
+  const auto whole = PlayFrames(frames, false, patchedWhole);
+  const auto changes = PlayFrames(frames, true, patched);
+  EXPECT_EQ(patchedWhole, 0u);
+  EXPECT_GE(patched, 10u) << "frames after the second, but for the changed back page, redraw their changes";
+  ASSERT_EQ(whole.size(), changes.size());
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(frames[i].name);
+    size_t differing = 0, first = 0;
+    for (size_t p = 0; p < whole[i].size(); ++p)
+      if (whole[i][p] != changes[i][p] && differing++ == 0) first = p;
+    EXPECT_EQ(differing, 0u) << "first at " << first % 1024 << "," << first / 1024;
+  }
+  EXPECT_NE(whole[3], whole[2]) << "the frames do differ";
+}
+
+// Redrawing only what changed, for the length of a test.
+struct RedrawingOnlyChanges {
+  RedrawingOnlyChanges() { DDrawGL_RedrawOnlyChanges(true); }
+  ~RedrawingOnlyChanges() { DDrawGL_RedrawOnlyChanges(false); }
+};
+
+// Drawing of its own on a page whose pictures still wait to be drawn: the pictures go first and
+// leave nothing of how they were drawn in force (a quad in plain colour comes out in its colour).
+TEST_F(GLDevice, OutsideDrawingOnAPageWithWaitingPictures) {
+  const RedrawingOnlyChanges on;
+  DIRECTDRAW2 dd;
+  SurfaceHandle screen = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+  SurfaceHandle page = MakeSurface(dd, 1024, 768, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
+  SurfaceHandle back = MakeSurface(dd, 1024, 768, DDSCAPS_RENDERTARGET | DDSCAPS_OPAQUESOURCE);
+  SurfaceHandle sprite = MakeSurface(dd, 8, 8);
+  Paint(sprite.get(), [](int, int) { return RGBA(250, 250, 0, 255); });
+  FillColour(back.get(), nullptr, RGBA(0, 0, 200, 255));
+  // Two frames teach the device the page's restore; on the third the sprite waits.
+  for (int frame = 0; frame < 3; ++frame) {
+    page->BltFast(0, 0, back.get(), nullptr, DDBLTFAST_WAIT);
+    page->BltFast(100, 100, sprite.get(), nullptr, DDBLTFAST_WAIT);
+    if (frame < 2) screen->Blt(nullptr, page.get(), nullptr, DDBLT_WAIT, nullptr);
+  }
+  ASSERT_TRUE(page->SetPBuffer());
+  glDisable(GL_BLEND);
+  glDisable(0x84F5);  // rectangle textures
+  glColor4f(1, 0, 0, 1);
+  glBegin(GL_QUADS);
+  glVertex2f(0, 0);
+  glVertex2f(4, 0);
+  glVertex2f(4, 8);
+  glVertex2f(0, 8);
+  glEnd();
+  glEnable(0x84F5);
+  page->DonePBuffer();
+  const std::vector<uint32_t> pic = Picture(dd, page.get());
+  EXPECT_EQ(pic[0], RGBA(255, 0, 0, 255));
+  EXPECT_EQ(pic[100 * 1024 + 100], RGBA(250, 250, 0, 255));
+  EXPECT_EQ(pic[500 * 1024 + 500], RGBA(0, 0, 200, 255));
+}
+
+// Another picture of the screen's size shown while the page's pictures wait: the page keeps them.
+TEST_F(GLDevice, AnotherPictureShownKeepsThePagesWaitingPictures) {
+  const RedrawingOnlyChanges on;
+  DIRECTDRAW2 dd;
+  SurfaceHandle screen = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+  SurfaceHandle page = MakeSurface(dd, 1024, 768, DDSCAPS_BACKBUFFER | DDSCAPS_RENDERTARGET);
+  SurfaceHandle back = MakeSurface(dd, 1024, 768, DDSCAPS_RENDERTARGET | DDSCAPS_OPAQUESOURCE);
+  SurfaceHandle other = MakeSurface(dd, 1024, 768, DDSCAPS_RENDERTARGET);
+  SurfaceHandle sprite = MakeSurface(dd, 8, 8);
+  Paint(sprite.get(), [](int, int) { return RGBA(250, 250, 0, 255); });
+  FillColour(back.get(), nullptr, RGBA(0, 0, 200, 255));
+  FillColour(other.get(), nullptr, RGBA(0, 120, 0, 255));
+  for (int frame = 0; frame < 3; ++frame) {
+    page->BltFast(0, 0, back.get(), nullptr, DDBLTFAST_WAIT);
+    page->BltFast(100, 100, sprite.get(), nullptr, DDBLTFAST_WAIT);
+    screen->Blt(nullptr, frame < 2 ? page.get() : other.get(), nullptr, DDBLT_WAIT, nullptr);
+  }
+  EXPECT_EQ(WindowPixel(window, 500, 500), RGBA(0, 120, 0, 255));
+  const std::vector<uint32_t> pic = Picture(dd, page.get());
+  EXPECT_EQ(pic[100 * 1024 + 100], RGBA(250, 250, 0, 255));
+  EXPECT_EQ(pic[500 * 1024 + 500], RGBA(0, 0, 200, 255));
+}
