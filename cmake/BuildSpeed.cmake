@@ -123,3 +123,13 @@ foreach(_f
     )
   set_source_files_properties(${CMAKE_SOURCE_DIR}/${_f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()
+
+# The software display's per-pixel blending runs for every picture the window-less tests draw,
+# and at -O0 each pixel is a dozen calls (clamp, round, pack): optimised even in the sanitizer
+# build, whose checks it keeps. The game's tests of the whole program spent most of their time
+# there.
+if(ARDV_SANITIZE)
+  foreach(_f src/devices/display/DDrawMemory.cpp)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${_f} PROPERTIES COMPILE_OPTIONS -O2)
+  endforeach()
+endif()
