@@ -18,6 +18,20 @@
 # the check that each file includes what it uses; -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns off
 # the precompiled headers.
 
+# The linker: LLVM's (Debian package lld) when the compiler can use it. Every test binary,
+# benchmark and fuzz replay links the whole game with the sanitizers, and the system's default
+# linker spent minutes of the build on those links. -DARDV_LINKER= (empty) keeps the default.
+set(ARDV_LINKER "lld" CACHE STRING "Linker passed to the compiler as -fuse-ld= (empty: the default)")
+if(ARDV_LINKER)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=${ARDV_LINKER}" ARDV_HAVE_LINKER_${ARDV_LINKER})
+  if(ARDV_HAVE_LINKER_${ARDV_LINKER})
+    add_link_options(-fuse-ld=${ARDV_LINKER})
+  else()
+    message(STATUS "Linker ${ARDV_LINKER} not usable here: linking with the default one")
+  endif()
+endif()
+
 option(ARDV_UNITY "Compile each folder's sources in batches" ON)
 set(ARDV_UNITY_BATCH 8 CACHE STRING "Most source files of one folder compiled as one unit")
 
@@ -109,3 +123,13 @@ foreach(_f
     )
   set_source_files_properties(${CMAKE_SOURCE_DIR}/${_f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()
+
+# The software display's per-pixel blending runs for every picture the window-less tests draw,
+# and at -O0 each pixel is a dozen calls (clamp, round, pack): optimised even in the sanitizer
+# build, whose checks it keeps. The game's tests of the whole program spent most of their time
+# there.
+if(ARDV_SANITIZE)
+  foreach(_f src/devices/display/DDrawMemory.cpp)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${_f} PROPERTIES COMPILE_OPTIONS -O2)
+  endforeach()
+endif()

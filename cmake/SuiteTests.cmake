@@ -13,13 +13,22 @@ option(ARDV_TEST_PER_CASE "One CTest test per GoogleTest case rather than per su
 
 set(_ARDV_SUITE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTestsWrite.cmake)
 
-# ardv_discover_tests(TARGET [PROPERTIES prop value ...]): the target's tests, per suite or per
-# case, each with the given test properties.
+# ardv_discover_tests(TARGET [OWN_DISPLAY] [PROPERTIES prop value ...]): the target's tests, per
+# suite or per case, each with the given test properties. OWN_DISPLAY runs each suite on a virtual
+# X display of its own (tests/scripts/own_display.sh), so window suites run side by side; per case,
+# they take turns on the display ctest runs under instead.
 function(ardv_discover_tests target)
-  cmake_parse_arguments(D "" "" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(D "OWN_DISPLAY" "" "PROPERTIES" ${ARGN})
   if(ARDV_TEST_PER_CASE)
+    if(D_OWN_DISPLAY)
+      list(APPEND D_PROPERTIES RESOURCE_LOCK display)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${D_PROPERTIES})
     return()
+  endif()
+  set(_launcher "")
+  if(D_OWN_DISPLAY)
+    set(_launcher ${CMAKE_SOURCE_DIR}/tests/scripts/own_display.sh)
   endif()
   set(_ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
@@ -29,9 +38,10 @@ function(ardv_discover_tests target)
   endforeach()
   file(GENERATE OUTPUT ${_include} CONTENT
 "if(NOT EXISTS [==[${_ctest_file}]==] OR
-   [==[$<TARGET_FILE:${target}>]==] IS_NEWER_THAN [==[${_ctest_file}]==])
+   [==[$<TARGET_FILE:${target}>]==] IS_NEWER_THAN [==[${_ctest_file}]==] OR
+   [==[${_include}]==] IS_NEWER_THAN [==[${_ctest_file}]==])
   include([==[${_ARDV_SUITE_SCRIPT}]==])
-  ardv_write_suite_tests([==[$<TARGET_FILE:${target}>]==] [==[${_ctest_file}]==]${_props})
+  ardv_write_suite_tests([==[$<TARGET_FILE:${target}>]==] [==[${_ctest_file}]==] [==[${_launcher}]==]${_props})
 endif()
 include([==[${_ctest_file}]==])
 ")

@@ -1,7 +1,8 @@
 # Included by ctest (script mode) through the files SuiteTests.cmake generates.
 
-# Runs at ctest time: lists the binary's suites and writes one add_test per suite.
-function(ardv_write_suite_tests exe out)
+# Runs at ctest time: lists the binary's suites and writes one add_test per suite, run through
+# `launcher` when it is not empty.
+function(ardv_write_suite_tests exe out launcher)
   execute_process(COMMAND ${exe} --gtest_list_tests TIMEOUT 120
                   OUTPUT_VARIABLE _list RESULT_VARIABLE _rc)
   if(NOT _rc EQUAL 0)
@@ -16,7 +17,11 @@ function(ardv_write_suite_tests exe out)
     endif()
     if(_line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
       set(_suite ${CMAKE_MATCH_1})
-      string(APPEND _script "add_test([==[${_suite}]==] [==[${exe}]==] [==[--gtest_filter=${_suite}.*]==])\n")
+      set(_command "[==[${exe}]==] [==[--gtest_filter=${_suite}.*]==]")
+      if(launcher)
+        set(_command "[==[${launcher}]==] ${_command}")
+      endif()
+      string(APPEND _script "add_test([==[${_suite}]==] ${_command})\n")
       if(ARGN)
         set(_p "")
         foreach(_a IN LISTS ARGN)

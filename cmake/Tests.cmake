@@ -40,9 +40,9 @@ function(ardv_tests name lib dir)
     target_link_libraries(${_target} PRIVATE ${lib} GTest::gtest GTest::gtest_main GTest::gmock)
     ardv_fast_build(${_target} PCH_FROM ardv_test_pch)
     if(_kind STREQUAL "gl")
-      # Windows on one shared virtual display can take focus from each other: run them one at a
-      # time, while the tests without a window go on beside them.
-      ardv_discover_tests(${_target} PROPERTIES LABELS gl RESOURCE_LOCK display)
+      # Windows on one shared virtual display can take focus from each other: each suite gets a
+      # display of its own, so the window suites run side by side.
+      ardv_discover_tests(${_target} OWN_DISPLAY PROPERTIES LABELS gl)
     else()
       ardv_discover_tests(${_target})
     endif()

@@ -16,7 +16,7 @@
 #include "game/app/DeveloperData.h"
 #include "game/talk/TalkTestMgr.h"
 
-CTalkMgr g_TalkMgr;
+constinit CTalkMgr g_TalkMgr;
 
 namespace {
 

@@ -21,7 +21,9 @@ class CTalkItem {
   static constexpr size_t kMaxText = 511;
   static constexpr size_t kRecordSize = kTextField + 4;
 
-  CTalkItem() { Clear(); }
+  // Every member starts zero-filled, so a store of static duration is laid out at build time
+  // (nothing is written to it when the program starts) and costs nothing until used.
+  constexpr CTalkItem() = default;
   // The text cut to 511 bytes on a code-point boundary; false (and nothing kept) for a null text.
   bool Init(const char* text, int fontAdj);
   void Copy(const CTalkItem& other);
@@ -36,8 +38,8 @@ class CTalkItem {
   const BYTE* Load(const BYTE* in, const BYTE* end);
 
  private:
-  char m_szText[kTextField];
-  int m_nFontAdj;
+  char m_szText[kTextField] = {};
+  int m_nFontAdj = 0;
 };
 
 // One topic: one section of a talk file.
@@ -50,7 +52,7 @@ class CTalkTopic {
   static constexpr int kNumBubbleSizes = 4;
   static constexpr int kMinSeed = 1000, kMaxSeed = 9999;
 
-  CTalkTopic() { Clear(); }
+  constexpr CTalkTopic() = default;
   // Reads the section: lines "text1" upward to the first gap (with "FontAdj%i"), then "Mood",
   // "BubbleSize", "FontColor", "Loop", "Chain" and "Randomize" (a fresh seed from the shared
   // generator). False for a section without "text1".
@@ -88,18 +90,19 @@ class CTalkTopic {
   // Line i becomes the line now at from[i].
   void Permute(const int* from);
 
-  char m_szName[kNameSize];
+  char m_szName[kNameSize] = {};
   CTalkItem m_aItems[kMaxItems];
   int m_nNumItems = 0;
-  int m_nCursor;
-  bool m_bLoop;
-  bool m_bChain;
-  int m_nMood;
-  int m_nSeed;
-  int m_nBubbleSize;
-  int m_nFontColor;
-  // For each line position, the line's number in the file (0-based), so a shuffle can be undone.
-  uint8_t m_aFileIndex[kMaxItems];
+  int m_nCursor = 0;
+  bool m_bLoop = false;
+  bool m_bChain = false;
+  int m_nMood = 0;
+  int m_nSeed = 0;
+  int m_nBubbleSize = 0;
+  int m_nFontColor = 0;
+  // For each line position in use, the line's number in the file (0-based), so a shuffle can be
+  // undone; a line's entry is set as it is added.
+  uint8_t m_aFileIndex[kMaxItems] = {};
 };
 
 // One talk file.
@@ -108,7 +111,7 @@ class CTalkGroup {
   static constexpr size_t kNameSize = 64;
   static constexpr int kMaxTopics = 120;
 
-  CTalkGroup() { Clear(); }
+  constexpr CTalkGroup() = default;
   // Reads the file (the language's meta part first) and takes up to 120 topics in the order their
   // sections first appear. False when the file cannot be read.
   bool Init(const char* name, const char* file);
@@ -129,7 +132,7 @@ class CTalkGroup {
   friend class CTalkMgr;
   bool TakeTopics(CFenInfo& info);
 
-  char m_szName[kNameSize];
+  char m_szName[kNameSize] = {};
   CTalkTopic m_aTopics[kMaxTopics];
   int m_nNumTopics = 0;
 };
@@ -140,7 +143,7 @@ class CTalkMgr {
   // Bytes of the largest snapshot block (10 groups of 120 topics).
   static constexpr size_t kMaxBlockSize = 4 + kMaxGroups * (64 + 4 + CTalkGroup::kMaxTopics * 24);
 
-  CTalkMgr() { Clear(); }
+  constexpr CTalkMgr() = default;
   ~CTalkMgr() { Term(); }
   CTalkMgr(const CTalkMgr&) = delete;
   CTalkMgr& operator=(const CTalkMgr&) = delete;
@@ -188,7 +191,8 @@ class CTalkMgr {
   int m_nNumGroups = 0;
 };
 
-extern CTalkMgr g_TalkMgr;
+// Constant-initialised: the 12 MB store is zero pages until a talk file is loaded.
+extern constinit CTalkMgr g_TalkMgr;
 
 // The talk files of the store, as the archive names them.
 namespace TalkFiles {

@@ -21,7 +21,7 @@ class ScriptedAlerts : public IAlertBackend {
   AlertRequest last;
 };
 
-class MessageBoxTest : public ::testing::Test {
+class PlatformMessageBoxTest : public ::testing::Test {
  protected:
   void SetUp() override { MessageBox_SetBackend(&alerts); }
   void TearDown() override { MessageBox_SetBackend(nullptr); }
@@ -29,7 +29,7 @@ class MessageBoxTest : public ::testing::Test {
 };
 }  // namespace
 
-TEST_F(MessageBoxTest, FlagsPickKindButtonsAndResult) {
+TEST_F(PlatformMessageBoxTest, FlagsPickKindButtonsAndResult) {
   struct Row {
     UINT flags;
     AlertKind kind;
@@ -59,7 +59,7 @@ TEST_F(MessageBoxTest, FlagsPickKindButtonsAndResult) {
   }
 }
 
-TEST_F(MessageBoxTest, TextOverLimitIsRefusedAndCaptionIsCut) {
+TEST_F(PlatformMessageBoxTest, TextOverLimitIsRefusedAndCaptionIsCut) {
   EXPECT_EQ(0, MessageBox(nullptr, std::string(256, 'x').c_str(), "c", MB_OK));
   EXPECT_EQ(0, alerts.shown);
 
@@ -69,7 +69,7 @@ TEST_F(MessageBoxTest, TextOverLimitIsRefusedAndCaptionIsCut) {
   EXPECT_EQ(255u, alerts.last.caption.size());
 }
 
-TEST_F(MessageBoxTest, CaptionIsTheMainMessageAndNullTextsAreEmpty) {
+TEST_F(PlatformMessageBoxTest, CaptionIsTheMainMessageAndNullTextsAreEmpty) {
   MessageBox(nullptr, "details", "Headline", MB_OK);
   EXPECT_EQ("Headline", alerts.last.caption);
   EXPECT_EQ("details", alerts.last.text);
@@ -78,7 +78,7 @@ TEST_F(MessageBoxTest, CaptionIsTheMainMessageAndNullTextsAreEmpty) {
   EXPECT_EQ("", alerts.last.text);
 }
 
-TEST_F(MessageBoxTest, AnAlertThatCouldNotBeShownAnswersZero) {
+TEST_F(PlatformMessageBoxTest, AnAlertThatCouldNotBeShownAnswersZero) {
   alerts.answer = 0;
   EXPECT_EQ(0, MessageBox(nullptr, "t", "c", MB_YESNO));
 }
