@@ -286,10 +286,14 @@ TEST_F(MultiClientTest, SocketJoinHeartbeatAndFrames) {
   Add64(join, 0x1122334455667788LL);
   Add64(join, -2);
   const std::string rawIn = game.Requests()[0].raw;
-  const std::string wantStart = Str(Frame(8207, 0, 7, join)) + Str(Frame(400, 3, 7, {'h', 'i'}));
-  ASSERT_GE(rawIn.size(), wantStart.size());
-  EXPECT_EQ(rawIn.substr(0, wantStart.size()), wantStart);
-  EXPECT_EQ(rawIn.substr(wantStart.size(), 8), Str(Frame(8206, 0, 7, {})));  // an 8-byte heartbeat
+  // The join goes first; the heartbeat runs on its own timer, so on a slow machine it may go out
+  // before or after the game's message.
+  const std::string joinFrame = Str(Frame(8207, 0, 7, join));
+  ASSERT_GE(rawIn.size(), joinFrame.size());
+  EXPECT_EQ(rawIn.substr(0, joinFrame.size()), joinFrame);
+  const std::string afterJoin = rawIn.substr(joinFrame.size());
+  EXPECT_NE(afterJoin.find(Str(Frame(400, 3, 7, {'h', 'i'}))), std::string::npos);
+  EXPECT_NE(afterJoin.find(Str(Frame(8206, 0, 7, {}))), std::string::npos);  // an 8-byte heartbeat
   EXPECT_EQ(CFenMultiClient::nSocketMessagesReceived - received0, 2);
 }
 
