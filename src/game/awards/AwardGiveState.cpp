@@ -70,8 +70,11 @@ bool CAwardGiveState::Init(DWORD id, int param, void* data, DWORD flags) {
   s_pRunning = this;
   LoadAwardImages();
   AwardGive_DrawDialogImage(s_nAwardID);
-  return AddSprite(kDialogSpriteID, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY, kDialogZ,
-                   "AwardGiveDialogLogic") != nullptr;
+  if (!AddSprite(kDialogSpriteID, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY, kDialogZ, "AwardGiveDialogLogic")) {
+    s_pRunning = nullptr;
+    return false;
+  }
+  return true;
 }
 
 void CAwardGiveState::Term() {

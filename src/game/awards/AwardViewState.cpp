@@ -48,7 +48,10 @@ bool CAwardViewState::Init(DWORD id, int param, void* data, DWORD flags) {
   s_pRunning = this;
   m_Cabinet.Start(g_dwGameTime);
   CSprite* dialog = AddSprite(kDialogSpriteID, s_xStart, s_yStart, kDialogZ, "AwardViewDialogLogic");
-  if (!dialog) return false;
+  if (!dialog) {
+    s_pRunning = nullptr;
+    return false;
+  }
   dialog->SetImage("AWARDVIEW_DIALOG", 1);
   dialog->SetDrawFlag(DRAWF_HIDDEN);
   m_dwDialog = dialog->GetBrand();

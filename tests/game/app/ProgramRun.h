@@ -10,12 +10,15 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-// Starts the program with the arguments in the folder; -1 when it cannot be started. The display
-// driver's own allocations at exit are not the program's, so the leak checker stays off.
+// Starts the program with the arguments in the folder, with the environment of the test changed by
+// the pairs given; -1 when it cannot be started. The display driver's own allocations at exit are
+// not the program's, so the leak checker stays off.
 inline pid_t ProgramRun_Start(const std::string& program, const std::vector<std::string>& args,
-                              const std::filesystem::path& folder) {
+                              const std::filesystem::path& folder,
+                              const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -26,6 +29,7 @@ inline pid_t ProgramRun_Start(const std::string& program, const std::vector<std:
   if (chdir(folder.c_str()) != 0) _exit(98);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
   execv(program.c_str(), argv.data());
   _exit(99);
 }
