@@ -35,6 +35,8 @@ class CAwardCeremony {
   // The dialog's opacity 0..255.
   int GetDialogAlpha(DWORD now) const;
   bool IsTrophyShown() const { return m_nTrophy != kTrophyGone; }
+  bool IsTrophyFlying() const { return m_nTrophy == kTrophyFlying; }
+  bool IsTrophyLanded() const { return m_nTrophy == kTrophyLanded; }
   // 2 before the pop, 1 after it, 4..12 while flying.
   int GetTrophyFrame() const { return m_nTrophyFrame; }
   int GetTrophyX() const { return m_nTrophyX; }

@@ -15,6 +15,7 @@
 #include "game/app/GameText.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
+#include "vex/Logic.h"
 #include "vex/Sprite.h"
 #include "vex/Visual.h"
 
@@ -23,6 +24,9 @@ constexpr DWORD kDialogSpriteID = 6801, kTrophySpriteID = 6802, kSparkleSpriteID
 constexpr int kDialogZ = 2000, kTrophyZ = 2001;
 constexpr int kNumSparkles = 20;
 constexpr DWORD kSparkleLifeMs = 400;
+// The dialog's logic state for each sub-state of the ceremony (none, fade in, pop, read, fade out).
+constexpr DWORD kDialogLogicStates[] = {0, 48001, 48002, 48003, 48004};
+constexpr DWORD kTrophyFollowing = 5, kTrophyFlying = 12058, kTrophyFading = 12050;
 
 void AwardSet(char* out, size_t room, int id) { std::snprintf(out, room, "AWARDGIVE_AWARD%02i", id); }
 
@@ -53,6 +57,7 @@ bool AwardGive_DrawDialogImage(int awardID) {
 }
 
 int CAwardGiveState::s_nAwardID = 0;
+CAwardGiveState* CAwardGiveState::s_pRunning = nullptr;
 
 bool CAwardGiveState::Do(int awardID) {
   if (g_StateMgr.ExistSaveState() || !g_AwardMgr.ExistAwardID(awardID)) return false;
@@ -62,27 +67,19 @@ bool CAwardGiveState::Do(int awardID) {
 
 bool CAwardGiveState::Init(DWORD id, int param, void* data, DWORD flags) {
   if (!CAwardOverlayState::Init(id, param, data, flags)) return false;
+  s_pRunning = this;
   LoadAwardImages();
   AwardGive_DrawDialogImage(s_nAwardID);
-  CSprite* dialog = AddSprite(kDialogSpriteID, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY, kDialogZ);
-  if (!dialog) return false;
-  dialog->SetImage("AWARDGIVE_DIALOG", 1);
-  dialog->SetDrawFlag(DRAWF_HIDDEN);
-  m_dwDialog = dialog->GetBrand();
-  char set[32];
-  AwardSet(set, sizeof set, s_nAwardID);
-  if (CSprite* trophy = AddSprite(kTrophySpriteID, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY - 6, kTrophyZ)) {
-    trophy->SetImage(set, 2);
-    trophy->SetDrawFlag(DRAWF_HIDDEN);
-    m_dwTrophy = trophy->GetBrand();
+  if (!AddSprite(kDialogSpriteID, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY, kDialogZ, "AwardGiveDialogLogic")) {
+    s_pRunning = nullptr;
+    return false;
   }
-  m_Ceremony.Start(g_dwGameTime, this);
   return true;
 }
 
 void CAwardGiveState::Term() {
+  if (s_pRunning == this) s_pRunning = nullptr;
   m_Sparkles.clear();
-  m_dwDialog = m_dwTrophy = 0;
   CAwardOverlayState::Term();
 }
 
@@ -109,22 +106,65 @@ void CAwardGiveState::AddSparkles(int count, int left, int top, int right, int b
   }
 }
 
-void CAwardGiveState::Step() {
+int CAwardGiveState::RunDialog(CDynamic* dynamic) {
+  auto* dialog = static_cast<CSprite*>(dynamic);
+  CLogic* logic = dialog->GetLogic();
   const DWORD now = g_dwGameTime;
-  m_Ceremony.Update(now);
-  SetOpacity(FindSprite(m_dwDialog), m_Ceremony.GetDialogAlpha(now));
-  if (CSprite* trophy = FindSprite(m_dwTrophy)) {
-    if (!m_Ceremony.IsTrophyShown()) {
-      trophy->Remove();
-      m_dwTrophy = 0;
-    } else {
-      trophy->SetImage(static_cast<DWORD>(m_Ceremony.GetTrophyFrame()));
-      trophy->SetX(m_Ceremony.GetTrophyX());
-      trophy->SetY(m_Ceremony.GetTrophyY());
-      SetOpacity(trophy, m_Ceremony.GetTrophyAlpha(now));
+  if (logic->GetState() == 0) {
+    dialog->SetImage("AWARDGIVE_DIALOG", 1);
+    dialog->SetDrawFlag(DRAWF_HIDDEN);
+    if (CSprite* trophy = AddSprite(kTrophySpriteID, dialog->GetX(), dialog->GetY() - 6, kTrophyZ,
+                                    "AwardGiveTrophyLogic")) {
+      trophy->GetLogic()->m_nData1 = int(dialog->GetBrand());
+      logic->m_nData1 = int(trophy->GetBrand());
     }
+    m_Ceremony.Start(now, this);
   }
+  m_Ceremony.Update(now);
+  logic->SetState(kDialogLogicStates[m_Ceremony.GetSubState()]);
+  SetOpacity(dialog, m_Ceremony.GetDialogAlpha(now));
+  return 1;
+}
+
+int CAwardGiveState::RunTrophy(CDynamic* dynamic) {
+  auto* trophy = static_cast<CSprite*>(dynamic);
+  CLogic* logic = trophy->GetLogic();
+  const bool dialogThere = FindSprite(DWORD(logic->m_nData1)) != nullptr;
+  if ((!dialogThere && !m_Ceremony.IsTrophyFlying()) || !m_Ceremony.IsTrophyShown()) {
+    trophy->Remove();
+    return 1;
+  }
+  if (logic->GetState() == 0) {
+    char set[32];
+    AwardSet(set, sizeof set, s_nAwardID);
+    trophy->SetImage(set, 2);
+    trophy->SetDrawFlag(DRAWF_HIDDEN);
+  }
+  logic->SetState(m_Ceremony.IsTrophyFlying() ? kTrophyFlying : m_Ceremony.IsTrophyLanded() ? kTrophyFading : kTrophyFollowing);
+  trophy->SetImage(static_cast<DWORD>(m_Ceremony.GetTrophyFrame()));
+  trophy->SetX(m_Ceremony.GetTrophyX());
+  trophy->SetY(m_Ceremony.GetTrophyY());
+  SetOpacity(trophy, m_Ceremony.GetTrophyAlpha(g_dwGameTime));
+  return 1;
+}
+
+int AwardGiveDialogLogic(CDynamic* dynamic) {
+  if (!dynamic) return 0;
+  if (CAwardGiveState* ceremony = CAwardGiveState::Running()) return ceremony->RunDialog(dynamic);
+  dynamic->Remove();
+  return 1;
+}
+
+int AwardGiveTrophyLogic(CDynamic* dynamic) {
+  if (!dynamic) return 0;
+  if (CAwardGiveState* ceremony = CAwardGiveState::Running()) return ceremony->RunTrophy(dynamic);
+  dynamic->Remove();
+  return 1;
+}
+
+void CAwardGiveState::Step() {
   // Each sparkle shows after its delay and runs its short life.
+  const DWORD now = g_dwGameTime;
   for (Sparkle& s : m_Sparkles) {
     CSprite* sparkle = FindSprite(s.brand);
     if (!sparkle || int32_t(now - s.showAt) < 0) continue;
@@ -158,22 +198,22 @@ bool CAwardGiveState::OnRestore() { return CBaseState::OnRestore() && AwardGive_
 
 void CAwardGiveState::OnAppear() {
   AddButton(kAwardContinueCommand, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY + 130, "GAME_BUTTONS_CONTINUE");
-  Sounds_PlaySound("GAME_AWARDGIVEAPPEAR");
+  Sounds_AwardGiveAppear();
 }
 
 void CAwardGiveState::OnPop() {
   const int x = CAwardCeremony::kDialogX, y = CAwardCeremony::kDialogY;
   AddSparkles(kNumSparkles, x - 40, y - 71, x + 40, y + 59, kDialogZ + 4);
-  Sounds_PlaySound("GAME_AWARDGIVEPOP");
+  Sounds_AwardGivePop();
 }
 
-void CAwardGiveState::OnExit() { Sounds_PlaySound("GAME_AWARDGIVEEXIT"); }
+void CAwardGiveState::OnExit() { Sounds_AwardGiveExit(); }
 
 void CAwardGiveState::OnLand() {
   g_AwardMgr.SetAwarded(s_nAwardID);
   g_TopBar.UpdateAwardCounter();
   g_TopBar.DoSplashAni(CAwardCeremony::kCounterX, CAwardCeremony::kCounterY, kTrophyZ + 1, "_YELLOW");
-  Sounds_PlaySound("GAME_AWARDGIVELAND");
+  Sounds_AwardGiveLand();
 }
 
 void CAwardGiveState::OnDone() {

@@ -14,8 +14,21 @@ inline constexpr int kAwardContinueCommand = 42032;
 // (or their defaults); false when either frame is missing.
 bool AwardGive_DrawDialogImage(int awardID);
 
+class CDynamic;
+
+// The ceremony's two behaviours, run by its secondary engine. The dialog's first call shows the
+// dialog picture, adds the trophy and starts the ceremony; every call then steps the ceremony and
+// fades the dialog (logic states 48001 fading in, 48002 popping, 48003 reading, 48004 fading
+// out). The trophy follows the dialog, pops, flies to the award counter and fades (logic states 5
+// following, 12058 flying, 12050 fading after landing); it leaves once the dialog is gone, except
+// in flight. Both remove their sprite when no ceremony runs.
+int AwardGiveDialogLogic(CDynamic* dynamic);
+int AwardGiveTrophyLogic(CDynamic* dynamic);
+
 class CAwardGiveState : public CAwardOverlayState, private IAwardCeremonyListener {
  public:
+  // The ceremony on screen, or null.
+  static CAwardGiveState* Running() { return s_pRunning; }
   // Opens the ceremony of the award; false while another screen is pushed or for an id the
   // award manager does not hold (the award then stays ready and is chosen again later).
   static bool Do(int awardID);
@@ -31,6 +44,8 @@ class CAwardGiveState : public CAwardOverlayState, private IAwardCeremonyListene
   bool OnScreenChange() override;
   bool OnRestore() override;
   const CAwardCeremony& GetCeremony() const { return m_Ceremony; }
+  int RunDialog(CDynamic* dialog);
+  int RunTrophy(CDynamic* trophy);
 
  protected:
   void Step() override;
@@ -45,8 +60,8 @@ class CAwardGiveState : public CAwardOverlayState, private IAwardCeremonyListene
   void AddSparkles(int count, int left, int top, int right, int bottom, int z);
 
   static int s_nAwardID;
+  static CAwardGiveState* s_pRunning;
   CAwardCeremony m_Ceremony;
-  DWORD m_dwDialog = 0, m_dwTrophy = 0;
   struct Sparkle {
     DWORD brand;
     DWORD showAt;

@@ -80,9 +80,9 @@ bool CAwardOverlayState::OnLButtonUp(WORD flags, int x, int y) {
   return true;
 }
 
-CSprite* CAwardOverlayState::AddSprite(DWORD id, int x, int y, int z) {
+CSprite* CAwardOverlayState::AddSprite(DWORD id, int x, int y, int z, const char* logic) {
   CDynamicMgr* objects = m_SecVex.GetDynamicMgr();
-  return objects ? objects->AddSprite(id, x, y, z, "DoNothing", 0) : nullptr;
+  return objects ? objects->AddSprite(id, x, y, z, logic, 0) : nullptr;
 }
 
 CSprite* CAwardOverlayState::FindSprite(DWORD brand) {

@@ -41,8 +41,8 @@ class CAwardOverlayState : public CBaseState {
   }
   // Whether the mouse still reaches the controls (false once closing).
   virtual bool TakesMouse() const { return true; }
-  // A sprite of the secondary engine running "DoNothing", or null.
-  CSprite* AddSprite(DWORD id, int x, int y, int z);
+  // A sprite of the secondary engine run by the registered behaviour, or null.
+  CSprite* AddSprite(DWORD id, int x, int y, int z, const char* logic = "DoNothing");
   CSprite* FindSprite(DWORD brand);
   // A sprite button of the overlay, owned by its control manager.
   bool AddButton(int command, int x, int y, const char* set);

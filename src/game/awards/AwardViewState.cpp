@@ -11,6 +11,7 @@
 #include "game/sound/Sounds.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
+#include "vex/Logic.h"
 #include "vex/Sprite.h"
 #include "vex/Visual.h"
 
@@ -20,10 +21,14 @@ constexpr int kDialogZ = 2000, kCellZ = 2001;
 constexpr int kButtonsDY = 232, kPageButtonDX = 230;
 // The dialog picture's size when its frame cannot be read.
 constexpr int kDialogW = 972, kDialogH = 560;
+// The dialog's logic state for each phase of the cabinet (fading in, shown, closing, fading out,
+// done).
+constexpr DWORD kDialogLogicStates[] = {12042, 12052, 12049, 12050, 11};
 }  // namespace
 
 int CAwardViewState::s_xStart = 512;
 int CAwardViewState::s_yStart = 300;
+CAwardViewState* CAwardViewState::s_pRunning = nullptr;
 
 bool CAwardViewState::Do(int x, int y) {
   if (g_StateMgr.ExistSaveState()) return false;
@@ -40,8 +45,13 @@ bool CAwardViewState::LoadFolder(DWORD id, int param, void* data, DWORD flags) {
 
 bool CAwardViewState::Init(DWORD id, int param, void* data, DWORD flags) {
   if (!CAwardOverlayState::Init(id, param, data, flags)) return false;
-  CSprite* dialog = AddSprite(kDialogSpriteID, s_xStart, s_yStart, kDialogZ);
-  if (!dialog) return false;
+  s_pRunning = this;
+  m_Cabinet.Start(g_dwGameTime);
+  CSprite* dialog = AddSprite(kDialogSpriteID, s_xStart, s_yStart, kDialogZ, "AwardViewDialogLogic");
+  if (!dialog) {
+    s_pRunning = nullptr;
+    return false;
+  }
   dialog->SetImage("AWARDVIEW_DIALOG", 1);
   dialog->SetDrawFlag(DRAWF_HIDDEN);
   m_dwDialog = dialog->GetBrand();
@@ -56,13 +66,13 @@ bool CAwardViewState::Init(DWORD id, int param, void* data, DWORD flags) {
   AddButton(kAwardViewCloseCommand, s_xStart, s_yStart + kButtonsDY, "AWARDVIEW_BUTTONS_CLOSE");
   AddButton(kAwardViewPreviousCommand, s_xStart - kPageButtonDX, s_yStart + kButtonsDY, "AWARDVIEW_BUTTONS_PREVIOUS");
   AddButton(kAwardViewNextCommand, s_xStart + kPageButtonDX, s_yStart + kButtonsDY, "AWARDVIEW_BUTTONS_NEXT");
-  m_Cabinet.Start(g_dwGameTime);
   ChangePage();
-  Sounds_PlaySound("GAME_BIGDIALOGAPPEAR");
+  Sounds_BigDialogAppear();
   return true;
 }
 
 void CAwardViewState::Term() {
+  if (s_pRunning == this) s_pRunning = nullptr;
   m_dwDialog = 0;
   for (DWORD& cell : m_dwCells) cell = 0;
   CAwardOverlayState::Term();
@@ -98,14 +108,34 @@ void CAwardViewState::Step() {
     g_Person.Update();
     g_Worker.Update();
   }
+}
+
+int CAwardViewState::RunDialog(CDynamic* dynamic) {
+  auto* dialog = static_cast<CSprite*>(dynamic);
+  CLogic* logic = dialog->GetLogic();
+  if (logic->GetState() == 0) {
+    dialog->SetX(s_xStart);
+    dialog->SetY(s_yStart);
+    dialog->SetImage("AWARDVIEW_DIALOG", 1);
+    dialog->SetDrawFlag(DRAWF_HIDDEN);
+  }
   const DWORD now = g_dwGameTime;
   if (m_Cabinet.Update(now)) PostCommand(kAwardOverlayDoneCommand);
+  logic->SetState(kDialogLogicStates[m_Cabinet.GetPhase()]);
   const int opacity = m_Cabinet.GetDialogAlpha(now);
-  SetOpacity(FindSprite(m_dwDialog), opacity);
+  SetOpacity(dialog, opacity);
   for (DWORD cell : m_dwCells) {
     CSprite* sprite = FindSprite(cell);
     if (sprite && sprite->GetImage()) SetOpacity(sprite, opacity);
   }
+  return 1;
+}
+
+int AwardViewDialogLogic(CDynamic* dynamic) {
+  if (!dynamic) return 0;
+  if (CAwardViewState* cabinet = CAwardViewState::Running()) return cabinet->RunDialog(dynamic);
+  dynamic->Remove();
+  return 1;
 }
 
 bool CAwardViewState::OnCommand(WORD notifyCode, DWORD commandId, LONG value) {

@@ -9,8 +9,18 @@ inline constexpr int kAwardViewCloseCommand = 53401;
 inline constexpr int kAwardViewPreviousCommand = 42038;
 inline constexpr int kAwardViewNextCommand = 42034;
 
+class CDynamic;
+
+// The cabinet's dialog behaviour: its first call places and hides the dialog; every call then
+// runs the cabinet's fades, shows the dialog and its cells at the fade's opacity and posts the
+// end once the fade-out is over (logic states 12042 fading in, 12052 shown, 12049 closing, 12050
+// fading out, 11 finished). It removes its sprite when no cabinet is open.
+int AwardViewDialogLogic(CDynamic* dynamic);
+
 class CAwardViewState : public CAwardOverlayState {
  public:
+  // The cabinet on screen, or null.
+  static CAwardViewState* Running() { return s_pRunning; }
   // Opens the cabinet with its dialog centred on (x, y); false while another screen is pushed.
   static bool Do(int x, int y);
 
@@ -25,6 +35,7 @@ class CAwardViewState : public CAwardOverlayState {
   bool OnScreenChange() override;
   bool OnRestore() override;
   const CAwardCabinet& GetCabinet() const { return m_Cabinet; }
+  int RunDialog(CDynamic* dialog);
 
  protected:
   void Step() override;
@@ -36,6 +47,7 @@ class CAwardViewState : public CAwardOverlayState {
   void ChangePage();
 
   static int s_xStart, s_yStart;
+  static CAwardViewState* s_pRunning;
   CAwardCabinet m_Cabinet;
   DWORD m_dwDialog = 0;
   DWORD m_dwCells[CAwardCabinet::kCellsPerPage] = {};

@@ -8,7 +8,7 @@
 #include "game/bar/Bar.h"
 #include "game/bar/BarMenuPurchase.h"
 #include "game/bar/BarReach.h"
-#include "game/sound/SoundsEngine.h"
+#include "game/sound/Sounds.h"
 #include "game/town/House.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
@@ -158,7 +158,7 @@ bool CBarMenuBuilding::OnCommand(int id) {
         house->SetWorkerLightning();
       else
         house->SetTechLightning();
-      Sounds_EnginePlay("GAME_HOUSE_LIGHTNING");
+      HouseSounds_Lightning();
       g_MapMgr.SetBarMenuForPlot(plot, true);
       g_Bar.OnDataChange();
       return true;

@@ -21,6 +21,15 @@ constexpr unsigned kSummaryLayout = 2072;
 
 int GoalMiniLogic(CDynamic*) { return 1; }
 
+int GoalMiniBarLogic(CDynamic* dynamic) {
+  if (!dynamic) return 0;
+  CVex* engine = dynamic->GetVex();
+  CDynamicMgr* objects = engine ? engine->GetDynamicMgr() : nullptr;
+  if (objects && objects->GetSpriteFromID(kGoalMiniSpriteId)) return 1;
+  dynamic->Remove();
+  return 0;
+}
+
 void GoalMini_RemoveSprites() {
   Utils_RemoveSpriteID(kGoalMiniSpriteId, false);
   Utils_RemoveSpriteID(kGoalMiniBarSpriteId, false);

@@ -19,3 +19,6 @@ void GoalMini_KickMarker();
 bool GoalMini_RenderText(const char* text, int size);
 // The marker's behaviour: nothing.
 int GoalMiniLogic(CDynamic*);
+// The companion's behaviour: 1 while its engine holds the marker; once the marker is gone the
+// companion removes itself and answers 0.
+int GoalMiniBarLogic(CDynamic* dynamic);

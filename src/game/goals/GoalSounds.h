@@ -1,8 +1,7 @@
-// The goals' own sound cue: a hidden goal is revealed.
+// The goals' own sound: a hidden goal is revealed (its cue, Sounds_GoalRevealed, stands in the
+// game's cue table).
 #pragma once
 
-#include "base/platform/WinTypes.h"
+#include "game/sound/Sounds.h"
 
 inline constexpr const char* kSoundGoalRevealed = "GAME_GOALREVEALED";
-
-BOOL Sounds_GoalRevealed();

@@ -2,6 +2,8 @@
 // drives it once that function is built; names still without one are skipped at registration.
 #include "game/screenkit/Logics.h"
 
+#include "game/awards/AwardGiveState.h"
+#include "game/awards/AwardViewState.h"
 #include "game/bar/BarLogics.h"
 #include "game/bar/BarTab.h"
 #include "game/bar/TopLogics.h"
@@ -162,7 +164,7 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"TitlePlotLandscapeGlowLogic", TitlePlotLandscapeGlowLogic},
     {"TitleHousePowerLogic", TitleHousePowerLogic},
     {"GoalMiniLogic", GoalMiniLogic},
-    {"GoalMiniBarLogic", nullptr},
+    {"GoalMiniBarLogic", GoalMiniBarLogic},
     {"MailDialogLogic", MailDialogLogic},
     {"TopBarDeadlineMeterLogic", TopBarDeadlineMeterLogic},
     {"TopBarDeadlineBarLogic", TopBarDeadlineBarLogic},
@@ -185,14 +187,14 @@ constexpr SLogicEntry kLogics[kNumLogics] = {
     {"TravelSpotFlagLogic", TravelSpotFlagLogic},
     {"TravelSpotNameLogic", TravelSpotNameLogic},
     {"TravelPathLogic", TravelPathLogic},
-    {"AwardGiveDialogLogic", nullptr},
-    {"AwardGiveTrophyLogic", nullptr},
+    {"AwardGiveDialogLogic", AwardGiveDialogLogic},
+    {"AwardGiveTrophyLogic", AwardGiveTrophyLogic},
     {"CampaignDialogLogic", CampaignDialogLogic},
     {"CampaignColumnLogic", CampaignColumnLogic},
     {"CampaignColumnCoverLogic", CampaignColumnCoverLogic},
     {"CampaignGlowLogic", CampaignGlowLogic},
     {"CampaignCompleteLogic", CampaignCompleteLogic},
-    {"AwardViewDialogLogic", nullptr},
+    {"AwardViewDialogLogic", AwardViewDialogLogic},
 };
 
 }  // namespace

@@ -118,7 +118,7 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(Sounds_SignDock, "GAME_SIGNDOCK")                                      \
   X(Sounds_LevelPass, "GAME_LEVELPASS")                                    \
   X(Sounds_LevelFail, "GAME_LEVELFAIL")                                    \
-  X(Sounds_SignStarBurstLaunch, "GAME_SIGNSTARBURSTLAUNCH")                \
+  X(Sounds_SignStarBurstLaunch, "GAME_STARBURSTLAUNCH")                    \
   X(Sounds_StarRated, "GAME_STARRATED")                                    \
   X(Sounds_TravelSpotAppear, "TRAVEL_SPOTAPPEAR")                         \
   X(Sounds_TravelPathBegin, "TRAVEL_PATHBEGIN")                           \
@@ -137,7 +137,15 @@ constexpr const char* kSoundDialogPopup = "GAME_DIALOGPOPUP";
   X(Sounds_PopupTipSignSlideIn, "GAME_POPUPTIPSIGNSLIDEIN")                \
   X(Sounds_PopupTipSignSlideStop, "GAME_POPUPTIPSIGNSLIDESTOP")            \
   X(Sounds_PopupTipSignFadeOut, "GAME_POPUPTIPSIGNFADEOUT")                \
-  X(Sounds_BigDialogAppear, "GAME_BIGDIALOGAPPEAR")
+  X(Sounds_BigDialogAppear, "GAME_BIGDIALOGAPPEAR")                        \
+  X(Sounds_GoalRevealed, "GAME_GOALREVEALED")                              \
+  X(Sounds_AwardGiveAppear, "GAME_AWARDGIVEAPPEAR")                        \
+  X(Sounds_AwardGivePop, "GAME_AWARDGIVEPOP")                              \
+  X(Sounds_AwardGiveLand, "GAME_AWARDGIVELAND")                            \
+  X(Sounds_AwardGiveExit, "GAME_AWARDGIVEEXIT")                            \
+  X(HouseSounds_Donate, "GAME_HOUSE_DONATE")                               \
+  X(HouseSounds_UnDonate, "GAME_HOUSE_UNDONATE")                           \
+  X(HouseSounds_Lightning, "GAME_HOUSE_LIGHTNING")
 
 // Panned cues: once at the master volume with a fixed pan (-100 left .. 100 right).
 #define ARDV_SOUND_PANNED_CUES(X)                       \

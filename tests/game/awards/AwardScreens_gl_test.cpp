@@ -31,6 +31,7 @@
 #include "vex/DynamicMgr.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
+#include "vex/Logic.h"
 #include "vex/PageMgr.h"
 #include "vex/Sprite.h"
 #include "vex/Vex.h"
@@ -152,6 +153,15 @@ TEST_F(AwardScreensGl, TheCeremonyGivesTheAwardAtLandingAndPopsOnce) {
   Step(2500);
   auto* state = static_cast<CAwardGiveState*>(g_StateMgr.GetCurState());
   EXPECT_EQ(CAwardCeremony::kRead, state->GetCeremony().GetSubState());
+  // The dialog's behaviour runs the ceremony and shows where it stands; the trophy has its own.
+  CDynamicMgr* sprites = state->GetSecVex().GetDynamicMgr();
+  CSprite* dialog = sprites->GetSpriteFromID(6801, "AwardGiveDialogLogic");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(48003u, dialog->GetLogic()->GetState());
+  CSprite* trophy = sprites->GetSpriteFromID(6802, "AwardGiveTrophyLogic");
+  ASSERT_NE(trophy, nullptr);
+  EXPECT_EQ(5u, trophy->GetLogic()->GetState());
+  EXPECT_EQ(trophy->GetImage(), g_Vex.GetImageMgr()->GetImage("AWARDGIVE_AWARD05", 1));
   Step(500);  // the sparkles have gone
   CompareGolden("award_ceremony_reading", Snapshot(state));
 
@@ -177,11 +187,15 @@ TEST_F(AwardScreensGl, TheCabinetClosesOnlyOnceShown) {
   g_AwardMgr.SetAwarded(17);
   ASSERT_TRUE(CAwardViewState::Do(512, 323));
   auto* state = static_cast<CAwardViewState*>(g_StateMgr.GetCurState());
+  CSprite* dialog = state->GetSecVex().GetDynamicMgr()->GetSpriteFromID(7001, "AwardViewDialogLogic");
+  ASSERT_NE(dialog, nullptr);
   g_AwardMgr.SetAwarded(22);  // given now: shown as given the next time the cabinet opens
   state->OnKeyDown(27, 0);  // Escape during the fade-in is ignored
   Step(300);
   EXPECT_FALSE(state->GetCabinet().IsClosing());
+  EXPECT_EQ(12042u, dialog->GetLogic()->GetState());
   Step(3000);  // the buttons' own fade-in has ended too
+  EXPECT_EQ(12052u, dialog->GetLogic()->GetState());
   CompareGolden("award_cabinet_page1", Snapshot(state));
   state->OnCommand(0, kAwardViewNextCommand, 0);
   state->OnCommand(0, kAwardViewNextCommand, 0);
@@ -194,6 +208,16 @@ TEST_F(AwardScreensGl, TheCabinetClosesOnlyOnceShown) {
   Step(30);
   EXPECT_EQ(kPlayStateID, g_StateMgr.GetCurStateID());
   EXPECT_EQ(1, Count(kAwardOverlayDoneCommand));
+}
+
+// A sprite left with one of the overlays' behaviours when no overlay is up removes itself.
+TEST_F(AwardScreensGl, TheOverlayBehavioursLeaveWithoutTheirScreen) {
+  for (const char* logic : {"AwardGiveDialogLogic", "AwardGiveTrophyLogic", "AwardViewDialogLogic"}) {
+    SCOPED_TRACE(logic);
+    ASSERT_NE(g_Vex.GetDynamicMgr()->AddSprite(6900, 10, 10, 100, logic, 0), nullptr);
+    g_Vex.UpdateObjects(0);
+    EXPECT_EQ(g_Vex.GetDynamicMgr()->GetSpriteFromID(6900), nullptr);
+  }
 }
 
 // Under the cabinet the advisor and the worker go on talking; under the ceremony the whole play

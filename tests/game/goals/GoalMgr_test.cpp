@@ -24,6 +24,8 @@
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
+#include "vex/DynamicMgr.h"
+#include "vex/Sprite.h"
 #include "vex/Vex.h"
 
 extern CVex g_Vex;
@@ -284,6 +286,20 @@ TEST_F(GoalMiniTest, TheMarkerSpriteLivesWithTheManager) {
   g_GoalMgr.Term();
   g_Vex.UpdateObjects(0);
   EXPECT_FALSE(Utils_ExistSpriteID(kGoalMiniSpriteId));
+}
+
+// A companion run by "GoalMiniBarLogic" lives as long as the marker and then leaves by itself.
+TEST_F(GoalMiniTest, TheCompanionLeavesWithTheMarker) {
+  ASSERT_TRUE(g_GoalMgr.Init());
+  CSprite* companion = g_Vex.GetDynamicMgr()->AddSprite(kGoalMiniBarSpriteId, 0, 0, 1950, "GoalMiniBarLogic", 0);
+  ASSERT_NE(companion, nullptr);
+  for (int frame = 0; frame < 3; ++frame) g_Vex.UpdateObjects(0);
+  EXPECT_TRUE(Utils_ExistSpriteID(kGoalMiniBarSpriteId));
+  Utils_RemoveSpriteID(kGoalMiniSpriteId, false);
+  g_Vex.UpdateObjects(0);  // the marker goes
+  g_Vex.UpdateObjects(0);  // and the companion notices
+  EXPECT_FALSE(Utils_ExistSpriteID(kGoalMiniSpriteId));
+  EXPECT_FALSE(Utils_ExistSpriteID(kGoalMiniBarSpriteId));
 }
 
 TEST_F(GoalTest, EditorOperations) {

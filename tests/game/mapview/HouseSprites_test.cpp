@@ -139,14 +139,25 @@ TEST_F(HouseSprites, TheRegistryKeepsItsOrderAndRegistersWhatIsBuilt) {
   EXPECT_EQ(names.size(), size_t(kNumLogics));
   EXPECT_STREQ(table[0].name, "AniCycle");
   EXPECT_STREQ(table[72].name, "HouseBlackoutLogic");
+  EXPECT_STREQ(table[121].name, "GoalMiniLogic");
+  EXPECT_STREQ(table[122].name, "GoalMiniBarLogic");
+  EXPECT_STREQ(table[145].name, "AwardGiveDialogLogic");
+  EXPECT_STREQ(table[146].name, "AwardGiveTrophyLogic");
   EXPECT_STREQ(table[152].name, "AwardViewDialogLogic");
-  for (const char* name :
-       {"HouseBlackoutLogic", "RadiusCircleLogic", "DoNothing", "BarTabHeaderLogic", "BarMenuJobMeterLogic",
-        "HouseJobLogic", "HouseJobBarLogic", "HouseStateLogic", "HouseUpgradeLogic", "HouseSaverLogic",
-        "HouseWorkersLogic", "HousePriceLogic", "HouseAddValueToEarningsLogic", "HousePrimeLogic",
-        "HouseInspectedLogic", "HousePermitLogic", "HouseDonateLogic", "HouseAppealLogic", "HouseAppealRingLogic",
-        "HouseLightningLogic", "HouseConstructLogic", "HouseRestoreLogic", "HouseLandscapeLogic", "HousePaintLogic", "HousePowerLogic"})
-    EXPECT_NE(g_Vex.GetLogicMgr()->GetLogic(name), nullptr) << name;
+  // Every row has its function (the logo screen's three rows come with that screen), and each
+  // is registered under its name with that very function.
+  CLogicMgr* registry = g_Vex.GetLogicMgr();
+  for (int i = 0; i < kNumLogics; ++i) {
+    const std::string name = table[i].name;
+    if (!table[i].function) {
+      EXPECT_EQ(name.rfind("Logo", 0), 0u) << name << " has no function";
+      EXPECT_EQ(registry->GetLogic(name.c_str()), nullptr) << name;
+      continue;
+    }
+    const CLogic* logic = registry->GetLogic(name.c_str());
+    ASSERT_NE(logic, nullptr) << name;
+    EXPECT_EQ(logic->GetFunction(), table[i].function) << name;
+  }
   // Each overlay row names a behaviour of the registry.
   for (int row = 0; row < CHouseSprites::kNumRows; ++row)
     EXPECT_TRUE(names.count(CHouseSprites::RowInfo(row).logic)) << row;

@@ -1,0 +1,63 @@
+// A player's hands for tests that run the game in their own process: mouse and key events pushed
+// into SDL's queue for the game window, as the window system would deliver them, so they go the
+// whole way through the window's translation, the game manager and the current screen.
+#pragma once
+
+#include <SDL.h>
+
+class InputDriver {
+ public:
+  explicit InputDriver(SDL_Window* window) : m_window(window ? SDL_GetWindowID(window) : 0) {}
+
+  // The pointer moves to (x, y) in game coordinates.
+  bool Move(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = m_window;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = x - m_x;
+    e.motion.yrel = y - m_y;
+    m_x = x;
+    m_y = y;
+    return SDL_PushEvent(&e) == 1;
+  }
+  // The left button goes down or up where the pointer is.
+  bool Button(bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = m_window;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = m_x;
+    e.button.y = m_y;
+    return SDL_PushEvent(&e) == 1;
+  }
+  // A left click at (x, y): there, down, up.
+  bool Click(int x, int y) { return Move(x, y) && Button(true) && Button(false); }
+  // A key pressed and released.
+  bool Key(SDL_Keycode sym, SDL_Scancode scan) { return KeyEvent(SDL_KEYDOWN, sym, scan) && KeyEvent(SDL_KEYUP, sym, scan); }
+  // Text typed, as the keyboard's text input reports it.
+  bool Type(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = m_window;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    return SDL_PushEvent(&e) == 1;
+  }
+
+ private:
+  bool KeyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scan) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = m_window;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scan;
+    return SDL_PushEvent(&e) == 1;
+  }
+
+  Uint32 m_window;
+  int m_x = 0, m_y = 0;
+};
