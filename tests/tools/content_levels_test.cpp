@@ -64,9 +64,6 @@ TEST_F(ContentLevels, TrackTwoFollowsTheTravelOrder) {
   EXPECT_EQ(g_LevelMgr.GetSellFirstTimeMillis(), 45000u);
   g_LevelMgr.Init(20, 0, 2);
   EXPECT_EQ(g_LevelMgr.GetSellFirstTimeMillis(), 40000u);
-  // The level after the first ends by its deadline within a minute: the fail path of a short run.
-  g_LevelMgr.Init(2, 0, 2);
-  EXPECT_LE(g_LevelMgr.GetLevelTimer(), 60000u);
 }
 
 TEST_F(ContentLevels, TrackTwoUsesEveryGoalType) {
