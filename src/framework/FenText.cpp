@@ -229,6 +229,10 @@ bool CFenText::Draw(CxImage* image, DDrawPort* port, CDirectSurf* surf, const ch
                     int& right, int& bottom, const char* fontName, int charWidth, int charHeight, DWORD colour,
                     BYTE opacity, int shadowDx, int shadowDy, DWORD shadowColour, BYTE shadowOpacity,
                     int lineSpacing, unsigned flags, int charSpacing) {
+  // A draw that fails reports no lines, so a caller laying out by the last draw's line count never
+  // reads an earlier text's.
+  m_nLastNumLinesDrawn = 0;
+  m_bLastDrawExceededMaxX = false;
   if (!text || (charWidth == 0 && charHeight == 0)) return false;
   int L = left, T = top, R = right, B = bottom;
   const bool wantRect = (flags & FENTEXT_RETURN_RECT) != 0;

@@ -65,6 +65,9 @@ inline void GameEngine_LoadPrimaryFont() {
 }
 
 inline void GameEngine_UnloadFonts() {
+  // Term unloads only a started text system, and the fonts above are loaded without one: start it
+  // empty first, so no font outlives the test (a later suite's text would wrap with it).
+  if (!g_FenText.IsInitialized()) g_FenText.Init(nullptr, nullptr, nullptr, false);
   g_FenText.Term();
   CFenFont::TermFreeTypeLibrary();
 }
