@@ -1,6 +1,7 @@
 // The globe screen: which script the guide runs, the twelve scripts, the award with its sparkles,
 // the buttons, the unlock command and the developer keys.
 #include "game/frontend/GlobeState.h"
+#include "game/frontend/TravelState.h"
 
 #include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
@@ -505,24 +506,8 @@ bool CGlobeState::OnKeyDown(int, LONG key) {
     return true;
   }
   if (!g_bDevMode) return false;
+  if (Frontend_CareerDevKey(key, s_FenGui, kGlobeStateId)) return true;
   switch (key) {
-    case 84:
-      if (macIsKeyDown(16) && macIsKeyDown(17) && !g_TalkTestMgr.IsActive()) {
-        g_TalkTestMgr.Init(&s_FenGui, 6, 512, 385);
-        g_TalkTestMgr.SetFirstTalkBubble();
-        return true;
-      }
-      for (int level = 1; level <= 34; ++level) g_User.SetLevelStatusIfBetter(g_nTrack, level, 2);
-      Title_PostCommand(42023, LONG(kGlobeStateId));
-      return true;
-    case 82:
-      g_User.ResetForNewCareer();
-      Title_PostCommand(42023, LONG(kGlobeStateId));
-      return true;
-    case 80:
-      g_User.ForceAllLevelsPerfect(g_nTrack);
-      Title_PostCommand(42023, LONG(kGlobeStateId));
-      return true;
     case 71:
       g_GlobeMgr.FadeInCityGift(s_nGiftKeyCity++, 0);
       return true;

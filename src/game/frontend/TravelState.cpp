@@ -331,30 +331,40 @@ bool CTravelState::OnMouseMove(WORD flags, int x, int y) {
   return true;
 }
 
+// The developer keys the travel map and the globe share: Shift-Control-T opens the talk preview
+// (T alone unlocks every level), R starts the career again, P makes every level perfect; the last
+// three reopen the screen to show it.
+bool Frontend_CareerDevKey(LONG key, CFenGuiMgr& gui, DWORD stateId) {
+  switch (key) {
+    case 84:
+      if (macIsKeyDown(16) && macIsKeyDown(17) && !g_TalkTestMgr.IsActive()) {
+        g_TalkTestMgr.Init(&gui, 6, 512, 385);
+        g_TalkTestMgr.SetFirstTalkBubble();
+        return true;
+      }
+      for (int level = 1; level <= 34; ++level) g_User.SetLevelStatusIfBetter(g_nTrack, level, 2);
+      break;
+    case 82:
+      g_User.ResetForNewCareer();
+      break;
+    case 80:
+      g_User.ForceAllLevelsPerfect(g_nTrack);
+      break;
+    default:
+      return false;
+  }
+  Title_PostCommand(42023, LONG(stateId));
+  return true;
+}
+
 bool CTravelState::OnKeyDown(int, LONG key) {
   if (key == 27) {
     Title_PostCommand(kMenuCommand, 0);
     return true;
   }
   if (!g_bDevMode) return false;
+  if (Frontend_CareerDevKey(key, s_FenGui, kTravelStateId)) return true;
   switch (key) {
-    case 84:
-      if (macIsKeyDown(16) && macIsKeyDown(17) && !g_TalkTestMgr.IsActive()) {
-        g_TalkTestMgr.Init(&s_FenGui, 6, 512, 385);
-        g_TalkTestMgr.SetFirstTalkBubble();
-        return true;
-      }
-      for (int level = 1; level <= 34; ++level) g_User.SetLevelStatusIfBetter(g_nTrack, level, 2);
-      Title_PostCommand(42023, LONG(kTravelStateId));
-      return true;
-    case 82:
-      g_User.ResetForNewCareer();
-      Title_PostCommand(42023, LONG(kTravelStateId));
-      return true;
-    case 80:
-      g_User.ForceAllLevelsPerfect(g_nTrack);
-      Title_PostCommand(42023, LONG(kTravelStateId));
-      return true;
     case 28:
     case 29:
     case 30:

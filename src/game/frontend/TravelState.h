@@ -68,3 +68,7 @@ class CTravelState : public CBaseState {
   DWORD m_dwStepTime;
   bool m_bReminderOn;
 };
+
+// The developer keys the travel map and the globe share (only in developer mode); true when `key`
+// was one of them. `stateId` is the screen reopened to show the change.
+bool Frontend_CareerDevKey(LONG key, CFenGuiMgr& gui, DWORD stateId);

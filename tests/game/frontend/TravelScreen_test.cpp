@@ -5,6 +5,7 @@
 
 #include "framework/FenGuiCtrl.h"
 #include "framework/FenGuiMgr.h"
+#include "game/app/DevMode.h"
 #include "game/frontend/TravelMgr.h"
 #include "game/play/Person.h"
 #include "game/talk/TalkMgr.h"
@@ -156,5 +157,39 @@ TEST_F(TravelScreenTest, ComesUpWithoutItsPicturesOrTalkFile) {
     EXPECT_EQ(Posted().back().first, 40005u);
     TearDown();
     SetUp();
+  }
+}
+
+// The developer keys both career screens share: each changes the profile's career and reopens the
+// screen it was pressed on; other keys are not theirs.
+TEST_F(TravelScreenTest, DeveloperKeysChangeTheCareerAndReopenTheirScreen) {
+  struct DevModeOn {
+    DevModeOn() { g_bDevMode = true; }
+    ~DevModeOn() { g_bDevMode = false; }
+  } devMode;
+  for (const bool globe : {false, true}) {
+    SCOPED_TRACE(globe ? "globe" : "travel map");
+    if (globe) {
+      ASSERT_NO_FATAL_FAILURE(StartGlobe(4));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(Start(4));
+    }
+    CBaseState* screen = globe ? static_cast<CBaseState*>(Globe()) : static_cast<CBaseState*>(Travel());
+    const LONG id = globe ? 46 : 50;
+    struct Case {
+      LONG key;
+      int wantLevel20Status;  // after the key
+    } cases[] = {{84, 2}, {80, 3}, {82, 0}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.key);
+      Posted().clear();
+      EXPECT_TRUE(screen->OnKeyDown(0, c.key));
+      ASSERT_FALSE(Posted().empty());
+      EXPECT_EQ(Posted().back(), (std::pair<DWORD, LONG>{42023u, id}));
+      EXPECT_EQ(g_User.GetLevelStatus(g_nTrack, 20), c.wantLevel20Status);
+    }
+    Posted().clear();
+    EXPECT_FALSE(screen->OnKeyDown(0, 65));
+    EXPECT_TRUE(Posted().empty());
   }
 }
