@@ -1,6 +1,9 @@
 // The travel map screen on the headless engine with the sample content: the guide's script for a
 // new career and for a new country, its timing, the reminder, Menu, Play, Escape and clicks, and
 // the screen coming up without its pictures or its talk file.
+#include <utility>
+#include <vector>
+
 #include "BetweenLevelsFixture.h"
 
 #include "framework/FenGuiCtrl.h"
@@ -162,34 +165,35 @@ TEST_F(TravelScreenTest, ComesUpWithoutItsPicturesOrTalkFile) {
 
 // The developer keys both career screens share: each changes the profile's career and reopens the
 // screen it was pressed on; other keys are not theirs.
-TEST_F(TravelScreenTest, DeveloperKeysChangeTheCareerAndReopenTheirScreen) {
+static void CheckDeveloperKeys(CBaseState* screen, LONG id, std::vector<std::pair<DWORD, LONG>>& posted) {
   struct DevModeOn {
     DevModeOn() { g_bDevMode = true; }
     ~DevModeOn() { g_bDevMode = false; }
   } devMode;
-  for (const bool globe : {false, true}) {
-    SCOPED_TRACE(globe ? "globe" : "travel map");
-    if (globe) {
-      ASSERT_NO_FATAL_FAILURE(StartGlobe(4));
-    } else {
-      ASSERT_NO_FATAL_FAILURE(Start(4));
-    }
-    CBaseState* screen = globe ? static_cast<CBaseState*>(Globe()) : static_cast<CBaseState*>(Travel());
-    const LONG id = globe ? 46 : 50;
-    struct Case {
-      LONG key;
-      int wantLevel20Status;  // after the key
-    } cases[] = {{84, 2}, {80, 3}, {82, 0}};
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.key);
-      Posted().clear();
-      EXPECT_TRUE(screen->OnKeyDown(0, c.key));
-      ASSERT_FALSE(Posted().empty());
-      EXPECT_EQ(Posted().back(), (std::pair<DWORD, LONG>{42023u, id}));
-      EXPECT_EQ(g_User.GetLevelStatus(g_nTrack, 20), c.wantLevel20Status);
-    }
-    Posted().clear();
-    EXPECT_FALSE(screen->OnKeyDown(0, 65));
-    EXPECT_TRUE(Posted().empty());
+  ASSERT_NE(screen, nullptr);
+  const struct {
+    LONG key;
+    int wantLevel20Status;  // after the key
+  } cases[] = {{84, 2}, {80, 3}, {82, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    posted.clear();
+    EXPECT_TRUE(screen->OnKeyDown(0, c.key));
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.back(), (std::pair<DWORD, LONG>{42023u, id}));
+    EXPECT_EQ(g_User.GetLevelStatus(g_nTrack, 20), c.wantLevel20Status);
   }
+  posted.clear();
+  EXPECT_FALSE(screen->OnKeyDown(0, 65));
+  EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(TravelScreenTest, DeveloperKeysChangeTheCareerAndReopenTheTravelMap) {
+  ASSERT_NO_FATAL_FAILURE(Start(4));
+  CheckDeveloperKeys(Travel(), 50, Posted());
+}
+
+TEST_F(TravelScreenTest, DeveloperKeysChangeTheCareerAndReopenTheGlobe) {
+  ASSERT_NO_FATAL_FAILURE(StartGlobe(4));
+  CheckDeveloperKeys(Globe(), 46, Posted());
 }
