@@ -560,62 +560,47 @@ int GlobeCityNameIntroLogic(CDynamic* dynamic) {
   return 1;
 }
 
-int GlobeGiftLogic(CDynamic* dynamic) {
-  CSprite* s = static_cast<CSprite*>(dynamic);
-  CLogic* l = s->GetLogic();
+// The gift's and the award's way in: hidden, then a 750 ms fade with the picture's cue at its
+// start, then resting in kStateStay. True when the state was one of these.
+static bool StepFadeIn(CSprite* s, CLogic* l, BOOL (*cue)()) {
   switch (l->GetState()) {
     case 0:
       s->SetDrawFlag(DRAWF_HIDDEN);
       l->SetState(kStateFadeStart);
-      break;
+      return true;
     case kStateFadeStart:
       Window(l, 0, 750);
       Started(l) = 0;
       l->SetState(kStateFading);
-      break;
+      return true;
     case kStateFading:
-      if (!Time_Reached(Now(), l->m_dwTime1)) break;
+      if (!Time_Reached(Now(), l->m_dwTime1)) return true;
       if (!Started(l)) {
         Started(l) = 1;
-        Sounds_GlobeGiftAppear();
+        cue();
       }
       Fade(s, l, 255, 0);
       if (Time_Reached(Now(), l->m_dwTime2)) {
         s->ClearDrawFlag(DRAWF_ALPHA);
         l->SetState(kStateStay);
       }
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+int GlobeGiftLogic(CDynamic* dynamic) {
+  CSprite* s = static_cast<CSprite*>(dynamic);
+  StepFadeIn(s, s->GetLogic(), Sounds_GlobeGiftAppear);
   return 1;
 }
 
 int GlobeAwardLogic(CDynamic* dynamic) {
   CSprite* s = static_cast<CSprite*>(dynamic);
   CLogic* l = s->GetLogic();
+  if (StepFadeIn(s, l, Sounds_GlobeAwardAppear)) return 1;
   switch (l->GetState()) {
-    case 0:
-      s->SetDrawFlag(DRAWF_HIDDEN);
-      l->SetState(kStateFadeStart);
-      break;
-    case kStateFadeStart:
-      Window(l, 0, 750);
-      Started(l) = 0;
-      l->SetState(kStateFading);
-      break;
-    case kStateFading:
-      if (!Time_Reached(Now(), l->m_dwTime1)) break;
-      if (!Started(l)) {
-        Started(l) = 1;
-        Sounds_GlobeAwardAppear();
-      }
-      Fade(s, l, 255, 0);
-      if (Time_Reached(Now(), l->m_dwTime2)) {
-        s->ClearDrawFlag(DRAWF_ALPHA);
-        l->SetState(kStateStay);
-      }
-      break;
     case kStateStay:
       l->m_dwTime3 = 10000;
       l->SetState(kStateIdle);
