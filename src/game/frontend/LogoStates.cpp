@@ -38,6 +38,7 @@ constexpr int kBarLeft = 330, kBarTop = 708, kBarRight = 694, kBarBottom = 721;
 constexpr int kBarWidth = kBarRight - kBarLeft;
 
 int s_nItemCount = 0;
+int s_nLastRunItems = 0;     // items the last loading screen saw before it ended
 int s_nPercent = 0;
 int s_nLastPercent = 0;      // the percentage at the first report of a run
 DWORD s_dwLastBarDraw = 0;   // clock time of the last bar drawing
@@ -80,6 +81,7 @@ int FrameOf(const CSprite* s) { return s->GetImage() ? s->GetImageIndex() : -1; 
 // ---- Loading screen ----
 
 int CLoadingState::GetItemCount() { return s_nItemCount; }
+int CLoadingState::GetLastRunItems() { return s_nLastRunItems; }
 int CLoadingState::GetPercent() { return s_nPercent; }
 
 void CLoadingState::Clear() {
@@ -114,6 +116,8 @@ void CLoadingState::Term() {
     window->RemoveMessage(WM_KEYDOWN);
   }
   if (g_Vex.IsValid() && g_Vex.IsWindowed()) ShowBusyCursor(false);
+  // Kept before the base's Term, which clears the count.
+  s_nLastRunItems = s_nItemCount;
   CBaseState::Term();
   if (g_Vex.IsValid()) g_Vex.SetLoadProgressFunc(nullptr);
   Clear();

@@ -38,6 +38,8 @@ class CLoadingState : public CBaseState {
   static void LoadProgress(CVex* vex);
 
   static int GetItemCount();
+  // The items reported while the last loading screen was up, kept once it has ended.
+  static int GetLastRunItems();
   static int GetPercent();
   // The bar's right edge for a percentage (exclusive).
   static int BarRight(int percent);
