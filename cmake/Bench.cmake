@@ -14,3 +14,5 @@ target_compile_definitions(bench_PlayFrame PRIVATE ARDV_BINARY_DIR="${CMAKE_BINA
 add_dependencies(bench_PlayFrame content)
 target_compile_definitions(bench_hints PRIVATE ARDV_BINARY_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(bench_hints content)
+# The front-end benchmark loads the global pictures from the archive the build packs.
+add_dependencies(bench_frontend content)
