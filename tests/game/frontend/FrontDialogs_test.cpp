@@ -27,6 +27,8 @@
 #include "game/frontend/UserNameState.h"
 #include "game/GameEngine.h"
 #include "game/play/PlayState.h"
+#include "game/screenkit/Logics.h"
+#include "game/talk/SignMgr.h"
 #include "vex/VexSoundMgr.h"
 
 namespace {
@@ -547,6 +549,46 @@ TEST_F(LevelChooserTest, TheSeventhUnlockOpensEveryLevelOfTheTrack) {
   Cmd(53401);
   RunUntilClosed();
   EXPECT_FALSE(g_StateMgr.ExistSaveState());
+}
+
+// Over the play screen with the fail board up, a choice waits for the board: the chooser closes,
+// the board leaves, and only then does the play screen hear of the chosen level.
+TEST_F(LevelChooserTest, AChoiceOverTheFailBoardWaitsForTheBoardToLeave) {
+  AddLogics(&g_Vex);
+  CImageMgr* images = g_Vex.GetImageMgr();
+  for (int f = 0; f <= 1; ++f) ASSERT_NE(images->AddImage(560, 470, "GAME_SIGNS_MAYORMESSAGE", f, 0), nullptr);
+  // A board without its buttons would move the level on by itself.
+  for (const char* set : {"GAME_BUTTONS_CONTINUE", "GAME_BUTTONS_CONTINUEBIG", "GAME_BUTTONS_REPLAY",
+                          "GAME_BUTTONS_PASSPORT", "GAME_BUTTONS_QUIT", "GAME_BUTTONS_MAINMENU"})
+    for (int f = 1; f <= 4; ++f) ASSERT_NE(images->AddImage(108, 40, set, f, 0), nullptr) << set;
+  static std::vector<PostedCommand> s_playPosted;
+  s_playPosted.clear();
+  CPlayState::s_pfnPostCommand = [](DWORD command, LONG value) { s_playPosted.push_back({command, value}); };
+  StillPlayState play;
+  play.SetSub(9);
+  g_pPlayState = &play;
+  g_nTrack = 2;
+  g_nLevel = 5;
+  g_User.SetLevelStatus(2, 3, 1);
+  ASSERT_TRUE(g_SignMgr.StartSign(2, 0));
+  MakeLevelSets();
+  ASSERT_TRUE(CLevelState::Do(512, 320));
+  Cmd(53203);
+  const std::vector<PostedCommand> seen = RunUntilClosed();
+  EXPECT_FALSE(g_StateMgr.ExistSaveState());
+  EXPECT_EQ(g_nLevel, 3);
+  EXPECT_EQ(Count(seen, 43034) + Count(seen, 40005), 0) << "no new game, and nothing past the board";
+  EXPECT_TRUE(s_playPosted.empty()) << "the board is still up";
+  EXPECT_FALSE(g_SignMgr.IsSignActive()) << "but on its way out";
+  // The board's own frames: it falls away and hands on the choice.
+  for (int i = 0; i < 100 && s_playPosted.empty(); ++i) {
+    g_dwGameTime += 100;
+    g_SignMgr.Update();
+    g_Vex.UpdateObjects(0);
+  }
+  EXPECT_EQ(s_playPosted, (std::vector<PostedCommand>{{43034, 12}}));
+  g_SignMgr.Term();
+  CPlayState::s_pfnPostCommand = nullptr;
 }
 
 // The campaign picker over the title on the memory display.
