@@ -709,3 +709,37 @@ TEST_F(ProfileDialogTest, TheSaveGameWarningComesOncePerProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+// With an endless save the mode dialog offers Continue first: three buttons 125 px apart, the
+// middle one 4 px left of the box centre; Continue asks the title to load the game.
+TEST_F(ProfileDialogTest, ModeDialogWithAnEndlessSaveOffersContinue) {
+  GameTestEnv env;
+  std::filesystem::create_directories(env.root / "saves");
+  struct KeepPath {
+    std::string path = g_sUserDataPath;
+    ~KeepPath() { std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s", path.c_str()); }
+  } keep;
+  std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s/", (env.root / "saves").c_str());
+  g_nPlayMode = 1;
+  g_nTrack = 5;
+  ASSERT_TRUE(g_UserMgr.AddUser("Ann", true));
+  char name[512];
+  ASSERT_TRUE(g_User.GetSaveFileName(name, sizeof name, 5));
+  std::ofstream(name, std::ios::binary) << "saved";
+  ASSERT_TRUE(g_GameMgr.ExistValidSaveFile(5));
+  MakeDialogSets();
+  ASSERT_TRUE(CModeState::Do(true));
+  const RECT box = Box()->GetBoxRect();
+  const int cx = (box.left + box.right) / 2 - 4, y = (box.top + box.bottom) / 2 + 30;
+  EXPECT_EQ(CentresOf(24100), (std::vector<std::pair<int, int>>{{cx - 125, y}}));
+  EXPECT_EQ(CentresOf(24103), (std::vector<std::pair<int, int>>{{cx, y}}));
+  EXPECT_EQ(CentresOf(24104), (std::vector<std::pair<int, int>>{{cx + 125, y}}));
+  Click(cx - 125, y);
+  const std::vector<PostedCommand> seen = Deliver();
+  EXPECT_FALSE(g_StateMgr.ExistSaveState());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), PostedCommand{43078, 0}), seen.end());
+}
+
+}  // namespace
