@@ -104,25 +104,28 @@ void BM_ScoresRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ScoresRedraw)->Unit(benchmark::kMillisecond);
 
+// Opens and closes the screen once, and shows the next frame as the game does when it goes on to
+// another screen: the pictures the screen let go of are freed once a frame is over.
+void OpenAndClose() {
+  AddArt();
+  CScoresState screen;
+  screen.Init(kScoresStateID, 0, nullptr, 0);
+  screen.Term();
+  g_Vex.FullSwap();
+  glFinish();
+}
+
 // Not a frame: the resident memory after opening and closing the screen 20 times per iteration,
-// as a ratio to the memory before the first opening.
+// as a ratio to the memory before.
 void BM_ScoresOpenCloseMemory(benchmark::State& state) {
   WithScores(state, [&] {
-    // One opening first, so the fonts' and pages' one-time allocations are in the baseline.
-    AddArt();
-    {
-      CScoresState first;
-      first.Init(kScoresStateID, 0, nullptr, 0);
-      first.Term();
-    }
+    // Openings first, so one-time allocations are in the baseline: the fonts, the pages, and what
+    // the allocator and the OpenGL driver keep after the opening wipes (seven kinds, chosen at
+    // random), which settles within the first 20 openings.
+    for (int i = 0; i < 20; ++i) OpenAndClose();
     const long before = ResidentKb();
     for (auto _ : state)
-      for (int i = 0; i < 20; ++i) {
-        AddArt();
-        CScoresState screen;
-        screen.Init(kScoresStateID, 0, nullptr, 0);
-        screen.Term();
-      }
+      for (int i = 0; i < 20; ++i) OpenAndClose();
     const long after = ResidentKb();
     state.counters["rss before kB"] = double(before);
     state.counters["rss after kB"] = double(after);

@@ -260,11 +260,8 @@ void CFenMultiClient::Term() {
 }
 
 void CFenMultiClient::FreeAll() {
-  m_Free.clear();
-  m_InUse.clear();
-  m_Send.clear();
-  m_Receive.clear();
-  m_Saved.clear();
+  for (List* list : {&m_Free, &m_InUse, &m_Send, &m_Receive, &m_Saved, &m_Taking, &m_Freed}) list->clear();
+  m_nTaking = 0;
   m_All.clear();
 }
 
@@ -325,7 +322,7 @@ int CFenMultiClient::GetSendQueueState() {
 int CFenMultiClient::GetReceiveQueueState() {
   if (!m_bInitialized) return QUEUE_NONE;
   std::lock_guard<std::mutex> lock(m_Lock);
-  const int n = static_cast<int>(m_Receive.size());
+  const int n = static_cast<int>(m_Receive.size()) + m_nTaking;
   return n >= m_nReceiveLimit ? QUEUE_FULL : n > 0 ? QUEUE_HAS_MESSAGES : QUEUE_EMPTY;
 }
 
@@ -337,31 +334,40 @@ bool CFenMultiClient::Remove(List& list, CFenMultiClientMessage* pMsg) {
 }
 
 // Lists are first in, first out: a message enters at the front and leaves from the back.
+void CFenMultiClient::HandBackFreed() {
+  while (!m_Freed.empty()) {
+    m_Free.push_front(m_Freed.back());
+    m_Freed.pop_back();
+  }
+}
+
 CFenMultiClientMessage* CFenMultiClient::GetMessage() {
   if (!m_bInitialized) return nullptr;
-  std::lock_guard<std::mutex> lock(m_Lock);
-  if (m_Receive.empty()) return nullptr;
-  CFenMultiClientMessage* m = m_Receive.back();
-  m_Receive.pop_back();
+  if (m_Taking.empty()) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    HandBackFreed();
+    if (m_Receive.empty()) return nullptr;
+    m_Taking.swap(m_Receive);  // the oldest stays at the back
+  }
+  CFenMultiClientMessage* m = m_Taking.back();
+  m_Taking.pop_back();
+  m_nTaking = static_cast<int>(m_Taking.size());
   m_InUse.push_front(m);
   return m;
 }
 
 void CFenMultiClient::FreeMessage(CFenMultiClientMessage* pMsg) {
   if (!m_bInitialized || !pMsg) return;
-  std::lock_guard<std::mutex> lock(m_Lock);
-  if (Remove(m_InUse, pMsg)) m_Free.push_front(pMsg);
+  if (Remove(m_InUse, pMsg)) m_Freed.push_front(pMsg);
 }
 
 void CFenMultiClient::SaveMessage(CFenMultiClientMessage* pMsg) {
   if (!m_bInitialized || !pMsg) return;
-  std::lock_guard<std::mutex> lock(m_Lock);
   if (Remove(m_InUse, pMsg)) m_Saved.push_front(pMsg);
 }
 
 CFenMultiClientMessage* CFenMultiClient::GetSavedMessage() {
   if (!m_bInitialized) return nullptr;
-  std::lock_guard<std::mutex> lock(m_Lock);
   if (m_Saved.empty()) return nullptr;
   CFenMultiClientMessage* m = m_Saved.back();
   m_Saved.pop_back();
@@ -382,6 +388,7 @@ CFenMultiClientMessage* CFenMultiClient::TakeMessage() {
 CFenMultiClientMessage* CFenMultiClient::AllocClientMessage() {
   if (!m_bInitialized) return nullptr;
   std::lock_guard<std::mutex> lock(m_Lock);
+  HandBackFreed();
   CFenMultiClientMessage* m = TakeMessage();
   m_InUse.push_front(m);
   return m;
@@ -391,6 +398,7 @@ bool CFenMultiClient::SendMessage(uint16_t nType, uint16_t nValue1, uint16_t nVa
                                   const void* pData, int nDataLen) {
   if (!m_bInitialized || nDataLen < 0 || nDataLen > m_nMaxPayload || (nDataLen > 0 && !pData)) return false;
   std::lock_guard<std::mutex> lock(m_Lock);
+  HandBackFreed();
   if (static_cast<int>(m_Send.size()) >= m_nSendLimit) return false;
   CFenMultiClientMessage* m = TakeMessage();
   m->m_nType = nType;
@@ -469,17 +477,44 @@ bool CFenMultiClient::FeedBytes(const uint8_t* pBytes, int nCount) {
   return Assemble(pBytes, nCount);
 }
 
+void CFenMultiClient::Deliver(const uint8_t* pFrame, int nSize) {
+  CFenMultiClientMessage* m = TakeMessage();
+  m->m_nValue3 = 0;
+  m->m_nType = Get16(pFrame + 2);
+  m->m_nValue2 = Get16(pFrame + 4);
+  m->m_nValue1 = Get16(pFrame + 6);
+  m->m_nDataLen = nSize - kFrameHeader;
+  if (m->m_nDataLen > 0) std::memcpy(m->m_pData.get(), pFrame + kFrameHeader, static_cast<size_t>(m->m_nDataLen));
+  m_Receive.push_front(m);
+}
+
 bool CFenMultiClient::Assemble(const uint8_t* pBytes, int nCount) {
+  int delivered = 0;
+  // No way to find the next frame after one that cannot be taken: the stream ends.
+  auto takeable = [&](int length) { return length >= 6 && length + 2 <= kFrameRoom && length - 6 <= m_nMaxPayload; };
+  bool ok = true;
   for (int i = 0; i < nCount;) {
+    // A whole frame in the bytes, none begun: taken from where it lies.
+    if (m_nFrameBytes == 0 && nCount - i >= 2) {
+      const int length = Get16(pBytes + i);
+      if (!takeable(length)) {
+        ok = false;
+        break;
+      }
+      if (nCount - i >= length + 2) {
+        Deliver(pBytes + i, length + 2);
+        ++delivered;
+        i += length + 2;
+        continue;
+      }
+    }
     if (m_nFrameBytes < 2) {
       m_aryFrame[m_nFrameBytes++] = pBytes[i++];
       if (m_nFrameBytes < 2) continue;
       const int length = Get16(m_aryFrame);
-      // No way to find the next frame after one that cannot be taken: the stream ends.
-      if (length < 6 || length + 2 > kFrameRoom || length - 6 > m_nMaxPayload) {
-        m_nFrameBytes = 0;
-        m_nFrameSize = -1;
-        return false;
+      if (!takeable(length)) {
+        ok = false;
+        break;
       }
       m_nFrameSize = length + 2;
       continue;
@@ -489,20 +524,18 @@ bool CFenMultiClient::Assemble(const uint8_t* pBytes, int nCount) {
     m_nFrameBytes += take;
     i += take;
     if (m_nFrameBytes == m_nFrameSize) {
-      CFenMultiClientMessage* m = TakeMessage();
-      m->m_nValue3 = 0;
-      m->m_nType = Get16(m_aryFrame + 2);
-      m->m_nValue2 = Get16(m_aryFrame + 4);
-      m->m_nValue1 = Get16(m_aryFrame + 6);
-      m->m_nDataLen = m_nFrameSize - kFrameHeader;
-      if (m->m_nDataLen > 0) std::memcpy(m->m_pData.get(), m_aryFrame + kFrameHeader, static_cast<size_t>(m->m_nDataLen));
-      ++nSocketMessagesReceived;
-      m_Receive.push_front(m);
+      Deliver(m_aryFrame, m_nFrameSize);
+      ++delivered;
       m_nFrameBytes = 0;
       m_nFrameSize = -1;
     }
   }
-  return true;
+  if (!ok) {
+    m_nFrameBytes = 0;
+    m_nFrameSize = -1;
+  }
+  nSocketMessagesReceived += delivered;
+  return ok;
 }
 
 void CFenMultiClient::SocketUpdate() {

@@ -128,6 +128,8 @@ class CFenMultiClient {
   int GetSendQueueState();
   int GetReceiveQueueState();
 
+  // The taking side (GetMessage to AllocClientMessage) belongs to one thread, the game's: it
+  // takes received messages a whole batch per lock and hands freed ones back with the next lock.
   CFenMultiClientMessage* GetMessage();
   void FreeMessage(CFenMultiClientMessage* pMsg);
   void SaveMessage(CFenMultiClientMessage* pMsg);
@@ -160,6 +162,8 @@ class CFenMultiClient {
   bool SendFrame(uint16_t nType, uint16_t nValue2, uint16_t nValue1, const uint8_t* pData, int nLen);
   bool SendAll(const uint8_t* p, int n);
   bool Assemble(const uint8_t* pBytes, int nCount);
+  void Deliver(const uint8_t* pFrame, int nSize);
+  void HandBackFreed();  // under m_Lock
   CFenMultiClientMessage* TakeMessage();  // free list or new, not listed
   static bool Remove(List& list, CFenMultiClientMessage* pMsg);
   void FreeAll();
@@ -168,7 +172,11 @@ class CFenMultiClient {
   std::thread m_Thread;
   bool m_bTaskRunning = false;
   std::atomic<bool> m_bStop{false};
-  List m_Free, m_InUse, m_Send, m_Receive, m_Saved;
+  List m_Free, m_Send, m_Receive;  // shared with the thread, under m_Lock
+  // The taking side's own: received messages not yet taken, taken ones, saved ones and freed
+  // ones not yet handed back. m_nTaking mirrors m_Taking's size for the queue state.
+  List m_Taking, m_InUse, m_Saved, m_Freed;
+  std::atomic<int> m_nTaking{0};
   std::vector<std::unique_ptr<CFenMultiClientMessage>> m_All;
   bool m_bInitialized = false;
   CFenHTTPPost m_Post;

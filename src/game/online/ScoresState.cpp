@@ -124,6 +124,7 @@ CScoresState::~CScoresState() { s_bUiAdded = false; }
 void CScoresState::Clear() {
   m_nKindTab = kLocal;
   m_nLevelTab = 1;
+  m_DrawnBoard = Board{};
   CBaseState::Clear();
 }
 
@@ -248,68 +249,96 @@ void CScoresState::DrawBlank(CDirectSurf* surf, int left, int top, int right, in
   surf->FillRect(&cell, 0);
 }
 
-void CScoresState::DisplayScoresNormal(bool transition) {
+// The board's cells and the rows they list, worked out without drawing anything.
+CScoresState::Board CScoresState::LayOutBoard() {
   m_nHighlightedRow = 0;
   m_nDrawnRows = 0;
   m_bLastGameRowDrawn = false;
-  if (!g_Vex.IsValid() || !g_Vex.GetPageMgr()) return;
+  Board board;
+  board.levelTab = m_nLevelTab;
+  board.kindTab = m_nKindTab;
+  CPageMgr* pages = g_Vex.GetPageMgr();
+  CDirectSurf* back = PageSurf(pages->GetBackPage());
+  board.page = back;
+  CHighScoreMgr* table = TableFor(m_nKindTab, m_nLevelTab);
+  if (!table || !back) return board;
+  if (m_nKindTab == kLocal) {
+    g_nLastGameLocalRank = 0;
+    if (g_pLastGameEntry)
+      for (int j = 0; j < kRows && j < table->GetNumEntries(); ++j)
+        if (std::strcmp(table->GetEntryAtIndex(j)->GetGameGuid(), g_pLastGameEntry->GetGameGuid()) == 0) {
+          g_nLastGameLocalRank = j + 1;
+          break;
+        }
+  }
+  const int kindRank = m_nKindTab == kLocal   ? g_nLastGameLocalRank
+                       : m_nKindTab == kDaily ? g_nLastGameDailyRank
+                                              : g_nLastGameAllTimeRank;
+  const bool lastRow = g_pLastGameEntry && m_nLevelTab == g_nLevel;
+  auto number = [](long long value) {
+    char text[64];
+    if (!Utils_FormatNumberStringWithCommas64(text, sizeof text, value, nullptr))
+      std::snprintf(text, sizeof text, "%lld", value);
+    return std::string(text);
+  };
+  auto addRow = [&](int top, const CHighScoreEntry& e, int rank, bool highlight) {
+    board.cells.push_back({rank > 0 ? number(rank) : std::string(), kRankL, top, kRankR, highlight, false});
+    board.cells.push_back({e.GetName(), kNameL, top, kNameR, highlight, true});
+    board.cells.push_back({number(e.GetWorkersEmployed()), kWorkersL, top, kWorkersR, highlight, false});
+    board.cells.push_back({number(e.GetMaterialsUsed()), kMaterialsL, top, kMaterialsR, highlight, false});
+    char time[32];
+    if (!Utils_FormatTimeFromMS(time, sizeof time, static_cast<DWORD>(e.GetCompletionTime())))
+      std::snprintf(time, sizeof time, "--:--");
+    board.cells.push_back({time, kTimeL, top, kTimeR, highlight, false});
+  };
+  if (lastRow) {
+    const int rank = g_pLastGameEntry->GetCompletionTime() > 0 ? kindRank : 0;
+    addRow(kLastGameRowTop, *g_pLastGameEntry, rank, true);
+    m_bLastGameRowDrawn = true;
+    m_nHighlightedRow = -1;
+  }
+  bool highlighted = false;
+  for (int j = 1; j <= kRows && j <= table->GetNumEntries(); ++j) {
+    const CHighScoreEntry& e = *table->GetEntryAtIndex(j - 1);
+    bool highlight = false;
+    if (lastRow && !highlighted && j >= kindRank && std::strcmp(e.GetName(), g_pLastGameEntry->GetName()) == 0 &&
+        e.GetCompletionTime() == g_pLastGameEntry->GetCompletionTime()) {
+      highlight = highlighted = true;
+      m_nHighlightedRow = j;
+    }
+    addRow(RowTop(j), e, j, highlight);
+    ++m_nDrawnRows;
+  }
+  return board;
+}
+
+void CScoresState::DrawBoard(const Board& board) {
   DrawImage("SCORES_BACKGROUND", 1, 0, 0);
   s_FenGui.Draw(true);
   DrawImage("SCORES_LARGETABS", m_nLevelTab, 0, 129);
   DrawImageSpecialAlpha("SCORES_SMALLTABS", m_nKindTab, 30, 185);
   AddGuiControls();
+  auto* back = static_cast<CDirectSurf*>(const_cast<void*>(board.page));
+  for (const Cell& c : board.cells)
+    DrawString(back, c.text.c_str(), c.left, c.top, c.right, c.top + kCellHeight, c.highlight, c.name);
+  g_Vex.GetPageMgr()->CopyBackPageToWorkPage();
+  ++m_nBoardDrawings;
+}
 
-  CHighScoreMgr* table = TableFor(m_nKindTab, m_nLevelTab);
-  CPageMgr* pages = g_Vex.GetPageMgr();
-  CDirectSurf* back = PageSurf(pages->GetBackPage());
-  if (table && back) {
-    if (m_nKindTab == kLocal) {
-      g_nLastGameLocalRank = 0;
-      if (g_pLastGameEntry)
-        for (int j = 0; j < kRows && j < table->GetNumEntries(); ++j)
-          if (std::strcmp(table->GetEntryAtIndex(j)->GetGameGuid(), g_pLastGameEntry->GetGameGuid()) == 0) {
-            g_nLastGameLocalRank = j + 1;
-            break;
-          }
-    }
-    const int kindRank = m_nKindTab == kLocal   ? g_nLastGameLocalRank
-                         : m_nKindTab == kDaily ? g_nLastGameDailyRank
-                                                : g_nLastGameAllTimeRank;
-    const bool lastRow = g_pLastGameEntry && m_nLevelTab == g_nLevel;
-    auto drawRow = [&](int top, const CHighScoreEntry& e, int rank, bool highlight) {
-      const int bottom = top + kCellHeight;
-      if (rank > 0)
-        DrawNum(back, rank, nullptr, nullptr, kRankL, top, kRankR, bottom, highlight);
-      else
-        DrawString(back, "", kRankL, top, kRankR, bottom, highlight, false);
-      DrawString(back, e.GetName(), kNameL, top, kNameR, bottom, highlight, true);
-      DrawNum(back, e.GetWorkersEmployed(), nullptr, nullptr, kWorkersL, top, kWorkersR, bottom, highlight);
-      DrawNum(back, e.GetMaterialsUsed(), nullptr, nullptr, kMaterialsL, top, kMaterialsR, bottom, highlight);
-      char time[32];
-      if (!Utils_FormatTimeFromMS(time, sizeof time, static_cast<DWORD>(e.GetCompletionTime())))
-        std::snprintf(time, sizeof time, "--:--");
-      DrawString(back, time, kTimeL, top, kTimeR, bottom, highlight, false);
-    };
-    if (lastRow) {
-      const int rank = g_pLastGameEntry->GetCompletionTime() > 0 ? kindRank : 0;
-      drawRow(kLastGameRowTop, *g_pLastGameEntry, rank, true);
-      m_bLastGameRowDrawn = true;
-      m_nHighlightedRow = -1;
-    }
-    bool highlighted = false;
-    for (int j = 1; j <= kRows && j <= table->GetNumEntries(); ++j) {
-      const CHighScoreEntry& e = *table->GetEntryAtIndex(j - 1);
-      bool highlight = false;
-      if (lastRow && !highlighted && j >= kindRank && std::strcmp(e.GetName(), g_pLastGameEntry->GetName()) == 0 &&
-          e.GetCompletionTime() == g_pLastGameEntry->GetCompletionTime()) {
-        highlight = highlighted = true;
-        m_nHighlightedRow = j;
-      }
-      drawRow(RowTop(j), e, j, highlight);
-      ++m_nDrawnRows;
-    }
+void CScoresState::DisplayScoresNormal(bool transition) {
+  if (!g_Vex.IsValid() || !g_Vex.GetPageMgr()) {
+    m_nHighlightedRow = 0;
+    m_nDrawnRows = 0;
+    m_bLastGameRowDrawn = false;
+    return;
   }
-  pages->CopyBackPageToWorkPage();
+  // Laying out and drawing the text is most of a redraw's cost: the pages keep the board they
+  // were given, so a redraw of the same board only shows the frame again.
+  Board board = LayOutBoard();
+  if (transition || !(board == m_DrawnBoard)) {
+    DrawBoard(board);
+    m_DrawnBoard = std::move(board);
+  }
   s_FenGui.Draw(true);
   g_Vex.DrawFixedObjects();
   g_Vex.DrawDynamicObjects();
@@ -409,6 +438,8 @@ bool CScoresState::OnUpdate() {
 
 bool CScoresState::OnRePaint(bool underDialog) {
   if (!g_Vex.IsValid() || !g_Vex.GetPageMgr()) return false;
+  // A dialog or the window may have drawn over the pages: the board is drawn again.
+  m_DrawnBoard = Board{};
   if (s_bUiAdded) DisplayScoresNormal(false);
   if (!underDialog) g_Vex.GetPageMgr()->DisplayPage(1);
   return true;

@@ -3,6 +3,9 @@
 // just finished. It leaves to the title screen.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "base/platform/WinTypes.h"
 #include "game/app/StateMgr.h"
 
@@ -61,10 +64,33 @@ class CScoresState : public CBaseState {
   int GetDrawnRows() const { return m_nDrawnRows; }
   bool IsLastGameRowDrawn() const { return m_bLastGameRowDrawn; }
 
+  // How many times the table's text was laid out and drawn onto the pages; a redraw of the
+  // board already on them draws none. For the tests.
+  int GetBoardDrawings() const { return m_nBoardDrawings; }
+
   static CFenGuiMgr& GetGui();
 
  private:
+  // One text cell of the board: where it goes and what it says.
+  struct Cell {
+    std::string text;
+    int left, top, right;
+    bool highlight, name;
+    bool operator==(const Cell&) const = default;
+  };
+  // What the back page shows under the sprites: the tabs and the cells.
+  struct Board {
+    const void* page = nullptr;  // the back page drawn on
+    int levelTab = 0, kindTab = 0;
+    std::vector<Cell> cells;
+    bool operator==(const Board&) const = default;
+  };
+  Board LayOutBoard();
+  void DrawBoard(const Board& board);
   void RefreshHighlights(int x, int y);
+
+  Board m_DrawnBoard;             // what the back page holds; empty when it must be drawn again
+  int m_nBoardDrawings = 0;
 
   int m_nKindTab = kLocal;
   int m_nLevelTab = 1;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -162,6 +163,9 @@ TEST_F(MultiClientTest, AssemblerStreams) {
   Bytes two = Frame(5, 1, 2, {9, 8, 7});
   Bytes empty = Frame(6, 0, 0, {});
   two.insert(two.end(), empty.begin(), empty.end());
+  Bytes goodThenBad = Frame(5, 1, 2, {9, 8, 7});
+  const Bytes bad = Frame(1, 0, 0, {}, 2063);
+  goodThenBad.insert(goodThenBad.end(), bad.begin(), bad.end());
   const struct {
     const char* name;
     Bytes stream;
@@ -173,6 +177,7 @@ TEST_F(MultiClientTest, AssemblerStreams) {
       {"payload over the limit", Frame(1, 0, 0, Bytes(101, 1)), false, 0},
       {"longer than the assembly buffer", Frame(1, 0, 0, {}, 2063), false, 0},
       {"shorter than its header", Frame(1, 0, 0, {}, 5), false, 0},
+      {"a frame, then one that cannot be taken", goodThenBad, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,6 +199,37 @@ TEST_F(MultiClientTest, AssemblerStreams) {
   EXPECT_EQ(Bytes(m->m_pData.get(), m->m_pData.get() + m->m_nDataLen), (Bytes{9, 8, 7}));
   client.SaveMessage(m);
   EXPECT_EQ(client.GetSavedMessage(), m);
+}
+
+// However the stream is cut into blocks, and with messages taken while later ones arrive, every
+// frame arrives once, whole and in order, and the queue state counts those not yet taken.
+TEST_F(MultiClientTest, AssemblerKeepsOrderAcrossBlocksAndTakes) {
+  ASSERT_TRUE(Start(8, 100));
+  constexpr int kFrames = 7;
+  Bytes stream;
+  for (int i = 0; i < kFrames; ++i) {
+    const Bytes f = Frame(10 + i, 0, i, Bytes(static_cast<size_t>(5 * i), static_cast<uint8_t>(i)));
+    stream.insert(stream.end(), f.begin(), f.end());
+  }
+  auto take = [&](CFenMultiClientMessage* m, std::vector<int>& order) {
+    EXPECT_EQ(m->m_nType, 10 + m->m_nValue1);
+    EXPECT_EQ(Bytes(m->m_pData.get(), m->m_pData.get() + m->m_nDataLen),
+              Bytes(static_cast<size_t>(5 * m->m_nValue1), static_cast<uint8_t>(m->m_nValue1)));
+    order.push_back(m->m_nValue1);
+    client.FreeMessage(m);
+  };
+  for (size_t block = 1; block <= stream.size(); ++block) {
+    SCOPED_TRACE(block);
+    std::vector<int> order;
+    for (size_t at = 0; at < stream.size(); at += block) {
+      ASSERT_TRUE(client.FeedBytes(stream.data() + at, static_cast<int>(std::min(block, stream.size() - at))));
+      if (CFenMultiClientMessage* m = client.GetMessage()) take(m, order);
+    }
+    if (order.size() < kFrames) EXPECT_EQ(client.GetReceiveQueueState(), CFenMultiClient::QUEUE_HAS_MESSAGES);
+    for (CFenMultiClientMessage* m : Drain()) take(m, order);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(client.GetReceiveQueueState(), CFenMultiClient::QUEUE_EMPTY);
+  }
 }
 
 TEST_F(MultiClientTest, LobbyPolls) {

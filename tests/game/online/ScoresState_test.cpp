@@ -1,14 +1,21 @@
 // The scores screen headless: the tab it opens on, tab clicks and their margins, the last-game row
-// and its highlight, a level without tables, and leaving by key or button.
+// and its highlight, redraws of an unchanged board, reopening, a level without tables, and leaving
+// by key or button.
 #include "game/online/ScoresState.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/fen/GameGlobals.h"
+#include "devices/display/DirectDrawMgr.h"
 #include "game/MessageBoxScreen.h"
 #include "game/app/GameMgr.h"
 #include "game/online/HighScoreMgr.h"
 #include "game/screenkit/Fades.h"
+#include "vex/DynamicMgr.h"
+#include "vex/ImageMgr.h"
+#include "vex/Vex.h"
 
 namespace {
 
@@ -137,6 +144,64 @@ TEST_F(ScoresScreenTest, LastGameRowAndHighlight) {
   Click(200, 190);
   EXPECT_EQ(CScoresState::kDaily, s->GetKindTab());
   EXPECT_EQ(1, s->GetHighlightedRow());
+}
+
+// A redraw of the board already on the pages lays out no text; a changed table, a tab or a repaint
+// (a dialog may have drawn over the pages) draws it again.
+TEST_F(ScoresScreenTest, RedrawDrawsTheBoardAgainOnlyWhenItChanged) {
+  Add(g_aryHighScoresLocal[0], "A", 10);
+  ASSERT_TRUE(g_StateMgr.SetState(kScoresStateID));
+  CScoresState* s = Screen();
+  int drawings = s->GetBoardDrawings();
+  s->DisplayScoresNormal(false);
+  EXPECT_EQ(drawings, s->GetBoardDrawings());
+  EXPECT_EQ(1, s->GetDrawnRows());
+
+  const struct {
+    const char* name;
+    void (*change)(CScoresState*);
+    int rows;
+  } cases[] = {
+      {"an entry added", [](CScoresState*) { Add(g_aryHighScoresLocal[0], "B", 20); }, 2},
+      {"an entry renamed",
+       [](CScoresState*) {
+         g_aryHighScoresLocal[0].RemoveAllEntries();
+         Add(g_aryHighScoresLocal[0], "C", 10);
+         Add(g_aryHighScoresLocal[0], "B", 20);
+       },
+       2},
+      {"a repaint", [](CScoresState* screen) { screen->OnRePaint(true); }, 2},
+      {"a kind tab", [](CScoresState*) { Click(200 + 2, 190); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(s);
+    s->DisplayScoresNormal(false);
+    EXPECT_EQ(++drawings, s->GetBoardDrawings());
+    EXPECT_EQ(c.rows, s->GetDrawnRows());
+    s->DisplayScoresNormal(false);
+    EXPECT_EQ(drawings, s->GetBoardDrawings());
+  }
+}
+
+// Opening the screen and leaving it, again and again, leaves no surface, picture set or sprite
+// behind once the next frame is shown.
+TEST_F(ScoresScreenTest, ReopeningLeavesNothingBehind) {
+  Add(g_aryHighScoresLocal[0], "A", 10);
+  auto live = [] {
+    return std::vector<int>{g_Vex.GetDirectDrawMgr()->GetSurfaceCount(), g_Vex.GetImageMgr()->GetNumImageSets(),
+                            g_Vex.GetDynamicMgr()->GetCount()};
+  };
+  auto openAndLeave = [] {
+    AddArt();
+    ASSERT_TRUE(g_StateMgr.SetState(kScoresStateID));
+    ASSERT_TRUE(g_StateMgr.SetState(3));
+    g_Vex.FullSwap();
+  };
+  openAndLeave();
+  const std::vector<int> before = live();
+  for (int i = 0; i < 5; ++i) openAndLeave();
+  EXPECT_EQ(before, live());
 }
 
 TEST_F(ScoresScreenTest, LevelWithoutTablesDrawsNoRows) {
