@@ -10,6 +10,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "devices/display/DDrawBackend.h"
@@ -152,7 +153,7 @@ struct GLState {
   const GLSurfaceTarget* shownScreen = nullptr;  // null: the screen's picture is not known
   std::vector<DDrawGLPageDraw> shownDraws;
   unsigned shownBase = 0;
-  bool redrawOnlyChanges = false;  // off until a golden picture that differs after other tests is explained
+  bool redrawOnlyChanges = true;
   unsigned textureSerial = 0;
   // Scratch of the comparison, kept so that a steady frame allocates nothing.
   std::vector<RECT> changed;
@@ -1195,7 +1196,7 @@ void DDrawGL_SetWindow(SDL_Window* window) {
 
 SDL_Window* DDrawGL_GetWindow() { return State().window; }
 void DDrawGL_RecordDraws(std::vector<DDrawGLDrawn>* into) { State().recording = into; }
-void DDrawGL_RedrawOnlyChanges(bool on) { State().redrawOnlyChanges = on; }
+bool DDrawGL_RedrawOnlyChanges(bool on) { return std::exchange(State().redrawOnlyChanges, on); }
 const char* DDrawGL_TexelShaderSource() { return kTexelShaderSource; }
 bool DDrawGL_HasContext() { return State().context != nullptr; }
 
