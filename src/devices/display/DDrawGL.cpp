@@ -664,8 +664,8 @@ bool Contains(const RECT& outer, const RECT& inner) {
 
 // Beyond this many separate places a frame's changes are taken as the one rectangle around
 // them; beyond kMostPlacesJoined at the start, without looking for overlaps first.
-constexpr size_t kMostChangedPlaces = 128;
-constexpr size_t kMostPlacesJoined = 192;
+constexpr size_t kMostChangedPlaces = 48;
+constexpr size_t kMostPlacesJoined = 128;
 // Up to this many places are restored by a framebuffer blit each (a plain copy, the cheapest per
 // pixel); more by one draw of as many quads (the cheapest per place).
 constexpr size_t kMostPlacesBlitted = 4;
