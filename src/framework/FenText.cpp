@@ -92,7 +92,8 @@ bool CFenText::Init(CFenInfo* info, CFenRez* rez, const char* systemFontPath, bo
 }
 
 void CFenText::Term() {
-  if (!m_bInitialized) return;
+  // Fonts may be loaded one by one without the text system being started: they are unloaded
+  // all the same, or a later user of the system would lay its texts out with them.
   while (CFenTextFont* font = GetFirstFont()) {
     Delete(font);
     delete font;

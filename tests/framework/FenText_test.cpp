@@ -115,6 +115,16 @@ TEST(FenTextRegistry, SystemFontsComeFromTheFolderOnly) {
   EXPECT_STREQ(bare.GetFirstFont()->GetName(), "DejaVu Serif Book");
 }
 
+TEST(FenTextRegistry, EndingUnloadsFontsLoadedWithoutAStart) {
+  CFenText text;
+  ASSERT_FALSE(text.IsInitialized());
+  ASSERT_NE(text.LoadFont(kSerif.c_str(), "Loose", false, 0, true, false, 3000), nullptr);
+  text.Term();
+  EXPECT_EQ(text.GetFirstFont(), nullptr);
+  EXPECT_EQ(text.GetFont("Loose"), nullptr);
+  EXPECT_EQ(text.GetDefaultFont(), nullptr);
+}
+
 TEST(FenTextRegistry, DefaultFontAndMissingSections) {
   FakeRez rez;
   AddFonts(rez);

@@ -10,6 +10,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "devices/display/DDrawBackend.h"
@@ -152,7 +153,7 @@ struct GLState {
   const GLSurfaceTarget* shownScreen = nullptr;  // null: the screen's picture is not known
   std::vector<DDrawGLPageDraw> shownDraws;
   unsigned shownBase = 0;
-  bool redrawOnlyChanges = false;  // off until a golden picture that differs after other tests is explained
+  bool redrawOnlyChanges = true;
   unsigned textureSerial = 0;
   // Scratch of the comparison, kept so that a steady frame allocates nothing.
   std::vector<RECT> changed;
@@ -665,6 +666,9 @@ bool Contains(const RECT& outer, const RECT& inner) {
 // them; beyond kMostPlacesJoined at the start, without looking for overlaps first.
 constexpr size_t kMostChangedPlaces = 48;
 constexpr size_t kMostPlacesJoined = 128;
+// Up to this many places are restored by a framebuffer blit each (a plain copy, the cheapest per
+// pixel); more by one draw of as many quads (the cheapest per place).
+constexpr size_t kMostPlacesBlitted = 4;
 // Longest lists of differing draws compared draw by draw (their product); longer ones count
 // as changed whole.
 constexpr size_t kMostCompared = 1 << 16;
@@ -787,11 +791,26 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
     return false;
   if (!Bind(screen)) return false;
   FindChanges(screen.width, screen.height);
-  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
-  for (const RECT& r : s.changed)
-    s.gl.BlitFramebuffer(r.left, from->height - r.bottom, r.right, from->height - r.top, r.left,
-                         screen.height - r.bottom, r.right, screen.height - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+  if (s.changed.size() <= kMostPlacesBlitted) {
+    s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
+    for (const RECT& r : s.changed)
+      s.gl.BlitFramebuffer(r.left, from->height - r.bottom, r.right, from->height - r.top, r.left,
+                           screen.height - r.bottom, r.right, screen.height - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+  } else {
+    // Many small places (sparkles, rain) are restored as one batch of unblended quads from the
+    // restored picture's texture: one draw call instead of a blit each. Unscaled, sampled at the
+    // texel centres and written as they are, they leave the same pixels as the blits.
+    for (const RECT& r : s.changed) {
+      DDrawGLPageDraw restore;
+      restore.texture = from->texture;
+      restore.dr = r;
+      restore.sr = r;
+      if (!s.topDownTargets) restore.sr = RECT{r.left, from->height - r.top, r.right, from->height - r.bottom};
+      restore.texelOnly = true;
+      AddToBatch(screen, restore);
+    }
+  }
   for (const DDrawGLPageDraw& d : s.pageDraws) {
     for (const RECT& r : s.changed) {
       RECT piece;
@@ -1195,7 +1214,7 @@ void DDrawGL_SetWindow(SDL_Window* window) {
 
 SDL_Window* DDrawGL_GetWindow() { return State().window; }
 void DDrawGL_RecordDraws(std::vector<DDrawGLDrawn>* into) { State().recording = into; }
-void DDrawGL_RedrawOnlyChanges(bool on) { State().redrawOnlyChanges = on; }
+bool DDrawGL_RedrawOnlyChanges(bool on) { return std::exchange(State().redrawOnlyChanges, on); }
 const char* DDrawGL_TexelShaderSource() { return kTexelShaderSource; }
 bool DDrawGL_HasContext() { return State().context != nullptr; }
 

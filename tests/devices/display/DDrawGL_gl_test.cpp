@@ -500,7 +500,7 @@ struct Frame {
 // `patched` counts the frames shown by a redraw of the changes.
 std::vector<std::vector<uint32_t>> PlayFrames(const std::vector<Frame>& frames, bool onlyChanges, unsigned& patched) {
   DDraw_PurgeReleased();
-  DDrawGL_RedrawOnlyChanges(onlyChanges);
+  const bool was = DDrawGL_RedrawOnlyChanges(onlyChanges);
   std::vector<std::vector<uint32_t>> shots;
   const unsigned before = DDraw_Stats().patchedFrames;
   {
@@ -550,7 +550,7 @@ std::vector<std::vector<uint32_t>> PlayFrames(const std::vector<Frame>& frames, 
     }
   }
   DDraw_PurgeReleased();
-  DDrawGL_RedrawOnlyChanges(false);
+  DDrawGL_RedrawOnlyChanges(was);
   patched = DDraw_Stats().patchedFrames - before;
   return shots;
 }
@@ -617,8 +617,9 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
 
 // Redrawing only what changed, for the length of a test.
 struct RedrawingOnlyChanges {
-  RedrawingOnlyChanges() { DDrawGL_RedrawOnlyChanges(true); }
-  ~RedrawingOnlyChanges() { DDrawGL_RedrawOnlyChanges(false); }
+  RedrawingOnlyChanges() : was(DDrawGL_RedrawOnlyChanges(true)) {}
+  ~RedrawingOnlyChanges() { DDrawGL_RedrawOnlyChanges(was); }
+  const bool was;
 };
 
 // Drawing of its own on a page whose pictures still wait to be drawn: the pictures go first and
