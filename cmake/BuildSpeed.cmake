@@ -54,6 +54,9 @@ function(ardv_pch_owner name)
   add_library(${name} OBJECT ${_stub})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
+  # Every target that reuses the headers is compiled with -pthread (the toolkit's flags bring
+  # it): clang refuses a precompiled header made without it.
+  target_compile_options(${name} PRIVATE -pthread)
   # C files get none: every header here is C++ or included from C++ only.
   list(TRANSFORM P_HEADERS REPLACE "^(.+)$" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
   target_precompile_headers(${name} PRIVATE ${P_HEADERS})

@@ -4,8 +4,9 @@
 
 #include "base/platform/WinTypes.h"
 
-// The 26 counters in their saved order.
-enum EGameStat {
+// The 26 counters in their saved order. Stored as an int, so a bad number a caller passes is a
+// value the range checks can see and refuse, not one the enum cannot hold.
+enum EGameStat : int {
   kStatBuys,
   kStatSells,
   kStatConstructs,
