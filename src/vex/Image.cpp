@@ -110,9 +110,10 @@ BOOL CImage::Init(CRezItm* item, int key) {
   if (!item) return 0;
   const int type = TypeCodeOfRezType(item->GetType());
   if (!type) return 0;
-  if (type == IMAGETYPE_PNG && m_pVex && m_pVex->GetImageMgr())
-    if (const std::unique_ptr<CxImage> decoded = m_pVex->GetImageMgr()->TakeDecodedAhead(item))
-      return InitDecodedPng(*decoded, key, HasMarker(item->GetName(), kSysMemMarkers) ? 1 : 0);
+  if (type == IMAGETYPE_PNG && m_pVex && m_pVex->GetImageMgr()) {
+    const DirectSurfDecodedPng decoded = m_pVex->GetImageMgr()->TakeDecodedAhead(item);
+    if (decoded.pixels && InitDecodedPng(decoded, key, HasMarker(item->GetName(), kSysMemMarkers) ? 1 : 0)) return 1;
+  }
   const unsigned char* data = item->Load();
   if (!data) return 0;
   const BOOL result = Init(data, type, int(std::min<DWORD>(item->GetSize(), 0x7FFFFFFF)), key,
@@ -149,7 +150,7 @@ BOOL CImage::InitSurface(const unsigned char* data, int type, int size, int key,
   return 1;
 }
 
-BOOL CImage::InitDecodedPng(const CxImage& decoded, int key, int sysMem) {
+BOOL CImage::InitDecodedPng(const DirectSurfDecodedPng& decoded, int key, int sysMem) {
   CDirectDrawMgr* dd = DrawMgrOf(m_pVex);
   if (!dd) return 0;
   DWORD caps = 0;

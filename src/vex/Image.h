@@ -11,6 +11,7 @@
 
 class CDirectSurf;
 class CxImage;
+struct DirectSurfDecodedPng;
 class CVisual;
 class CVirtPage;
 class CRezItm;
@@ -113,7 +114,7 @@ class CImage : public CVexObj {
   // The surface from data, after the run-length case was ruled out.
   BOOL InitSurface(const unsigned char* data, int type, int size, int key, int sysMem);
   // The surface from a PNG picture decoded ahead: the same as InitSurface with its data.
-  BOOL InitDecodedPng(const CxImage& decoded, int key, int sysMem);
+  BOOL InitDecodedPng(const DirectSurfDecodedPng& decoded, int key, int sysMem);
   void TakeSurfaceSize();
   // The mirrored, flipped or both copy of the source rectangle (unmirrored coordinates).
   void DrawMirroredSurface(CDirectSurf* dst, RECT dstRect, const RECT& src, bool mirror, bool flip, DDBLTFX& fx);

@@ -4,7 +4,6 @@
 
 #include "base/rez/RezMgr.h"
 #include "devices/display/DirectSurfLoad.h"
-#include "devices/display/ImageKit.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ unsigned CImageDecodeAhead::WorkerCount(size_t items) {
   return unsigned(std::min<size_t>({size_t(cores / 2), size_t(3), items / 4}));
 }
 
-CImageDecodeAhead::CImageDecodeAhead(std::vector<CRezItm*> items) {
+CImageDecodeAhead::CImageDecodeAhead(std::vector<CRezItm*> items, const DirectSurfPngRule& rule) : m_rule(rule) {
   m_slots.resize(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     m_slots[i].item = items[i];
@@ -94,12 +93,11 @@ void CImageDecodeAhead::Work() {
     slot.state = Slot::Decoding;
     std::vector<BYTE> data = std::move(slot.data);
     lock.unlock();
-    std::unique_ptr<CxImage> image;
+    DirectSurfDecodedPng image;
     try {
-      image = std::make_unique<CxImage>();
-      if (!DirectSurfLoad_DecodePng(*image, data.data(), DWORD(data.size()))) image.reset();
+      DirectSurfLoad_DecodePng32(image, data.data(), DWORD(data.size()), m_rule);
     } catch (const std::bad_alloc&) {
-      image.reset();
+      image = {};
     }
     data = {};
     lock.lock();
@@ -109,9 +107,9 @@ void CImageDecodeAhead::Work() {
   }
 }
 
-std::unique_ptr<CxImage> CImageDecodeAhead::Take(CRezItm* item) {
+DirectSurfDecodedPng CImageDecodeAhead::Take(CRezItm* item) {
   const auto found = m_index.find(item);
-  if (found == m_index.end() || found->second < m_nTaken) return nullptr;
+  if (found == m_index.end() || found->second < m_nTaken) return {};
   const size_t at = found->second;
   // The data is read in runs of half the distance ahead, so that the workers are woken once a run.
   if (m_nRead < at + kAhead / 2) ReadUpTo(at + kAhead);
@@ -121,7 +119,7 @@ std::unique_ptr<CxImage> CImageDecodeAhead::Take(CRezItm* item) {
     Slot& skipped = m_slots[m_nTaken];
     if (skipped.state != Slot::Decoding) {
       skipped.data = {};
-      skipped.image.reset();
+      skipped.image = {};
     }
   }
   m_nWaitingFor = at;

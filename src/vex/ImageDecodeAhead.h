@@ -1,7 +1,8 @@
 // Decoding ahead of a folder-tree load: the PNG pictures the load is about to add, in the order it
-// adds them, decoded on worker threads while the loading thread makes surfaces of the ones before.
-// The archive is read only by the loading thread, a bounded number of pictures ahead; everything
-// else (the surfaces, their order, what a missing or damaged picture does) stays with the load.
+// adds them, decoded on worker threads straight into the 32-bit pixels their surfaces will hold,
+// while the loading thread makes surfaces of the ones before. The archive is read only by the
+// loading thread, a bounded number of pictures ahead; everything else (the surfaces, their order,
+// what a missing or damaged picture does) stays with the load.
 #pragma once
 
 #include <condition_variable>
@@ -13,22 +14,24 @@
 #include <vector>
 
 #include "base/platform/WinTypes.h"
+#include "devices/display/DirectSurfLoad.h"
 
 class CRezItm;
-class CxImage;
 
 class CImageDecodeAhead {
  public:
-  // `items`: the pictures in the order the load will ask for them.
-  explicit CImageDecodeAhead(std::vector<CRezItm*> items);
+  // `items`: the pictures in the order the load will ask for them, decoded under `rule` (to32 set).
+  CImageDecodeAhead(std::vector<CRezItm*> items, const DirectSurfPngRule& rule);
   ~CImageDecodeAhead();
   CImageDecodeAhead(const CImageDecodeAhead&) = delete;
   CImageDecodeAhead& operator=(const CImageDecodeAhead&) = delete;
 
-  // The decoded picture of `item`, waiting for it if need be; null when the item is not one of
-  // the list, was asked for already, or did not decode (the caller then reads it the usual way,
+  // The decoded picture of `item`, waiting for it if need be; no pixels when the item is not one
+  // of the list, was asked for already, or did not decode (the caller then reads it the usual way,
   // which fails the same way). Pictures of the list before it that were never asked for are let go.
-  std::unique_ptr<CxImage> Take(CRezItm* item);
+  DirectSurfDecodedPng Take(CRezItm* item);
+  // The rule the pictures are decoded under.
+  const DirectSurfPngRule& Rule() const { return m_rule; }
 
   // How many pictures it decodes at most at once; 0 when it would not be worth a thread.
   static unsigned WorkerCount(size_t items);
@@ -37,12 +40,13 @@ class CImageDecodeAhead {
   struct Slot {
     CRezItm* item = nullptr;
     std::vector<BYTE> data;
-    std::unique_ptr<CxImage> image;
+    DirectSurfDecodedPng image;
     enum State { Unread, Read, Decoding, Done } state = Unread;
   };
   void ReadUpTo(size_t end);
   void Work();
 
+  const DirectSurfPngRule m_rule;
   std::vector<Slot> m_slots;
   std::unordered_map<CRezItm*, size_t> m_index;
   size_t m_nRead = 0;      // slots [0, m_nRead) have their data (only the loading thread reads)

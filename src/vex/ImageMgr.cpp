@@ -135,8 +135,11 @@ void CImageMgr::ListPngsToLoad(CRezDir* dir, bool named, std::vector<CRezItm*>& 
   if (named) CImageSet::ListPngsToLoad(m_pVex, dir, items);
 }
 
-std::unique_ptr<CxImage> CImageMgr::TakeDecodedAhead(CRezItm* item) {
-  return m_pDecodeAhead ? m_pDecodeAhead->Take(item) : nullptr;
+DirectSurfDecodedPng CImageMgr::TakeDecodedAhead(CRezItm* item) {
+  if (!m_pDecodeAhead) return {};
+  DirectSurfDecodedPng decoded = m_pDecodeAhead->Take(item);
+  if (!(m_pDecodeAhead->Rule() == DirectSurfLoad_PngRule(m_pVex ? m_pVex->GetDirectDrawMgr() : nullptr))) return {};
+  return decoded;
 }
 
 int CImageMgr::AddImageSets(CRezDir* dir, const char* prefix, const char* separator) {
@@ -145,11 +148,12 @@ int CImageMgr::AddImageSets(CRezDir* dir, const char* prefix, const char* separa
   // The outermost call decodes the tree's pictures ahead, on worker threads; the surfaces are
   // still made here, one by one, in the same order.
   bool mine = false;
-  if (!m_pDecodeAhead && m_pVex && !m_pVex->IsFlagSet(VEXF_FIRSTIMAGEONLY)) {
+  const DirectSurfPngRule rule = DirectSurfLoad_PngRule(m_pVex ? m_pVex->GetDirectDrawMgr() : nullptr);
+  if (!m_pDecodeAhead && m_pVex && !m_pVex->IsFlagSet(VEXF_FIRSTIMAGEONLY) && rule.to32) {
     std::vector<CRezItm*> items;
     ListPngsToLoad(dir, !base.empty(), items);
     if (CImageDecodeAhead::WorkerCount(items.size()) > 0) {
-      m_pDecodeAhead = std::make_unique<CImageDecodeAhead>(std::move(items));
+      m_pDecodeAhead = std::make_unique<CImageDecodeAhead>(std::move(items), rule);
       mine = true;
     }
   }

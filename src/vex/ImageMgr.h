@@ -81,9 +81,10 @@ class CImageMgr : public CVexObj {
   // Registers the one custom decoder (replacing an earlier one); 0 for null.
   static int AddCustomImageFormat(CDirectSurfCustomImageDecoderBase* decoder);
 
-  // While a folder tree loads: the item's PNG picture decoded ahead on a worker thread, or null
-  // (the picture is then read the usual way).
-  std::unique_ptr<CxImage> TakeDecodedAhead(CRezItm* item);
+  // While a folder tree loads: the item's PNG picture decoded ahead on a worker thread, or no
+  // pixels (the picture is then read the usual way, as it is when the readers' rule changed
+  // since it was decoded).
+  DirectSurfDecodedPng TakeDecodedAhead(CRezItm* item);
 
   static DWORD s_dwSrcColorKey;
   static BOOL s_bSysMemWanted;

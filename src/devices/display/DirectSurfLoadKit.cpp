@@ -15,6 +15,84 @@ bool DirectSurfLoad_DecodePng(CxImage& image, const BYTE* data, DWORD length) {
   return data && image.Decode(data, length, CxImage::kFormatPng) && image.IncreaseBpp(24);
 }
 
+// A PNG picture becomes a 32-bit surface through the kit's 24-bit picture converted with the
+// engine's key, its alpha then put into the pixels when the switch allows; the 32-bit decode
+// makes those pixels in one step.
+DirectSurfPngRule DirectSurfLoad_PngRule(CDirectDrawMgr* mgr) {
+  DirectSurfPngRule rule;
+  rule.to32 = mgr != nullptr && mgr->GetDepth() == 32;
+  rule.key = CDirectSurf::s_pfnGetSourceColorKey ? CDirectSurf::s_pfnGetSourceColorKey() : 0;
+  rule.alphaIntoPixels = g_bLoadPngAlphaMasks != 0;
+  return rule;
+}
+
+bool DirectSurfLoad_DecodePng32(DirectSurfDecodedPng& out, const BYTE* data, DWORD length,
+                                const DirectSurfPngRule& rule) {
+  out = {};
+  if (!rule.to32 || !data) return false;
+  const bool ok = ImageKit_DecodePngRgba(
+      data, length, rule.key, rule.alphaIntoPixels, [&](DWORD width, DWORD height, bool alpha, size_t& pitch) {
+        pitch = size_t(width) * 4;
+        out.pixels.reset(new (std::nothrow) BYTE[pitch * height]);  // every byte is written by the decode
+        out.width = width;
+        out.height = height;
+        out.alpha = alpha;
+        return out.pixels.get();
+      });
+  if (!ok) out = {};
+  return ok;
+}
+
+BYTE* CDirectSurf::LockForWrite() { return Mirroring() ? SysMemCopy_LockBytes(nullptr) : LockBytes(nullptr); }
+
+void CDirectSurf::UnlockWritten() {
+  if (Mirroring()) {
+    SysMemCopy_Unlock();
+    BltSysMemCopyToVid(nullptr);
+  } else {
+    Unlock();
+  }
+}
+
+// The surface is made once the header is read, and libpng writes the rows straight into it.
+BOOL CDirectSurf::InitPng32(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps,
+                            const DirectSurfPngRule& rule) {
+  if (!mgr || !data) return FALSE;
+  BYTE* locked = nullptr;
+  bool made = false;
+  const bool ok = ImageKit_DecodePngRgba(
+      data, length, rule.key, rule.alphaIntoPixels, [&](DWORD width, DWORD height, bool alpha, size_t& pitch) -> BYTE* {
+        if (alpha) caps = (caps & ~DDSCAPS_VIDEOMEMORY) | DDSCAPS_SYSTEMMEMORY;
+        if (!Init(mgr, int(width), int(height), 0, caps)) return nullptr;
+        made = true;
+        if (GetDepth() != 32 || GetPitch() < int(width) * 4) return nullptr;
+        locked = LockForWrite();
+        pitch = size_t(GetPitch());
+        return locked;
+      });
+  if (locked) UnlockWritten();
+  if (!ok && made) Term();
+  return ok;
+}
+
+BOOL CDirectSurf::InitDecodedPng(CDirectDrawMgr* mgr, const DirectSurfDecodedPng& png, unsigned long caps) {
+  if (!mgr || !png.pixels || png.width == 0 || png.height == 0) return FALSE;
+  if (png.alpha) caps = (caps & ~DDSCAPS_VIDEOMEMORY) | DDSCAPS_SYSTEMMEMORY;
+  if (!Init(mgr, int(png.width), int(png.height), 0, caps)) return FALSE;
+  const size_t rowBytes = size_t(png.width) * 4;
+  if (GetDepth() != 32 || size_t(GetPitch()) < rowBytes) return FALSE;
+  BYTE* dst = LockForWrite();
+  if (!dst) return FALSE;
+  if (size_t(GetPitch()) == rowBytes) {
+    std::memcpy(dst, png.pixels.get(), rowBytes * png.height);
+  } else {
+    for (size_t y = 0; y < png.height; ++y)
+      std::memcpy(dst + y * size_t(GetPitch()), png.pixels.get() + y * rowBytes, rowBytes);
+  }
+  UnlockWritten();
+  return TRUE;
+}
+
 namespace {
 
 template <class Fn>
@@ -113,13 +191,10 @@ bool Decode24(CxImage& image, const BYTE* data, DWORD length, DWORD format) {
 }  // namespace
 
 BOOL CDirectSurf::InitPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, int depth) {
+  const DirectSurfPngRule rule = DirectSurfLoad_PngRule(mgr);
+  if (rule.to32 && (depth <= 0 || depth == 32)) return InitPng32(mgr, data, length, caps, rule);
   CxImage image;
   return DecodePng(image, data, length) && FromKitImage(mgr, image, true, caps, depth, PngAlpha(image), false);
-}
-
-BOOL CDirectSurf::InitDecodedPng(CDirectDrawMgr* mgr, const CxImage& image, unsigned long caps, int depth) {
-  return image.IsValid() && image.GetBpp() == 24 &&
-         FromKitImage(mgr, image, true, caps, depth, PngAlpha(image), false);
 }
 
 BOOL CDirectSurf::LoadPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, int depth) {

@@ -55,9 +55,9 @@ BOOL COffscreenSurf::Init(CDirectDrawMgr* mgr, const BYTE* data, int type, unsig
   return TRUE;
 }
 
-BOOL COffscreenSurf::InitDecodedPng(CDirectDrawMgr* mgr, const CxImage& image, unsigned long caps,
+BOOL COffscreenSurf::InitDecodedPng(CDirectDrawMgr* mgr, const DirectSurfDecodedPng& png, unsigned long caps,
                                     unsigned long key) {
-  if (!CDirectSurf::InitDecodedPng(mgr, image, caps | DDSCAPS_OFFSCREENPLAIN, 0)) return FALSE;
+  if (!CDirectSurf::InitDecodedPng(mgr, png, caps | DDSCAPS_OFFSCREENPLAIN)) return FALSE;
   if (key != 0xFFFFFFFFul) SetSrcColorKey(DWORD(key));
   return TRUE;
 }
