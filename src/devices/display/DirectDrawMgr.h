@@ -11,7 +11,6 @@
 #include "devices/display/DDraw.h"
 
 class CxImage;
-struct DirectSurfDecodedPng;
 class CDirectSurf;
 class CDirectPal;
 class COffscreenSurf;
@@ -75,9 +74,6 @@ class CDirectDrawMgr {
   // Decoded from image data by type code, or read from an image file chosen by its extension.
   COffscreenSurf* AddOffscreenSurface(const BYTE* data, int type, DWORD length, DWORD caps, DWORD key);
   COffscreenSurf* AddOffscreenSurface(const char* path, DWORD caps, DWORD key);
-  // From PNG data already decoded by DirectSurfLoad_DecodePng32 (on any thread) under the rule
-  // the readers follow now: the same surface as from the encoded data.
-  COffscreenSurf* AddOffscreenSurfaceFromDecodedPng(const DirectSurfDecodedPng& png, DWORD caps, DWORD key);
   COffscreenSurf* AddSystemMemorySurface(const char* path, DWORD caps, DWORD key);
   // Loads prefix + n (+ "." + extension) for n = first .. first + count - 1 into out[0..], stopping
   // at the first failure; the number made.

@@ -14,7 +14,6 @@ class CDirectPal;
 class CDirectSurfLowFuncs;
 class CDirectSurfReColor;
 class CxImage;
-struct DirectSurfDecodedPng;
 struct DirectSurfPngRule;
 
 class CDirectSurf {
@@ -146,9 +145,12 @@ class CDirectSurf {
   // depth is the depth the image is compared with to decide on conversion; 0 or less: the display's.
   BOOL InitPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, int depth);
   BOOL InitPng(CDirectDrawMgr* mgr, const char* path, unsigned long caps, int depth);
-  // The same surface as InitPng (depth 0) from PNG data already decoded by DirectSurfLoad_DecodePng32
-  // under the rule InitPng would follow now.
-  BOOL InitDecodedPng(CDirectDrawMgr* mgr, const DirectSurfDecodedPng& png, unsigned long caps);
+  // The surface InitPng (depth 0) makes for a picture of that size whose own alpha goes into the
+  // pixels or not, left locked for a CxPngRgbaReader to finish into `pixels` (`pitch` bytes a row),
+  // possibly on another thread; FinishDecode then lets it go with the pixels in place.
+  BOOL InitForDecode(CDirectDrawMgr* mgr, DWORD width, DWORD height, bool alpha, unsigned long caps, BYTE*& pixels,
+                     size_t& pitch);
+  void FinishDecode() { UnlockWritten(); }
   BOOL LoadPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, int depth);
   BOOL LoadPng(CDirectDrawMgr* mgr, const char* path, int depth);
   BOOL InitJpg(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, int depth);

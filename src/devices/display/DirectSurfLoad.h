@@ -17,13 +17,6 @@ class CxImage;
 // before they make the surface. False when the data is not a PNG the kit reads.
 bool DirectSurfLoad_DecodePng(CxImage& image, const BYTE* data, DWORD length);
 
-// A PNG picture decoded ahead of its surface into the pixels a 32-bit surface holds (four bytes a
-// pixel, red first, top row first, no gap between rows), under the key and alpha switch it names.
-struct DirectSurfDecodedPng {
-  DWORD width = 0, height = 0;
-  bool alpha = false;  // its own alpha is in the pixels (such a surface is kept in system memory)
-  std::unique_ptr<BYTE[]> pixels;
-};
 // What a PNG reader making a surface for `mgr` would do now: whether its pictures become 32-bit
 // pixels (false: another display depth, which the kit path handles), with which key and whether
 // their alpha goes into the pixels. Two equal answers make the same pixels of the same data.
@@ -34,12 +27,6 @@ struct DirectSurfPngRule {
   bool operator==(const DirectSurfPngRule&) const = default;
 };
 DirectSurfPngRule DirectSurfLoad_PngRule(CDirectDrawMgr* mgr);
-// Decodes PNG data as a surface made under `rule` (to32 set) would hold it. It touches nothing
-// shared, so that several run at once on worker threads. False when the data is not a PNG the kit
-// reads or the memory is not to be had.
-bool DirectSurfLoad_DecodePng32(DirectSurfDecodedPng& out, const BYTE* data, DWORD length,
-                                const DirectSurfPngRule& rule);
-
 // Whether PNG alpha reaches the pixels (0 until the game turns it on at start-up; the engine
 // clears it while it loads a page background), whether kit objects keep theirs, and a switch
 // the engine saves and restores around page loads that no reader consults.

@@ -26,23 +26,6 @@ DirectSurfPngRule DirectSurfLoad_PngRule(CDirectDrawMgr* mgr) {
   return rule;
 }
 
-bool DirectSurfLoad_DecodePng32(DirectSurfDecodedPng& out, const BYTE* data, DWORD length,
-                                const DirectSurfPngRule& rule) {
-  out = {};
-  if (!rule.to32 || !data) return false;
-  const bool ok = ImageKit_DecodePngRgba(
-      data, length, rule.key, rule.alphaIntoPixels, [&](DWORD width, DWORD height, bool alpha, size_t& pitch) {
-        pitch = size_t(width) * 4;
-        out.pixels.reset(new (std::nothrow) BYTE[pitch * height]);  // every byte is written by the decode
-        out.width = width;
-        out.height = height;
-        out.alpha = alpha;
-        return out.pixels.get();
-      });
-  if (!ok) out = {};
-  return ok;
-}
-
 BYTE* CDirectSurf::LockForWrite() { return Mirroring() ? SysMemCopy_LockBytes(nullptr) : LockBytes(nullptr); }
 
 void CDirectSurf::UnlockWritten() {
@@ -54,43 +37,31 @@ void CDirectSurf::UnlockWritten() {
   }
 }
 
+BOOL CDirectSurf::InitForDecode(CDirectDrawMgr* mgr, DWORD width, DWORD height, bool alpha, unsigned long caps,
+                                BYTE*& pixels, size_t& pitch) {
+  pixels = nullptr;
+  if (!mgr) return FALSE;
+  if (alpha) caps = (caps & ~DDSCAPS_VIDEOMEMORY) | DDSCAPS_SYSTEMMEMORY;
+  if (!Init(mgr, int(width), int(height), 0, caps)) return FALSE;
+  if (GetDepth() != 32 || GetPitch() < int(width) * 4) return FALSE;
+  pixels = LockForWrite();
+  pitch = size_t(GetPitch());
+  return pixels != nullptr;
+}
+
 // The surface is made once the header is read, and libpng writes the rows straight into it.
 BOOL CDirectSurf::InitPng32(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps,
                             const DirectSurfPngRule& rule) {
   if (!mgr || !data) return FALSE;
-  BYTE* locked = nullptr;
-  bool made = false;
-  const bool ok = ImageKit_DecodePngRgba(
-      data, length, rule.key, rule.alphaIntoPixels, [&](DWORD width, DWORD height, bool alpha, size_t& pitch) -> BYTE* {
-        if (alpha) caps = (caps & ~DDSCAPS_VIDEOMEMORY) | DDSCAPS_SYSTEMMEMORY;
-        if (!Init(mgr, int(width), int(height), 0, caps)) return nullptr;
-        made = true;
-        if (GetDepth() != 32 || GetPitch() < int(width) * 4) return nullptr;
-        locked = LockForWrite();
-        pitch = size_t(GetPitch());
-        return locked;
-      });
-  if (locked) UnlockWritten();
-  if (!ok && made) Term();
+  CxPngRgbaReader reader;
+  if (!reader.Begin(data, length, rule.key, rule.alphaIntoPixels)) return FALSE;
+  BYTE* pixels = nullptr;
+  size_t pitch = 0;
+  const bool ok = InitForDecode(mgr, reader.Width(), reader.Height(), reader.Alpha(), caps, pixels, pitch) &&
+                  reader.Finish(pixels, pitch);
+  if (pixels) UnlockWritten();
+  if (!ok) Term();
   return ok;
-}
-
-BOOL CDirectSurf::InitDecodedPng(CDirectDrawMgr* mgr, const DirectSurfDecodedPng& png, unsigned long caps) {
-  if (!mgr || !png.pixels || png.width == 0 || png.height == 0) return FALSE;
-  if (png.alpha) caps = (caps & ~DDSCAPS_VIDEOMEMORY) | DDSCAPS_SYSTEMMEMORY;
-  if (!Init(mgr, int(png.width), int(png.height), 0, caps)) return FALSE;
-  const size_t rowBytes = size_t(png.width) * 4;
-  if (GetDepth() != 32 || size_t(GetPitch()) < rowBytes) return FALSE;
-  BYTE* dst = LockForWrite();
-  if (!dst) return FALSE;
-  if (size_t(GetPitch()) == rowBytes) {
-    std::memcpy(dst, png.pixels.get(), rowBytes * png.height);
-  } else {
-    for (size_t y = 0; y < png.height; ++y)
-      std::memcpy(dst + y * size_t(GetPitch()), png.pixels.get() + y * rowBytes, rowBytes);
-  }
-  UnlockWritten();
-  return TRUE;
 }
 
 namespace {

@@ -175,3 +175,26 @@ using CxRgbaTarget = std::function<BYTE*(DWORD width, DWORD height, bool alpha, 
 // hold part of the picture. Touches nothing shared, so several run at once on worker threads.
 bool ImageKit_DecodePngRgba(const BYTE* data, size_t length, DWORD key, bool alphaIntoPixels,
                             const CxRgbaTarget& target);
+
+// The same decode in two steps, which may run on two threads one after the other: Begin reads the
+// header (the data must stay until Finish), after which the size and whether the picture's own
+// alpha goes into the pixels are known; Finish reads the rows into `base`, `pitch` bytes from
+// one row to the next. Either answers false for anything the kit would not read; the reader is
+// then spent, as it is after Finish.
+class CxPngRgbaReader {
+ public:
+  CxPngRgbaReader();
+  ~CxPngRgbaReader();
+  CxPngRgbaReader(CxPngRgbaReader&&) noexcept;
+  CxPngRgbaReader& operator=(CxPngRgbaReader&&) noexcept;
+
+  bool Begin(const BYTE* data, size_t length, DWORD key, bool alphaIntoPixels);
+  DWORD Width() const;
+  DWORD Height() const;
+  bool Alpha() const;
+  bool Finish(BYTE* base, size_t pitch);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m;
+};

@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -215,30 +216,58 @@ inline uint32_t Keyed(uint32_t pixel, bool keyed, uint32_t keyColour) {
 
 }  // namespace
 
-bool ImageKit_DecodePngRgba(const BYTE* data, size_t length, DWORD key, bool alphaIntoPixels,
-                            const CxRgbaTarget& target) {
-  if (!IsPng(data, length)) return false;
+struct CxPngRgbaReader::Impl {
   PngReader reader;
-  if (!reader.Ok()) return false;
-  png_structp png = reader.Png();
   PngJob job;
-  job.source = {data, length, 0};
-  const bool keyed = key != 0;
-  const uint32_t keyColour = uint32_t(key >> 24) | uint32_t((key >> 16) & 0xFF) << 8 | uint32_t((key >> 8) & 0xFF) << 16;
+  bool ownAlpha = false;
+  bool keyed = false;
+  uint32_t keyColour = 0;
+};
+
+CxPngRgbaReader::CxPngRgbaReader() = default;
+CxPngRgbaReader::~CxPngRgbaReader() = default;
+CxPngRgbaReader::CxPngRgbaReader(CxPngRgbaReader&&) noexcept = default;
+CxPngRgbaReader& CxPngRgbaReader::operator=(CxPngRgbaReader&&) noexcept = default;
+
+DWORD CxPngRgbaReader::Width() const { return m ? m->job.width : 0; }
+DWORD CxPngRgbaReader::Height() const { return m ? m->job.height : 0; }
+bool CxPngRgbaReader::Alpha() const { return m && m->ownAlpha; }
+
+bool CxPngRgbaReader::Begin(const BYTE* data, size_t length, DWORD key, bool alphaIntoPixels) {
+  m.reset();
+  if (!IsPng(data, length)) return false;
   try {
-    if (!ReadPngHeader(png, reader.Info(), job, true)) return false;
-    const bool ownAlpha = job.alpha && alphaIntoPixels;
-    size_t pitch = 0;
-    BYTE* base = target(job.width, job.height, ownAlpha, pitch);
-    if (base == nullptr) return false;
+    auto impl = std::make_unique<Impl>();
+    if (!impl->reader.Ok()) return false;
+    impl->job.source = {data, length, 0};
+    impl->keyed = key != 0;
+    impl->keyColour = uint32_t(key >> 24) | uint32_t((key >> 16) & 0xFF) << 8 | uint32_t((key >> 8) & 0xFF) << 16;
+    if (!ReadPngHeader(impl->reader.Png(), impl->reader.Info(), impl->job, true)) return false;
+    impl->ownAlpha = impl->job.alpha && alphaIntoPixels;
+    m = std::move(impl);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool CxPngRgbaReader::Finish(BYTE* base, size_t pitch) {
+  if (!m || base == nullptr || pitch < size_t(m->job.width) * 4) return false;
+  PngJob& job = m->job;
+  const bool keyed = m->keyed, ownAlpha = m->ownAlpha;
+  const uint32_t keyColour = m->keyColour;
+  try {
     // Colour rows are read where they go; an index row into the last quarter of its row, to be
     // spread over the whole row from the left: pixel x is written to bytes 4x..4x+3, which never
     // reach index x + 1 at byte 3w + x + 1 of the same row.
     const size_t indexOffset = job.indexed ? size_t(job.width) * 3 : 0;
     job.rows.resize(job.height);
     for (DWORD y = 0; y < job.height; ++y) job.rows[y] = base + pitch * y + indexOffset;
-    if (!ReadPngRows(png, job)) return false;
-
+    const bool read = ReadPngRows(m->reader.Png(), job);
+    if (!read) {
+      m.reset();
+      return false;
+    }
     if (job.indexed) {
       // Each index's pixel: the palette colour (black past its end) or the grey of that level, its
       // alpha the transparency table's (opaque past its end) or the key rule.
@@ -267,7 +296,18 @@ bool ImageKit_DecodePngRgba(const BYTE* data, size_t length, DWORD key, bool alp
       }
     }
   } catch (const std::bad_alloc&) {
+    m.reset();
     return false;
   }
+  m.reset();  // the palette and transparency pointers go with libpng's structures, used above
   return true;
+}
+
+bool ImageKit_DecodePngRgba(const BYTE* data, size_t length, DWORD key, bool alphaIntoPixels,
+                            const CxRgbaTarget& target) {
+  CxPngRgbaReader reader;
+  if (!reader.Begin(data, length, key, alphaIntoPixels)) return false;
+  size_t pitch = 0;
+  BYTE* base = target(reader.Width(), reader.Height(), reader.Alpha(), pitch);
+  return base != nullptr && reader.Finish(base, pitch);
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/platform/TempFolder.h"
@@ -320,11 +321,21 @@ TEST_F(SurfaceLoad, PngStraightTo32BitsIsTheKitPictureConverted) {
         COffscreenSurf* expected = mgr.AddOffscreenSurface(reinterpret_cast<const BYTE*>(&kit), kKitImage, 1,
                                                            DDSCAPS_VIDEOMEMORY, kNoKey);
         COffscreenSurf* direct = mgr.AddOffscreenSurface(png.data(), kPng, DWORD(png.size()), DDSCAPS_VIDEOMEMORY, kNoKey);
-        DirectSurfDecodedPng ahead;
-        ASSERT_TRUE(DirectSurfLoad_DecodePng32(ahead, png.data(), DWORD(png.size()), DirectSurfLoad_PngRule(&mgr)))
+        // In two steps, the rows read on another thread, as the decode ahead does.
+        CxPngRgbaReader reader;
+        ASSERT_TRUE(reader.Begin(png.data(), png.size(), key, alphaSwitch)) << what;
+        auto* fromAhead = new COffscreenSurf;
+        BYTE* pixels = nullptr;
+        size_t pitch = 0;
+        ASSERT_TRUE(fromAhead->InitForDecode(&mgr, reader.Width(), reader.Height(), reader.Alpha(),
+                                             DDSCAPS_VIDEOMEMORY | DDSCAPS_OFFSCREENPLAIN, pixels, pitch))
             << what;
-        COffscreenSurf* fromAhead = mgr.AddOffscreenSurfaceFromDecodedPng(ahead, DDSCAPS_VIDEOMEMORY, kNoKey);
-        ASSERT_TRUE(expected && direct && fromAhead) << what;
+        bool finished = false;
+        std::thread([&] { finished = reader.Finish(pixels, pitch); }).join();
+        ASSERT_TRUE(finished) << what;
+        fromAhead->FinishDecode();
+        mgr.AddSurface(fromAhead);
+        ASSERT_TRUE(expected && direct) << what;
         EXPECT_EQ(Pixels(direct), Pixels(expected)) << what;
         EXPECT_EQ(Pixels(fromAhead), Pixels(expected)) << what;
         for (COffscreenSurf* s : {direct, fromAhead})
@@ -333,11 +344,15 @@ TEST_F(SurfaceLoad, PngStraightTo32BitsIsTheKitPictureConverted) {
       }
   }
 
-  // A picture whose rows end early is refused by the decode ahead too, and leaves no pixels.
+  // A picture whose rows end early is refused by the second step; its header alone by the first.
   std::vector<BYTE> png;
   ASSERT_TRUE(ImageWrite_Png(picture, PngKind::Rgba, false, png));
-  DirectSurfDecodedPng cut;
-  EXPECT_FALSE(DirectSurfLoad_DecodePng32(cut, png.data(), DWORD(png.size() / 2), DirectSurfLoad_PngRule(&mgr)));
-  EXPECT_EQ(cut.pixels, nullptr);
-  EXPECT_EQ(mgr.AddOffscreenSurfaceFromDecodedPng(cut, 0, kNoKey), nullptr);
+  CxPngRgbaReader cut;
+  ASSERT_TRUE(cut.Begin(png.data(), png.size() / 2, kMagentaKey, true));
+  std::vector<BYTE> rows(size_t(cut.Width()) * cut.Height() * 4);
+  EXPECT_FALSE(cut.Finish(rows.data(), size_t(cut.Width()) * 4));
+  EXPECT_FALSE(cut.Finish(rows.data(), size_t(cut.Width()) * 4)) << "spent";
+  EXPECT_FALSE(cut.Begin(png.data(), 40, kMagentaKey, true));
+  ASSERT_TRUE(cut.Begin(png.data(), png.size(), kMagentaKey, true));
+  EXPECT_FALSE(cut.Finish(rows.data(), size_t(cut.Width()) * 4 - 1)) << "rows too short for the pixels";
 }
