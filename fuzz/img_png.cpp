@@ -39,14 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CxPngRgbaReader reader;
   std::vector<BYTE> pixels;
   bool read = reader.Begin(png.data(), png.size(), key, alphaIntoPixels);
+  const DWORD readWidth = reader.Width(), readHeight = reader.Height();  // the reader is spent after Finish
   if (read) {
-    pixels.resize(size_t(reader.Width()) * reader.Height() * 4);
-    read = reader.Finish(pixels.data(), size_t(reader.Width()) * 4);
+    pixels.resize(size_t(readWidth) * readHeight * 4);
+    read = reader.Finish(pixels.data(), size_t(readWidth) * 4);
   }
   if (read != image.IsValid()) abort();
   if (!read) return result;
-  if (!image.IncreaseBpp(24) || reader.Width() != image.GetWidth() || reader.Height() != image.GetHeight())
-    abort();
+  if (!image.IncreaseBpp(24) || readWidth != image.GetWidth() || readHeight != image.GetHeight()) abort();
   const DWORD width = image.GetWidth(), height = image.GetHeight();
   for (DWORD y = 0; y < height; ++y) {
     const BYTE* kit = image.GetBits(height - 1 - y);
