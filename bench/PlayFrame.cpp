@@ -10,7 +10,8 @@
 // over it, at most 1.3x its own; and, against the floor, the map picture rebuilt whole (24
 // buildings drawn into it) and one plot's cell redrawn. Each steady frame also counts the
 // allocations made in the whole process: by our code (operator new) and in all (malloc, which
-// takes in the driver's); at most 10 a frame.
+// takes in the driver's); at most 10 a frame. Apart from the frames, our allocations over 1,000
+// steady frames of each, which should be none.
 #include <SDL.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -202,6 +203,32 @@ BENCHMARK(BM_PlayFrameRainCelebration)->Unit(benchmark::kMillisecond)->UseRealTi
 
 void BM_PlayFrameSnowCelebration(benchmark::State& state) { RunPlayFrame(state, Effects_AddSnow); }
 BENCHMARK(BM_PlayFrameSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The calls of operator new over 1,000 steady frames of the plain level and of the level under
+// rain or snow with the celebration, after the same settling as their benchmarks: none is the aim.
+// They are our code's, and those of the C++ parts of a driver (a software driver's shader
+// compiler); the C library's mallocs are not counted. One pass each; not a frame time.
+void RunAllocations(benchmark::State& state, int (*addWeather)()) {
+  WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) {
+    for (int i = 0; i < 50; ++i) frame();  // past anything made once
+    unsigned long counted = 0;
+    for (auto _ : state) {
+      const unsigned long before = allocs::ours.load();
+      for (int i = 0; i < 1000; ++i) frame();
+      counted = allocs::ours.load() - before;
+    }
+    state.counters["ours over 1000 frames"] = double(counted);
+  });
+}
+
+void BM_AllocationsPlain(benchmark::State& state) { RunAllocations(state, nullptr); }
+BENCHMARK(BM_AllocationsPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
+
+void BM_AllocationsRainCelebration(benchmark::State& state) { RunAllocations(state, Effects_AddRain); }
+BENCHMARK(BM_AllocationsRainCelebration)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
+
+void BM_AllocationsSnowCelebration(benchmark::State& state) { RunAllocations(state, Effects_AddSnow); }
+BENCHMARK(BM_AllocationsSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
 // What one frame drew, kept to be drawn again by bare OpenGL: the device's draws in order and the
 // pixels of every surface they drew from.
@@ -445,5 +472,6 @@ int main(int argc, char** argv) {
   return floorratio::Main(argc, argv,
                           {{"BM_PlayFrame", "BM_PlayFrameEqualWork"},
                            {"BM_PlayFrameRainCelebration", "BM_PlayFrameRainCelebrationEqualWork"},
-                           {"BM_PlayFrameSnowCelebration", "BM_PlayFrameSnowCelebrationEqualWork"}});
+                           {"BM_PlayFrameSnowCelebration", "BM_PlayFrameSnowCelebrationEqualWork"}},
+                          {"BM_AllocationsPlain", "BM_AllocationsRainCelebration", "BM_AllocationsSnowCelebration"});
 }

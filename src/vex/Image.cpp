@@ -110,9 +110,15 @@ BOOL CImage::Init(CRezItm* item, int key) {
   if (!item) return 0;
   const int type = TypeCodeOfRezType(item->GetType());
   if (!type) return 0;
-  if (type == IMAGETYPE_PNG && m_pVex && m_pVex->GetImageMgr())
-    if (const std::unique_ptr<CxImage> decoded = m_pVex->GetImageMgr()->TakeDecodedAhead(item))
-      return InitDecodedPng(*decoded, key, HasMarker(item->GetName(), kSysMemMarkers) ? 1 : 0);
+  if (type == IMAGETYPE_PNG && m_pVex && m_pVex->GetImageMgr() && DrawMgrOf(m_pVex))
+    if (std::unique_ptr<COffscreenSurf> decoded = m_pVex->GetImageMgr()->TakeDecodedAhead(item)) {
+      if (key && CImageMgr::s_dwSrcColorKey != 0xFFFFFFFF) decoded->SetSrcColorKey(CImageMgr::s_dwSrcColorKey);
+      m_pSurface = decoded.release();
+      DrawMgrOf(m_pVex)->AddSurface(m_pSurface);
+      m_nAdjX = m_nAdjY = 0;
+      TakeSurfaceSize();
+      return 1;
+    }
   const unsigned char* data = item->Load();
   if (!data) return 0;
   const BOOL result = Init(data, type, int(std::min<DWORD>(item->GetSize(), 0x7FFFFFFF)), key,
@@ -149,16 +155,8 @@ BOOL CImage::InitSurface(const unsigned char* data, int type, int size, int key,
   return 1;
 }
 
-BOOL CImage::InitDecodedPng(const CxImage& decoded, int key, int sysMem) {
-  CDirectDrawMgr* dd = DrawMgrOf(m_pVex);
-  if (!dd) return 0;
-  DWORD caps = 0;
-  if (sysMem || CImageMgr::s_bSysMemWanted) caps |= DDSCAPS_SYSTEMMEMORY;
-  m_nAdjX = m_nAdjY = 0;
-  m_pSurface = dd->AddOffscreenSurfaceFromDecodedPng(decoded, caps, key ? CImageMgr::s_dwSrcColorKey : 0xFFFFFFFF);
-  if (!m_pSurface) return 0;
-  TakeSurfaceSize();
-  return 1;
+DWORD CImage::SurfaceCapsOf(CRezItm* item) {
+  return (item && HasMarker(item->GetName(), kSysMemMarkers)) || CImageMgr::s_bSysMemWanted ? DDSCAPS_SYSTEMMEMORY : 0;
 }
 
 BOOL CImage::Init(int width, int height, int key, int sysMem) {

@@ -108,12 +108,13 @@ class CImage : public CVexObj {
 
   // The image type code of an archive item type; 0 for a type that is not a frame.
   static int TypeCodeOfRezType(DWORD rezType);
+  // The memory caps asked for the surface of a PNG item: system memory for an item with the
+  // system-memory marker or while the image manager wants it.
+  static DWORD SurfaceCapsOf(CRezItm* item);
 
  protected:
   // The surface from data, after the run-length case was ruled out.
   BOOL InitSurface(const unsigned char* data, int type, int size, int key, int sysMem);
-  // The surface from a PNG picture decoded ahead: the same as InitSurface with its data.
-  BOOL InitDecodedPng(const CxImage& decoded, int key, int sysMem);
   void TakeSurfaceSize();
   // The mirrored, flipped or both copy of the source rectangle (unmirrored coordinates).
   void DrawMirroredSurface(CDirectSurf* dst, RECT dstRect, const RECT& src, bool mirror, bool flip, DDBLTFX& fx);

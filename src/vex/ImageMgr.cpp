@@ -135,8 +135,13 @@ void CImageMgr::ListPngsToLoad(CRezDir* dir, bool named, std::vector<CRezItm*>& 
   if (named) CImageSet::ListPngsToLoad(m_pVex, dir, items);
 }
 
-std::unique_ptr<CxImage> CImageMgr::TakeDecodedAhead(CRezItm* item) {
-  return m_pDecodeAhead ? m_pDecodeAhead->Take(item) : nullptr;
+std::unique_ptr<COffscreenSurf> CImageMgr::TakeDecodedAhead(CRezItm* item) {
+  if (!m_pDecodeAhead) return nullptr;
+  std::unique_ptr<COffscreenSurf> surface = m_pDecodeAhead->Take(item);
+  if (!(m_pDecodeAhead->Rule() == DirectSurfLoad_PngRule(m_pVex ? m_pVex->GetDirectDrawMgr() : nullptr)) ||
+      m_bDecodeAheadSysMem != s_bSysMemWanted)
+    return nullptr;
+  return surface;
 }
 
 int CImageMgr::AddImageSets(CRezDir* dir, const char* prefix, const char* separator) {
@@ -145,11 +150,24 @@ int CImageMgr::AddImageSets(CRezDir* dir, const char* prefix, const char* separa
   // The outermost call decodes the tree's pictures ahead, on worker threads; the surfaces are
   // still made here, one by one, in the same order.
   bool mine = false;
-  if (!m_pDecodeAhead && m_pVex && !m_pVex->IsFlagSet(VEXF_FIRSTIMAGEONLY)) {
+  const DirectSurfPngRule rule = DirectSurfLoad_PngRule(m_pVex ? m_pVex->GetDirectDrawMgr() : nullptr);
+  if (!m_pDecodeAhead && m_pVex && !m_pVex->IsFlagSet(VEXF_FIRSTIMAGEONLY) && rule.to32) {
     std::vector<CRezItm*> items;
     ListPngsToLoad(dir, !base.empty(), items);
     if (CImageDecodeAhead::WorkerCount(items.size()) > 0) {
-      m_pDecodeAhead = std::make_unique<CImageDecodeAhead>(std::move(items));
+      // Each surface made as CImage makes it from the item, without its key, which it gets when
+      // taken.
+      CDirectDrawMgr* dd = m_pVex->GetDirectDrawMgr();
+      m_bDecodeAheadSysMem = s_bSysMemWanted;
+      m_pDecodeAhead = std::make_unique<CImageDecodeAhead>(
+          std::move(items), rule,
+          [dd](CRezItm* item, DWORD width, DWORD height, bool alpha, BYTE*& pixels, size_t& pitch) {
+            auto surface = std::make_unique<COffscreenSurf>();
+            if (!surface->InitForDecode(dd, width, height, alpha, CImage::SurfaceCapsOf(item) | DDSCAPS_OFFSCREENPLAIN,
+                                        pixels, pitch))
+              surface.reset();
+            return surface;
+          });
       mine = true;
     }
   }

@@ -81,9 +81,10 @@ class CImageMgr : public CVexObj {
   // Registers the one custom decoder (replacing an earlier one); 0 for null.
   static int AddCustomImageFormat(CDirectSurfCustomImageDecoderBase* decoder);
 
-  // While a folder tree loads: the item's PNG picture decoded ahead on a worker thread, or null
-  // (the picture is then read the usual way).
-  std::unique_ptr<CxImage> TakeDecodedAhead(CRezItm* item);
+  // While a folder tree loads: the item's PNG picture decoded ahead on a worker thread into its
+  // surface (unregistered), or null: the picture is then read the usual way, as it is when the
+  // readers' rule or the wish for system memory changed since it was decoded.
+  std::unique_ptr<COffscreenSurf> TakeDecodedAhead(CRezItm* item);
 
   static DWORD s_dwSrcColorKey;
   static BOOL s_bSysMemWanted;
@@ -101,4 +102,5 @@ class CImageMgr : public CVexObj {
 
   CMapStringToOb m_mapSets{10};
   std::unique_ptr<CImageDecodeAhead> m_pDecodeAhead;  // while a folder tree loads
+  BOOL m_bDecodeAheadSysMem = FALSE;                  // s_bSysMemWanted when it began
 };

@@ -3,12 +3,14 @@
 // and re-creating after display changes, the colour key and the custom decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
 
 #include "ImageTestUtil.h"
 #include "devices/display/ImageKit.h"
+#include "devices/display/ImageWriters.h"
 
 namespace {
 
@@ -333,34 +335,55 @@ TEST_F(ImageSetTest, MemoryIsCountedBySetPrefix) {
 }
 
 
-// A tree big enough that its pictures are decoded ahead on worker threads: every frame must be
-// what loading its item alone makes (size, pixels with the key turned transparent, colour key),
-// a damaged picture is left out as it always was, and of two items with one frame number the
-// first in the folder wins.
-TEST_F(ImageSetTest, ManyPicturesLoadAsEachAloneWould) {
-  CImageMgr* images = Images();
-  TestArchive archive;
-  int pictures = 0;
-  for (int folder = 0; folder < 6; ++folder)
-    for (int n = 1; n <= 6; ++n, ++pictures) {
-      const int w = 3 + pictures % 5, h = 2 + pictures % 3;
-      const std::string png = PngOf(MakePicture(w, h, [&](int x, int y) {
-        return (x + y + pictures) % 4 == 0 ? kMagenta : RGBA(BYTE(pictures * 7), BYTE(x * 30), BYTE(y * 40), 255);
-      }));
-      archive.Add("ART/F" + std::to_string(folder) + "/0" + std::to_string(n) + ".PNG", png);
+// A tree of pictures of every PNG form (with and without alpha, indexed with transparent entries,
+// interlaced) big enough that they are decoded ahead on worker threads, a damaged one, one with a
+// frame number already taken and one left for later.
+class DecodedAheadTest : public ImageSetTest {
+ protected:
+  static std::string PictureOf(int n) {
+    const int w = 3 + n % 5, h = 2 + n % 3;
+    const ImageRgba image = MakePicture(w, h, [&](int x, int y) {
+      return (x + y + n) % 4 == 0 ? kMagenta : RGBA(BYTE(n * 7), BYTE(x * 30), BYTE(y * 40), BYTE(255 - 60 * x));
+    });
+    std::vector<BYTE> out;
+    if (n % 4 == 3) {
+      ImageIndexed indexed{DWORD(w), DWORD(h)};
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) indexed.At(DWORD(x), DWORD(y)) = BYTE((x + y + n) % 6);
+      const BYTE palette[] = {255, 0, 255, 10, 20, 30, 200, 100, 0, 0, 0, 0, 9, 9, 9, 50, 60, 70};
+      std::copy(std::begin(palette), std::end(palette), indexed.palette.begin());
+      indexed.alpha = {255, 0, 128};
+      EXPECT_TRUE(ImageWrite_PngIndexed(indexed, n % 8 == 7, out));
+    } else {
+      const PngKind kinds[] = {PngKind::Rgb, PngKind::Rgba, PngKind::Rgba16};
+      EXPECT_TRUE(ImageWrite_Png(image, kinds[n % 4], n % 5 == 0, out));
     }
-  const std::string damaged = SolidPng(4, 4, RGBA(1, 2, 3, 255)).substr(0, 40);
-  archive.Add("ART/F2/07.PNG", damaged);
-  archive.Add("ART/F3/1.PNG", SolidPng(5, 5, RGBA(9, 9, 9, 255)));  // the same frame number as 01
-  archive.Add("ART/F4/08-IL.PNG", SolidPng(2, 2, RGBA(8, 8, 8, 255)));  // left for later
-  ASSERT_TRUE(archive.Open(rez));
-  ASSERT_EQ(images->AddImageSets(Dir("ART"), "ART", "_"), 6);
-
-  for (int folder = 0; folder < 6; ++folder) {
+    return std::string(out.begin(), out.end());
+  }
+  void SetUp() override {
+    ImageSetTest::SetUp();
+    int n = 0;
+    for (int folder = 0; folder < 6; ++folder)
+      for (int frame = 1; frame <= 6; ++frame, ++n)
+        tree.Add("ART/F" + std::to_string(folder) + "/0" + std::to_string(frame) + ".PNG", PictureOf(n));
+    tree.Add("ART/F2/07.PNG", SolidPng(4, 4, RGBA(1, 2, 3, 255)).substr(0, 40));  // damaged
+    tree.Add("ART/F3/1.PNG", SolidPng(5, 5, RGBA(9, 9, 9, 255)));              // the same frame number as 01
+    tree.Add("ART/F4/08-IL.PNG", SolidPng(2, 2, RGBA(8, 8, 8, 255)));          // left for later
+    ASSERT_TRUE(tree.Open(rez));
+  }
+  void TearDown() override {
+    g_bLoadPngAlphaMasks = 0;
+    ImageSetTest::TearDown();
+  }
+  // Every frame of folder F<folder> is what loading its item alone makes now: size, pixels with the
+  // key turned transparent, alpha as the switch says, memory kind and colour key; the damaged and
+  // the later pictures are not frames, and of two items with one frame number the first wins.
+  void ExpectFramesAsAlone(int folder) {
+    CImageMgr* images = Images();
     const std::string name = "ART_F" + std::to_string(folder);
     CImageSet* set = images->GetImageSet(name.c_str());
     ASSERT_NE(set, nullptr) << name;
-    EXPECT_EQ(set->GetNumValidImages(), 6) << name << ": the damaged and the later pictures are not frames";
+    EXPECT_EQ(set->GetNumValidImages(), 6) << name;
     CRezDir* dir = rez.GetDirFromPath(("ART/F" + std::to_string(folder)).c_str());
     std::set<int> seen;
     for (CRezTyp* type = dir->GetFirstType(); type; type = dir->GetNextType(type))
@@ -381,12 +404,47 @@ TEST_F(ImageSetTest, ManyPicturesLoadAsEachAloneWould) {
         ASSERT_EQ(a->Height(), b->Height());
         EXPECT_EQ(std::memcmp(a->Pixels(), b->Pixels(), size_t(a->Width()) * size_t(a->Height()) * 4), 0)
             << name << " " << item->GetName();
+        EXPECT_EQ(a->Caps() & kMemoryCaps, b->Caps() & kMemoryCaps) << name << " " << item->GetName();
         EXPECT_EQ(a->HasColorKey(), b->HasColorKey());
         EXPECT_EQ(a->ColorKey(), b->ColorKey());
         EXPECT_EQ(loaded->GetBltFastTrans(), alone->GetBltFastTrans());
         images->RemoveImageSet("ALONE");
       }
   }
+
+  TestArchive tree;
+};
+
+TEST_F(DecodedAheadTest, ManyPicturesLoadAsEachAloneWould) {
+  for (BYTE alpha : {0, 1}) {
+    g_bLoadPngAlphaMasks = alpha;
+    ASSERT_EQ(Images()->AddImageSets(Dir("ART"), "ART", "_"), 6);
+    for (int folder = 0; folder < 6; ++folder) ExpectFramesAsAlone(folder);
+    Images()->RemoveImageSets();
+  }
+}
+
+// The pictures are decoded ahead under the key and the alpha switch of the load's start; when one
+// of them changes during the load (a loading screen drawn between two sets), the pictures still to
+// come are made under the new one.
+TEST_F(DecodedAheadTest, AChangeOfRuleDuringTheLoadIsFollowed) {
+  static CImageMgr* s_images;
+  static std::set<int> s_madeBefore;  // the folders whose sets were made under the old rule
+  s_images = Images();
+  s_madeBefore.clear();
+  g_bLoadPngAlphaMasks = 1;
+  vex.SetLoadProgressFunc([](CVex*) {
+    if (g_bLoadPngAlphaMasks == 0) return;
+    for (int folder = 0; folder < 6; ++folder)
+      if (s_images->ExistImageSet(("ART_F" + std::to_string(folder)).c_str())) s_madeBefore.insert(folder);
+    g_bLoadPngAlphaMasks = 0;
+    s_images->SetSourceColorKeyForBitDepth(10, 20, 30);
+  });
+  ASSERT_EQ(Images()->AddImageSets(Dir("ART"), "ART", "_"), 6);
+  vex.SetLoadProgressFunc(nullptr);
+  ASSERT_EQ(s_madeBefore.size(), 1u);
+  for (int folder = 0; folder < 6; ++folder)
+    if (!s_madeBefore.count(folder)) ExpectFramesAsAlone(folder);
 }
 
 }  // namespace

@@ -350,10 +350,6 @@ COffscreenSurf* CDirectDrawMgr::AddOffscreenSurface(const BYTE* data, int type, 
   return MakeSurface<COffscreenSurf>([&](COffscreenSurf& s) { return s.Init(this, data, type, length, caps, key); });
 }
 
-COffscreenSurf* CDirectDrawMgr::AddOffscreenSurfaceFromDecodedPng(const CxImage& image, DWORD caps, DWORD key) {
-  return MakeSurface<COffscreenSurf>([&](COffscreenSurf& s) { return s.InitDecodedPng(this, image, caps, key); });
-}
-
 COffscreenSurf* CDirectDrawMgr::AddOffscreenSurface(const char* path, DWORD caps, DWORD key) {
   return MakeSurface<COffscreenSurf>([&](COffscreenSurf& s) { return s.Init(this, path, caps, key); });
 }

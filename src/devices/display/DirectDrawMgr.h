@@ -74,9 +74,6 @@ class CDirectDrawMgr {
   // Decoded from image data by type code, or read from an image file chosen by its extension.
   COffscreenSurf* AddOffscreenSurface(const BYTE* data, int type, DWORD length, DWORD caps, DWORD key);
   COffscreenSurf* AddOffscreenSurface(const char* path, DWORD caps, DWORD key);
-  // From PNG data already decoded by DirectSurfLoad_DecodePng (on any thread): the same surface
-  // as from the encoded data.
-  COffscreenSurf* AddOffscreenSurfaceFromDecodedPng(const CxImage& image, DWORD caps, DWORD key);
   COffscreenSurf* AddSystemMemorySurface(const char* path, DWORD caps, DWORD key);
   // Loads prefix + n (+ "." + extension) for n = first .. first + count - 1 into out[0..], stopping
   // at the first failure; the number made.

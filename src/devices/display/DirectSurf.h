@@ -14,6 +14,7 @@ class CDirectPal;
 class CDirectSurfLowFuncs;
 class CDirectSurfReColor;
 class CxImage;
+struct DirectSurfPngRule;
 
 class CDirectSurf {
  public:
@@ -144,8 +145,12 @@ class CDirectSurf {
   // depth is the depth the image is compared with to decide on conversion; 0 or less: the display's.
   BOOL InitPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, int depth);
   BOOL InitPng(CDirectDrawMgr* mgr, const char* path, unsigned long caps, int depth);
-  // The same surface as InitPng from PNG data already decoded by DirectSurfLoad_DecodePng.
-  BOOL InitDecodedPng(CDirectDrawMgr* mgr, const CxImage& image, unsigned long caps, int depth);
+  // The surface InitPng (depth 0) makes for a picture of that size whose own alpha goes into the
+  // pixels or not, left locked for a CxPngRgbaReader to finish into `pixels` (`pitch` bytes a row),
+  // possibly on another thread; FinishDecode then lets it go with the pixels in place.
+  BOOL InitForDecode(CDirectDrawMgr* mgr, DWORD width, DWORD height, bool alpha, unsigned long caps, BYTE*& pixels,
+                     size_t& pitch);
+  void FinishDecode() { UnlockWritten(); }
   BOOL LoadPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, int depth);
   BOOL LoadPng(CDirectDrawMgr* mgr, const char* path, int depth);
   BOOL InitJpg(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, int depth);
@@ -252,6 +257,12 @@ class CDirectSurf {
   BOOL FromKitImage(CDirectDrawMgr* mgr, const CxImage& image, bool create, unsigned long caps, int depth,
                     KitAlpha alpha, bool kitPalette);
   void KitAlphaIntoPixels(const CxImage& image);
+  // A PNG decoded straight into a new 32-bit surface.
+  BOOL InitPng32(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, const DirectSurfPngRule& rule);
+  // The whole surface locked for writing (its system-memory copy when mirroring), and let go with
+  // what was written carried to the device surface.
+  BYTE* LockForWrite();
+  void UnlockWritten();
   void KitAlphaIntoMask(const CxImage& image);
   BOOL WriteBmp(const char* path, int bits, const PALETTEENTRY* palette, BOOL append);
   bool Mirroring() const { return m_pSysMemSurface && !m_bForceSysMemCopyOff; }

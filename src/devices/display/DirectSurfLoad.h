@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "devices/display/DDraw.h"
@@ -13,10 +14,19 @@ class CDirectDrawMgr;
 class CxImage;
 
 // Decodes PNG data into a kit picture of 24 bits (and its alpha plane), as the PNG readers do
-// before they make the surface; it touches nothing shared, so that several run at once on worker
-// threads. False when the data is not a PNG the kit reads.
+// before they make the surface. False when the data is not a PNG the kit reads.
 bool DirectSurfLoad_DecodePng(CxImage& image, const BYTE* data, DWORD length);
 
+// What a PNG reader making a surface for `mgr` would do now: whether its pictures become 32-bit
+// pixels (false: another display depth, which the kit path handles), with which key and whether
+// their alpha goes into the pixels. Two equal answers make the same pixels of the same data.
+struct DirectSurfPngRule {
+  bool to32 = false;
+  DWORD key = 0;
+  bool alphaIntoPixels = false;
+  bool operator==(const DirectSurfPngRule&) const = default;
+};
+DirectSurfPngRule DirectSurfLoad_PngRule(CDirectDrawMgr* mgr);
 // Whether PNG alpha reaches the pixels (0 until the game turns it on at start-up; the engine
 // clears it while it loads a page background), whether kit objects keep theirs, and a switch
 // the engine saves and restores around page loads that no reader consults.

@@ -15,6 +15,55 @@ bool DirectSurfLoad_DecodePng(CxImage& image, const BYTE* data, DWORD length) {
   return data && image.Decode(data, length, CxImage::kFormatPng) && image.IncreaseBpp(24);
 }
 
+// A PNG picture becomes a 32-bit surface through the kit's 24-bit picture converted with the
+// engine's key, its alpha then put into the pixels when the switch allows; the 32-bit decode
+// makes those pixels in one step.
+DirectSurfPngRule DirectSurfLoad_PngRule(CDirectDrawMgr* mgr) {
+  DirectSurfPngRule rule;
+  rule.to32 = mgr != nullptr && mgr->GetDepth() == 32;
+  rule.key = CDirectSurf::s_pfnGetSourceColorKey ? CDirectSurf::s_pfnGetSourceColorKey() : 0;
+  rule.alphaIntoPixels = g_bLoadPngAlphaMasks != 0;
+  return rule;
+}
+
+BYTE* CDirectSurf::LockForWrite() { return Mirroring() ? SysMemCopy_LockBytes(nullptr) : LockBytes(nullptr); }
+
+void CDirectSurf::UnlockWritten() {
+  if (Mirroring()) {
+    SysMemCopy_Unlock();
+    BltSysMemCopyToVid(nullptr);
+  } else {
+    Unlock();
+  }
+}
+
+BOOL CDirectSurf::InitForDecode(CDirectDrawMgr* mgr, DWORD width, DWORD height, bool alpha, unsigned long caps,
+                                BYTE*& pixels, size_t& pitch) {
+  pixels = nullptr;
+  if (!mgr) return FALSE;
+  if (alpha) caps = (caps & ~DDSCAPS_VIDEOMEMORY) | DDSCAPS_SYSTEMMEMORY;
+  if (!Init(mgr, int(width), int(height), 0, caps)) return FALSE;
+  if (GetDepth() != 32 || GetPitch() < int(width) * 4) return FALSE;
+  pixels = LockForWrite();
+  pitch = size_t(GetPitch());
+  return pixels != nullptr;
+}
+
+// The surface is made once the header is read, and libpng writes the rows straight into it.
+BOOL CDirectSurf::InitPng32(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps,
+                            const DirectSurfPngRule& rule) {
+  if (!mgr || !data) return FALSE;
+  CxPngRgbaReader reader;
+  if (!reader.Begin(data, length, rule.key, rule.alphaIntoPixels)) return FALSE;
+  BYTE* pixels = nullptr;
+  size_t pitch = 0;
+  const bool ok = InitForDecode(mgr, reader.Width(), reader.Height(), reader.Alpha(), caps, pixels, pitch) &&
+                  reader.Finish(pixels, pitch);
+  if (pixels) UnlockWritten();
+  if (!ok) Term();
+  return ok;
+}
+
 namespace {
 
 template <class Fn>
@@ -113,13 +162,10 @@ bool Decode24(CxImage& image, const BYTE* data, DWORD length, DWORD format) {
 }  // namespace
 
 BOOL CDirectSurf::InitPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, int depth) {
+  const DirectSurfPngRule rule = DirectSurfLoad_PngRule(mgr);
+  if (rule.to32 && (depth <= 0 || depth == 32)) return InitPng32(mgr, data, length, caps, rule);
   CxImage image;
   return DecodePng(image, data, length) && FromKitImage(mgr, image, true, caps, depth, PngAlpha(image), false);
-}
-
-BOOL CDirectSurf::InitDecodedPng(CDirectDrawMgr* mgr, const CxImage& image, unsigned long caps, int depth) {
-  return image.IsValid() && image.GetBpp() == 24 &&
-         FromKitImage(mgr, image, true, caps, depth, PngAlpha(image), false);
 }
 
 BOOL CDirectSurf::LoadPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, int depth) {

@@ -5,6 +5,7 @@
 #include "base/platform/WinTypes.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -160,3 +161,40 @@ bool ImageKit_DecodePng(CxImage& image, const BYTE* data, size_t length);
 bool ImageKit_DecodeJpeg(CxImage& image, const BYTE* data, size_t length);
 bool ImageKit_DecodeJp2(CxImage& image, const BYTE* data, size_t length);
 bool ImageKit_DecodeTga(CxImage& image, const BYTE* data, size_t length);
+
+// Where ImageKit_DecodePngRgba puts a picture, asked once its header is read: given its width and
+// height and whether its own alpha goes into the pixels, the first byte of its top row and (in
+// pitch) the bytes from one row to the next, at least four a pixel; null to stop there.
+using CxRgbaTarget = std::function<BYTE*(DWORD width, DWORD height, bool alpha, size_t& pitch)>;
+
+// PNG data decoded straight into the pixels a 32-bit surface holds: red, green, blue and alpha
+// bytes, top row first. The alpha is the picture's own where it has one and alphaIntoPixels is
+// set; otherwise 0 for pixels of the key colour (key as red << 24 | green << 16 | blue << 8, 0
+// for none) and 255 for the rest. The same pixels the kit picture of ImageKit_DecodePng gives
+// after its conversion to 32 bits. False for anything the kit would not read; the target may then
+// hold part of the picture. Touches nothing shared, so several run at once on worker threads.
+bool ImageKit_DecodePngRgba(const BYTE* data, size_t length, DWORD key, bool alphaIntoPixels,
+                            const CxRgbaTarget& target);
+
+// The same decode in two steps, which may run on two threads one after the other: Begin reads the
+// header (the data must stay until Finish), after which the size and whether the picture's own
+// alpha goes into the pixels are known; Finish reads the rows into `base`, `pitch` bytes from
+// one row to the next. Either answers false for anything the kit would not read; the reader is
+// then spent, as it is after Finish.
+class CxPngRgbaReader {
+ public:
+  CxPngRgbaReader();
+  ~CxPngRgbaReader();
+  CxPngRgbaReader(CxPngRgbaReader&&) noexcept;
+  CxPngRgbaReader& operator=(CxPngRgbaReader&&) noexcept;
+
+  bool Begin(const BYTE* data, size_t length, DWORD key, bool alphaIntoPixels);
+  DWORD Width() const;
+  DWORD Height() const;
+  bool Alpha() const;
+  bool Finish(BYTE* base, size_t pitch);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m;
+};

@@ -55,13 +55,6 @@ BOOL COffscreenSurf::Init(CDirectDrawMgr* mgr, const BYTE* data, int type, unsig
   return TRUE;
 }
 
-BOOL COffscreenSurf::InitDecodedPng(CDirectDrawMgr* mgr, const CxImage& image, unsigned long caps,
-                                    unsigned long key) {
-  if (!CDirectSurf::InitDecodedPng(mgr, image, caps | DDSCAPS_OFFSCREENPLAIN, 0)) return FALSE;
-  if (key != 0xFFFFFFFFul) SetSrcColorKey(DWORD(key));
-  return TRUE;
-}
-
 BOOL COffscreenSurf::Init(CDirectDrawMgr* mgr, const char* path, unsigned long caps, unsigned long key) {
   if (!path) return FALSE;
   caps |= DDSCAPS_OFFSCREENPLAIN;

@@ -16,9 +16,6 @@ class COffscreenSurf : public CDirectSurf {
   // Encoded image data by type code (see CDirectSurf::Load), with the same key rule.
   virtual BOOL Init(CDirectDrawMgr* mgr, const BYTE* data, int type, unsigned long length, unsigned long caps,
                     unsigned long key);
-  // PNG data already decoded by DirectSurfLoad_DecodePng, with the same key rule: the same
-  // surface as Init with the encoded data.
-  BOOL InitDecodedPng(CDirectDrawMgr* mgr, const CxImage& image, unsigned long caps, unsigned long key);
 };
 
 class CPrimarySurf : public CDirectSurf {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/platform/TempFolder.h"
@@ -279,4 +281,78 @@ TEST_F(SurfaceLoad, KitPicturesHandedOverWhole) {
   EXPECT_TRUE(direct24.Init(&mgr, image));
   EXPECT_EQ(PixelAt(direct24.GetSurface(), 0, 0), RGBA(0, 0, 7, 255)) << "no alpha in the plain form";
   EXPECT_FALSE(direct24.Init(&mgr, CxImage()));
+}
+
+// PNG pictures are decoded straight into 32-bit pixels, on the loading thread into the new
+// surface and ahead on worker threads into a buffer the surface copies. Both must make what the
+// kit's 24-bit picture converted to 32 bits makes (the kit-picture reader, with the same alpha
+// switch), for every PNG form, with and without the key and the alpha switch.
+TEST_F(SurfaceLoad, PngStraightTo32BitsIsTheKitPictureConverted) {
+  const ImageRgba picture = ImageMedia_Picture(37, 23, true);
+  ImageIndexed indexed = ImageMedia_IndexedPicture(37, 23);
+  const std::vector<BYTE> shortTrans = {0, 40, 255, 128};  // entries past its end are opaque
+  const struct {
+    const char* name;
+    std::function<bool(std::vector<BYTE>&)> write;
+  } forms[] = {
+      {"grey", [&](auto& out) { return ImageWrite_Png(picture, PngKind::Grey, false, out); }},
+      {"rgb", [&](auto& out) { return ImageWrite_Png(picture, PngKind::Rgb, false, out); }},
+      {"rgba", [&](auto& out) { return ImageWrite_Png(picture, PngKind::Rgba, false, out); }},
+      {"rgb16", [&](auto& out) { return ImageWrite_Png(picture, PngKind::Rgb16, false, out); }},
+      {"rgba16", [&](auto& out) { return ImageWrite_Png(picture, PngKind::Rgba16, false, out); }},
+      {"rgba interlaced", [&](auto& out) { return ImageWrite_Png(picture, PngKind::Rgba, true, out); }},
+      {"palette", [&](auto& out) { return ImageWrite_PngIndexed(indexed, false, out); }},
+      {"palette with transparency", [&](auto& out) {
+         ImageIndexed withAlpha = indexed;
+         withAlpha.alpha = shortTrans;
+         return ImageWrite_PngIndexed(withAlpha, true, out);
+       }},
+  };
+  for (const auto& form : forms) {
+    std::vector<BYTE> png;
+    ASSERT_TRUE(form.write(png)) << form.name;
+    for (DWORD key : {kMagentaKey, DWORD(0)})
+      for (BYTE alphaSwitch : {1, 0}) {
+        const std::string what = std::string(form.name) + (key ? " keyed" : " unkeyed") + (alphaSwitch ? " alpha" : "");
+        DirectSurf_SetSourceColorKey(key);
+        g_bLoadPngAlphaMasks = g_bLoadCxImageAlphaMasks = alphaSwitch;
+        CxImage kit;
+        ASSERT_TRUE(DirectSurfLoad_DecodePng(kit, png.data(), DWORD(png.size()))) << what;
+        COffscreenSurf* expected = mgr.AddOffscreenSurface(reinterpret_cast<const BYTE*>(&kit), kKitImage, 1,
+                                                           DDSCAPS_VIDEOMEMORY, kNoKey);
+        COffscreenSurf* direct = mgr.AddOffscreenSurface(png.data(), kPng, DWORD(png.size()), DDSCAPS_VIDEOMEMORY, kNoKey);
+        // In two steps, the rows read on another thread, as the decode ahead does.
+        CxPngRgbaReader reader;
+        ASSERT_TRUE(reader.Begin(png.data(), png.size(), key, alphaSwitch)) << what;
+        auto* fromAhead = new COffscreenSurf;
+        BYTE* pixels = nullptr;
+        size_t pitch = 0;
+        ASSERT_TRUE(fromAhead->InitForDecode(&mgr, reader.Width(), reader.Height(), reader.Alpha(),
+                                             DDSCAPS_VIDEOMEMORY | DDSCAPS_OFFSCREENPLAIN, pixels, pitch))
+            << what;
+        bool finished = false;
+        std::thread([&] { finished = reader.Finish(pixels, pitch); }).join();
+        ASSERT_TRUE(finished) << what;
+        fromAhead->FinishDecode();
+        mgr.AddSurface(fromAhead);
+        ASSERT_TRUE(expected && direct) << what;
+        EXPECT_EQ(Pixels(direct), Pixels(expected)) << what;
+        EXPECT_EQ(Pixels(fromAhead), Pixels(expected)) << what;
+        for (COffscreenSurf* s : {direct, fromAhead})
+          EXPECT_EQ(s->GetSurface()->Caps() & kMemoryCaps, expected->GetSurface()->Caps() & kMemoryCaps) << what;
+        for (COffscreenSurf* s : {expected, direct, fromAhead}) mgr.RemoveSurface(s);
+      }
+  }
+
+  // A picture whose rows end early is refused by the second step; its header alone by the first.
+  std::vector<BYTE> png;
+  ASSERT_TRUE(ImageWrite_Png(picture, PngKind::Rgba, false, png));
+  CxPngRgbaReader cut;
+  ASSERT_TRUE(cut.Begin(png.data(), png.size() / 2, kMagentaKey, true));
+  std::vector<BYTE> rows(size_t(cut.Width()) * cut.Height() * 4);
+  EXPECT_FALSE(cut.Finish(rows.data(), size_t(cut.Width()) * 4));
+  EXPECT_FALSE(cut.Finish(rows.data(), size_t(cut.Width()) * 4)) << "spent";
+  EXPECT_FALSE(cut.Begin(png.data(), 40, kMagentaKey, true));
+  ASSERT_TRUE(cut.Begin(png.data(), png.size(), kMagentaKey, true));
+  EXPECT_FALSE(cut.Finish(rows.data(), size_t(cut.Width()) * 4 - 1)) << "rows too short for the pixels";
 }
