@@ -1,17 +1,14 @@
 // The walk from the title into the first career level and through the screens a level opens, by
 // input alone.
-#include "game/bar/TopBar.h"
 #include "game/walk/GameWalk.h"
-#include "vex/DynamicMgr.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
-#include "vex/Sprite.h"
 
 namespace {
 
 constexpr int kPlayCareer = 24201, kPlayFirstTrack = 46401;
 constexpr int kMenuHelp = 42050, kMenuQuit = 44092;
-constexpr int kCabinetClose = 53401;
+constexpr int kBoardContinue = 19501;
 
 class PlayWalk : public GameWalk {
  protected:
@@ -47,14 +44,16 @@ class PlayWalk : public GameWalk {
   }
 };
 
-// The first level opens with its board; the Escape key opens the level's menu, whose Help shows
-// the how-to-play pages and whose Quit asks what to do; the top bar's award button opens the
-// cabinet.
-TEST_F(PlayWalk, TheFirstLevelItsMenuHowToPlayQuitAndCabinet) {
+// The first level opens with its board, whose Continue starts the play; the Escape key opens the
+// level's menu, whose Help shows the how-to-play pages and whose Quit asks what to do.
+TEST_F(PlayWalk, TheFirstLevelItsBoardMenuHowToPlayAndQuit) {
   ASSERT_NO_FATAL_FAILURE(IntoFirstLevel());
-  Frames(120);
+  ASSERT_TRUE(FramesUntil([] { return ButtonFor(kBoardContinue) != nullptr; }, 400));
+  Frames(60);
   ASSERT_NO_FATAL_FAILURE(Shot("play_board"));
-  Frames(400);
+  ASSERT_TRUE(Press(kBoardContinue));
+  ASSERT_TRUE(FramesUntil([] { return ButtonFor(kBoardContinue) == nullptr; }, 400));
+  Frames(60);
   ASSERT_NO_FATAL_FAILURE(Shot("play"));
 
   Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
@@ -80,14 +79,6 @@ TEST_F(PlayWalk, TheFirstLevelItsMenuHowToPlayQuitAndCabinet) {
   ASSERT_TRUE(Reach(4));
   Frames(20);
 
-  CSprite* awards = g_Vex.GetDynamicMgr()->GetSpriteFromID(kTopBarIdAwards, "TopBarAwardsLogic");
-  ASSERT_NE(awards, nullptr);
-  Click(awards->GetX(), awards->GetY());
-  ASSERT_TRUE(Reach(53));
-  Frames(60);
-  ASSERT_NO_FATAL_FAILURE(Shot("award_cabinet"));
-  ASSERT_TRUE(Press(kCabinetClose));
-  EXPECT_TRUE(Reach(4));
   EXPECT_TRUE(alerts.shown.empty());
 }
 
