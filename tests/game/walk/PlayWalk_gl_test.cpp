@@ -8,7 +8,9 @@ namespace {
 
 constexpr int kPlayCareer = 24201, kPlayFirstTrack = 46401;
 constexpr int kMenuHelp = 42050, kMenuQuit = 44092;
-constexpr int kBoardContinue = 19501;
+constexpr int kBoardContinue = 19501, kSkipTutorial = 45251, kAwardContinue = 42032, kCabinetClose = 53401;
+constexpr int kMenuPassport = 45257, kPassContinue = 19502, kQuitToTitle = 44088, kPlayEndless = 24202;
+constexpr int kHighScores = 24104, kNewEndless = 24103;
 
 class PlayWalk : public GameWalk {
  protected:
@@ -33,14 +35,28 @@ class PlayWalk : public GameWalk {
     Frames(40);
     ASSERT_NO_FATAL_FAILURE(Shot("campaign_picker"));
     ASSERT_NO_FATAL_FAILURE(ClickPlayFirstTrack());
+    ASSERT_TRUE(Follow(4, 1500));
+  }
+  // Frames until the screen given is current; on failure, the screens passed on the way.
+  ::testing::AssertionResult Follow(DWORD state, int most) {
     std::vector<DWORD> seen;
-    ASSERT_TRUE(FramesUntil(
-        [&] {
-          if (seen.empty() || seen.back() != Current()) seen.push_back(Current());
-          return Current() == 4;
-        },
-        1500))
-        << ::testing::PrintToString(seen);
+    if (FramesUntil(
+            [&] {
+              if (seen.empty() || seen.back() != Current()) seen.push_back(Current());
+              return Current() == state;
+            },
+            most))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "screen " << state << " not reached; passed " << ::testing::PrintToString(seen);
+  }
+  // Waits for the level's board and starts the play with its Continue.
+  void PastTheBoard(const char* shot) {
+    ASSERT_TRUE(FramesUntil([] { return ButtonFor(kBoardContinue) != nullptr; }, 600));
+    Frames(60);
+    if (shot) ASSERT_NO_FATAL_FAILURE(Shot(shot));
+    ASSERT_TRUE(Press(kBoardContinue));
+    ASSERT_TRUE(FramesUntil([] { return ButtonFor(kBoardContinue) == nullptr; }, 400));
+    Frames(60);
   }
 };
 
@@ -48,12 +64,7 @@ class PlayWalk : public GameWalk {
 // level's menu, whose Help shows the how-to-play pages and whose Quit asks what to do.
 TEST_F(PlayWalk, TheFirstLevelItsBoardMenuHowToPlayAndQuit) {
   ASSERT_NO_FATAL_FAILURE(IntoFirstLevel());
-  ASSERT_TRUE(FramesUntil([] { return ButtonFor(kBoardContinue) != nullptr; }, 400));
-  Frames(60);
-  ASSERT_NO_FATAL_FAILURE(Shot("play_board"));
-  ASSERT_TRUE(Press(kBoardContinue));
-  ASSERT_TRUE(FramesUntil([] { return ButtonFor(kBoardContinue) == nullptr; }, 400));
-  Frames(60);
+  ASSERT_NO_FATAL_FAILURE(PastTheBoard("play_board"));
   ASSERT_NO_FATAL_FAILURE(Shot("play"));
 
   Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
@@ -79,6 +90,94 @@ TEST_F(PlayWalk, TheFirstLevelItsBoardMenuHowToPlayAndQuit) {
   ASSERT_TRUE(Reach(4));
   Frames(20);
 
+  EXPECT_TRUE(alerts.shown.empty());
+}
+
+// The tutorial's Skip button asks first and then starts the second track, whose top bar has the
+// award button: it opens the cabinet. A typed code hands out an award with its ceremony; the
+// level's menu has the level chooser; the developer's keys pass the level, which unlocks the
+// endless screens.
+class CareerWalk : public PlayWalk {};
+
+TEST_F(CareerWalk, PastTheTutorialToTheCabinetCeremonyLevelChooserAndEndlessScreens) {
+  ASSERT_NO_FATAL_FAILURE(IntoFirstLevel());
+  ASSERT_NO_FATAL_FAILURE(PastTheBoard(nullptr));
+  ASSERT_TRUE(Press(kSkipTutorial));
+  ASSERT_TRUE(Reach(5));
+  ASSERT_TRUE(Press(kMessageBoxYes));
+  ASSERT_TRUE(Reach(4));
+  ASSERT_NO_FATAL_FAILURE(PastTheBoard(nullptr));
+
+  Click(493, 28);
+  ASSERT_TRUE(Reach(53));
+  Frames(60);
+  ASSERT_NO_FATAL_FAILURE(Shot("award_cabinet"));
+  ASSERT_TRUE(Press(kCabinetClose));
+  ASSERT_TRUE(Reach(4, 600));
+  Frames(20);
+
+  ASSERT_TRUE(hands.TypeKeys("TOLBYNQUEX"));
+  ASSERT_TRUE(Reach(51));
+  ASSERT_TRUE(FramesUntil([] { return ButtonFor(kAwardContinue) != nullptr; }, 1200));
+  Frames(20);
+  ASSERT_NO_FATAL_FAILURE(Shot("award_ceremony"));
+  ASSERT_TRUE(Press(kAwardContinue));
+  ASSERT_TRUE(Reach(4, 600));
+  Frames(20);
+
+  Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(Reach(6));
+  ASSERT_TRUE(Press(kMenuPassport));
+  ASSERT_TRUE(Follow(49, 400));
+  Frames(60);
+  ASSERT_NO_FATAL_FAILURE(Shot("level_chooser"));
+  Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(Follow(4, 600));
+  Frames(20);
+
+  // The developer's key passes the level and shows its board.
+  ASSERT_TRUE(hands.TypeKeys("DRAWMELTUS"));
+  Frames(5);
+  Key(SDLK_UP, SDL_SCANCODE_UP);
+  ASSERT_TRUE(FramesUntil([] { return ButtonFor(kPassContinue) != nullptr; }, 600));
+  Frames(30);
+  ASSERT_NO_FATAL_FAILURE(Shot("level_passed_board"));
+
+  // Back to the title, where the passed level has unlocked endless play: its mode box, the score
+  // name box (whose score fetch ends in its no-network notice), the score tables and the endless
+  // picker.
+  Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(Reach(6));
+  ASSERT_TRUE(Press(kMenuQuit));
+  ASSERT_TRUE(Reach(25));
+  ASSERT_TRUE(Press(kQuitToTitle));
+  ASSERT_TRUE(Follow(3, 600));
+  Frames(30);
+  ASSERT_TRUE(Press(kPlayEndless));
+  ASSERT_TRUE(Reach(27));
+  Frames(20);
+  ASSERT_NO_FATAL_FAILURE(Shot("mode"));
+  ASSERT_TRUE(Press(kHighScores));
+  ASSERT_TRUE(Follow(8, 200));
+  Frames(20);
+  ASSERT_NO_FATAL_FAILURE(Shot("score_name"));
+  Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+  ASSERT_TRUE(FramesUntil([] { return ButtonFor(kMessageBoxOK) != nullptr; }, 4000));
+  Frames(10);
+  ASSERT_NO_FATAL_FAILURE(Shot("score_name_no_network"));
+  ASSERT_TRUE(Press(kMessageBoxOK));
+  ASSERT_TRUE(Follow(9, 400));
+  Frames(30);
+  ASSERT_NO_FATAL_FAILURE(Shot("scores"));
+  Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(Follow(3, 400));
+  Frames(30);
+  ASSERT_TRUE(Press(kPlayEndless));
+  ASSERT_TRUE(Reach(27));
+  ASSERT_TRUE(Press(kNewEndless));
+  ASSERT_TRUE(Follow(47, 400));
+  Frames(60);
+  ASSERT_NO_FATAL_FAILURE(Shot("endless_picker"));
   EXPECT_TRUE(alerts.shown.empty());
 }
 
