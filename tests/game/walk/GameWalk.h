@@ -196,6 +196,12 @@ class GameWalk : public ::testing::Test {
     shots.push_back(name);
   }
 
+  // The colour last presented at (x, y), packed red | green << 8 | blue << 16.
+  static uint32_t ShownAt(int x, int y) {
+    const DDrawMemoryDisplay& display = DDrawMemory_Display();
+    return display.screen.at(size_t(y) * size_t(display.screenWidth) + size_t(x)) & 0xFFFFFF;
+  }
+
   // Every line of the game's log; none may report an error (the log also lists the string table,
   // whose keys may hold the word).
   void ExpectNoErrorInLog() {

@@ -1,5 +1,6 @@
 // The walk from the title into the first career level and through the screens a level opens, by
 // input alone.
+#include "game/online/ScoreNameState.h"
 #include "game/walk/GameWalk.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
@@ -162,10 +163,17 @@ TEST_F(CareerWalk, PastTheTutorialToTheCabinetCeremonyLevelChooserAndEndlessScre
   Frames(20);
   ASSERT_NO_FATAL_FAILURE(Shot("score_name"));
   Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
-  ASSERT_TRUE(FramesUntil([] { return ButtonFor(kMessageBoxOK) != nullptr; }, 4000));
-  Frames(10);
+  auto box = [] { return dynamic_cast<CScoreNameState*>(g_StateMgr.GetCurState()); };
+  // The fetch fails within a few frames: the working box is pictured as soon as it is up.
+  ASSERT_TRUE(FramesUntil([&] { return box() && box()->IsWorking(); }, 100));
+  ASSERT_NO_FATAL_FAILURE(Shot("score_name_working"));
+  const uint32_t workingBox = ShownAt(512, 250);
+  ASSERT_TRUE(FramesUntil([&] { return box() && box()->IsErrorShown(); }, 4000));
+  Frames(20);
   ASSERT_NO_FATAL_FAILURE(Shot("score_name_no_network"));
-  ASSERT_TRUE(Press(kMessageBoxOK));
+  // The notice replaces the working box on screen (their pictures differ in colour).
+  EXPECT_NE(ShownAt(512, 250), workingBox);
+  Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
   ASSERT_TRUE(Follow(9, 400));
   Frames(30);
   ASSERT_NO_FATAL_FAILURE(Shot("scores"));
