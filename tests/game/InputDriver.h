@@ -36,8 +36,11 @@ class InputDriver {
   }
   // A left click at (x, y): there, down, up.
   bool Click(int x, int y) { return Move(x, y) && Button(true) && Button(false); }
-  // A key pressed and released, with the modifier keys given held.
+  // A key pressed and released, with the modifier keys given held. The modifiers stay held, as
+  // the keyboard's state reports them, until the next key: a screen that asks whether Shift is
+  // down while it handles the key sees it down.
   bool Key(SDL_Keycode sym, SDL_Scancode scan, Uint16 mod = KMOD_NONE) {
+    SDL_SetModState(SDL_Keymod(mod));
     return KeyEvent(SDL_KEYDOWN, sym, scan, mod) && KeyEvent(SDL_KEYUP, sym, scan, mod);
   }
   // Letters, digits, spaces, dots and at signs typed key by key (capitals with Shift held), as a screen that takes

@@ -1,6 +1,8 @@
 // The walk from the title into the first career level and through the screens a level opens, by
 // input alone.
 #include "game/online/ScoreNameState.h"
+#include "game/town/MapMgr.h"
+#include "game/town/MapPlot.h"
 #include "game/walk/GameWalk.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
@@ -10,8 +12,9 @@ namespace {
 constexpr int kPlayCareer = 24201, kPlayFirstTrack = 46401;
 constexpr int kMenuHelp = 42050, kMenuQuit = 44092;
 constexpr int kBoardContinue = 19501, kSkipTutorial = 45251, kAwardContinue = 42032, kCabinetClose = 53401;
-constexpr int kMenuPassport = 45257, kPassContinue = 19502, kQuitToTitle = 44088, kPlayEndless = 24202;
+constexpr int kMenuPassport = 45257, kPassContinue = 19502, kPlayEndless = 24202;
 constexpr int kHighScores = 24104, kNewEndless = 24103;
+constexpr int kQuitToTitle = 44088;
 
 class PlayWalk : public GameWalk {
  protected:
@@ -96,11 +99,11 @@ TEST_F(PlayWalk, TheFirstLevelItsBoardMenuHowToPlayAndQuit) {
 
 // The tutorial's Skip button asks first and then starts the second track, whose top bar has the
 // award button: it opens the cabinet. A typed code hands out an award with its ceremony; the
-// level's menu has the level chooser; the developer's keys pass the level, which unlocks the
-// endless screens.
+// level's menu has the level chooser; the developer's keys bring mail (read in the mail reader)
+// and pass the level, which unlocks the endless screens.
 class CareerWalk : public PlayWalk {};
 
-TEST_F(CareerWalk, PastTheTutorialToTheCabinetCeremonyLevelChooserAndEndlessScreens) {
+TEST_F(CareerWalk, PastTheTutorialToTheCabinetCeremonyLevelChooserMailAndEndlessScreens) {
   ASSERT_NO_FATAL_FAILURE(IntoFirstLevel());
   ASSERT_NO_FATAL_FAILURE(PastTheBoard(nullptr));
   ASSERT_TRUE(Press(kSkipTutorial));
@@ -136,17 +139,41 @@ TEST_F(CareerWalk, PastTheTutorialToTheCabinetCeremonyLevelChooserAndEndlessScre
   ASSERT_TRUE(Follow(4, 600));
   Frames(20);
 
-  // The developer's key passes the level and shows its board.
+  // In developer mode a key sends a letter to one of the player's houses; a click on the house
+  // opens the mail reader.
   ASSERT_TRUE(hands.TypeKeys("DRAWMELTUS"));
   Frames(5);
-  Key(SDLK_UP, SDL_SCANCODE_UP);
+  ASSERT_TRUE(hands.TypeKeys("M"));
+  CMapPlot* mail = nullptr;
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        for (int i = 0; i < g_MapMgr.GetNumPlots() && !mail; ++i)
+          if (g_MapMgr.GetPlot(i)->GetState() == kPlotMailWaiting) mail = g_MapMgr.GetPlot(i);
+        return mail != nullptr;
+      },
+      100));
+  // A click while the advisor talks moves the talk on instead: the player clicks again.
+  int tries = 0;
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        if (Current() == 48) return true;
+        if (tries++ % 20 == 0) Click(mail->GetMapX(), mail->GetMapY());
+        return false;
+      },
+      600))
+      << "on " << Current();
+  Frames(60);
+  ASSERT_NO_FATAL_FAILURE(Shot("mail_reader"));
+  Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(Reach(4, 400));
+  Frames(20);
+
+  // Another developer key ends the level as met: the board of a passed level. The way back to the
+  // title is the level's menu and its quit box.
+  ASSERT_TRUE(hands.TypeKeys("E"));
   ASSERT_TRUE(FramesUntil([] { return ButtonFor(kPassContinue) != nullptr; }, 600));
   Frames(30);
   ASSERT_NO_FATAL_FAILURE(Shot("level_passed_board"));
-
-  // Back to the title, where the passed level has unlocked endless play: its mode box, the score
-  // name box (whose score fetch ends in its no-network notice), the score tables and the endless
-  // picker.
   Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
   ASSERT_TRUE(Reach(6));
   ASSERT_TRUE(Press(kMenuQuit));
@@ -154,6 +181,9 @@ TEST_F(CareerWalk, PastTheTutorialToTheCabinetCeremonyLevelChooserAndEndlessScre
   ASSERT_TRUE(Press(kQuitToTitle));
   ASSERT_TRUE(Follow(3, 600));
   Frames(30);
+
+  // The passed level has unlocked endless play: its mode box, the score name box (whose score
+  // fetch ends in its no-network notice), the score tables and the endless picker.
   ASSERT_TRUE(Press(kPlayEndless));
   ASSERT_TRUE(Reach(27));
   Frames(20);
