@@ -496,7 +496,10 @@ void CScoreNameState::DisplayComError() {
   fen_strncpy(m_szBoxSet, kBoxSet, sizeof m_szBoxSet);
   m_nBoxFrame = kErrorFrame;
   LoadBoxFrame(kBoxSet, kErrorFrame, "GAME_IMAGES_MESSAGEBOXES");
-  if (CDirectSurf* scratch = CMessageBoxDrawFenFontVex32::GetScratchSurf()) m_Draw.SetDestSurf(scratch);
+  // The scratch surface reaches the screen only through a fade: without fades the error box is
+  // drawn straight onto the back page, or the working box would stay on screen.
+  CDirectSurf* scratch = m_bDoFades ? CMessageBoxDrawFenFontVex32::GetScratchSurf() : nullptr;
+  m_Draw.SetDestSurf(scratch);
   Sounds_WorkingDialog();
   SetupTransitionFade();
   BuildBox(false);

@@ -1,0 +1,228 @@
+// The whole game run in the test's own process on the sample archive and steered by input alone:
+// SDL events pushed for its window, frames run as the program's loop runs them. The walk looks at
+// the game only to see where it stands (the current screen, where a button is drawn) and at what
+// it shows (the presented picture, the log); it never calls into a screen to move on.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/app/GameTestEnv.h"
+#include "base/platform/MessageBox.h"
+#include "base/platform/PrivateProfile.h"
+#include "base/platform/WinMessage.h"
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawBackend.h"
+#include "devices/display/ImageKit.h"
+#include "devices/display/ImageWriters.h"
+#include "framework/FenGameApp.h"
+#include "framework/FenGameWnd.h"
+#include "framework/FenGuiButtonCtrl.h"
+#include "framework/FenGuiMgr.h"
+#include "game/InputDriver.h"
+#include "game/RecordingAlerts.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameMgr.h"
+#include "game/app/MessageBoxState.h"
+#include "game/app/StateMgr.h"
+#include "game/app/User.h"
+#include "game/awards/AwardOverlayState.h"
+#include "game/frontend/EndlessState.h"
+#include "game/frontend/TitleState.h"
+#include "game/frontend/TravelState.h"
+#include "game/online/ScoresState.h"
+#include "game/play/PlayState.h"
+#include "vex/Vex.h"
+
+class CWalkGameApp : public CFenGameApp {
+ public:
+  ~CWalkGameApp() override { CWalkGameApp::Term(); }
+  CFenGameMgr* OnCreateGameManager() override { return &m_Mgr; }
+  void OnDestroyGameManager(CFenGameMgr*) override { m_Mgr.Term(); }
+  CFenGameWnd* OnCreateGameWindow() override { return &m_Wnd; }
+  void OnDestroyGameWindow(CFenGameWnd* window) override { window->Term(); }
+  CGameMgr& Mgr() { return m_Mgr; }
+
+ private:
+  CGameMgr m_Mgr;
+  CGameWnd m_Wnd;
+};
+
+class GameWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    ASSERT_TRUE(s_bVideo);
+    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+    MessageBox_SetBackend(&alerts);
+    CUserMgr::SetAccountNameSource([] { return std::string("Kim Player"); });
+    std::filesystem::create_symlink(std::filesystem::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez",
+                                    env.root / "data" / "ARDENVALE4.rez");
+    WritePrivateProfileString("Display", "FullScreen", "0", "x");
+    WritePrivateProfileString("Internal", "EnableLogging", "1", "x");
+    m_oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(env.root);
+  }
+  void TearDown() override {
+    app.Term();
+    MessageBox_SetBackend(nullptr);
+    CUserMgr::SetAccountNameSource(nullptr);
+    CVex::SetSoundDeviceFactory(nullptr);
+    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
+    ExpectNoErrorInLog();
+    std::filesystem::current_path(m_oldCwd);
+  }
+
+  bool Start() {
+    if (!app.Init(nullptr, kGameTitle, kGameAppName, nullptr, kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024,
+                  768))
+      return false;
+    hands = InputDriver(app.GetGameWnd()->GetSdlWindow());
+    return true;
+  }
+  // Starts the program and clicks through the logos to the title.
+  void StartPastTheLogos() {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(FramesUntil(
+        [this] {
+          if (Current() == 1 || Current() == 2) hands.Click(512, 384);
+          return Current() == 3;
+        },
+        400));
+  }
+  // One turn of the program's loop: the events waiting, then a frame and what it posted.
+  void Frame() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) app.DispatchEvent(e);
+    app.Mgr().OnUpdate();
+    WinMessage_PumpPosted();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+  }
+  // Frames until the condition holds, at most the count given; whether it held.
+  bool FramesUntil(const std::function<bool()>& done, int most) {
+    for (int i = 0; i < most; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  static DWORD Current() { return g_StateMgr.GetCurStateID(); }
+  // Frames until the screen given is the current one.
+  ::testing::AssertionResult Reach(DWORD state, int most = 400) {
+    if (FramesUntil([state] { return Current() == state; }, most)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "screen " << state << " not reached; on " << Current();
+  }
+
+  // The controls of the current screen, wherever it keeps them.
+  static CFenGuiMgr* CurrentControls() {
+    CFenGameState* state = g_StateMgr.GetCurState();
+    if (auto* box = dynamic_cast<CMessageBoxState*>(state)) return &box->GetGuiMgr();
+    if (auto* overlay = dynamic_cast<CAwardOverlayState*>(state)) return &overlay->GetGuiMgr();
+    switch (Current()) {
+      case 3:
+        return &CTitleState::GetGui();
+      case 4:
+        return CPlayState::GetFenGui();
+      case 9:
+        return &CScoresState::GetGui();
+      case 47:
+        return &CEndlessState::GetGui();
+      case 50:
+        return &CTravelState::GetGui();
+      default:
+        return nullptr;
+    }
+  }
+  // The button of the current screen that posts the command given.
+  static CFenGuiCtrl* ButtonFor(int command) {
+    CFenGuiMgr* controls = CurrentControls();
+    if (!controls) return nullptr;
+    for (CFenGuiCtrl* c = controls->GetFirstControl(); c; c = controls->GetNextControl())
+      if (auto* button = dynamic_cast<CFenGuiButtonCtrl*>(c); button && button->GetCommand() == command) return c;
+    return nullptr;
+  }
+  // Waits for the button to be there, then clicks its middle as a player would.
+  ::testing::AssertionResult Press(int command, int most = 200) {
+    if (!FramesUntil([command] { return ButtonFor(command) != nullptr; }, most)) {
+      std::string there;
+      if (CFenGuiMgr* controls = CurrentControls())
+        for (CFenGuiCtrl* c = controls->GetFirstControl(); c; c = controls->GetNextControl())
+          if (auto* button = dynamic_cast<CFenGuiButtonCtrl*>(c)) there += " " + std::to_string(button->GetCommand());
+      return ::testing::AssertionFailure() << "no button for " << command << " on screen " << Current()
+                                           << "; its buttons:" << there;
+    }
+    const tagRECT r = ButtonFor(command)->GetRect();
+    hands.Click(int(r.left + r.right) / 2, int(r.top + r.bottom) / 2);
+    return ::testing::AssertionSuccess();
+  }
+  void Click(int x, int y) { hands.Click(x, y); }
+  void Key(SDL_Keycode sym, SDL_Scancode scan) { hands.Key(sym, scan); }
+
+  // The picture last presented, written as a PNG under the build folder; fails when it is blank
+  // (one colour all over: a screen that drew nothing). The sample art is flat fills with labels.
+  void Shot(const std::string& name) {
+    const DDrawMemoryDisplay& display = DDrawMemory_Display();
+    ASSERT_EQ(display.screen.size(), size_t(display.screenWidth) * size_t(display.screenHeight)) << name;
+    ASSERT_GT(display.screen.size(), 0u) << name;
+    ImageRgba shot{DWORD(display.screenWidth), DWORD(display.screenHeight)};
+    std::set<uint32_t> colours;
+    for (DWORD y = 0; y < shot.height; ++y)
+      for (DWORD x = 0; x < shot.width; ++x) {
+        const uint32_t p = display.screen[size_t(y) * shot.width + x];
+        BYTE* o = shot.At(x, y);
+        o[0] = BYTE(p);
+        o[1] = BYTE(p >> 8);
+        o[2] = BYTE(p >> 16);
+        o[3] = 255;
+        if (colours.size() < 2) colours.insert(p & 0xFFFFFF);
+      }
+    std::vector<BYTE> png;
+    ASSERT_TRUE(ImageWrite_Png(shot, PngKind::Rgb, false, png));
+    const std::filesystem::path folder = std::filesystem::path(ARDV_BINARY_DIR) / "walk";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / (name + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    EXPECT_EQ(colours.size(), 2u) << name << " is blank";
+    shots.push_back(name);
+  }
+
+  // The colour last presented at (x, y), packed red | green << 8 | blue << 16.
+  static uint32_t ShownAt(int x, int y) {
+    const DDrawMemoryDisplay& display = DDrawMemory_Display();
+    return display.screen.at(size_t(y) * size_t(display.screenWidth) + size_t(x)) & 0xFFFFFF;
+  }
+
+  // Every line of the game's log; none may report an error (the log also lists the string table,
+  // whose keys may hold the word).
+  void ExpectNoErrorInLog() {
+    std::vector<std::filesystem::path> logs;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(env.root))
+      if (entry.path().extension() == ".log") logs.push_back(entry.path());
+    ASSERT_FALSE(logs.empty()) << "the game wrote no log";
+    for (const auto& log : logs) {
+      std::ifstream in(log);
+      std::string line;
+      while (std::getline(in, line))
+        EXPECT_TRUE(line.find("ERROR -") == std::string::npos && line.rfind("ERROR", 0) != 0) << log << ": " << line;
+    }
+  }
+
+  GameTestEnv env;
+  RecordingAlerts alerts;
+  CWalkGameApp app;
+  InputDriver hands{nullptr};
+  std::vector<std::string> shots;
+
+ private:
+  std::filesystem::path m_oldCwd;
+};
