@@ -1,0 +1,172 @@
+// The whole game run in the test's process on the sample archive and played by input alone: SDL
+// mouse and key events pushed for its window, frames run as the program's loop runs them. What a
+// test reads of the game's objects it reads only to check what the player would see.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/platform/MessageBox.h"
+#include "base/platform/WinMessage.h"
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawTestUtil.h"
+#include "devices/display/DirectSurf.h"
+#include "devices/display/ImageKit.h"
+#include "devices/display/ImageWriters.h"
+#include "framework/FenGameApp.h"
+#include "framework/FenGameClock.h"
+#include "framework/FenGameWnd.h"
+#include "game/GoldenPicture.h"
+#include "game/InputDriver.h"
+#include "game/RecordingAlerts.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameMgr.h"
+#include "game/app/StateMgr.h"
+#include "game/app/User.h"
+#include "vex/PageMgr.h"
+#include "vex/Vex.h"
+
+class CByHandGameApp : public CFenGameApp {
+ public:
+  ~CByHandGameApp() override { CByHandGameApp::Term(); }
+  CFenGameMgr* OnCreateGameManager() override { return &m_Mgr; }
+  void OnDestroyGameManager(CFenGameMgr*) override { m_Mgr.Term(); }
+  CFenGameWnd* OnCreateGameWindow() override { return &m_Wnd; }
+  void OnDestroyGameWindow(CFenGameWnd* window) override { window->Term(); }
+  CGameMgr& Mgr() { return m_Mgr; }
+
+ private:
+  CGameMgr m_Mgr;
+  CGameWnd m_Wnd;
+};
+
+// The frame clock of a machine that draws a frame every msPerFrame milliseconds, however long the
+// test's own frame takes: the game sees the same time whether the test runs alone or beside others.
+// Each reading moves it on a millisecond, so a busy wait on it ends.
+class FrameStepClock : public IFenGameClock {
+ public:
+  FrameStepClock() { FenGameClock_Set(this); }
+  ~FrameStepClock() override { FenGameClock_Set(nullptr); }
+  FrameStepClock(const FrameStepClock&) = delete;
+  FrameStepClock& operator=(const FrameStepClock&) = delete;
+  DWORD Now() override { return now++; }
+  void Sleep(DWORD ms) override { now += ms; }
+  bool WaitEvent(SDL_Event& event, DWORD timeout) override {
+    if (SDL_PollEvent(&event)) return true;
+    if (timeout != kFenWaitForever) now += timeout;
+    return false;
+  }
+  DWORD now = 1000;
+  DWORD msPerFrame = 17;
+};
+
+// One run of the program: the folders it reads and writes are those the environment names (the
+// caller's GameTestEnv, or the parent's for a second run in a child process).
+class GameByHand {
+ public:
+  GameByHand() {
+    static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    video = s_bVideo;
+    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
+    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+    MessageBox_SetBackend(&alerts);
+    CUserMgr::SetAccountNameSource([] { return std::string(); });
+  }
+  ~GameByHand() {
+    app.Term();
+    MessageBox_SetBackend(nullptr);
+    CUserMgr::SetAccountNameSource(nullptr);
+    CVex::SetSoundDeviceFactory(nullptr);
+    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
+  }
+  GameByHand(const GameByHand&) = delete;
+  GameByHand& operator=(const GameByHand&) = delete;
+
+  bool Start() {
+    if (!video) return false;
+    if (!app.Init(nullptr, kGameTitle, kGameAppName, nullptr, kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024,
+                  768))
+      return false;
+    hands = InputDriver(app.GetGameWnd()->GetSdlWindow());
+    return true;
+  }
+  // One turn of the program's loop: the events waiting, then a frame and what it posted.
+  void Frame() {
+    clock.now += clock.msPerFrame;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) app.DispatchEvent(e);
+    app.Mgr().OnUpdate();
+    WinMessage_PumpPosted();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  // Frames until the condition holds, at most the count given; whether it held.
+  bool FramesUntil(const std::function<bool()>& done, int most) {
+    for (int i = 0; i < most; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  static DWORD State() { return g_StateMgr.GetCurStateID(); }
+  bool Reach(DWORD state, int most = 400) {
+    return FramesUntil([state] { return State() == state; }, most);
+  }
+  // The display's pointer moved over (x, y) of the window, as the mouse would move it: screens
+  // that follow the pointer between events read it from there.
+  void Point(int x, int y) {
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(app.GetGameWnd()->GetSdlWindow(), &left, &top);
+    SDL_WarpMouseGlobal(left + x, top + y);
+    hands.Move(x, y);
+  }
+  // A click, then frames for the screen to answer.
+  void Click(int x, int y, int settle = 20) {
+    Point(x, y);
+    Frames(2);
+    hands.Click(x, y);
+    Frames(settle);
+  }
+  void Key(SDL_Keycode sym, SDL_Scancode scan, int settle = 5) {
+    hands.Key(sym, scan);
+    Frames(settle);
+  }
+  // Lower-case letters, digits and spaces typed key by key, as on a keyboard without text input.
+  void TypeKeys(const char* text, int settle = 5) {
+    for (const char* c = text; *c; ++c) {
+      hands.Key(SDL_Keycode(*c), SDL_GetScancodeFromKey(SDL_Keycode(*c)));
+      Frames(2);
+    }
+    Frames(settle);
+  }
+
+  // The picture on the screen now.
+  static ImageRgba Shot() {
+    CDirectSurf* view = g_Vex.GetPageMgr()->GetViewPage()->GetSurface();
+    const std::vector<uint32_t> page = Picture(*g_DDraw, view->GetSurface());
+    ImageRgba shot{DWORD(view->GetWidth()), DWORD(view->GetHeight())};
+    for (DWORD y = 0; y < shot.height; ++y)
+      for (DWORD x = 0; x < shot.width; ++x) GoldenPicture_Put(shot, x, y, page[size_t(y) * shot.width + x]);
+    return shot;
+  }
+  // The screen kept as a PNG in the build folder's snapshots, for a person looking at a failure.
+  static void Keep(const std::string& name) {
+    std::vector<BYTE> png;
+    if (!ImageWrite_Png(Shot(), PngKind::Rgb, false, png)) return;
+    const std::filesystem::path folder = std::filesystem::path(ARDV_BINARY_DIR) / "snapshots" / "by_hand";
+    std::filesystem::create_directories(folder);
+    GoldenPicture_WriteFile(folder / (name + ".png"), png);
+  }
+
+  bool video = false;
+  FrameStepClock clock;
+  RecordingAlerts alerts;
+  CByHandGameApp app;
+  InputDriver hands{nullptr};
+};
