@@ -100,7 +100,13 @@ int TitleLogoLogic(CDynamic* dynamic) {
         logic->SetState(kStateIdle);
         break;
       }
-      Place(s, kLogoX + Fen_GetRandom(0, 4) - 2, kLogoY + Fen_GetRandom(0, 6) - 3);
+      {
+        // Two statements, not two arguments: the order of a call's arguments is the compiler's
+        // choice, and a seeded run must shake the logo the same way with every compiler.
+        const int dy = Fen_GetRandom(0, 6) - 3;
+        const int dx = Fen_GetRandom(0, 4) - 2;
+        Place(s, kLogoX + dx, kLogoY + dy);
+      }
       logic->SetTimeDelay(15);
       break;
     default:

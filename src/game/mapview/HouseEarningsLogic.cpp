@@ -64,8 +64,11 @@ void AddEarningsGlitter() {
   DWORD delay = 0;
   for (int i = 0; i < 4; ++i) {
     if (i > 0) delay += DWORD(Fen_GetRandom(30, 60));
-    CSprite* s = engine->GetDynamicMgr()->AddSprite(kSparkleId, kEarningsX + Fen_GetRandom(-60, 60),
-                                                    22 + Fen_GetRandom(-14, 14), kSparkleDepth, "AniCycleRemove", 0);
+    // Drawn in their own statements: a call's argument order is the compiler's choice, and a
+    // seeded run must place the sparkles the same way with every compiler.
+    const int y = 22 + Fen_GetRandom(-14, 14);
+    const int x = kEarningsX + Fen_GetRandom(-60, 60);
+    CSprite* s = engine->GetDynamicMgr()->AddSprite(kSparkleId, x, y, kSparkleDepth, "AniCycleRemove", 0);
     if (!s) continue;
     s->SetDrawFlag(DRAWF_HIDDEN);
     s->SetImage("GAME_PARTICLES_SPARKLE", 0);
