@@ -26,24 +26,11 @@
 #include "game/RecordingAlerts.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameMgr.h"
+#include "game/app/WholeGameApp.h"
 #include "game/app/StateMgr.h"
 #include "game/app/User.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
-
-class CByHandGameApp : public CFenGameApp {
- public:
-  ~CByHandGameApp() override { CByHandGameApp::Term(); }
-  CFenGameMgr* OnCreateGameManager() override { return &m_Mgr; }
-  void OnDestroyGameManager(CFenGameMgr*) override { m_Mgr.Term(); }
-  CFenGameWnd* OnCreateGameWindow() override { return &m_Wnd; }
-  void OnDestroyGameWindow(CFenGameWnd* window) override { window->Term(); }
-  CGameMgr& Mgr() { return m_Mgr; }
-
- private:
-  CGameMgr m_Mgr;
-  CGameWnd m_Wnd;
-};
 
 // The frame clock of a machine that draws a frame every msPerFrame milliseconds, however long the
 // test's own frame takes: the game sees the same time whether the test runs alone or beside others.
@@ -167,6 +154,6 @@ class GameByHand {
   bool video = false;
   FrameStepClock clock;
   RecordingAlerts alerts;
-  CByHandGameApp app;
+  CWholeGameApp app;
   InputDriver hands{nullptr};
 };

@@ -30,6 +30,7 @@
 #include "game/RecordingAlerts.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameMgr.h"
+#include "game/app/WholeGameApp.h"
 #include "game/app/GameTestEnv.h"
 #include "game/app/MessageBoxState.h"
 #include "game/app/StateMgr.h"
@@ -41,20 +42,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class CPathGameApp : public CFenGameApp {
- public:
-  ~CPathGameApp() override { CPathGameApp::Term(); }
-  CFenGameMgr* OnCreateGameManager() override { return &m_Mgr; }
-  void OnDestroyGameManager(CFenGameMgr*) override { m_Mgr.Term(); }
-  CFenGameWnd* OnCreateGameWindow() override { return &m_Wnd; }
-  void OnDestroyGameWindow(CFenGameWnd* window) override { window->Term(); }
-  CGameMgr& Mgr() { return m_Mgr; }
-
- private:
-  CGameMgr m_Mgr;
-  CGameWnd m_Wnd;
-};
 
 using Command = std::pair<DWORD, LONG>;
 
@@ -129,7 +116,7 @@ class FrontPath : public ::testing::Test {
   FakeGameClock clock{100000};
   GameTestEnv env;
   RecordingAlerts alerts;
-  CPathGameApp app;
+  CWholeGameApp app;
   std::vector<Command> commands;
 };
 

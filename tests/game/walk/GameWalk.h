@@ -30,6 +30,7 @@
 #include "game/RecordingAlerts.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameMgr.h"
+#include "game/app/WholeGameApp.h"
 #include "game/app/MessageBoxState.h"
 #include "game/app/StateMgr.h"
 #include "game/app/User.h"
@@ -40,20 +41,6 @@
 #include "game/online/ScoresState.h"
 #include "game/play/PlayState.h"
 #include "vex/Vex.h"
-
-class CWalkGameApp : public CFenGameApp {
- public:
-  ~CWalkGameApp() override { CWalkGameApp::Term(); }
-  CFenGameMgr* OnCreateGameManager() override { return &m_Mgr; }
-  void OnDestroyGameManager(CFenGameMgr*) override { m_Mgr.Term(); }
-  CFenGameWnd* OnCreateGameWindow() override { return &m_Wnd; }
-  void OnDestroyGameWindow(CFenGameWnd* window) override { window->Term(); }
-  CGameMgr& Mgr() { return m_Mgr; }
-
- private:
-  CGameMgr m_Mgr;
-  CGameWnd m_Wnd;
-};
 
 class GameWalk : public ::testing::Test {
  protected:
@@ -219,7 +206,7 @@ class GameWalk : public ::testing::Test {
 
   GameTestEnv env;
   RecordingAlerts alerts;
-  CWalkGameApp app;
+  CWholeGameApp app;
   InputDriver hands{nullptr};
   std::vector<std::string> shots;
 
