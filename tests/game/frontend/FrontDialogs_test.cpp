@@ -662,25 +662,33 @@ TEST_F(CampaignPickerTest, TheSeventhUnlockClosesAtOnceAndAsksTheTitleToReopen) 
   while (g_StateMgr.ExistSaveState()) g_StateMgr.PopState();
 }
 
-// New endless with an endless save warns once per profile: the mode dialog asks the title, which
-// marks the profile and shows the box; the next time it goes straight to the picker, and another
-// profile with a save is warned again.
-TEST_F(ProfileDialogTest, TheSaveGameWarningComesOncePerProfile) {
+// A fresh folder for the profiles' saves, for the test's life, and an endless game (track 5).
+struct EndlessSaveFolder {
   GameTestEnv env;
-  std::filesystem::create_directories(env.root / "saves");
-  struct KeepPath {
-    std::string path = g_sUserDataPath;
-    ~KeepPath() { std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s", path.c_str()); }
-  } keep;
-  std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s/", (env.root / "saves").c_str());
-  g_nPlayMode = 1;
-  g_nTrack = 5;
-  const auto giveSave = [] {
+  std::string oldPath = g_sUserDataPath;
+  EndlessSaveFolder() {
+    std::filesystem::create_directories(env.root / "saves");
+    std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s/", (env.root / "saves").c_str());
+    g_nPlayMode = 1;
+    g_nTrack = 5;
+  }
+  ~EndlessSaveFolder() { std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s", oldPath.c_str()); }
+  EndlessSaveFolder(const EndlessSaveFolder&) = delete;
+  EndlessSaveFolder& operator=(const EndlessSaveFolder&) = delete;
+  // Gives the profile in use an endless save the game takes as valid.
+  static void GiveSave() {
     char name[512];
     ASSERT_TRUE(g_User.GetSaveFileName(name, sizeof name, 5));
     std::ofstream(name, std::ios::binary) << "saved";
     ASSERT_TRUE(g_GameMgr.ExistValidSaveFile(5));
-  };
+  }
+};
+
+// New endless with an endless save warns once per profile: the mode dialog asks the title, which
+// marks the profile and shows the box; the next time it goes straight to the picker, and another
+// profile with a save is warned again.
+TEST_F(ProfileDialogTest, TheSaveGameWarningComesOncePerProfile) {
+  EndlessSaveFolder saves;
   // What choosing New endless leads to: whether the warning box came up.
   const auto newEndless = [&] {
     MakeDialogSets();
@@ -696,14 +704,14 @@ TEST_F(ProfileDialogTest, TheSaveGameWarningComesOncePerProfile) {
   for (const char* name : {"Ann", "Bob"}) ASSERT_TRUE(g_UserMgr.AddUser(name, false));
   g_User.Copy(*g_UserMgr.GetUserAt(0));
   EXPECT_FALSE(newEndless()) << "no save, no warning";
-  giveSave();
+  EndlessSaveFolder::GiveSave();
   EXPECT_TRUE(newEndless());
   EXPECT_TRUE(g_User.DidSaveGameWarning());
   EXPECT_FALSE(newEndless());
 
   g_UserMgr.GetUserAt(0)->Copy(g_User);
   g_User.Copy(*g_UserMgr.GetUserAt(1));
-  giveSave();
+  EndlessSaveFolder::GiveSave();
   EXPECT_TRUE(newEndless()) << "another profile is warned too";
   EXPECT_FALSE(newEndless());
 }
@@ -715,20 +723,9 @@ namespace {
 // With an endless save the mode dialog offers Continue first: three buttons 125 px apart, the
 // middle one 4 px left of the box centre; Continue asks the title to load the game.
 TEST_F(ProfileDialogTest, ModeDialogWithAnEndlessSaveOffersContinue) {
-  GameTestEnv env;
-  std::filesystem::create_directories(env.root / "saves");
-  struct KeepPath {
-    std::string path = g_sUserDataPath;
-    ~KeepPath() { std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s", path.c_str()); }
-  } keep;
-  std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s/", (env.root / "saves").c_str());
-  g_nPlayMode = 1;
-  g_nTrack = 5;
+  EndlessSaveFolder saves;
   ASSERT_TRUE(g_UserMgr.AddUser("Ann", true));
-  char name[512];
-  ASSERT_TRUE(g_User.GetSaveFileName(name, sizeof name, 5));
-  std::ofstream(name, std::ios::binary) << "saved";
-  ASSERT_TRUE(g_GameMgr.ExistValidSaveFile(5));
+  EndlessSaveFolder::GiveSave();
   MakeDialogSets();
   ASSERT_TRUE(CModeState::Do(true));
   const RECT box = Box()->GetBoxRect();
