@@ -7,7 +7,7 @@
 
 class CWorldMgr;
 class CColorLookup;
-struct CDirectSurfReColor;
+class CDirectSurfReColor;
 
 constexpr int VEX_NOPOS = int(0x80000000);
 

@@ -32,9 +32,6 @@ constexpr DWORD kGreenMask = 0x0000FF00;
 constexpr DWORD kBlueMask = 0x00FF0000;
 constexpr DWORD kAlphaMask = 0xFF000000;
 
-inline uint32_t LoadPixel(const BYTE* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 inline void StorePixel(BYTE* p, uint32_t v) {
   p[0] = BYTE(v);
   p[1] = BYTE(v >> 8);

@@ -27,7 +27,7 @@ class CCampaignState : public CBaseState {
   bool OnLButtonDown(WORD flags, int x, int y) override;
   bool OnLButtonUp(WORD flags, int x, int y) override;
   bool OnRePaint(bool underDialog) override;
-  virtual bool UpdateVex32();
+  bool UpdateVex32() override;
 
   // The command posted once the dialog has faded out (0 none).
   static int GetExitPost();

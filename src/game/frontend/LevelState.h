@@ -27,7 +27,7 @@ class CLevelState : public CBaseState {
   bool OnLButtonDown(WORD flags, int x, int y) override;
   bool OnLButtonUp(WORD flags, int x, int y) override;
   bool OnRePaint(bool underDialog) override;
-  virtual bool UpdateVex32();
+  bool UpdateVex32() override;
 
   // The city ids of the current track's levels, read from their level files (no screen asks).
   static void LoadCityIDs();

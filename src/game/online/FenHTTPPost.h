@@ -53,7 +53,7 @@ enum FenHTTPPostMode : int {
   FENHTTPPOST_MODE_THREAD = 3,
 };
 
-class CFenHTTPPost : private CNetTransferClient {
+class CFenHTTPPost final : private CNetTransferClient {
  public:
   // The longest address (scheme, host and file) a request takes.
   static constexpr int kMaxAddress = 511;

@@ -33,7 +33,6 @@ constexpr DWORD kSettled = 18009, kDismissed = 18010, kFadeOut = 18013, kFadingO
 constexpr DWORD kWaitForServer = 18017;
 constexpr DWORD kBonusWait = 18021, kBonusZoom = 18022;
 constexpr DWORD kServerFadeIn = 18031, kServerShown = 18032;
-constexpr int kSignZ = 3000;
 constexpr int kRestY = 447, kBelowY = 1368;
 constexpr DWORD kNextLevelCommand = 45043;
 constexpr DWORD kSubStateCommand = 42021;
