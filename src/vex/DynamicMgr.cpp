@@ -208,7 +208,7 @@ void CDynamicMgr::Update(int sample) {
   m_collRemoves.clear();
   m_collZOrders.clear();
   if (sample) {
-    const DWORD now = timeGetTime();
+    const DWORD now = CVexObj::s_pfnClock();
     CVexObj::s_timeDelta = now - CVexObj::s_timeCur;
     CVexObj::s_timeCur = now;
   }

@@ -2,6 +2,7 @@
 #include "vex/Vex.h"
 
 #include "vex/VexDevices.h"
+#include "base/platform/Clock.h"
 #include "vex/AniMgr.h"
 #include "devices/sound/DSMStrm.h"
 #include "vex/DynamicMgr.h"
@@ -21,6 +22,8 @@ CVex::CVex() {
 }
 
 CVex::~CVex() { CVex::Term(); }
+
+void CVex::SetClock(DWORD (*clock)()) { CVexObj::s_pfnClock = clock ? clock : timeGetTime; }
 
 BOOL CVex::IsValid() {
   return m_pPageMgr && m_pDynamicMgr && m_pFixedMgr && m_pImageMgr && m_pLogicMgr && m_pPageMgr->IsValid() &&

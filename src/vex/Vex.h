@@ -132,6 +132,8 @@ class CVex : public CObject {
   void SetAppArchiveFunc(APPARCHIVEFUNC func) { m_pfnAppArchive = func; }
 
   static void SetSoundDeviceFactory(SOUNDDEVICEFACTORY factory) { s_pfnSoundDeviceFactory = factory; }
+  // The clock the engine samples (null: timeGetTime again).
+  static void SetClock(DWORD (*clock)());
 
  private:
   void ForgetShared();

@@ -118,6 +118,10 @@ class CVexObj : public CObject {
   // last two samples. Only a primary engine's update samples it.
   static DWORD s_timeCur;
   static DWORD s_timeDelta;
+  // The millisecond clock a primary engine's update samples: timeGetTime unless a test holds
+  // the engine to its own clock (CVex::SetClock), so that what runs on engine time (fades,
+  // delays, animations) does not depend on how fast the machine ran the frames.
+  static DWORD (*s_pfnClock)();
 
  protected:
   void SetVex(CVex* vex) { m_pVex = vex; }

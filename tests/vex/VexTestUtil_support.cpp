@@ -27,6 +27,7 @@ void VexTest::SetUp() {
 void VexTest::TearDown() {
   vex.Term();
   CVex::SetSoundDeviceFactory(nullptr);
+  CVex::SetClock(nullptr);
   DDraw_PurgeReleased();
   Script::Reset();
 }

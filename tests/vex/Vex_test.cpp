@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VexTestUtil.h"
+#include "base/platform/Clock.h"
 #include "devices/display/DDrawTestUtil.h"
 #include "vex/Image.h"
 #include "vex/VexDevices.h"
@@ -104,6 +105,43 @@ TEST_F(Engine, TheFirstSampleTakesTheWholeClockAndSecondariesShareIt) {
   EXPECT_EQ(seen[1], seen[0]);
   overlay.Term();
   fresh.Term();
+}
+
+// Held to a clock of its own, the engine counts its time (delays, fades, animations) on that
+// clock however long the frames really take; null gives it the wall clock back.
+TEST_F(Engine, AnInstalledClockIsTheEngineTime) {
+  ASSERT_TRUE(Start());
+  static DWORD now;
+  now = 5000;
+  CVex::SetClock([] { return now; });
+  Script::byId[1] = [](CDynamic* object) { object->GetLogic()->SetTimeDelay(100); };
+  Objects()->AddSprite(1, 0, 0, 0, "Script", 0);
+  vex.UpdateObjects(1);
+  ASSERT_EQ(Script::CallsOf(1), 1);
+  EXPECT_EQ(CVexObj::s_timeCur, 5000u);
+  struct Row {
+    DWORD advance;
+    DWORD delta;
+    int calls;
+  } const rows[] = {
+      {0, 0, 1},     // a frame of no engine time, however long it took
+      {60, 60, 1},
+      {39, 39, 1},   // 99 of the 100 ms
+      {1, 1, 2},     // the delay is over
+      {0, 0, 2},     // and a new one started
+  };
+  for (const Row& r : rows) {
+    now += r.advance;
+    vex.UpdateObjects(1);
+    EXPECT_EQ(CVexObj::s_timeCur, now);
+    EXPECT_EQ(CVexObj::s_timeDelta, r.delta);
+    EXPECT_EQ(Script::CallsOf(1), r.calls) << "at " << now;
+  }
+  CVex::SetClock(nullptr);  // (the fixture's end gives it back too)
+  const DWORD before = timeGetTime();
+  vex.UpdateObjects(1);
+  EXPECT_GE(CVexObj::s_timeCur, before);
+  EXPECT_LE(CVexObj::s_timeCur, timeGetTime());
 }
 
 TEST_F(Engine, ASecondarySharesThePrimarysManagersAndOwnsItsObjects) {

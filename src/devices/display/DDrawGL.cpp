@@ -153,7 +153,7 @@ struct GLState {
   const GLSurfaceTarget* shownScreen = nullptr;  // null: the screen's picture is not known
   std::vector<DDrawGLPageDraw> shownDraws;
   unsigned shownBase = 0;
-  bool redrawOnlyChanges = false;
+  bool redrawOnlyChanges = true;
   unsigned textureSerial = 0;
   // Scratch of the comparison, kept so that a steady frame allocates nothing.
   std::vector<RECT> changed;

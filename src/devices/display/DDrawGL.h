@@ -39,8 +39,8 @@ struct DDrawGLDrawn {
 // device beside bare OpenGL doing the same drawing.
 void DDrawGL_RecordDraws(std::vector<DDrawGLDrawn>* into);
 
-// On, a frame copied onto the screen from the page that was restored from the same picture as the
-// last frame's redraws only the places where its drawing differs; off (the default, until the award
-// ceremony's picture is the same both ways under load), it is copied whole. The pictures must be the same either way: tests compare the two. Returns the
-// setting it replaces.
+// On (the default), a frame copied onto the screen from the page that was restored from the same
+// picture as the last frame's redraws only the places where its drawing differs; off, it is copied
+// whole. The pictures must be the same either way: tests compare the two. Returns the setting it
+// replaces.
 bool DDrawGL_RedrawOnlyChanges(bool on);

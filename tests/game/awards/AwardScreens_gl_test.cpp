@@ -61,8 +61,14 @@ class AwardScreensGl : public ::testing::Test {
     ASSERT_TRUE(g_AwardMgr.Init());
     ASSERT_TRUE(g_StateMgr.SetState(kPlayStateID));
     g_dwGameTime = 1000;
+    // The engine's own time (the buttons' fades run on it) follows the game clock the test steps,
+    // so the pictures do not depend on how fast this machine draws the frames.
+    CVex::SetClock([] { return g_dwGameTime; });
+    CVexObj::s_timeCur = g_dwGameTime;
+    CVexObj::s_timeDelta = 0;
   }
   void TearDown() override {
+    CVex::SetClock(nullptr);
     g_StateMgr.Term();
     g_AwardMgr.Term();
     g_Bar.ClearIgnoreMouseEvents();
