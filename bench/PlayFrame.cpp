@@ -14,16 +14,21 @@
 // steady frames of each, which should be none.
 #include <SDL.h>
 #include <GL/gl.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FloorRatio.h"
@@ -45,16 +50,121 @@ CVex g_Vex;
 namespace allocs {
 std::atomic<unsigned long> ours{0};
 std::atomic<unsigned long> all{0};
+
+// While `watching` is on (the windows of the allocation counts), each call of operator new is put
+// down to whoever called it: walking up its call stack past operator new itself and the C++
+// library, the first frame is either in this program (our code, which includes the standard
+// library's templates we instantiate) or in a shared library (the driver: a software driver
+// compiles shaders with a C++ compiler library). With ARDV_ALLOC_TRACE set, the stacks are kept
+// too and printed as module+offset, for a symbolizer, when the window ends.
+std::atomic<bool> watching{false};
+std::atomic<unsigned long> byOurs{0};
+std::atomic<unsigned long> byDriver{0};
+std::atomic<int> g_frame{0};  // the frame of the window being run, for the traces
+constexpr int kTraceDepth = 16;
+constexpr int kTraces = 4096;
+struct Trace {
+  int frame;
+  int depth;
+  void* frames[kTraceDepth];
+};
+Trace g_traces[kTraces];
+std::atomic<int> g_traced{0};
+bool g_keepTraces = false;
+thread_local bool t_inWatch = false;
+const void* g_ourBase = nullptr;  // where this program is loaded
+
+bool IsOurs(void* const* frames, int depth) {
+  for (int i = 1; i < depth; ++i) {  // frames[0] is Watch
+    Dl_info info{};
+    if (!dladdr(frames[i], &info) || !info.dli_fname) return false;
+    if (info.dli_sname && std::strncmp(info.dli_sname, "_Zn", 3) == 0) continue;  // operator new, new[]
+    if (std::strstr(info.dli_fname, "libstdc++")) continue;
+    // The standard library's templates this program instantiates stand in for the library's own
+    // copies for every caller, a driver's too: whoever called them decides.
+    if (info.dli_sname && (std::strncmp(info.dli_sname, "_ZSt", 4) == 0 || std::strncmp(info.dli_sname, "_ZNSt", 5) == 0 ||
+                           std::strncmp(info.dli_sname, "_ZNKSt", 6) == 0))
+      continue;
+    return info.dli_fbase == g_ourBase;
+  }
+  return false;
+}
+
+void Watch() {
+  if (t_inWatch) return;
+  t_inWatch = true;
+  void* frames[kTraceDepth];
+  const int depth = backtrace(frames, kTraceDepth);
+  (IsOurs(frames, depth) ? byOurs : byDriver).fetch_add(1, std::memory_order_relaxed);
+  if (g_keepTraces) {
+    const int n = g_traced.fetch_add(1, std::memory_order_relaxed);
+    if (n < kTraces) {
+      g_traces[n].frame = g_frame.load(std::memory_order_relaxed);
+      g_traces[n].depth = depth;
+      std::copy(frames, frames + depth, g_traces[n].frames);
+    }
+  }
+  t_inWatch = false;
+}
+
+void PrintTraces(const char* what) {
+  const int n = std::min(g_traced.load(), kTraces);
+  std::map<std::vector<void*>, std::vector<int>> stacks;  // the frames each stack was met in
+  for (int i = 0; i < n; ++i)
+    stacks[std::vector<void*>(g_traces[i].frames + 1, g_traces[i].frames + g_traces[i].depth)].push_back(
+        g_traces[i].frame);
+  std::fprintf(stderr, "== %s: %d calls of operator new, %zu stacks\n", what, g_traced.load(), stacks.size());
+  for (const auto& [frames, when] : stacks) {
+    std::fprintf(stderr, "-- %zu %s, in frames", when.size(), IsOurs(frames.data() - 1, int(frames.size()) + 1) ? "ours" : "driver's");
+    for (size_t i = 0; i < when.size() && i < 8; ++i) std::fprintf(stderr, " %d", when[i]);
+    std::fprintf(stderr, "\n");
+    for (void* frame : frames) {
+      Dl_info info{};
+      if (dladdr(frame, &info) && info.dli_fname)
+        std::fprintf(stderr, "   %s+0x%zx\n", info.dli_fname,
+                     size_t(static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase)) - 1);
+      else
+        std::fprintf(stderr, "   ?%p\n", frame);
+    }
+  }
+}
+
+// The calls of operator new made in the life of the object, by whose they are.
+class Window {
+ public:
+  explicit Window(std::string what) : m_what(std::move(what)) {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&Watch), &info)) g_ourBase = info.dli_fbase;
+    void* warm[2];
+    backtrace(warm, 2);  // loads the unwinder before the window
+    g_keepTraces = std::getenv("ARDV_ALLOC_TRACE") != nullptr;
+    g_traced = 0;
+    byOurs = 0;
+    byDriver = 0;
+    watching = true;
+  }
+  ~Window() {
+    watching = false;
+    if (g_keepTraces) PrintTraces(m_what.c_str());
+  }
+  unsigned long Ours() const { return byOurs.load(); }
+  unsigned long Driver() const { return byDriver.load(); }
+
+ private:
+  std::string m_what;
+};
 }  // namespace allocs
 
 void* operator new(std::size_t size) {
   allocs::ours.fetch_add(1, std::memory_order_relaxed);
+  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   allocs::ours.fetch_add(1, std::memory_order_relaxed);
+  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch();
   return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
@@ -206,28 +316,34 @@ BENCHMARK(BM_PlayFrameSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTi
 
 // The calls of operator new over 1,000 steady frames of the plain level and of the level under
 // rain or snow with the celebration, after the same settling as their benchmarks: none is the aim.
-// They are our code's, and those of the C++ parts of a driver (a software driver's shader
-// compiler); the C library's mallocs are not counted. One pass each; not a frame time.
-void RunAllocations(benchmark::State& state, int (*addWeather)()) {
+// Counted apart by caller (see allocs::Window): "ours over 1000 frames", our code's, and "driver's",
+// those of the C++ parts of a driver (a software driver's shader compiler, when a state it has not
+// met before shows up); the C library's mallocs are not counted. One pass each; not a frame time.
+void RunAllocations(benchmark::State& state, int (*addWeather)(), const char* what) {
   WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) {
     for (int i = 0; i < 50; ++i) frame();  // past anything made once
-    unsigned long counted = 0;
+    unsigned long ours = 0, driver = 0;
     for (auto _ : state) {
-      const unsigned long before = allocs::ours.load();
-      for (int i = 0; i < 1000; ++i) frame();
-      counted = allocs::ours.load() - before;
+      const allocs::Window window(what);
+      for (int i = 0; i < 1000; ++i) {
+        allocs::g_frame = i;
+        frame();
+      }
+      ours = window.Ours();
+      driver = window.Driver();
     }
-    state.counters["ours over 1000 frames"] = double(counted);
+    state.counters["ours over 1000 frames"] = double(ours);
+    state.counters["driver's"] = double(driver);
   });
 }
 
-void BM_AllocationsPlain(benchmark::State& state) { RunAllocations(state, nullptr); }
+void BM_AllocationsPlain(benchmark::State& state) { RunAllocations(state, nullptr, "plain"); }
 BENCHMARK(BM_AllocationsPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
-void BM_AllocationsRainCelebration(benchmark::State& state) { RunAllocations(state, Effects_AddRain); }
+void BM_AllocationsRainCelebration(benchmark::State& state) { RunAllocations(state, Effects_AddRain, "rain and fireworks"); }
 BENCHMARK(BM_AllocationsRainCelebration)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
-void BM_AllocationsSnowCelebration(benchmark::State& state) { RunAllocations(state, Effects_AddSnow); }
+void BM_AllocationsSnowCelebration(benchmark::State& state) { RunAllocations(state, Effects_AddSnow, "snow and fireworks"); }
 BENCHMARK(BM_AllocationsSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
 // What one frame drew, kept to be drawn again by bare OpenGL: the device's draws in order and the
