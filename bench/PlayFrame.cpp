@@ -51,12 +51,13 @@ namespace allocs {
 std::atomic<unsigned long> ours{0};
 std::atomic<unsigned long> all{0};
 
-// While `watching` is on (the windows of the allocation counts), each call of operator new is put
-// down to whoever called it: walking up its call stack past operator new itself and the C++
-// library, the first frame is either in this program (our code, which includes the standard
-// library's templates we instantiate) or in a shared library (the driver: a software driver
-// compiles shaders with a C++ compiler library). With ARDV_ALLOC_TRACE set, the stacks are kept
-// too and printed as module+offset, for a symbolizer, when the window ends.
+// While `watching` is on (the windows of the allocation counts), each call of operator new (and of
+// malloc, where the C library lets it be counted) is put down to whoever called it: walking up its
+// call stack past the allocation functions and the C and C++ libraries, the first frame is either
+// in this program (our code, which includes the standard library's templates we instantiate) or in
+// a shared library (the driver: a software driver compiles shaders with a C++ compiler library;
+// SDL). With ARDV_ALLOC_TRACE set, the stacks are kept too and printed as module+offset, for a
+// symbolizer, when the window ends.
 std::atomic<bool> watching{false};
 std::atomic<unsigned long> byOurs{0};
 std::atomic<unsigned long> byDriver{0};
@@ -78,8 +79,10 @@ bool IsOurs(void* const* frames, int depth) {
   for (int i = 1; i < depth; ++i) {  // frames[0] is Watch
     Dl_info info{};
     if (!dladdr(frames[i], &info) || !info.dli_fname) return false;
-    if (info.dli_sname && std::strncmp(info.dli_sname, "_Zn", 3) == 0) continue;  // operator new, new[]
-    if (std::strstr(info.dli_fname, "libstdc++")) continue;
+    if (info.dli_sname && (std::strncmp(info.dli_sname, "_Zn", 3) == 0 || std::strcmp(info.dli_sname, "malloc") == 0 ||
+                           std::strcmp(info.dli_sname, "calloc") == 0 || std::strcmp(info.dli_sname, "realloc") == 0))
+      continue;  // operator new, new[] and the C allocation functions counted below
+    if (std::strstr(info.dli_fname, "libstdc++") || std::strstr(info.dli_fname, "libc.so")) continue;
     // The standard library's templates this program instantiates stand in for the library's own
     // copies for every caller, a driver's too: whoever called them decides.
     if (info.dli_sname && (std::strncmp(info.dli_sname, "_ZSt", 4) == 0 || std::strncmp(info.dli_sname, "_ZNSt", 5) == 0 ||
@@ -90,13 +93,22 @@ bool IsOurs(void* const* frames, int depth) {
   return false;
 }
 
-void Watch() {
-  if (t_inWatch) return;
+thread_local bool t_inNew = false;  // the malloc under operator new is not counted again
+
+// `fromMalloc`: a call of malloc, calloc or realloc, counted when our code made it (the driver's
+// and the libraries' own are many, and are counted per frame apart).
+void Watch(bool fromMalloc) {
+  if (t_inWatch || (fromMalloc && t_inNew)) return;
   t_inWatch = true;
   void* frames[kTraceDepth];
   const int depth = backtrace(frames, kTraceDepth);
-  (IsOurs(frames, depth) ? byOurs : byDriver).fetch_add(1, std::memory_order_relaxed);
-  if (g_keepTraces) {
+  const bool ours = IsOurs(frames, depth);
+  if (ours) {
+    byOurs.fetch_add(1, std::memory_order_relaxed);
+  } else if (!fromMalloc) {
+    byDriver.fetch_add(1, std::memory_order_relaxed);
+  }
+  if (g_keepTraces && (ours || !fromMalloc)) {
     const int n = g_traced.fetch_add(1, std::memory_order_relaxed);
     if (n < kTraces) {
       g_traces[n].frame = g_frame.load(std::memory_order_relaxed);
@@ -157,15 +169,21 @@ class Window {
 
 void* operator new(std::size_t size) {
   allocs::ours.fetch_add(1, std::memory_order_relaxed);
-  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch();
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch(false);
+  allocs::t_inNew = true;
+  void* p = std::malloc(size ? size : 1);
+  allocs::t_inNew = false;
+  if (p) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   allocs::ours.fetch_add(1, std::memory_order_relaxed);
-  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch();
-  return std::malloc(size ? size : 1);
+  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch(false);
+  allocs::t_inNew = true;
+  void* p = std::malloc(size ? size : 1);
+  allocs::t_inNew = false;
+  return p;
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
 // They pair with the operator new above, which takes its memory from malloc.
@@ -183,14 +201,17 @@ void* __libc_calloc(size_t, size_t);
 void* __libc_realloc(void*, size_t);
 void* malloc(size_t size) {
   allocs::all.fetch_add(1, std::memory_order_relaxed);
+  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch(true);
   return __libc_malloc(size);
 }
 void* calloc(size_t count, size_t size) {
   allocs::all.fetch_add(1, std::memory_order_relaxed);
+  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch(true);
   return __libc_calloc(count, size);
 }
 void* realloc(void* p, size_t size) {
   allocs::all.fetch_add(1, std::memory_order_relaxed);
+  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch(true);
   return __libc_realloc(p, size);
 }
 }
@@ -316,12 +337,15 @@ BENCHMARK(BM_PlayFrameSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTi
 
 // The calls of operator new over 1,000 steady frames of the plain level and of the level under
 // rain or snow with the celebration, after the same settling as their benchmarks: none is the aim.
-// Counted apart by caller (see allocs::Window): "ours over 1000 frames", our code's, and "driver's",
-// those of the C++ parts of a driver (a software driver's shader compiler, when a state it has not
-// met before shows up); the C library's mallocs are not counted. One pass each; not a frame time.
+// Counted apart by caller (see allocs::Window): "ours over 1000 frames", our code's calls of
+// operator new and malloc, and "driver's", the operator-new calls of the C++ parts of a driver (a
+// software driver's shader compiler, when a state it has not met before shows up); the driver's
+// and SDL's mallocs are not counted here. One pass each; not a frame time.
 void RunAllocations(benchmark::State& state, int (*addWeather)(), const char* what) {
   WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) {
-    for (int i = 0; i < 50; ++i) frame();  // past anything made once
+    // Past anything made once, and past the first of every state the frames go through (a software
+    // driver compiles a shader for a state it meets for the first time).
+    for (int i = 0; i < 400; ++i) frame();
     unsigned long ours = 0, driver = 0;
     for (auto _ : state) {
       const allocs::Window window(what);
