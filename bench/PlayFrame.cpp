@@ -7,8 +7,10 @@
 // with every plot's overlays, a construction, a damage, a price tag and a blackout under way (the
 // model's update, the behaviours, the draw and the present), at most 1.2x its equal-work floor;
 // the same frame under 320 raindrops or 250 snowflakes with a celebration of fireworks bursting
-// over it, at most 1.3x its own; and, against the floor, the map picture rebuilt whole (24
-// buildings drawn into it) and one plot's cell redrawn. Each steady frame also counts the
+// over it, at most 1.3x its own; the whole game's play frame on the busiest town the sample levels
+// allow (the same level and jobs, rain, the bars and the advisor talking), at most 1.5x the floor;
+// and, against the floor, the map picture rebuilt whole (24 buildings drawn into it) and one
+// plot's cell redrawn. Each steady frame also counts the
 // allocations made in the whole process: by our code (operator new) and in all (malloc, which
 // takes in the driver's); at most 10 a frame. Apart from the frames, our allocations over 1,000
 // steady frames of each, which should be none.
@@ -24,18 +26,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <new>
+#include <unistd.h>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../tests/game/InputDriver.h"
+#include "../tests/game/app/WholeGameApp.h"
 #include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "SampleLevel.h"
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/DDrawGL.h"
+#include "base/platform/MessageBox.h"
+#include "base/platform/WinMessage.h"
+#include "framework/FenGameClock.h"
+#include "game/app/StateMgr.h"
+#include "game/app/User.h"
+#include "game/frontend/FrontDialog.h"
+#include "game/play/Person.h"
+#include "game/talk/SignMgr.h"
 #include "game/screenkit/Fireworks.h"
 #include "game/mapview/MapDisplay.h"
 #include "game/screenkit/Particles.h"
@@ -582,6 +596,117 @@ void BM_PlayFrameSnowCelebrationEqualWork(benchmark::State& state) {
   RunEqualWork(state, RecordedPlayFrame(state, Effects_AddSnow));
 }
 BENCHMARK(BM_PlayFrameSnowCelebrationEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game's clock moved a frame at a time by the benchmark: the game sees the same time however
+// long its frames take.
+class SteppedClock : public IFenGameClock {
+ public:
+  SteppedClock() { FenGameClock_Set(this); }
+  ~SteppedClock() override { FenGameClock_Set(nullptr); }
+  SteppedClock(const SteppedClock&) = delete;
+  SteppedClock& operator=(const SteppedClock&) = delete;
+  DWORD Now() override { return now++; }
+  void Sleep(DWORD ms) override { now += ms; }
+  bool WaitEvent(SDL_Event& event, DWORD timeout) override {
+    if (SDL_PollEvent(&event)) return true;
+    if (timeout != kFenWaitForever) now += timeout;
+    return false;
+  }
+  DWORD now = 1000;
+};
+
+// Alerts answered at once, so that nothing waits for a person.
+struct QuietAlerts : IAlertBackend {
+  int ShowAlert(const AlertRequest&) override { return 1; }
+};
+
+// The whole game on the sample archive, with folders of its own for what it writes, started and
+// taken to the play screen of the busiest town the sample levels allow: map 06's 24 plots with the
+// script's construction, damage, price tag and blackout, rain, the bars, and the advisor talking
+// without end. One frame is one turn of the program's loop (events, the game manager's update with
+// the play screen's model, behaviours, bars, draw and present). At most 1.5x the floor.
+void BM_PlayFrameBusiestTown(benchmark::State& state) {
+  static const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;  // held across the game's own
+  if (!video) {
+    state.SkipWithError("no video");
+    return;
+  }
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("ardv_bench_playframe_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "home");
+  setenv("HOME", (root / "home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
+  setenv("ARDENVALE4_DATA", ARDV_BINARY_DIR "/data", 1);
+  SteppedClock clock;
+  QuietAlerts alerts;
+  MessageBox_SetBackend(&alerts);
+  CUserMgr::SetAccountNameSource([] { return std::string(); });
+  CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+  DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
+  {
+    CWholeGameApp app;
+    auto frame = [&] {
+      clock.now += 17;
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) app.DispatchEvent(e);
+      app.Mgr().OnUpdate();
+      WinMessage_PumpPosted();
+    };
+    auto reach = [&](auto done, int most) {
+      for (int i = 0; i < most && !done(); ++i) frame();
+      return done();
+    };
+    constexpr DWORD kTitle = 3, kPlay = 4;
+    if (!app.Init(nullptr, kGameTitle, kGameAppName, nullptr, kFenAppWindowed | kFenAppCentred | kFenAppHidden,
+                  presentfloor::kWidth, presentfloor::kHeight)) {
+      state.SkipWithError("the game did not start");
+    } else if (!reach([] { return g_StateMgr.GetCurStateID() == kTitle; }, 3000)) {
+      state.SkipWithError("no title screen");
+    } else {
+      g_nPlayMode = 0;
+      g_nTrack = kTrack;
+      g_nStartLevel = g_nLevel = kLevel;
+      FrontDialog_Post(40005, 0);
+      // The level's board is left by its Continue button, as a player leaves it.
+      InputDriver hands(app.GetGameWnd()->GetSdlWindow());
+      int tries = 0;
+      const bool playing = reach([] { return g_StateMgr.GetCurStateID() == kPlay; }, 600) &&
+                           reach(
+                               [&] {
+                                 if (g_SignMgr.IsSignActive() && ++tries % 30 == 0) hands.Click(512, 548);
+                                 return g_nPlaySubState == 2;
+                               },
+                               1200);
+      if (!playing) {
+        state.SkipWithError("the level did not start");
+      } else if (!samplelevel::RunScript()) {
+        state.SkipWithError("the script's jobs did not start");
+      } else {
+        Effects_AddRain();
+        g_Person.StartTalking("Intro", 0, true);
+        for (int i = 0; i < 400; ++i) frame();
+        state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
+        state.counters["talking"] = g_Person.IsTalking() ? 1 : 0;
+        const AllocCounter counter;
+        for (auto _ : state) {
+          frame();
+          glFinish();
+        }
+        counter.Report(state);
+      }
+    }
+    app.Term();
+  }
+  CVex::SetSoundDeviceFactory(nullptr);
+  CUserMgr::SetAccountNameSource(nullptr);
+  MessageBox_SetBackend(nullptr);
+  unsetenv("ARDENVALE4_DATA");
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+BENCHMARK(BM_PlayFrameBusiestTown)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawPlots(benchmark::State& state) {
   WithSampleLevel(state, [&] {
