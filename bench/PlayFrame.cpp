@@ -355,24 +355,26 @@ BENCHMARK(BM_PlayFrameSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTi
 // operator new and malloc, and "driver's", the operator-new calls of the C++ parts of a driver (a
 // software driver's shader compiler, when a state it has not met before shows up); the driver's
 // and SDL's mallocs are not counted here. One pass each; not a frame time.
-void RunAllocations(benchmark::State& state, int (*addWeather)(), const char* what) {
-  WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) {
-    // Past anything made once, and past the first of every state the frames go through (a software
-    // driver compiles a shader for a state it meets for the first time).
-    for (int i = 0; i < 400; ++i) frame();
-    unsigned long ours = 0, driver = 0;
-    for (auto _ : state) {
-      const allocs::Window window(what);
-      for (int i = 0; i < 1000; ++i) {
-        allocs::g_frame = i;
-        frame();
-      }
-      ours = window.Ours();
-      driver = window.Driver();
+void CountAllocations(benchmark::State& state, const char* what, const std::function<void()>& frame) {
+  // Past anything made once, and past the first of every state the frames go through (a software
+  // driver compiles a shader for a state it meets for the first time).
+  for (int i = 0; i < 400; ++i) frame();
+  unsigned long ours = 0, driver = 0;
+  for (auto _ : state) {
+    const allocs::Window window(what);
+    for (int i = 0; i < 1000; ++i) {
+      allocs::g_frame = i;
+      frame();
     }
-    state.counters["ours over 1000 frames"] = double(ours);
-    state.counters["driver's"] = double(driver);
-  });
+    ours = window.Ours();
+    driver = window.Driver();
+  }
+  state.counters["ours over 1000 frames"] = double(ours);
+  state.counters["driver's"] = double(driver);
+}
+
+void RunAllocations(benchmark::State& state, int (*addWeather)(), const char* what) {
+  WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) { CountAllocations(state, what, frame); });
 }
 
 void BM_AllocationsPlain(benchmark::State& state) { RunAllocations(state, nullptr, "plain"); }
@@ -623,9 +625,9 @@ struct QuietAlerts : IAlertBackend {
 // The whole game on the sample archive, with folders of its own for what it writes, started and
 // taken to the play screen of the busiest town the sample levels allow: map 06's 24 plots with the
 // script's construction, damage, price tag and blackout, rain, the bars, and the advisor talking
-// without end. One frame is one turn of the program's loop (events, the game manager's update with
-// the play screen's model, behaviours, bars, draw and present). At most 1.5x the floor.
-void BM_PlayFrameBusiestTown(benchmark::State& state) {
+// without end; body(frame) with the frame to run, one turn of the program's loop (events, the game
+// manager's update with the play screen's model, behaviours, bars, draw and present).
+void WithBusiestTown(benchmark::State& state, const std::function<void(const std::function<void()>&)>& body) {
   static const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;  // held across the game's own
   if (!video) {
     state.SkipWithError("no video");
@@ -689,12 +691,7 @@ void BM_PlayFrameBusiestTown(benchmark::State& state) {
         for (int i = 0; i < 400; ++i) frame();
         state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
         state.counters["talking"] = g_Person.IsTalking() ? 1 : 0;
-        const AllocCounter counter;
-        for (auto _ : state) {
-          frame();
-          glFinish();
-        }
-        counter.Report(state);
+        body(frame);
       }
     }
     app.Term();
@@ -706,7 +703,24 @@ void BM_PlayFrameBusiestTown(benchmark::State& state) {
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }
+
+// At most 1.5x the floor.
+void BM_PlayFrameBusiestTown(benchmark::State& state) {
+  WithBusiestTown(state, [&](const std::function<void()>& frame) {
+    const AllocCounter counter;
+    for (auto _ : state) {
+      frame();
+      glFinish();
+    }
+    counter.Report(state);
+  });
+}
 BENCHMARK(BM_PlayFrameBusiestTown)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AllocationsBusiestTown(benchmark::State& state) {
+  WithBusiestTown(state, [&](const std::function<void()>& frame) { CountAllocations(state, "busiest town", frame); });
+}
+BENCHMARK(BM_AllocationsBusiestTown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
 void BM_DrawPlots(benchmark::State& state) {
   WithSampleLevel(state, [&] {
@@ -738,5 +752,6 @@ int main(int argc, char** argv) {
                           {{"BM_PlayFrame", "BM_PlayFrameEqualWork"},
                            {"BM_PlayFrameRainCelebration", "BM_PlayFrameRainCelebrationEqualWork"},
                            {"BM_PlayFrameSnowCelebration", "BM_PlayFrameSnowCelebrationEqualWork"}},
-                          {"BM_AllocationsPlain", "BM_AllocationsRainCelebration", "BM_AllocationsSnowCelebration"});
+                          {"BM_AllocationsPlain", "BM_AllocationsRainCelebration", "BM_AllocationsSnowCelebration",
+                           "BM_AllocationsBusiestTown"});
 }
