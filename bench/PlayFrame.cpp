@@ -11,9 +11,10 @@
 // allow (the same level and jobs, rain, the bars and the advisor talking), at most 1.5x the floor;
 // and, against the floor, the map picture rebuilt whole (24 buildings drawn into it) and one
 // plot's cell redrawn. Each steady frame also counts the
-// allocations made in the whole process: by our code (operator new) and in all (malloc, which
-// takes in the driver's); at most 10 a frame. Apart from the frames, our allocations over 1,000
-// steady frames of each, which should be none.
+// allocations made in the whole process: the calls of operator new (ours, and a software driver's
+// shader compiler's) and in all (malloc, which takes in the driver's); at most 10 a frame. Apart
+// from the frames, our allocations over 1,000 steady frames of each, told apart from the driver's
+// by their callers, which should be none.
 #include <SDL.h>
 #include <GL/gl.h>
 #include <dlfcn.h>
@@ -42,6 +43,7 @@
 #include "SampleLevel.h"
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/DDrawGL.h"
+#include "base/platform/HeapPolicy.h"
 #include "base/platform/MessageBox.h"
 #include "base/platform/WinMessage.h"
 #include "framework/FenGameClock.h"
@@ -62,7 +64,7 @@ CVex g_Vex;
 // driver's only through malloc, which is counted where the C library lets a program stand in for
 // it (not under the address sanitizer, which stands in for it itself).
 namespace allocs {
-std::atomic<unsigned long> ours{0};
+std::atomic<unsigned long> newCalls{0};  // every call of operator new
 std::atomic<unsigned long> all{0};
 
 // While `watching` is on (the windows of the allocation counts), each call of operator new (and of
@@ -99,8 +101,9 @@ bool IsOurs(void* const* frames, int depth) {
     if (std::strstr(info.dli_fname, "libstdc++") || std::strstr(info.dli_fname, "libc.so")) continue;
     // The standard library's templates this program instantiates stand in for the library's own
     // copies for every caller, a driver's too: whoever called them decides.
-    if (info.dli_sname && (std::strncmp(info.dli_sname, "_ZSt", 4) == 0 || std::strncmp(info.dli_sname, "_ZNSt", 5) == 0 ||
-                           std::strncmp(info.dli_sname, "_ZNKSt", 6) == 0))
+    const char* name = info.dli_sname ? info.dli_sname : "";
+    if (std::strncmp(name, "_ZSt", 4) == 0 || std::strncmp(name, "_ZNSt", 5) == 0 ||
+        std::strncmp(name, "_ZNKSt", 6) == 0)
       continue;
     return info.dli_fbase == g_ourBase;
   }
@@ -141,7 +144,8 @@ void PrintTraces(const char* what) {
         g_traces[i].frame);
   std::fprintf(stderr, "== %s: %d calls of operator new, %zu stacks\n", what, g_traced.load(), stacks.size());
   for (const auto& [frames, when] : stacks) {
-    std::fprintf(stderr, "-- %zu %s, in frames", when.size(), IsOurs(frames.data() - 1, int(frames.size()) + 1) ? "ours" : "driver's");
+    const bool ours = IsOurs(frames.data() - 1, int(frames.size()) + 1);
+    std::fprintf(stderr, "-- %zu %s, in frames", when.size(), ours ? "ours" : "driver's");
     for (size_t i = 0; i < when.size() && i < 8; ++i) std::fprintf(stderr, " %d", when[i]);
     std::fprintf(stderr, "\n");
     for (void* frame : frames) {
@@ -182,7 +186,7 @@ class Window {
 }  // namespace allocs
 
 void* operator new(std::size_t size) {
-  allocs::ours.fetch_add(1, std::memory_order_relaxed);
+  allocs::newCalls.fetch_add(1, std::memory_order_relaxed);
   if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch(false);
   allocs::t_inNew = true;
   void* p = std::malloc(size ? size : 1);
@@ -192,7 +196,7 @@ void* operator new(std::size_t size) {
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocs::ours.fetch_add(1, std::memory_order_relaxed);
+  allocs::newCalls.fetch_add(1, std::memory_order_relaxed);
   if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch(false);
   allocs::t_inNew = true;
   void* p = std::malloc(size ? size : 1);
@@ -236,18 +240,19 @@ namespace {
 // The allocations made while the benchmark's frames run, per frame, as counters of the benchmark.
 class AllocCounter {
  public:
-  AllocCounter() : m_ours(allocs::ours.load()), m_all(allocs::all.load()), m_uploads(DDraw_Stats().textureUploads) {}
+  AllocCounter()
+      : m_newCalls(allocs::newCalls.load()), m_all(allocs::all.load()), m_uploads(DDraw_Stats().textureUploads) {}
   void Report(benchmark::State& state) const {
     const double frames = std::max<double>(double(state.iterations()), 1.0);
     state.counters["uploads/frame"] = double(DDraw_Stats().textureUploads - m_uploads) / frames;
-    state.counters["allocs/frame ours"] = double(allocs::ours.load() - m_ours) / frames;
+    state.counters["allocs/frame new"] = double(allocs::newCalls.load() - m_newCalls) / frames;
 #ifdef ARDV_COUNT_MALLOC
     state.counters["allocs/frame all"] = double(allocs::all.load() - m_all) / frames;
 #endif
   }
 
  private:
-  unsigned long m_ours, m_all;
+  unsigned long m_newCalls, m_all;
   unsigned m_uploads;
 };
 
@@ -380,10 +385,14 @@ void RunAllocations(benchmark::State& state, int (*addWeather)(), const char* wh
 void BM_AllocationsPlain(benchmark::State& state) { RunAllocations(state, nullptr, "plain"); }
 BENCHMARK(BM_AllocationsPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
-void BM_AllocationsRainCelebration(benchmark::State& state) { RunAllocations(state, Effects_AddRain, "rain and fireworks"); }
+void BM_AllocationsRainCelebration(benchmark::State& state) {
+  RunAllocations(state, Effects_AddRain, "rain and fireworks");
+}
 BENCHMARK(BM_AllocationsRainCelebration)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
-void BM_AllocationsSnowCelebration(benchmark::State& state) { RunAllocations(state, Effects_AddSnow, "snow and fireworks"); }
+void BM_AllocationsSnowCelebration(benchmark::State& state) {
+  RunAllocations(state, Effects_AddSnow, "snow and fireworks");
+}
 BENCHMARK(BM_AllocationsSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
 // What one frame drew, kept to be drawn again by bare OpenGL: the device's draws in order and the
@@ -748,6 +757,7 @@ BENCHMARK(BM_CellRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+  HeapPolicy_KeepLargeBlocks();  // as the game's main
   return floorratio::Main(argc, argv,
                           {{"BM_PlayFrame", "BM_PlayFrameEqualWork"},
                            {"BM_PlayFrameRainCelebration", "BM_PlayFrameRainCelebrationEqualWork"},
