@@ -7,30 +7,51 @@
 // with every plot's overlays, a construction, a damage, a price tag and a blackout under way (the
 // model's update, the behaviours, the draw and the present), at most 1.2x its equal-work floor;
 // the same frame under 320 raindrops or 250 snowflakes with a celebration of fireworks bursting
-// over it, at most 1.3x its own; and, against the floor, the map picture rebuilt whole (24
-// buildings drawn into it) and one plot's cell redrawn. Each steady frame also counts the
-// allocations made in the whole process: by our code (operator new) and in all (malloc, which
-// takes in the driver's); at most 10 a frame. Apart from the frames, our allocations over 1,000
-// steady frames of each, which should be none.
+// over it, at most 1.3x its own; the whole game's play frame on the busiest town the sample levels
+// allow (the same level and jobs, rain, the bars and the advisor talking), at most 1.5x the floor;
+// and, against the floor, the map picture rebuilt whole (24 buildings drawn into it) and one
+// plot's cell redrawn. Each steady frame also counts the
+// allocations made in the whole process: the calls of operator new (ours, and a software driver's
+// shader compiler's) and in all (malloc, which takes in the driver's); at most 10 a frame. Apart
+// from the frames, our allocations over 1,000 steady frames of each, told apart from the driver's
+// by their callers, which should be none.
 #include <SDL.h>
 #include <GL/gl.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <new>
+#include <unistd.h>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../tests/game/InputDriver.h"
+#include "../tests/game/app/WholeGameApp.h"
 #include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "SampleLevel.h"
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/DDrawGL.h"
+#include "base/platform/HeapPolicy.h"
+#include "base/platform/MessageBox.h"
+#include "base/platform/WinMessage.h"
+#include "framework/FenGameClock.h"
+#include "game/app/StateMgr.h"
+#include "game/app/User.h"
+#include "game/frontend/FrontDialog.h"
+#include "game/play/Person.h"
+#include "game/talk/SignMgr.h"
 #include "game/screenkit/Fireworks.h"
 #include "game/mapview/MapDisplay.h"
 #include "game/screenkit/Particles.h"
@@ -43,19 +64,144 @@ CVex g_Vex;
 // driver's only through malloc, which is counted where the C library lets a program stand in for
 // it (not under the address sanitizer, which stands in for it itself).
 namespace allocs {
-std::atomic<unsigned long> ours{0};
+std::atomic<unsigned long> newCalls{0};  // every call of operator new
 std::atomic<unsigned long> all{0};
+
+// While `watching` is on (the windows of the allocation counts), each call of operator new (and of
+// malloc, where the C library lets it be counted) is put down to whoever called it: walking up its
+// call stack past the allocation functions and the C and C++ libraries, the first frame is either
+// in this program (our code, which includes the standard library's templates we instantiate) or in
+// a shared library (the driver: a software driver compiles shaders with a C++ compiler library;
+// SDL). With ARDV_ALLOC_TRACE set, the stacks are kept too and printed as module+offset, for a
+// symbolizer, when the window ends.
+std::atomic<bool> watching{false};
+std::atomic<unsigned long> byOurs{0};
+std::atomic<unsigned long> byDriver{0};
+std::atomic<int> g_frame{0};  // the frame of the window being run, for the traces
+constexpr int kTraceDepth = 16;
+constexpr int kTraces = 4096;
+struct Trace {
+  int frame;
+  int depth;
+  void* frames[kTraceDepth];
+};
+Trace g_traces[kTraces];
+std::atomic<int> g_traced{0};
+bool g_keepTraces = false;
+thread_local bool t_inWatch = false;
+const void* g_ourBase = nullptr;  // where this program is loaded
+
+bool IsOurs(void* const* frames, int depth) {
+  for (int i = 1; i < depth; ++i) {  // frames[0] is Watch
+    Dl_info info{};
+    if (!dladdr(frames[i], &info) || !info.dli_fname) return false;
+    if (info.dli_sname && (std::strncmp(info.dli_sname, "_Zn", 3) == 0 || std::strcmp(info.dli_sname, "malloc") == 0 ||
+                           std::strcmp(info.dli_sname, "calloc") == 0 || std::strcmp(info.dli_sname, "realloc") == 0))
+      continue;  // operator new, new[] and the C allocation functions counted below
+    if (std::strstr(info.dli_fname, "libstdc++") || std::strstr(info.dli_fname, "libc.so")) continue;
+    // The standard library's templates this program instantiates stand in for the library's own
+    // copies for every caller, a driver's too: whoever called them decides.
+    const char* name = info.dli_sname ? info.dli_sname : "";
+    if (std::strncmp(name, "_ZSt", 4) == 0 || std::strncmp(name, "_ZNSt", 5) == 0 ||
+        std::strncmp(name, "_ZNKSt", 6) == 0)
+      continue;
+    return info.dli_fbase == g_ourBase;
+  }
+  return false;
+}
+
+thread_local bool t_inNew = false;  // the malloc under operator new is not counted again
+
+// `fromMalloc`: a call of malloc, calloc or realloc, counted when our code made it (the driver's
+// and the libraries' own are many, and are counted per frame apart).
+void Watch(bool fromMalloc) {
+  if (t_inWatch || (fromMalloc && t_inNew)) return;
+  t_inWatch = true;
+  void* frames[kTraceDepth];
+  const int depth = backtrace(frames, kTraceDepth);
+  const bool ours = IsOurs(frames, depth);
+  if (ours) {
+    byOurs.fetch_add(1, std::memory_order_relaxed);
+  } else if (!fromMalloc) {
+    byDriver.fetch_add(1, std::memory_order_relaxed);
+  }
+  if (g_keepTraces && (ours || !fromMalloc)) {
+    const int n = g_traced.fetch_add(1, std::memory_order_relaxed);
+    if (n < kTraces) {
+      g_traces[n].frame = g_frame.load(std::memory_order_relaxed);
+      g_traces[n].depth = depth;
+      std::copy(frames, frames + depth, g_traces[n].frames);
+    }
+  }
+  t_inWatch = false;
+}
+
+void PrintTraces(const char* what) {
+  const int n = std::min(g_traced.load(), kTraces);
+  std::map<std::vector<void*>, std::vector<int>> stacks;  // the frames each stack was met in
+  for (int i = 0; i < n; ++i)
+    stacks[std::vector<void*>(g_traces[i].frames + 1, g_traces[i].frames + g_traces[i].depth)].push_back(
+        g_traces[i].frame);
+  std::fprintf(stderr, "== %s: %d calls of operator new, %zu stacks\n", what, g_traced.load(), stacks.size());
+  for (const auto& [frames, when] : stacks) {
+    const bool ours = IsOurs(frames.data() - 1, int(frames.size()) + 1);
+    std::fprintf(stderr, "-- %zu %s, in frames", when.size(), ours ? "ours" : "driver's");
+    for (size_t i = 0; i < when.size() && i < 8; ++i) std::fprintf(stderr, " %d", when[i]);
+    std::fprintf(stderr, "\n");
+    for (void* frame : frames) {
+      Dl_info info{};
+      if (dladdr(frame, &info) && info.dli_fname)
+        std::fprintf(stderr, "   %s+0x%zx\n", info.dli_fname,
+                     size_t(static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase)) - 1);
+      else
+        std::fprintf(stderr, "   ?%p\n", frame);
+    }
+  }
+}
+
+// The calls of operator new made in the life of the object, by whose they are.
+class Window {
+ public:
+  explicit Window(std::string what) : m_what(std::move(what)) {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&Watch), &info)) g_ourBase = info.dli_fbase;
+    void* warm[2];
+    backtrace(warm, 2);  // loads the unwinder before the window
+    g_keepTraces = std::getenv("ARDV_ALLOC_TRACE") != nullptr;
+    g_traced = 0;
+    byOurs = 0;
+    byDriver = 0;
+    watching = true;
+  }
+  ~Window() {
+    watching = false;
+    if (g_keepTraces) PrintTraces(m_what.c_str());
+  }
+  unsigned long Ours() const { return byOurs.load(); }
+  unsigned long Driver() const { return byDriver.load(); }
+
+ private:
+  std::string m_what;
+};
 }  // namespace allocs
 
 void* operator new(std::size_t size) {
-  allocs::ours.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  allocs::newCalls.fetch_add(1, std::memory_order_relaxed);
+  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch(false);
+  allocs::t_inNew = true;
+  void* p = std::malloc(size ? size : 1);
+  allocs::t_inNew = false;
+  if (p) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocs::ours.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
+  allocs::newCalls.fetch_add(1, std::memory_order_relaxed);
+  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch(false);
+  allocs::t_inNew = true;
+  void* p = std::malloc(size ? size : 1);
+  allocs::t_inNew = false;
+  return p;
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
 // They pair with the operator new above, which takes its memory from malloc.
@@ -73,14 +219,17 @@ void* __libc_calloc(size_t, size_t);
 void* __libc_realloc(void*, size_t);
 void* malloc(size_t size) {
   allocs::all.fetch_add(1, std::memory_order_relaxed);
+  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch(true);
   return __libc_malloc(size);
 }
 void* calloc(size_t count, size_t size) {
   allocs::all.fetch_add(1, std::memory_order_relaxed);
+  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch(true);
   return __libc_calloc(count, size);
 }
 void* realloc(void* p, size_t size) {
   allocs::all.fetch_add(1, std::memory_order_relaxed);
+  if (allocs::watching.load(std::memory_order_relaxed)) allocs::Watch(true);
   return __libc_realloc(p, size);
 }
 }
@@ -91,18 +240,19 @@ namespace {
 // The allocations made while the benchmark's frames run, per frame, as counters of the benchmark.
 class AllocCounter {
  public:
-  AllocCounter() : m_ours(allocs::ours.load()), m_all(allocs::all.load()), m_uploads(DDraw_Stats().textureUploads) {}
+  AllocCounter()
+      : m_newCalls(allocs::newCalls.load()), m_all(allocs::all.load()), m_uploads(DDraw_Stats().textureUploads) {}
   void Report(benchmark::State& state) const {
     const double frames = std::max<double>(double(state.iterations()), 1.0);
     state.counters["uploads/frame"] = double(DDraw_Stats().textureUploads - m_uploads) / frames;
-    state.counters["allocs/frame ours"] = double(allocs::ours.load() - m_ours) / frames;
+    state.counters["allocs/frame new"] = double(allocs::newCalls.load() - m_newCalls) / frames;
 #ifdef ARDV_COUNT_MALLOC
     state.counters["allocs/frame all"] = double(allocs::all.load() - m_all) / frames;
 #endif
   }
 
  private:
-  unsigned long m_ours, m_all;
+  unsigned long m_newCalls, m_all;
   unsigned m_uploads;
 };
 
@@ -206,28 +356,43 @@ BENCHMARK(BM_PlayFrameSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTi
 
 // The calls of operator new over 1,000 steady frames of the plain level and of the level under
 // rain or snow with the celebration, after the same settling as their benchmarks: none is the aim.
-// They are our code's, and those of the C++ parts of a driver (a software driver's shader
-// compiler); the C library's mallocs are not counted. One pass each; not a frame time.
-void RunAllocations(benchmark::State& state, int (*addWeather)()) {
-  WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) {
-    for (int i = 0; i < 50; ++i) frame();  // past anything made once
-    unsigned long counted = 0;
-    for (auto _ : state) {
-      const unsigned long before = allocs::ours.load();
-      for (int i = 0; i < 1000; ++i) frame();
-      counted = allocs::ours.load() - before;
+// Counted apart by caller (see allocs::Window): "ours over 1000 frames", our code's calls of
+// operator new and malloc, and "driver's", the operator-new calls of the C++ parts of a driver (a
+// software driver's shader compiler, when a state it has not met before shows up); the driver's
+// and SDL's mallocs are not counted here. One pass each; not a frame time.
+void CountAllocations(benchmark::State& state, const char* what, const std::function<void()>& frame) {
+  // Past anything made once, and past the first of every state the frames go through (a software
+  // driver compiles a shader for a state it meets for the first time).
+  for (int i = 0; i < 400; ++i) frame();
+  unsigned long ours = 0, driver = 0;
+  for (auto _ : state) {
+    const allocs::Window window(what);
+    for (int i = 0; i < 1000; ++i) {
+      allocs::g_frame = i;
+      frame();
     }
-    state.counters["ours over 1000 frames"] = double(counted);
-  });
+    ours = window.Ours();
+    driver = window.Driver();
+  }
+  state.counters["ours over 1000 frames"] = double(ours);
+  state.counters["driver's"] = double(driver);
 }
 
-void BM_AllocationsPlain(benchmark::State& state) { RunAllocations(state, nullptr); }
+void RunAllocations(benchmark::State& state, int (*addWeather)(), const char* what) {
+  WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) { CountAllocations(state, what, frame); });
+}
+
+void BM_AllocationsPlain(benchmark::State& state) { RunAllocations(state, nullptr, "plain"); }
 BENCHMARK(BM_AllocationsPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
-void BM_AllocationsRainCelebration(benchmark::State& state) { RunAllocations(state, Effects_AddRain); }
+void BM_AllocationsRainCelebration(benchmark::State& state) {
+  RunAllocations(state, Effects_AddRain, "rain and fireworks");
+}
 BENCHMARK(BM_AllocationsRainCelebration)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
-void BM_AllocationsSnowCelebration(benchmark::State& state) { RunAllocations(state, Effects_AddSnow); }
+void BM_AllocationsSnowCelebration(benchmark::State& state) {
+  RunAllocations(state, Effects_AddSnow, "snow and fireworks");
+}
 BENCHMARK(BM_AllocationsSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
 // What one frame drew, kept to be drawn again by bare OpenGL: the device's draws in order and the
@@ -443,6 +608,129 @@ void BM_PlayFrameSnowCelebrationEqualWork(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameSnowCelebrationEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The game's clock moved a frame at a time by the benchmark: the game sees the same time however
+// long its frames take.
+class SteppedClock : public IFenGameClock {
+ public:
+  SteppedClock() { FenGameClock_Set(this); }
+  ~SteppedClock() override { FenGameClock_Set(nullptr); }
+  SteppedClock(const SteppedClock&) = delete;
+  SteppedClock& operator=(const SteppedClock&) = delete;
+  DWORD Now() override { return now++; }
+  void Sleep(DWORD ms) override { now += ms; }
+  bool WaitEvent(SDL_Event& event, DWORD timeout) override {
+    if (SDL_PollEvent(&event)) return true;
+    if (timeout != kFenWaitForever) now += timeout;
+    return false;
+  }
+  DWORD now = 1000;
+};
+
+// Alerts answered at once, so that nothing waits for a person.
+struct QuietAlerts : IAlertBackend {
+  int ShowAlert(const AlertRequest&) override { return 1; }
+};
+
+// The whole game on the sample archive, with folders of its own for what it writes, started and
+// taken to the play screen of the busiest town the sample levels allow: map 06's 24 plots with the
+// script's construction, damage, price tag and blackout, rain, the bars, and the advisor talking
+// without end; body(frame) with the frame to run, one turn of the program's loop (events, the game
+// manager's update with the play screen's model, behaviours, bars, draw and present).
+void WithBusiestTown(benchmark::State& state, const std::function<void(const std::function<void()>&)>& body) {
+  static const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;  // held across the game's own
+  if (!video) {
+    state.SkipWithError("no video");
+    return;
+  }
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("ardv_bench_playframe_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "home");
+  setenv("HOME", (root / "home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
+  setenv("ARDENVALE4_DATA", ARDV_BINARY_DIR "/data", 1);
+  SteppedClock clock;
+  QuietAlerts alerts;
+  MessageBox_SetBackend(&alerts);
+  CUserMgr::SetAccountNameSource([] { return std::string(); });
+  CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
+  DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
+  {
+    CWholeGameApp app;
+    auto frame = [&] {
+      clock.now += 17;
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) app.DispatchEvent(e);
+      app.Mgr().OnUpdate();
+      WinMessage_PumpPosted();
+    };
+    auto reach = [&](auto done, int most) {
+      for (int i = 0; i < most && !done(); ++i) frame();
+      return done();
+    };
+    constexpr DWORD kTitle = 3, kPlay = 4;
+    if (!app.Init(nullptr, kGameTitle, kGameAppName, nullptr, kFenAppWindowed | kFenAppCentred | kFenAppHidden,
+                  presentfloor::kWidth, presentfloor::kHeight)) {
+      state.SkipWithError("the game did not start");
+    } else if (!reach([] { return g_StateMgr.GetCurStateID() == kTitle; }, 3000)) {
+      state.SkipWithError("no title screen");
+    } else {
+      g_nPlayMode = 0;
+      g_nTrack = kTrack;
+      g_nStartLevel = g_nLevel = kLevel;
+      FrontDialog_Post(40005, 0);
+      // The level's board is left by its Continue button, as a player leaves it.
+      InputDriver hands(app.GetGameWnd()->GetSdlWindow());
+      int tries = 0;
+      const bool playing = reach([] { return g_StateMgr.GetCurStateID() == kPlay; }, 600) &&
+                           reach(
+                               [&] {
+                                 if (g_SignMgr.IsSignActive() && ++tries % 30 == 0) hands.Click(512, 548);
+                                 return g_nPlaySubState == 2;
+                               },
+                               1200);
+      if (!playing) {
+        state.SkipWithError("the level did not start");
+      } else if (!samplelevel::RunScript()) {
+        state.SkipWithError("the script's jobs did not start");
+      } else {
+        Effects_AddRain();
+        g_Person.StartTalking("Intro", 0, true);
+        for (int i = 0; i < 400; ++i) frame();
+        state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
+        state.counters["talking"] = g_Person.IsTalking() ? 1 : 0;
+        body(frame);
+      }
+    }
+    app.Term();
+  }
+  CVex::SetSoundDeviceFactory(nullptr);
+  CUserMgr::SetAccountNameSource(nullptr);
+  MessageBox_SetBackend(nullptr);
+  unsetenv("ARDENVALE4_DATA");
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
+// At most 1.5x the floor.
+void BM_PlayFrameBusiestTown(benchmark::State& state) {
+  WithBusiestTown(state, [&](const std::function<void()>& frame) {
+    const AllocCounter counter;
+    for (auto _ : state) {
+      frame();
+      glFinish();
+    }
+    counter.Report(state);
+  });
+}
+BENCHMARK(BM_PlayFrameBusiestTown)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AllocationsBusiestTown(benchmark::State& state) {
+  WithBusiestTown(state, [&](const std::function<void()>& frame) { CountAllocations(state, "busiest town", frame); });
+}
+BENCHMARK(BM_AllocationsBusiestTown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
+
 void BM_DrawPlots(benchmark::State& state) {
   WithSampleLevel(state, [&] {
     CMapDisplay* display = g_MapMgr.GetMapDisplay();
@@ -469,9 +757,11 @@ BENCHMARK(BM_CellRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+  HeapPolicy_KeepLargeBlocks();  // as the game's main
   return floorratio::Main(argc, argv,
                           {{"BM_PlayFrame", "BM_PlayFrameEqualWork"},
                            {"BM_PlayFrameRainCelebration", "BM_PlayFrameRainCelebrationEqualWork"},
                            {"BM_PlayFrameSnowCelebration", "BM_PlayFrameSnowCelebrationEqualWork"}},
-                          {"BM_AllocationsPlain", "BM_AllocationsRainCelebration", "BM_AllocationsSnowCelebration"});
+                          {"BM_AllocationsPlain", "BM_AllocationsRainCelebration", "BM_AllocationsSnowCelebration",
+                           "BM_AllocationsBusiestTown"});
 }

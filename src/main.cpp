@@ -1,6 +1,7 @@
 // The program entry of Ardenvale 4: Sunward.
 #include <SDL.h>
 
+#include "base/platform/HeapPolicy.h"
 #include "game/app/GameApp.h"
 #include "vex/Vex.h"
 
@@ -8,6 +9,7 @@
 CVex g_Vex;
 
 int main(int argc, char** argv) {
+  HeapPolicy_KeepLargeBlocks();
   const int result = GameMain(argc, argv);
   SDL_Quit();
   return result;

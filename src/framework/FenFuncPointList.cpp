@@ -1,6 +1,7 @@
 // The key-point path.
 #include "framework/FenFuncPointList.h"
 
+#include <algorithm>
 #include <cmath>
 
 CFenFuncPointList::~CFenFuncPointList() {
@@ -11,7 +12,10 @@ bool CFenFuncPointList::Init(double startTime, double timeBase, bool loop, int c
   if (capacity <= 0) return false;
   // A path made again keeps the room of its old points: paths reused for short-lived sprites
   // then cost no allocation.
+  // Room for the points up front (a path's few points, not a huge capacity's): adding them then
+  // allocates nothing.
   m_points.clear();
+  m_points.reserve(static_cast<size_t>(std::min(capacity, kPointsReservedAtMost)));
   m_startTime = startTime;
   m_timeBase = timeBase;
   m_bLoop = loop;

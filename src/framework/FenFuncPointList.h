@@ -35,6 +35,7 @@ class CFenFuncPointList : public CFenFuncBaseTXYDouble {
   bool GetPos(double t, double& x, double& y) override;
 
  private:
+  static constexpr int kPointsReservedAtMost = 64;
   struct Point {
     double t, x, y;
   };

@@ -10,6 +10,7 @@
 #include "base/platform/Clock.h"
 #include "vex/CustomSprite.h"
 #include "vex/Dot.h"
+#include "vex/Logic.h"
 #include "vex/LogicMgr.h"
 #include "vex/MultiSprite.h"
 #include "vex/Plane.h"
@@ -117,6 +118,19 @@ int CDynamicMgr::AddSprite(CSprite* sprite) {
   if (!sprite) return 0;
   Insert(sprite, TRUE);
   return 1;
+}
+
+void CDynamicMgr::ReserveSprites(int count) {
+  if (count <= 0) return;
+  CSprite::ReserveBlocks(size_t(count));
+  CLogic::ReserveBlocks(size_t(count));
+  m_list.Reserve(count);
+  m_mapActive.Reserve(count);
+  m_mapWorld.Reserve(count);
+  // A frame may remove or re-sort every object there is.
+  const size_t most = size_t(m_list.GetCount()) + size_t(count);
+  m_collRemoves.reserve(most);
+  m_collZOrders.reserve(most);
 }
 
 // ---- list and order ----

@@ -48,6 +48,10 @@ class CDynamicMgr : public CVexObj {
   int AddSprite(CSprite* sprite);
 
   void Insert(CDynamic* object, BOOL registerIt);
+  // Room for `count` more sprites (their memory, their behaviours', the list's and the lookups'
+  // entries) taken now, for an effect about to throw many at once: the sprites it then adds and
+  // removes while fewer than that are in the air cost no allocation.
+  void ReserveSprites(int count);
   void UpdateZOrder(CDynamic* object);
   // Destroys the object at once (state-29 notice first with object flag 0x80000).
   void Remove(CDynamic* object);

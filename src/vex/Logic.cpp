@@ -17,6 +17,7 @@ constinit CFenRecycler s_logicBlocks{sizeof(CLogic), 512};
 
 void* CLogic::operator new(std::size_t size) { return s_logicBlocks.Take(size); }
 void CLogic::operator delete(void* block, std::size_t size) noexcept { s_logicBlocks.Give(block, size); }
+void CLogic::ReserveBlocks(std::size_t count) { s_logicBlocks.Reserve(count); }
 
 CLogic::CLogic(CVex* vex, DWORD id, DWORD flags) : CVexObj(vex, id, flags), LogicSlots{} {}
 

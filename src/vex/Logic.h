@@ -49,6 +49,7 @@ class CLogic : public CVexObj, public LogicSlots {
   // Every dynamic object owns one, made and freed with it: recycled like the sprites.
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size) noexcept;
+  static void ReserveBlocks(std::size_t count);
 
   BOOL IsValid() override { return m_pFunction != nullptr; }
   using CVexObj::Init;

@@ -19,6 +19,7 @@ constinit CFenRecycler s_spriteBlocks{sizeof(CSprite), 512};
 
 void* CSprite::operator new(std::size_t size) { return s_spriteBlocks.Take(size); }
 void CSprite::operator delete(void* block, std::size_t size) noexcept { s_spriteBlocks.Give(block, size); }
+void CSprite::ReserveBlocks(std::size_t count) { s_spriteBlocks.Reserve(count); }
 
 CSprite::CSprite(CVex* vex, DWORD id, DWORD flags) : CDynamic(vex, id, flags), m_AniProg(vex, id, flags) {}
 

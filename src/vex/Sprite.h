@@ -20,6 +20,8 @@ class CSprite : public CDynamic {
   // memory is recycled rather than allocated each time.
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size) noexcept;
+  // Room for `count` more sprites made before the next goes to the heap.
+  static void ReserveBlocks(std::size_t count);
 
   void Term() override;
   int GetType() override { return VEXTYPE_SPRITE; }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ThreadAllocations.h"
+
 namespace {
 
 struct At {
@@ -139,4 +141,24 @@ TEST(FenFuncPointList, IntFormTruncates) {
   ASSERT_TRUE(path.GetPos(15, x, y));  // (1.5, 0.75)
   EXPECT_EQ(x, 1);
   EXPECT_EQ(y, 0);
+}
+
+// The room for a path's points is taken when it is made: adding them, in any order, allocates
+// nothing, and neither does making it again with as many points (the curves of short-lived
+// sprites are made again every frame).
+TEST(FenFuncPointList, AddingUpToItsCapacityAllocatesNothing) {
+  if (!ThreadAllocations::Available()) GTEST_SKIP() << "allocations are counted in the sanitizer build";
+  for (int capacity : {1, 3, 64}) {
+    SCOPED_TRACE(capacity);
+    CFenFuncPointList path;
+    ASSERT_TRUE(path.Init(0, 0, false, capacity));
+    for (int round = 0; round < 2; ++round) {
+      const ThreadAllocations counted;
+      if (round == 1) ASSERT_TRUE(path.Init(5, 0, false, capacity));
+      // Out of order: each point goes in before some of those already there.
+      for (int i = 0; i < capacity; ++i) ASSERT_TRUE(path.AddPoint(double((i * 37) % capacity), i, -i));
+      EXPECT_FALSE(path.AddPoint(capacity, 0, 0));  // full
+      EXPECT_EQ(counted.Count(), 0) << "round " << round;
+    }
+  }
 }

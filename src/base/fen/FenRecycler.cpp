@@ -39,6 +39,18 @@ void CFenRecycler::Give(void* block, std::size_t size) noexcept {
   ::operator delete(block);
 }
 
+void CFenRecycler::Reserve(std::size_t count) {
+  const std::lock_guard<std::mutex> hold(m_lock);
+  if (count > m_nKeep) count = m_nKeep;
+  if (count == 0) return;
+  if (!m_pSpare) m_pSpare = new void*[m_nKeep];
+  while (m_nFree < count) {
+    void* block = ::operator new(m_nSize);
+    m_pSpare[m_nFree++] = block;
+    ARDV_POISON(block, m_nSize);
+  }
+}
+
 void CFenRecycler::FreeSpare() noexcept {
   const std::lock_guard<std::mutex> hold(m_lock);
   while (m_nFree > 0) {

@@ -20,6 +20,11 @@ class CFenRecycler {
   // Keeps a block of the recycler's size while fewer than `keep` are spare, else frees it.
   void Give(void* block, std::size_t size) noexcept;
 
+  // Makes sure `count` blocks (at most what it keeps) are spare, taking the missing ones from the
+  // heap now: for an effect about to make many objects at once, so that its peaks do not go to the
+  // allocator in the middle of a frame.
+  void Reserve(std::size_t count);
+
   std::size_t GetSpareCount() const;
   // Frees every spare block. A recycler is never destroyed with the blocks it keeps (those of the
   // classes live as long as the program, so objects deleted at its end still find them).

@@ -30,6 +30,14 @@ class CPointerListT : public CObject {
   TYPE& GetTail() { return m_pNodeTail->data; }
   TYPE GetTail() const { return m_pNodeTail->data; }
 
+  // Makes sure `count` more elements can be added without an allocation. The room stays while the
+  // list holds anything; a list that becomes empty gives all of it back.
+  void Reserve(int32_t count) {
+    int32_t spare = 0;
+    for (const CNode* node = m_pNodeFree; node != nullptr && spare < count; node = node->pNext) ++spare;
+    for (; spare < count; spare += m_nBlockSize) GrowFree();
+  }
+
   POSITION GetHeadPosition() const { return Pos(m_pNodeHead); }
   POSITION GetTailPosition() const { return Pos(m_pNodeTail); }
 
@@ -176,16 +184,19 @@ class CPointerListT : public CObject {
   static POSITION Pos(CNode* node) { return reinterpret_cast<POSITION>(node); }
   static CNode* Node(POSITION pos) { return reinterpret_cast<CNode*>(pos); }
 
-  CNode* NewNode(CNode* prev, CNode* next) {
-    if (m_pNodeFree == nullptr) {
-      CPlex* block = CPlex::Create(m_pBlocks, static_cast<size_t>(m_nBlockSize), sizeof(CNode));
-      // Pushed from the last to the first, so the block's first node is handed out first.
-      CNode* node = static_cast<CNode*>(block->data()) + (m_nBlockSize - 1);
-      for (int32_t i = m_nBlockSize - 1; i >= 0; --i, --node) {
-        node->pNext = m_pNodeFree;
-        m_pNodeFree = node;
-      }
+  // One more block of free nodes.
+  void GrowFree() {
+    CPlex* block = CPlex::Create(m_pBlocks, static_cast<size_t>(m_nBlockSize), sizeof(CNode));
+    // Pushed from the last to the first, so the block's first node is handed out first.
+    CNode* node = static_cast<CNode*>(block->data()) + (m_nBlockSize - 1);
+    for (int32_t i = m_nBlockSize - 1; i >= 0; --i, --node) {
+      node->pNext = m_pNodeFree;
+      m_pNodeFree = node;
     }
+  }
+
+  CNode* NewNode(CNode* prev, CNode* next) {
+    if (m_pNodeFree == nullptr) GrowFree();
     CNode* node = m_pNodeFree;
     m_pNodeFree = m_pNodeFree->pNext;
     node->pPrev = prev;

@@ -50,6 +50,15 @@ class CMapT : public CObject {
   bool IsEmpty() const { return m_nCount == 0; }
   uint32_t GetHashTableSize() const { return m_nHashTableSize; }
 
+  // Makes sure `count` more keys can be added without an allocation, once the map holds one (its
+  // table is made with the first key). The room stays while the map holds anything; a map that
+  // becomes empty gives all of it back.
+  void Reserve(int32_t count) {
+    int32_t spare = 0;
+    for (const CAssoc* assoc = m_pFreeList; assoc != nullptr && spare < count; assoc = assoc->pNext) ++spare;
+    for (; spare < count; spare += m_nBlockSize) GrowFree();
+  }
+
   bool Lookup(KArg key, V& rValue) const {
     uint32_t nHash;
     const CAssoc* assoc = GetAssocAt(key, nHash);
@@ -152,15 +161,18 @@ class CMapT : public CObject {
  protected:
   static constexpr bool IsStringKey() { return std::is_same_v<K, CString>; }
 
-  CAssoc* NewAssoc() {
-    if (m_pFreeList == nullptr) {
-      CPlex* block = CPlex::Create(m_pBlocks, static_cast<size_t>(m_nBlockSize), sizeof(CAssoc));
-      CAssoc* assoc = static_cast<CAssoc*>(block->data()) + (m_nBlockSize - 1);
-      for (int32_t i = m_nBlockSize - 1; i >= 0; --i, --assoc) {
-        assoc->pNext = m_pFreeList;
-        m_pFreeList = assoc;
-      }
+  // One more block of free entries.
+  void GrowFree() {
+    CPlex* block = CPlex::Create(m_pBlocks, static_cast<size_t>(m_nBlockSize), sizeof(CAssoc));
+    CAssoc* assoc = static_cast<CAssoc*>(block->data()) + (m_nBlockSize - 1);
+    for (int32_t i = m_nBlockSize - 1; i >= 0; --i, --assoc) {
+      assoc->pNext = m_pFreeList;
+      m_pFreeList = assoc;
     }
+  }
+
+  CAssoc* NewAssoc() {
+    if (m_pFreeList == nullptr) GrowFree();
     CAssoc* assoc = m_pFreeList;
     m_pFreeList = m_pFreeList->pNext;
     ++m_nCount;

@@ -13,6 +13,7 @@ void* CFenFuncSimpProjectileYFlip::operator new(std::size_t size) { return s_fli
 void CFenFuncSimpProjectileYFlip::operator delete(void* block, std::size_t size) noexcept {
   s_flightBlocks.Give(block, size);
 }
+void CFenFuncSimpProjectileYFlip::ReserveBlocks(std::size_t count) { s_flightBlocks.Reserve(count); }
 
 CFenFuncSimpProjectileYFlip::~CFenFuncSimpProjectileYFlip() = default;
 

@@ -15,6 +15,7 @@ class CFenFuncSimpProjectileYFlip : public CFenFuncSimpProjectile {
   // their memory is recycled.
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size) noexcept;
+  static void ReserveBlocks(std::size_t count);
 
   using CFenFuncSimpProjectile::GetPos;
 

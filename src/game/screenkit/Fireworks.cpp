@@ -28,6 +28,9 @@ constexpr int kBallZ = 1990;
 constexpr double s_nAverageBallTravelTime = 1.7;
 constexpr double s_nAverageBallsPerSecond = 0.03;
 constexpr int kMostBallsBeforeLaunch = 4;
+// The pieces in the air at once that the launcher takes room for when it starts: a burst throws
+// 16, and the launcher keeps a few balls in flight (with room for bursts thrown beside it).
+constexpr int kPiecesReserved = 256;
 
 const char s_aryExpBalls[5][128] = {"", "GAME_FIREWORKS_F", "GAME_FIREWORKS_L", "GAME_FIREWORKS_I", "GAME_FIREWORKS_P"};
 // Where each of the 16 burst pieces lies inside its ball's picture, by ball type.
@@ -78,6 +81,7 @@ void CFireworks::Start() {
   if (!m_bInit || m_bRunning) return;
   m_dwStartTime = m_dwLaunchTime = Now();
   m_bFirstFrameDone = false;
+  Particles_ReservePieces(kPiecesReserved);
   m_bRunning = true;
 }
 

@@ -2,6 +2,7 @@
 // and its fade curve and frees them when it goes, whoever removes it.
 #include "game/screenkit/Particles.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -60,6 +61,9 @@ void GiveFade(CFenFuncPointList* fade) {
     delete fade;
 }
 
+// A fade curve of a piece: three points.
+constexpr int kFadePoints = 3;
+
 void FreeCurves(CLogic* l) {
   delete static_cast<CFenFuncSimpProjectileYFlip*>(l->m_pData1);
   GiveFade(static_cast<CFenFuncPointList*>(l->m_pData2));
@@ -103,7 +107,7 @@ bool ExplodeImagePieces(const SExplodePieces& pieces, int cx, int cy, int z, int
     auto* path = new CFenFuncSimpProjectileYFlip;
     path->Init_g(screenHeight, int(start), sx, sy, ex, ey, durationMs, apex, true, false);
     CFenFuncPointList* fade = TakeFade();
-    fade->Init(double(int(start)), 0, false, 3);
+    fade->Init(double(int(start)), 0, false, kFadePoints);
     fade->AddPoint(0, 0, 0);
     fade->AddPoint(fadeStartMs, 0, 0);
     fade->AddPoint(durationMs, 255, 0);
@@ -127,6 +131,19 @@ bool ExplodeImagePieces(const SExplodePieces& pieces, int cx, int cy, int z, int
     l->m_dwTime2 = start + DWORD(durationMs);
   }
   return true;
+}
+
+void Particles_ReservePieces(int count) {
+  CVex* vex = Utils_RunningEngine();
+  if (!vex || count <= 0) return;
+  vex->GetDynamicMgr()->ReserveSprites(count);
+  CFenFuncSimpProjectileYFlip::ReserveBlocks(size_t(count));
+  std::vector<CFenFuncPointList*>& spare = SpareFades();
+  while (spare.size() < std::min(size_t(count), kSpareFades)) {
+    auto* fade = new CFenFuncPointList;
+    fade->Init(0, 0, false, kFadePoints);  // with the room for its points
+    spare.push_back(fade);
+  }
 }
 
 int ExplodeImagePiecesLogic(CDynamic* dynamic) {

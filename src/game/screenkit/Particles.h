@@ -22,6 +22,10 @@ bool ExplodeImagePieces(const SExplodePieces& pieces, int cx, int cy, int z, int
                         int riseMax, int fallMin, int fallMax, int spreadMin, int spreadMax, int durationMs,
                         int delayMs, int fadeStartMs, DWORD spriteId, int xBias, int yBias);
 int ExplodeImagePiecesLogic(CDynamic* dynamic);
+// Takes the room for `count` pieces in the air at once (their sprites, behaviours, flights and fade
+// curves) now, so that bursts thrown while fewer are in the air allocate nothing. Nothing without a
+// running engine.
+void Particles_ReservePieces(int count);
 
 // Sends count sprites (id 201, frame of the image set) from random points of the inner rectangle
 // outwards at speed pixels per second, each starting within maxDelayMs; a start near the inner

@@ -42,6 +42,16 @@ CDynamic* First(Test test) {
   return nullptr;
 }
 
+// A count runs no behaviour, so it walks the list itself and gathers nothing.
+template <class Test>
+int CountWhere(Test test) {
+  CDynamicMgr* dynamics = Dynamics();
+  if (!dynamics) return 0;
+  int n = 0;
+  for (CDynamic* d = dynamics->GetFirstSprite(); d; d = dynamics->GetNextSprite()) n += test(d) ? 1 : 0;
+  return n;
+}
+
 template <class Test>
 int RemoveWhere(bool purge, Test test) {
   if (!Running()) return 0;
@@ -70,11 +80,11 @@ int Utils_RemoveSpritesWithIDAndNotLogicState(DWORD id, DWORD state, bool purge)
 }
 
 int Utils_GetNumSpritesWithID(DWORD id) {
-  return int(Collect([id](CDynamic* d) { return d->GetID() == id; }).size());
+  return CountWhere([id](CDynamic* d) { return d->GetID() == id; });
 }
 
 int Utils_GetNumSpritesWithIDAndLogicState(DWORD id, DWORD state) {
-  return int(Collect([=](CDynamic* d) { return d->GetID() == id && HasState(d, state); }).size());
+  return CountWhere([=](CDynamic* d) { return d->GetID() == id && HasState(d, state); });
 }
 
 bool Utils_ExistSpriteID(DWORD id) {

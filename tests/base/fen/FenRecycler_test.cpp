@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -59,6 +60,36 @@ TEST(FenRecyclerTest, KeepingNoneFreesEveryBlock) {
   void* block = blocks.Take(16);
   blocks.Give(block, 16);
   EXPECT_EQ(blocks.GetSpareCount(), 0u);
+}
+
+// A reserve tops the spare blocks up to the count asked, never beyond what the recycler keeps, and
+// the blocks it took are handed out and taken back like any other.
+TEST(FenRecyclerTest, ReserveTopsUpTheSpareBlocksToWhatItKeepsAtMost) {
+  struct Case {
+    std::size_t keep, spareBefore, reserve, spareAfter;
+  } const cases[] = {
+      {8, 0, 5, 5}, {3, 0, 5, 3}, {8, 4, 2, 4}, {8, 2, 6, 6}, {0, 0, 4, 0}, {8, 3, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "keep " << c.keep << ", " << c.spareBefore << " spare, reserve " << c.reserve);
+    CFenRecycler blocks(24, c.keep);
+    std::vector<void*> given;
+    for (std::size_t i = 0; i < c.spareBefore; ++i) given.push_back(blocks.Take(24));
+    for (void* block : given) blocks.Give(block, 24);
+    ASSERT_EQ(blocks.GetSpareCount(), c.spareBefore);
+    blocks.Reserve(c.reserve);
+    EXPECT_EQ(blocks.GetSpareCount(), c.spareAfter);
+    std::vector<void*> taken;
+    for (std::size_t i = 0; i < c.spareAfter; ++i) {
+      taken.push_back(blocks.Take(24));
+      std::fill_n(static_cast<unsigned char*>(taken.back()), 24, 0x5A);  // whole and the caller's
+    }
+    EXPECT_EQ(blocks.GetSpareCount(), 0u);
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end()) << "a block handed out twice";
+    for (void* block : taken) blocks.Give(block, 24);
+    blocks.FreeSpare();
+  }
 }
 
 }  // namespace

@@ -150,3 +150,33 @@ TEST(ObList, NeverOwnsItsElements) {
   // Destroying the lists touched neither object (stack objects: a delete would be caught).
   EXPECT_EQ(a.alive + b.alive, 2);
 }
+
+// Room taken ahead: the blocks a reserve adds, and adding up to what was reserved takes no more.
+TEST(PtrList, ReservedRoomTakesBlocksAtOnceAndKeepsTheElements) {
+  struct Case {
+    int held, reserve, blocksAfterReserve, added, blocksAfterAdding;
+  } const cases[] = {
+      {0, 0, 0, 0, 0},    {0, 1, 1, 10, 1},    // an empty list takes a block for one
+      {3, 7, 1, 7, 1},    {3, 8, 2, 8, 2},     // seven free nodes in the first block count
+      {3, 25, 3, 25, 3},  {3, 25, 3, 28, 4},   // beyond the reserve, a block as before
+      {12, 5, 2, 5, 2},                        // already enough room
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.held << " held, " << c.reserve << " reserved");
+    PeekPtrList list;
+    std::vector<int> expected;
+    for (int i = 0; i < c.held; ++i) {
+      list.AddTail(P(i % 8));
+      expected.push_back(i % 8);
+    }
+    list.Reserve(c.reserve);
+    EXPECT_EQ(list.Blocks(), c.blocksAfterReserve);
+    EXPECT_EQ(Contents(list), expected);
+    for (int i = 0; i < c.added; ++i) {
+      list.AddHead(P(i % 8));
+      expected.insert(expected.begin(), i % 8);
+    }
+    EXPECT_EQ(list.Blocks(), c.blocksAfterAdding);
+    EXPECT_EQ(Contents(list), expected);
+  }
+}

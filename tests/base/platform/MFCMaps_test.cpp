@@ -192,3 +192,28 @@ TEST(MapStringToPtr, ResizingTheTableKeepsAssociations) {
   map.InitHashTable(0);  // refused
   EXPECT_EQ(map.GetHashTableSize(), 5u);
 }
+
+// Room taken ahead: the blocks a reserve adds, and adding keys up to what was reserved takes no more.
+TEST(MapPtrToPtr, ReservedRoomTakesBlocksAtOnceAndKeepsTheAssociations) {
+  struct Case {
+    int held, reserve, blocksAfterReserve, added, blocksAfterAdding;
+  } const cases[] = {
+      {0, 0, 0, 0, 0},   {0, 1, 1, 10, 1},  {3, 7, 1, 7, 1},  {3, 8, 2, 8, 2},
+      {3, 25, 3, 25, 3}, {3, 25, 3, 28, 4}, {12, 5, 2, 5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.held << " held, " << c.reserve << " reserved");
+    Peek<CMapPtrToPtr> map;
+    for (int i = 0; i < c.held; ++i) map.SetAt(KeyInBin(uint32_t(i % 17), uint32_t(i / 17)), P(i % 8));
+    map.Reserve(c.reserve);
+    EXPECT_EQ(map.Blocks(), c.blocksAfterReserve);
+    for (int i = c.held; i < c.held + c.added; ++i) map.SetAt(KeyInBin(uint32_t(i % 17), uint32_t(i / 17)), P(i % 8));
+    EXPECT_EQ(map.Blocks(), c.blocksAfterAdding);
+    ASSERT_EQ(map.GetCount(), c.held + c.added);
+    for (int i = 0; i < c.held + c.added; ++i) {
+      void* value = nullptr;
+      EXPECT_TRUE(map.Lookup(KeyInBin(uint32_t(i % 17), uint32_t(i / 17)), value)) << i;
+      EXPECT_EQ(value, P(i % 8)) << i;
+    }
+  }
+}

@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "ThreadAllocations.h"
 #include "base/fen/FenRand.h"
 #include "game/screenkit/FenFuncSimpProjectileYFlip.h"
 #include "game/screenkit/LogicFixture.h"
@@ -68,6 +69,8 @@ class FireworksTest : public LogicFixture {
   static int Count(DWORD id) { return Utils_GetNumSpritesWithID(id); }
 
   static constexpr int kXs[4] = {0, 10, 20, 30};
+  static constexpr int kXs16[16] = {0, 7, 16, 17, 0, 9, 12, 18, 0, 5, 14, 21, 0, 2, 14, 21};
+  static constexpr int kYs16[16] = {0, 0, 1, 0, 6, 9, 0, 6, 11, 11, 10, 14, 23, 18, 23, 18};
   static constexpr int kYs[4] = {0, 2, 4, 6};
 };
 
@@ -293,6 +296,43 @@ TEST_F(FireworksTest, TheLauncherRunsOnlyOnceStartedAndStopsAfterItsDuration) {
   EXPECT_TRUE(launcher.IsStopping());
   EXPECT_EQ(Count(kFireworkBallId) + Count(kFireworkPieceId), 0);
   EXPECT_TRUE(launcher.IsFinished());
+}
+
+// A started launcher takes the room for its pieces: with balls rising and bursting and bursts
+// thrown beside them, a frame allocates nothing while fewer pieces are in the air than it took
+// room for. A throw of far more pieces than that does go to the heap (the count counts).
+TEST_F(FireworksTest, AStartedLauncherFramesAndBurstsAllocateNothing) {
+  if (!ThreadAllocations::Available()) GTEST_SKIP() << "allocations are counted in the sanitizer build";
+  // The town is there before the celebration and has had a frame, as in play.
+  ASSERT_NE(Add("AlphaCycle"), nullptr);
+  Frame(25);
+  CFireworks launcher;
+  ASSERT_TRUE(launcher.Init(0));
+  launcher.Start();
+  const auto burst = [] {
+    return ExplodeImagePieces({"GAME_FIREWORKS_F_BREAKUP01", kXs16, kYs16, 16}, Fen_GetRandom(200, 800),
+                              Fen_GetRandom(100, 400), 1990, 32, 32, 50, 100, 75, 150, 25, 100, 750, 0, 600,
+                              kFireworkPieceId, 0, 0);
+  };
+  long allocations = 0;
+  int most = 0;
+  {
+    const ThreadAllocations counted;
+    for (int frame = 0; frame < 400; ++frame) {
+      launcher.Update();
+      if (frame % 4 == 0) ASSERT_TRUE(burst());  // 16 pieces every 100 ms, each flying 750 ms
+      Frame(25);
+      most = std::max(most, Count(kFireworkPieceId));
+    }
+    allocations = counted.Count();
+  }
+  EXPECT_GE(most, 112);
+  EXPECT_GT(s_nNumFireworks + Count(kFireworkPieceId), 0);
+  EXPECT_EQ(allocations, 0);
+  const ThreadAllocations counted;
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(burst());
+  EXPECT_GT(counted.Count(), 0);
+  launcher.Stop();
 }
 
 }  // namespace
