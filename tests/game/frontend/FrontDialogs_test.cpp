@@ -675,14 +675,171 @@ struct EndlessSaveFolder {
   ~EndlessSaveFolder() { std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s", oldPath.c_str()); }
   EndlessSaveFolder(const EndlessSaveFolder&) = delete;
   EndlessSaveFolder& operator=(const EndlessSaveFolder&) = delete;
-  // Gives the profile in use an endless save the game takes as valid.
-  static void GiveSave() {
+  // Gives the profile in use a save of the track (the endless one unless named) the game takes
+  // as valid.
+  static void GiveSave(int track = 5) {
     char name[512];
-    ASSERT_TRUE(g_User.GetSaveFileName(name, sizeof name, 5));
+    ASSERT_TRUE(g_User.GetSaveFileName(name, sizeof name, track));
     std::ofstream(name, std::ios::binary) << "saved";
-    ASSERT_TRUE(g_GameMgr.ExistValidSaveFile(5));
+    ASSERT_TRUE(g_GameMgr.ExistValidSaveFile(track));
   }
 };
+
+// What a profile sees in the campaign picker, by track: each column's picture, cover, completion
+// mark and buttons read off the presented screen, the glow under the pointer, and where a click
+// on the column leads. Every picture has its own colour, so a wrong frame, a missing cover or a
+// button in the wrong place shows at the probe.
+TEST_F(CampaignPickerTest, EachTrackShowsItsLockCompletionAndButtonsAsTheProfileStands) {
+  constexpr uint32_t kDialog = 0x203040, kCover = 0x101010, kGlow = 0xE0E0E0;
+  // Column frames 1 (open), 2 (locked), 3 (passed), 4 (perfect) of track t; buttons by kind.
+  const auto columnColour = [](int t, int frame) { return uint32_t(0x300000 * frame + 0x30 * t + 0x0800); };
+  const auto buttonColour = [](int t, int kind) { return uint32_t(0x004000 * kind + 0x300000 + 0x20 * t); };
+  enum { kNone = 0, kPlayButton = 1, kContinueButton = 2, kPlannerButton = 3 };
+  const auto makeSets = [&] {
+    CImageMgr* images = g_Vex.GetImageMgr();
+    const auto frame = [&](const std::string& set, int f, int w, int h, uint32_t colour) {
+      CImage* image = images->AddImage(w, h, set.c_str(), f, 0);
+      ASSERT_NE(image, nullptr) << set << " " << f;
+      Paint(image->GetSurface()->GetSurface(), [&](int, int) { return colour | 0xFF000000u; });
+    };
+    frame("CAMPAIGNS_DIALOGS", 1, 700, 480, kDialog);
+    for (int t : {1, 2, 3, 4}) {
+      const std::string column = "CAMPAIGNS_COLUMNS_TRACK" + std::to_string(t);
+      for (int f = 1; f <= 2; ++f) frame(column, f, 140, 300, columnColour(t, f));
+      for (int f = 3; f <= 4; ++f) frame(column, f, 100, 40, columnColour(t, f));
+      for (auto [kind, name] : {std::pair{kPlayButton, "PLAY"}, std::pair{kContinueButton, "CONTINUE"},
+                                std::pair{kPlannerButton, "PLANNER"}})
+        for (int f = 1; f <= 4; ++f) frame(column + "_BUTTONS_" + name, f, 110, 16, buttonColour(t, kind));
+    }
+    frame("CAMPAIGNS_COLUMNS_COMMON", 1, 140, 200, kCover);
+    frame("CAMPAIGNS_COLUMNS_COMMON_GLOW", 1, 150, 310, kGlow);
+  };
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      g_dwGameTime += 25;
+      CVexObj::s_timeDelta = 25;
+      CVexObj::s_timeCur += 25;
+      g_StateMgr.CallCurState([](CFenGameState& st) { return st.OnUpdate(); });
+    }
+  };
+  const auto shown = [](int x, int y) {
+    const DDrawMemoryDisplay& d = DDrawMemory_Display();
+    return d.screen.empty() ? 0u : d.screen[size_t(y) * size_t(d.screenWidth) + size_t(x)] & 0xFFFFFFu;
+  };
+  // The dialog of 700 px puts the first column's origin 101 px in from its left edge, 12 px below
+  // its centre; the columns stand 156 px apart.
+  const auto columnX = [](int t) { return 512 - 350 + 101 + 156 * (t - 1); };
+  constexpr int kColumnY = 312;
+
+  struct Track {
+    bool locked;
+    int mark;    // the completion frame shown, 0 none
+    int button;  // kPlayButton, or kContinueButton with Planner below it; kNone when locked
+  };
+  struct ClickOn {
+    int track, button;
+    DWORD posted;       // after the fade; 0 nothing
+  };
+  struct Case {
+    const char* name;
+    void (*profile)();
+    int save;  // a save of this track, 0 none
+    Track tracks[4];
+    ClickOn click;  // on a locked column: nothing, then Escape
+  } cases[] = {
+      {"new profile", [] {}, 0,
+       {{false, 0, kPlayButton}, {false, 0, kPlayButton}, {true, 0, kNone}, {true, 0, kNone}},
+       {3, kPlayButton, 0}},
+      {"track 1 partly passed, track 2 one level short",
+       [] {
+         g_User.SetLevelStatus(1, 1, 3);
+         g_User.SetLevelStatus(1, 2, 2);
+         for (int l = 1; l <= 44; ++l) g_User.SetLevelStatus(2, l, 3);
+       },
+       0, {{false, 0, kPlayButton}, {false, 0, kPlayButton}, {true, 0, kNone}, {true, 0, kNone}},
+       {1, kPlayButton, 40005}},
+      {"a save on track 2",
+       [] {
+         for (int l = 1; l <= 3; ++l) g_User.SetLevelStatus(1, l, 2);
+         g_User.SetLevelStatus(2, 1, 2);
+       },
+       2, {{false, 3, kPlayButton}, {false, 0, kContinueButton}, {true, 0, kNone}, {true, 0, kNone}},
+       {2, kContinueButton, 43042}},
+      {"every track done, track 3 not perfectly",
+       [] {
+         for (int t : {1, 2, 3, 4})
+           for (int l = 1; l <= g_User.GetNumLevelsForTrack(t); ++l) g_User.SetLevelStatus(t, l, 3);
+         g_User.SetLevelStatus(3, 10, 2);
+       },
+       4, {{false, 3, kPlayButton}, {false, 4, kPlayButton}, {false, 3, kPlayButton}, {false, 4, kContinueButton}},
+       {4, kPlannerButton, 45265}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EndlessSaveFolder saves;
+    g_nPlayMode = 0;
+    g_nTrack = 0;
+    // A profile of the manager in use, so that asking for its saves keeps it.
+    g_UserMgr.Init();
+    g_User.Term();
+    ASSERT_FALSE(g_GameMgr.ExistValidSaveFile(1));
+    c.profile();
+    if (c.save) EndlessSaveFolder::GiveSave(c.save);
+    makeSets();
+    g_xCursor = g_yCursor = 0;
+    ASSERT_TRUE(CCampaignState::Do(false));
+    // The dialog fades in over 500 ms of game clock, its buttons over 650 ms of the engine's,
+    // which follows the wall clock.
+    const DWORD opened = GetTickCount();
+    frames(40);
+    while (GetTickCount() - opened < 750) frames(1);
+    for (int t = 1; t <= 4; ++t) {
+      SCOPED_TRACE(testing::Message() << "track " << t);
+      const Track& want = c.tracks[t - 1];
+      const int x = columnX(t), y = kColumnY;
+      // Below the cover and beside the buttons: the column's own picture.
+      EXPECT_EQ(shown(x - 60, y + 140), columnColour(t, want.locked ? 2 : 1));
+      EXPECT_EQ(shown(x, y), want.locked ? kCover : columnColour(t, 1));
+      const uint32_t atMark = want.locked ? kCover : columnColour(t, 1);
+      EXPECT_EQ(shown(x, y - 69), want.mark ? columnColour(t, want.mark) : atMark);
+      // Continue and Planner 20 px above and below where Play stands.
+      const uint32_t plain = columnColour(t, want.locked ? 2 : 1);
+      EXPECT_EQ(shown(x + 2, y + 125), want.button == kContinueButton ? buttonColour(t, kContinueButton) : plain);
+      EXPECT_EQ(shown(x + 2, y + 145), want.button == kPlayButton ? buttonColour(t, kPlayButton) : plain);
+      EXPECT_EQ(shown(x + 2, y + 165),
+                want.button == kContinueButton ? buttonColour(t, kPlannerButton) : kDialog);
+      // The glow lights over an open column only.
+      g_xCursor = x;
+      g_yCursor = y;
+      frames(10);  // a fade-in of 200 ms
+      EXPECT_EQ(shown(x - 73, y), want.locked ? kDialog : kGlow);
+      g_xCursor = g_yCursor = 0;
+      frames(6);  // a fade-out of 100 ms
+      EXPECT_EQ(shown(x - 73, y), kDialog) << "the glow left with the pointer";
+    }
+    const ClickOn& k = c.click;
+    const int offset = k.button == kContinueButton ? 125 : k.button == kPlannerButton ? 165 : 145;
+    Click(columnX(k.track) + 2, kColumnY + offset);
+    std::vector<PostedCommand> seen = Deliver();
+    if (!k.posted) {
+      EXPECT_TRUE(g_StateMgr.ExistSaveState()) << "a click on a locked column does nothing";
+      Key(27);
+    }
+    for (const PostedCommand& p : RunUntilClosed()) seen.push_back(p);
+    EXPECT_FALSE(g_StateMgr.ExistSaveState()) << "faded out and popped";
+    const int started = Count(seen, 40005) + Count(seen, 43042) + Count(seen, 45265);
+    if (k.posted) {
+      EXPECT_EQ(Count(seen, k.posted), 1);
+      EXPECT_EQ(started, 1);
+      EXPECT_EQ(g_nTrack, k.track);
+      EXPECT_EQ(g_nPlayMode, 0);
+    } else {
+      EXPECT_EQ(started, 0);
+    }
+  }
+  g_UserMgr.Init();
+  g_User.Term();
+}
 
 // New endless with an endless save warns once per profile: the mode dialog asks the title, which
 // marks the profile and shows the box; the next time it goes straight to the picker, and another
