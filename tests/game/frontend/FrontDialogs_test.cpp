@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/platform/Clock.h"
@@ -21,6 +22,7 @@
 #include "game/frontend/QuitState.h"
 #include "game/frontend/LevelState.h"
 #include "game/frontend/CampaignState.h"
+#include "vex/ImageSet.h"
 #include "vex/LogicMgr.h"
 #include "base/fen/GameGlobals.h"
 #include "game/frontend/UserListState.h"
@@ -549,6 +551,95 @@ TEST_F(LevelChooserTest, TheSeventhUnlockOpensEveryLevelOfTheTrack) {
   Cmd(53401);
   RunUntilClosed();
   EXPECT_FALSE(g_StateMgr.ExistSaveState());
+}
+
+// A still chooser shows its page as the composed picture would, from the clean picture with the
+// heading and each row's status over it, so a page turn leaves the page picture alone; the picture
+// is composed for the fades, and composed at every turn when there is no clean picture to start
+// from. Read off the presented screen and the page picture (frame 1) at the rows' status places.
+TEST_F(LevelChooserTest, AStillChooserShowsThePageWithoutComposingItsPictureAgain) {
+  AddLogics(&g_Vex);
+  constexpr uint32_t kClean = 0x705030, kHeader = 0x3030C0;
+  const uint32_t statusColours[] = {0x505050, 0x30D0E0, 0x40C040, 0x1080F0};
+  const auto paint = [](const char* set, int f, uint32_t colour) {
+    CImage* image = g_Vex.GetImageMgr()->GetImage(set, f);
+    ASSERT_NE(image, nullptr) << set << " " << f;
+    Paint(image->GetSurface()->GetSurface(), [&](int, int) { return colour | 0xFF000000u; });
+  };
+  const auto shown = [](int x, int y) {
+    const DDrawMemoryDisplay& d = DDrawMemory_Display();
+    return d.screen.empty() ? 0u : d.screen[size_t(y) * size_t(d.screenWidth) + size_t(x)] & 0xFFFFFFu;
+  };
+  // Row r's status picture is centred 150 px right of the page picture's middle, 105 + 72 (r - 1)
+  // px below its top; the picture (560 x 500) is centred on (512, 320).
+  const auto composedAt = [](int r) {
+    CImage* page = g_Vex.GetImageMgr()->GetImage("LEVEL_DIALOG", 1);
+    return page ? PixelAt(page->GetSurface()->GetSurface(), 430, 105 + 72 * (r - 1)) & 0xFFFFFFu : 0u;
+  };
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      g_dwGameTime += 25;
+      CVexObj::s_timeDelta = 25;
+      CVexObj::s_timeCur += 25;
+      g_StateMgr.CallCurState([](CFenGameState& st) { return st.OnUpdate(); });
+    }
+  };
+  // Levels 1-5 with the statuses 1, 2, 3, 0, 1; levels 6-10 with 3, 0, 2, 1, 0.
+  const int page1[] = {1, 2, 3, 0, 1}, page2[] = {3, 0, 2, 1, 0};
+  for (bool clean : {true, false}) {
+    SCOPED_TRACE(clean ? "with a clean picture" : "without one");
+    g_User.Term();
+    g_nTrack = 2;
+    g_nLevel = 1;
+    for (int r = 1; r <= 5; ++r) {
+      g_User.SetLevelStatus(2, r, page1[r - 1]);
+      g_User.SetLevelStatus(2, 5 + r, page2[r - 1]);
+    }
+    MakeLevelSets();
+    if (!clean) g_Vex.GetImageMgr()->GetImageSet("LEVEL_DIALOG")->RemoveImage(0);
+    if (clean) paint("LEVEL_DIALOG", 0, kClean);
+    paint("LEVEL_DIALOG", 1, clean ? 0xFF00FF : kClean);
+    for (int st = 0; st <= 3; ++st) paint("LEVEL_STATUS", st, statusColours[st]);
+    paint("LEVEL_HEADERS", 2, kHeader);
+    ASSERT_TRUE(CLevelState::Do(512, 320));
+    // The dialog fades in on the game clock and then waits 250 ms of the engine's, which follows
+    // the wall clock, before it stands still.
+    const DWORD opened = GetTickCount();
+    while (CLevelState::GetSubState() != 3 && GetTickCount() - opened < 10000) frames(1);
+    ASSERT_EQ(CLevelState::GetSubState(), 3);
+    frames(1);
+    const auto expectPage = [&](const int (&statuses)[5]) {
+      for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(shown(662, 175 + 72 * (r - 1)), statusColours[statuses[r - 1]]) << "row " << r;
+      EXPECT_EQ(shown(512, 99), kHeader);
+      EXPECT_EQ(shown(612, 320), kClean);
+      // Not a pixel off: the edges of row 1's status (x 642-681, y 155-194) and of the heading
+      // (x 312-711, y 79-118).
+      for (auto [x, y, colour] : {std::tuple{642, 155, statusColours[statuses[0]]}, std::tuple{641, 175, kClean},
+                                  std::tuple{681, 194, statusColours[statuses[0]]}, std::tuple{682, 175, kClean},
+                                  std::tuple{662, 195, kClean}, std::tuple{312, 79, kHeader},
+                                  std::tuple{311, 99, kClean}, std::tuple{711, 118, kHeader},
+                                  std::tuple{512, 119, kClean}})
+        EXPECT_EQ(shown(x, y), colour) << x << ", " << y;
+    };
+    expectPage(page1);
+    EXPECT_EQ(composedAt(1), statusColours[page1[0]]) << "composed for the fade-in";
+    Cmd(42034);
+    frames(1);
+    EXPECT_EQ(CLevelState::GetCurPage(), 2);
+    expectPage(page2);
+    EXPECT_EQ(composedAt(1), statusColours[clean ? page1[0] : page2[0]]);
+    Cmd(42038);
+    Cmd(42034);
+    frames(1);
+    expectPage(page2);
+    // Closing fades the composed picture of the page shown.
+    Cmd(53401);
+    frames(1);
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(composedAt(r), statusColours[page2[r - 1]]) << "row " << r;
+    RunUntilClosed();
+    EXPECT_FALSE(g_StateMgr.ExistSaveState());
+  }
 }
 
 // Over the play screen with the fail board up, a choice waits for the board: the chooser closes,
