@@ -633,9 +633,12 @@ TEST_F(LevelChooserTest, AStillChooserShowsThePageWithoutComposingItsPictureAgai
     Cmd(42034);
     frames(1);
     expectPage(page2);
-    // Closing fades the composed picture of the page shown.
+    // Closing fades the composed picture of the page shown, once the dialog has waited 250 ms of
+    // the engine's clock.
     Cmd(53401);
-    frames(1);
+    const DWORD closed = GetTickCount();
+    while (CLevelState::GetSubState() == 3 && GetTickCount() - closed < 10000) frames(1);
+    ASSERT_EQ(CLevelState::GetSubState(), 4);
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(composedAt(r), statusColours[page2[r - 1]]) << "row " << r;
     RunUntilClosed();
     EXPECT_FALSE(g_StateMgr.ExistSaveState());
@@ -899,15 +902,20 @@ TEST_F(CampaignPickerTest, EachTrackShowsItsLockCompletionAndButtonsAsTheProfile
       EXPECT_EQ(shown(x + 2, y + 145), want.button == kPlayButton ? buttonColour(t, kPlayButton) : plain);
       EXPECT_EQ(shown(x + 2, y + 165),
                 want.button == kContinueButton ? buttonColour(t, kPlannerButton) : kDialog);
-      // The glow lights over an open column only.
-      g_xCursor = x;
-      g_yCursor = y;
-      frames(10);  // a fade-in of 200 ms
-      EXPECT_EQ(shown(x - 73, y), want.locked ? kDialog : kGlow);
-      g_xCursor = g_yCursor = 0;
-      frames(6);  // a fade-out of 100 ms
-      EXPECT_EQ(shown(x - 73, y), kDialog) << "the glow left with the pointer";
     }
+    // The glow lights over an open column only, and follows the pointer from track 2 straight
+    // onto track 3 (locked in all but the last case).
+    const auto glowOn = [&](int t) { return shown(columnX(t) - 73, kColumnY) == kGlow; };
+    for (int t : {2, 3}) {
+      g_xCursor = columnX(t);
+      g_yCursor = kColumnY;
+      frames(16);  // a fade-out of 100 ms from the column left, a fade-in of 200 ms
+      EXPECT_EQ(glowOn(t), !c.tracks[t - 1].locked) << "over track " << t;
+      EXPECT_FALSE(glowOn(5 - t)) << "over track " << t;
+    }
+    g_xCursor = g_yCursor = 0;
+    frames(6);  // a fade-out of 100 ms
+    EXPECT_FALSE(glowOn(2) || glowOn(3)) << "the glow left with the pointer";
     const ClickOn& k = c.click;
     const int offset = k.button == kContinueButton ? 125 : k.button == kPlannerButton ? 165 : 145;
     Click(columnX(k.track) + 2, kColumnY + offset);
