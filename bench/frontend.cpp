@@ -2,14 +2,18 @@
 // - the start-up load of the global pictures and animations from the build's sample archive with
 //   the loading screen's progress report (the bar redrawn and presented at most every 50 ms)
 //   beside the same load without it; their time ratio "with/without" must stay within 1.05;
-// - one page turn of the level chooser (the page's picture composed again, its buttons changed,
-//   one frame presented) over a still screen, beside the floor of the same run (a screen-sized
-//   framebuffer copied into the window and swapped); it must stay within 1.5x the floor.
+// - one page turn of the level chooser (the rows' status pictures and buttons changed, one frame
+//   presented) over a still screen, beside the floor of the same run (a screen-sized framebuffer
+//   copied into the window and swapped); it must stay within 1.5x the floor. It runs twice: /0
+//   with the display as it is set by default, /1 with the display redrawing only what changed
+//   (DDrawGL_RedrawOnlyChanges). The counters give the texture uploads and the frames put on the
+//   screen by redrawing only what changed, per turn.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -137,6 +141,8 @@ void BM_ChooserPageTurn(benchmark::State& state) {
       frame();
     }
     int step = 1;
+    const bool wasOnlyChanges = state.range(0) ? DDrawGL_RedrawOnlyChanges(true) : false;
+    const DDrawStats before = DDraw_Stats();
     for (auto _ : state) {
       if (CLevelState::GetCurPage() == CLevelState::GetLastPage()) step = -1;
       if (CLevelState::GetCurPage() == 1) step = 1;
@@ -144,11 +150,15 @@ void BM_ChooserPageTurn(benchmark::State& state) {
       frame();
       glFinish();
     }
+    const double turns = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["uploads/turn"] = double(DDraw_Stats().textureUploads - before.textureUploads) / turns;
+    state.counters["patched/turn"] = double(DDraw_Stats().patchedFrames - before.patchedFrames) / turns;
+    if (state.range(0)) DDrawGL_RedrawOnlyChanges(wasOnlyChanges);
     state.counters["page"] = CLevelState::GetCurPage();
     g_StateMgr.PopState();
   });
 }
-BENCHMARK(BM_ChooserPageTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooserPageTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The floor: a screen-sized framebuffer copied into the window, one swap.
 void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }

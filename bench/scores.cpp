@@ -1,11 +1,14 @@
 // Cost of the scores screen beside the floor of the same run (a screen-sized framebuffer copied into
 // the window and swapped): one redraw of a full table (the last-game row and 20 rows of five text
 // cells) presented, which must stay within 1.5x the floor; and the resident memory after opening and
-// closing the screen many times beside the memory before, which must stay within 1.05x.
+// closing the screen many times beside the memory before, which must stay within 1.05x. The redraw
+// runs twice: /0 with the display as it is set by default, /1 with the display redrawing only what
+// changed (DDrawGL_RedrawOnlyChanges).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -94,15 +97,21 @@ void BM_ScoresRedraw(benchmark::State& state) {
       return;
     }
     screen.SetViewSmallTab(CScoresState::kLocal);
+    const bool wasOnlyChanges = state.range(0) ? DDrawGL_RedrawOnlyChanges(true) : false;
+    const DDrawStats before = DDraw_Stats();
     for (auto _ : state) {
       screen.DisplayScoresNormal(false);
       glFinish();
     }
+    const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["uploads/frame"] = double(DDraw_Stats().textureUploads - before.textureUploads) / frames;
+    state.counters["patched/frame"] = double(DDraw_Stats().patchedFrames - before.patchedFrames) / frames;
+    if (state.range(0)) DDrawGL_RedrawOnlyChanges(wasOnlyChanges);
     state.counters["rows"] = screen.GetDrawnRows();
     screen.Term();
   });
 }
-BENCHMARK(BM_ScoresRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoresRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Opens and closes the screen once, and shows the next frame as the game does when it goes on to
 // another screen: the pictures the screen let go of are freed once a frame is over.

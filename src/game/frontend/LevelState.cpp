@@ -51,6 +51,14 @@ bool s_bChangeLevel = false;
 int s_aCityIDs[99] = {};
 CVex s_SecVex;
 CFenGuiMgr s_GuiMgr;
+// While the chooser stands still, the dialog shows the clean picture and its parts (the track's
+// heading, each row's status) stand over it as sprites of their own, so that turning a page
+// changes five small pictures instead of composing and uploading the whole page picture again.
+// The fades show the composed picture (frame 1), which alpha blends as one piece.
+constexpr DWORD kPartSpriteId = 6602;
+CSprite* s_aPartSprites[1 + kRows] = {};  // [0] the heading, [r] row r's status
+bool s_bPartsShown = false;
+int s_nComposedPage = 0;  // the page frame 1 holds; 0 none or out of date
 
 DWORD Now() { return g_dwGameTime; }
 
@@ -91,6 +99,9 @@ void FadeOutGuiButton(int id) {
   if (CFenGuiCtrl* c = s_GuiMgr.GetControlFromID(id)) c->SetFlag(kFenGuiFadeOut);
 }
 
+bool ArrangeParts(int page);
+void ShowParts(bool on);
+
 void SetSubState(CSprite* dialog, int phase) {
   s_nCurSubState = phase;
   CLogic* logic = dialog->GetLogic();
@@ -102,8 +113,10 @@ void SetSubState(CSprite* dialog, int phase) {
       break;
     case 3:
       logic->SetState(kActive);
+      if (ArrangeParts(s_nCurPage)) ShowParts(true);
       break;
     case 4:
+      if (s_bPartsShown) ShowParts(false);
       logic->m_dwTime1 = Now();
       logic->m_dwTime2 = Now() + kFadeMs;
       dialog->SetDrawFlag(DRAWF_ALPHA);
@@ -116,6 +129,77 @@ void SetSubState(CSprite* dialog, int phase) {
 }
 
 bool Before(DWORD now, DWORD end) { return LONG(now - end) < 0; }
+
+// Puts the part sprite where the composition would place `part` centred at (px, py) of the page
+// picture `page` shown by the dialog sprite; hidden without a picture the composition could use.
+// False when the part would reach past the picture (the composition cuts it there).
+bool PlacePart(CSprite* sprite, const CImage* page, const CSprite* dialog, const char* set, int frame, int px, int py) {
+  CImageMgr* images = Images();
+  CImage* part = images ? images->GetImage(set, frame) : nullptr;
+  if (!part || !part->GetSurface()) {
+    sprite->SetDrawFlag(DRAWF_HIDDEN);
+    return true;
+  }
+  const int left = px - part->GetHalfWidth(), top = py - part->GetHalfHeight();
+  if (left < 0 || top < 0 || left + part->GetWidth() > page->GetWidth() || top + part->GetHeight() > page->GetHeight())
+    return false;
+  sprite->SetImage(set, frame);
+  sprite->SetX(dialog->GetX() + page->GetAdjX() - page->GetHalfWidth() + px - part->GetAdjX());
+  sprite->SetY(dialog->GetY() + page->GetAdjY() - page->GetHalfHeight() + py - part->GetAdjY());
+  sprite->ClearDrawFlag(DRAWF_HIDDEN);
+  return true;
+}
+
+bool PlaceParts(int page);
+
+// Readies the parts for the page; false, with every part hidden, when they cannot show it as the
+// composed picture would (no clean picture of the composed one's size and place, no part sprites,
+// a part too big).
+bool ArrangeParts(int page) {
+  if (PlaceParts(page)) return true;
+  for (CSprite* part : s_aPartSprites)
+    if (part) part->SetDrawFlag(DRAWF_HIDDEN);
+  return false;
+}
+
+bool PlaceParts(int page) {
+  CImageMgr* images = Images();
+  CImage* clean = images ? images->GetImage("LEVEL_DIALOG", 0) : nullptr;
+  CImage* drawn = images ? images->GetImage("LEVEL_DIALOG", 1) : nullptr;
+  CSprite* dialog = SecSprite(kDialogSpriteId);
+  if (!clean || !drawn || !dialog || !clean->GetSurface() || clean->GetWidth() != drawn->GetWidth() ||
+      clean->GetHeight() != drawn->GetHeight() || clean->GetAdjX() != drawn->GetAdjX() ||
+      clean->GetAdjY() != drawn->GetAdjY())
+    return false;
+  for (CSprite* part : s_aPartSprites)
+    if (!part) return false;
+  const int h = clean->GetWidth() / 2;
+  if (!PlacePart(s_aPartSprites[0], clean, dialog, "LEVEL_HEADERS", g_nTrack, h, 29)) return false;
+  for (int r = 1; r <= kRows; ++r) {
+    CSprite* sprite = s_aPartSprites[r];
+    if (LevelDialog_GetLevelFromPageRow(page, r) > s_nLastLevel) {
+      sprite->SetDrawFlag(DRAWF_HIDDEN);
+      continue;
+    }
+    if (!PlacePart(sprite, clean, dialog, "LEVEL_STATUS", LevelDialog_GetLevelStatusFromPageRow(page, r), h + 150,
+                   109 + 72 * (r - 1) - 4))
+      return false;
+  }
+  return true;
+}
+
+// Shows the clean picture under the arranged parts, or the composed page picture without them
+// (composed first when it is out of date).
+void ShowParts(bool on) {
+  CSprite* dialog = SecSprite(kDialogSpriteId);
+  if (!on) {
+    for (CSprite* part : s_aPartSprites)
+      if (part) part->SetDrawFlag(DRAWF_HIDDEN);
+    if (s_nComposedPage != s_nCurPage) LevelDialog_DrawImage(s_nCurPage);
+  }
+  if (dialog) dialog->SetImage("LEVEL_DIALOG", on ? 0 : 1);
+  s_bPartsShown = on;
+}
 
 }  // namespace
 
@@ -150,6 +234,7 @@ bool LevelDialog_DrawImage(int page) {
       Utils_ImageToImageBlit(drawn, status, h + 150, 109 + 72 * (r - 1) - 4);
   }
   if (CImage* header = images->GetImage("LEVEL_HEADERS", g_nTrack)) Utils_ImageToImageBlit(drawn, header, h, 29);
+  s_nComposedPage = page;
   return true;
 }
 
@@ -188,6 +273,8 @@ void LevelDialog_AdjustGuiButtons(int page) {
 
 void LevelDialog_ChangePage() {
   LevelDialog_AdjustGuiButtons(s_nCurPage);
+  if (s_bPartsShown && ArrangeParts(s_nCurPage)) return;  // composed when a fade needs it
+  if (s_bPartsShown) ShowParts(false);
   LevelDialog_DrawImage(s_nCurPage);
 }
 
@@ -306,6 +393,13 @@ bool CLevelState::Init(DWORD id, int param, void* data, DWORD flags) {
       dynamics ? static_cast<CSprite*>(dynamics->AddSprite(kDialogSpriteId, s_xStart, s_yStart, kDialogZ, "LevelDialogLogic", 0))
                : nullptr;
   if (!dialog) return false;
+  // The parts over the dialog, above it at its own depth; without them the composed picture shows.
+  s_bPartsShown = false;
+  s_nComposedPage = 0;
+  for (CSprite*& part : s_aPartSprites) {
+    part = dynamics->AddSprite(kPartSpriteId, s_xStart, s_yStart, kDialogZ, "DoNothing", 0);
+    if (part) part->SetDrawFlag(DRAWF_HIDDEN);
+  }
   if (g_pPlayState)
     if (auto* glow = static_cast<CSprite*>(dynamics->AddSprite(kGlowSpriteId, -100, -100, kGlowZ, "LevelGlowLogic", 0)))
       glow->GetLogic()->m_pData1 = dialog;
@@ -317,6 +411,8 @@ bool CLevelState::Init(DWORD id, int param, void* data, DWORD flags) {
 
 void CLevelState::Term() {
   s_GuiMgr.Term();
+  for (CSprite*& part : s_aPartSprites) part = nullptr;
+  s_bPartsShown = false;
   s_SecVex.Term();
   CBaseState::Term();
   Clear();

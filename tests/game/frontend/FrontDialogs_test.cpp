@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/platform/Clock.h"
@@ -21,6 +22,7 @@
 #include "game/frontend/QuitState.h"
 #include "game/frontend/LevelState.h"
 #include "game/frontend/CampaignState.h"
+#include "vex/ImageSet.h"
 #include "vex/LogicMgr.h"
 #include "base/fen/GameGlobals.h"
 #include "game/frontend/UserListState.h"
@@ -551,6 +553,98 @@ TEST_F(LevelChooserTest, TheSeventhUnlockOpensEveryLevelOfTheTrack) {
   EXPECT_FALSE(g_StateMgr.ExistSaveState());
 }
 
+// A still chooser shows its page as the composed picture would, from the clean picture with the
+// heading and each row's status over it, so a page turn leaves the page picture alone; the picture
+// is composed for the fades, and composed at every turn when there is no clean picture to start
+// from. Read off the presented screen and the page picture (frame 1) at the rows' status places.
+TEST_F(LevelChooserTest, AStillChooserShowsThePageWithoutComposingItsPictureAgain) {
+  AddLogics(&g_Vex);
+  constexpr uint32_t kClean = 0x705030, kHeader = 0x3030C0;
+  const uint32_t statusColours[] = {0x505050, 0x30D0E0, 0x40C040, 0x1080F0};
+  const auto paint = [](const char* set, int f, uint32_t colour) {
+    CImage* image = g_Vex.GetImageMgr()->GetImage(set, f);
+    ASSERT_NE(image, nullptr) << set << " " << f;
+    Paint(image->GetSurface()->GetSurface(), [&](int, int) { return colour | 0xFF000000u; });
+  };
+  const auto shown = [](int x, int y) {
+    const DDrawMemoryDisplay& d = DDrawMemory_Display();
+    return d.screen.empty() ? 0u : d.screen[size_t(y) * size_t(d.screenWidth) + size_t(x)] & 0xFFFFFFu;
+  };
+  // Row r's status picture is centred 150 px right of the page picture's middle, 105 + 72 (r - 1)
+  // px below its top; the picture (560 x 500) is centred on (512, 320).
+  const auto composedAt = [](int r) {
+    CImage* page = g_Vex.GetImageMgr()->GetImage("LEVEL_DIALOG", 1);
+    return page ? PixelAt(page->GetSurface()->GetSurface(), 430, 105 + 72 * (r - 1)) & 0xFFFFFFu : 0u;
+  };
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      g_dwGameTime += 25;
+      CVexObj::s_timeDelta = 25;
+      CVexObj::s_timeCur += 25;
+      g_StateMgr.CallCurState([](CFenGameState& st) { return st.OnUpdate(); });
+    }
+  };
+  // Levels 1-5 with the statuses 1, 2, 3, 0, 1; levels 6-10 with 3, 0, 2, 1, 0.
+  const int page1[] = {1, 2, 3, 0, 1}, page2[] = {3, 0, 2, 1, 0};
+  for (bool clean : {true, false}) {
+    SCOPED_TRACE(clean ? "with a clean picture" : "without one");
+    g_User.Term();
+    g_nTrack = 2;
+    g_nLevel = 1;
+    for (int r = 1; r <= 5; ++r) {
+      g_User.SetLevelStatus(2, r, page1[r - 1]);
+      g_User.SetLevelStatus(2, 5 + r, page2[r - 1]);
+    }
+    MakeLevelSets();
+    if (!clean) g_Vex.GetImageMgr()->GetImageSet("LEVEL_DIALOG")->RemoveImage(0);
+    if (clean) paint("LEVEL_DIALOG", 0, kClean);
+    paint("LEVEL_DIALOG", 1, clean ? 0xFF00FF : kClean);
+    for (int st = 0; st <= 3; ++st) paint("LEVEL_STATUS", st, statusColours[st]);
+    paint("LEVEL_HEADERS", 2, kHeader);
+    ASSERT_TRUE(CLevelState::Do(512, 320));
+    // The dialog fades in on the game clock and then waits 250 ms of the engine's, which follows
+    // the wall clock, before it stands still.
+    const DWORD opened = GetTickCount();
+    while (CLevelState::GetSubState() != 3 && GetTickCount() - opened < 10000) frames(1);
+    ASSERT_EQ(CLevelState::GetSubState(), 3);
+    frames(1);
+    const auto expectPage = [&](const int (&statuses)[5]) {
+      for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(shown(662, 175 + 72 * (r - 1)), statusColours[statuses[r - 1]]) << "row " << r;
+      EXPECT_EQ(shown(512, 99), kHeader);
+      EXPECT_EQ(shown(612, 320), kClean);
+      // Not a pixel off: the edges of row 1's status (x 642-681, y 155-194) and of the heading
+      // (x 312-711, y 79-118).
+      for (auto [x, y, colour] : {std::tuple{642, 155, statusColours[statuses[0]]}, std::tuple{641, 175, kClean},
+                                  std::tuple{681, 194, statusColours[statuses[0]]}, std::tuple{682, 175, kClean},
+                                  std::tuple{662, 195, kClean}, std::tuple{312, 79, kHeader},
+                                  std::tuple{311, 99, kClean}, std::tuple{711, 118, kHeader},
+                                  std::tuple{512, 119, kClean}})
+        EXPECT_EQ(shown(x, y), colour) << x << ", " << y;
+    };
+    expectPage(page1);
+    EXPECT_EQ(composedAt(1), statusColours[page1[0]]) << "composed for the fade-in";
+    Cmd(42034);
+    frames(1);
+    EXPECT_EQ(CLevelState::GetCurPage(), 2);
+    expectPage(page2);
+    EXPECT_EQ(composedAt(1), statusColours[clean ? page1[0] : page2[0]]);
+    Cmd(42038);
+    Cmd(42034);
+    frames(1);
+    expectPage(page2);
+    // Closing fades the composed picture of the page shown, once the dialog has waited 250 ms of
+    // the engine's clock.
+    Cmd(53401);
+    const DWORD closed = GetTickCount();
+    while (CLevelState::GetSubState() == 3 && GetTickCount() - closed < 10000) frames(1);
+    ASSERT_EQ(CLevelState::GetSubState(), 4);
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(composedAt(r), statusColours[page2[r - 1]]) << "row " << r;
+    RunUntilClosed();
+    EXPECT_FALSE(g_StateMgr.ExistSaveState());
+  }
+}
+
 // Over the play screen with the fail board up, a choice waits for the board: the chooser closes,
 // the board leaves, and only then does the play screen hear of the chosen level.
 TEST_F(LevelChooserTest, AChoiceOverTheFailBoardWaitsForTheBoardToLeave) {
@@ -675,14 +769,176 @@ struct EndlessSaveFolder {
   ~EndlessSaveFolder() { std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s", oldPath.c_str()); }
   EndlessSaveFolder(const EndlessSaveFolder&) = delete;
   EndlessSaveFolder& operator=(const EndlessSaveFolder&) = delete;
-  // Gives the profile in use an endless save the game takes as valid.
-  static void GiveSave() {
+  // Gives the profile in use a save of the track (the endless one unless named) the game takes
+  // as valid.
+  static void GiveSave(int track = 5) {
     char name[512];
-    ASSERT_TRUE(g_User.GetSaveFileName(name, sizeof name, 5));
+    ASSERT_TRUE(g_User.GetSaveFileName(name, sizeof name, track));
     std::ofstream(name, std::ios::binary) << "saved";
-    ASSERT_TRUE(g_GameMgr.ExistValidSaveFile(5));
+    ASSERT_TRUE(g_GameMgr.ExistValidSaveFile(track));
   }
 };
+
+// What a profile sees in the campaign picker, by track: each column's picture, cover, completion
+// mark and buttons read off the presented screen, the glow under the pointer, and where a click
+// on the column leads. Every picture has its own colour, so a wrong frame, a missing cover or a
+// button in the wrong place shows at the probe.
+TEST_F(CampaignPickerTest, EachTrackShowsItsLockCompletionAndButtonsAsTheProfileStands) {
+  constexpr uint32_t kDialog = 0x203040, kCover = 0x101010, kGlow = 0xE0E0E0;
+  // Column frames 1 (open), 2 (locked), 3 (passed), 4 (perfect) of track t; buttons by kind.
+  const auto columnColour = [](int t, int frame) { return uint32_t(0x300000 * frame + 0x30 * t + 0x0800); };
+  const auto buttonColour = [](int t, int kind) { return uint32_t(0x004000 * kind + 0x300000 + 0x20 * t); };
+  enum { kNone = 0, kPlayButton = 1, kContinueButton = 2, kPlannerButton = 3 };
+  const auto makeSets = [&] {
+    CImageMgr* images = g_Vex.GetImageMgr();
+    const auto frame = [&](const std::string& set, int f, int w, int h, uint32_t colour) {
+      CImage* image = images->AddImage(w, h, set.c_str(), f, 0);
+      ASSERT_NE(image, nullptr) << set << " " << f;
+      Paint(image->GetSurface()->GetSurface(), [&](int, int) { return colour | 0xFF000000u; });
+    };
+    frame("CAMPAIGNS_DIALOGS", 1, 700, 480, kDialog);
+    for (int t : {1, 2, 3, 4}) {
+      const std::string column = "CAMPAIGNS_COLUMNS_TRACK" + std::to_string(t);
+      for (int f = 1; f <= 2; ++f) frame(column, f, 140, 300, columnColour(t, f));
+      for (int f = 3; f <= 4; ++f) frame(column, f, 100, 40, columnColour(t, f));
+      for (auto [kind, name] : {std::pair{kPlayButton, "PLAY"}, std::pair{kContinueButton, "CONTINUE"},
+                                std::pair{kPlannerButton, "PLANNER"}})
+        for (int f = 1; f <= 4; ++f) frame(column + "_BUTTONS_" + name, f, 110, 16, buttonColour(t, kind));
+    }
+    frame("CAMPAIGNS_COLUMNS_COMMON", 1, 140, 200, kCover);
+    frame("CAMPAIGNS_COLUMNS_COMMON_GLOW", 1, 150, 310, kGlow);
+  };
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      g_dwGameTime += 25;
+      CVexObj::s_timeDelta = 25;
+      CVexObj::s_timeCur += 25;
+      g_StateMgr.CallCurState([](CFenGameState& st) { return st.OnUpdate(); });
+    }
+  };
+  const auto shown = [](int x, int y) {
+    const DDrawMemoryDisplay& d = DDrawMemory_Display();
+    return d.screen.empty() ? 0u : d.screen[size_t(y) * size_t(d.screenWidth) + size_t(x)] & 0xFFFFFFu;
+  };
+  // The dialog of 700 px puts the first column's origin 101 px in from its left edge, 12 px below
+  // its centre; the columns stand 156 px apart.
+  const auto columnX = [](int t) { return 512 - 350 + 101 + 156 * (t - 1); };
+  constexpr int kColumnY = 312;
+
+  struct Track {
+    bool locked;
+    int mark;    // the completion frame shown, 0 none
+    int button;  // kPlayButton, or kContinueButton with Planner below it; kNone when locked
+  };
+  struct ClickOn {
+    int track, button;
+    DWORD posted;       // after the fade; 0 nothing
+  };
+  struct Case {
+    const char* name;
+    void (*profile)();
+    int save;  // a save of this track, 0 none
+    Track tracks[4];
+    ClickOn click;  // on a locked column: nothing, then Escape
+  } cases[] = {
+      {"new profile", [] {}, 0,
+       {{false, 0, kPlayButton}, {false, 0, kPlayButton}, {true, 0, kNone}, {true, 0, kNone}},
+       {3, kPlayButton, 0}},
+      {"track 1 partly passed, track 2 one level short",
+       [] {
+         g_User.SetLevelStatus(1, 1, 3);
+         g_User.SetLevelStatus(1, 2, 2);
+         for (int l = 1; l <= 44; ++l) g_User.SetLevelStatus(2, l, 3);
+       },
+       0, {{false, 0, kPlayButton}, {false, 0, kPlayButton}, {true, 0, kNone}, {true, 0, kNone}},
+       {1, kPlayButton, 40005}},
+      {"a save on track 2",
+       [] {
+         for (int l = 1; l <= 3; ++l) g_User.SetLevelStatus(1, l, 2);
+         g_User.SetLevelStatus(2, 1, 2);
+       },
+       2, {{false, 3, kPlayButton}, {false, 0, kContinueButton}, {true, 0, kNone}, {true, 0, kNone}},
+       {2, kContinueButton, 43042}},
+      {"every track done, track 3 not perfectly",
+       [] {
+         for (int t : {1, 2, 3, 4})
+           for (int l = 1; l <= g_User.GetNumLevelsForTrack(t); ++l) g_User.SetLevelStatus(t, l, 3);
+         g_User.SetLevelStatus(3, 10, 2);
+       },
+       4, {{false, 3, kPlayButton}, {false, 4, kPlayButton}, {false, 3, kPlayButton}, {false, 4, kContinueButton}},
+       {4, kPlannerButton, 45265}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EndlessSaveFolder saves;
+    g_nPlayMode = 0;
+    g_nTrack = 0;
+    // A profile of the manager in use, so that asking for its saves keeps it.
+    g_UserMgr.Init();
+    g_User.Term();
+    ASSERT_FALSE(g_GameMgr.ExistValidSaveFile(1));
+    c.profile();
+    if (c.save) EndlessSaveFolder::GiveSave(c.save);
+    makeSets();
+    g_xCursor = g_yCursor = 0;
+    ASSERT_TRUE(CCampaignState::Do(false));
+    // The dialog fades in over 500 ms of game clock, its buttons over 650 ms of the engine's,
+    // which follows the wall clock.
+    const DWORD opened = GetTickCount();
+    frames(40);
+    while (GetTickCount() - opened < 750) frames(1);
+    for (int t = 1; t <= 4; ++t) {
+      SCOPED_TRACE(testing::Message() << "track " << t);
+      const Track& want = c.tracks[t - 1];
+      const int x = columnX(t), y = kColumnY;
+      // Below the cover and beside the buttons: the column's own picture.
+      EXPECT_EQ(shown(x - 60, y + 140), columnColour(t, want.locked ? 2 : 1));
+      EXPECT_EQ(shown(x, y), want.locked ? kCover : columnColour(t, 1));
+      const uint32_t atMark = want.locked ? kCover : columnColour(t, 1);
+      EXPECT_EQ(shown(x, y - 69), want.mark ? columnColour(t, want.mark) : atMark);
+      // Continue and Planner 20 px above and below where Play stands.
+      const uint32_t plain = columnColour(t, want.locked ? 2 : 1);
+      EXPECT_EQ(shown(x + 2, y + 125), want.button == kContinueButton ? buttonColour(t, kContinueButton) : plain);
+      EXPECT_EQ(shown(x + 2, y + 145), want.button == kPlayButton ? buttonColour(t, kPlayButton) : plain);
+      EXPECT_EQ(shown(x + 2, y + 165),
+                want.button == kContinueButton ? buttonColour(t, kPlannerButton) : kDialog);
+    }
+    // The glow lights over an open column only, and follows the pointer from track 2 straight
+    // onto track 3 (locked in all but the last case).
+    const auto glowOn = [&](int t) { return shown(columnX(t) - 73, kColumnY) == kGlow; };
+    for (int t : {2, 3}) {
+      g_xCursor = columnX(t);
+      g_yCursor = kColumnY;
+      frames(16);  // a fade-out of 100 ms from the column left, a fade-in of 200 ms
+      EXPECT_EQ(glowOn(t), !c.tracks[t - 1].locked) << "over track " << t;
+      EXPECT_FALSE(glowOn(5 - t)) << "over track " << t;
+    }
+    g_xCursor = g_yCursor = 0;
+    frames(6);  // a fade-out of 100 ms
+    EXPECT_FALSE(glowOn(2) || glowOn(3)) << "the glow left with the pointer";
+    const ClickOn& k = c.click;
+    const int offset = k.button == kContinueButton ? 125 : k.button == kPlannerButton ? 165 : 145;
+    Click(columnX(k.track) + 2, kColumnY + offset);
+    std::vector<PostedCommand> seen = Deliver();
+    if (!k.posted) {
+      EXPECT_TRUE(g_StateMgr.ExistSaveState()) << "a click on a locked column does nothing";
+      Key(27);
+    }
+    for (const PostedCommand& p : RunUntilClosed()) seen.push_back(p);
+    EXPECT_FALSE(g_StateMgr.ExistSaveState()) << "faded out and popped";
+    const int started = Count(seen, 40005) + Count(seen, 43042) + Count(seen, 45265);
+    if (k.posted) {
+      EXPECT_EQ(Count(seen, k.posted), 1);
+      EXPECT_EQ(started, 1);
+      EXPECT_EQ(g_nTrack, k.track);
+      EXPECT_EQ(g_nPlayMode, 0);
+    } else {
+      EXPECT_EQ(started, 0);
+    }
+  }
+  g_UserMgr.Init();
+  g_User.Term();
+}
 
 // New endless with an endless save warns once per profile: the mode dialog asks the title, which
 // marks the profile and shows the box; the next time it goes straight to the picker, and another
