@@ -231,6 +231,8 @@ TEST_F(PassWalk, TheFirstCareerLevelIsPassedOnItsGoalsAndContinueOpensTheNextLev
   // Passed on its goals, in time, by what the player did: the goals all met, lots bought and built
   // on, and the money the goal asks for gathered from rent (nothing was sold).
   EXPECT_LE(g_dwLevelTime, deadline);
+  RecordProperty("passed_after_seconds", int(g_dwLevelTime / 1000));
+  RecordProperty("deadline_seconds", int(deadline / 1000));
   ASSERT_GT(g_GoalMgr.GetNumGoals(), 0);
   for (int i = 0; i < g_GoalMgr.GetNumGoals(); ++i) EXPECT_TRUE(g_GoalMgr.GetGoalAtIndex(i)->IsMet()) << "goal " << i;
   EXPECT_EQ(kHousesWanted, g_Player.GetNumHousesOwned(1));
