@@ -85,10 +85,7 @@ class TitleWalk : public GameWalk {
  protected:
   void SetUp() override {
     GameWalk::SetUp();
-    env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\nDO_LOGO_2=false\n");
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(Reach(3));
-    Frames(30);  // the title settles
+    ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
   }
 };
 

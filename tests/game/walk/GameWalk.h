@@ -41,6 +41,8 @@
 #include "game/frontend/TravelState.h"
 #include "game/online/ScoresState.h"
 #include "game/play/PlayState.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
 #include "vex/Vex.h"
 
 class GameWalk : public ::testing::Test {
@@ -75,6 +77,13 @@ class GameWalk : public ::testing::Test {
       return false;
     hands = InputDriver(app.GetGameWnd()->GetSdlWindow());
     return true;
+  }
+  // Starts the program with both logos left out and waits for the title to settle.
+  void StartAtTheTitle() {
+    env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\nDO_LOGO_2=false\n");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Reach(3));
+    Frames(30);
   }
   // Starts the program and clicks through the logos to the title.
   void StartPastTheLogos() {
@@ -167,6 +176,13 @@ class GameWalk : public ::testing::Test {
     hands.Move(x, y);
   }
   void Key(SDL_Keycode sym, SDL_Scancode scan) { hands.Key(sym, scan); }
+  // The campaign picker's Play button in a column (0 the first): the picker lays its columns out
+  // from the dialog's picture, one for each track, 156 pixels apart.
+  void ClickPlayOnTrackColumn(int column) {
+    CImage* dialog = g_Vex.GetImageMgr()->GetImage("CAMPAIGNS_DIALOGS", 1);
+    ASSERT_NE(dialog, nullptr);
+    Click(512 - int(dialog->GetWidth()) / 2 + 101 + 156 * column + 2, 300 + 12 + 145);
+  }
 
   // The picture last presented, written as a PNG under the build folder; fails when it is blank
   // (one colour all over: a screen that drew nothing). The sample art is flat fills with labels.

@@ -27,8 +27,6 @@
 #include "game/town/MapPlot.h"
 #include "game/town/Player.h"
 #include "game/walk/GameWalk.h"
-#include "vex/Image.h"
-#include "vex/ImageMgr.h"
 
 // Named as well: the walk's files are compiled together, and their constants share names.
 namespace pass_walk {
@@ -55,10 +53,7 @@ class PassWalk : public GameWalk {
     // pass in as few frames as the game allows.
     stepClock = &clock;
     pointerFollows = true;
-    env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\nDO_LOGO_2=false\n");
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(Reach(3));
-    Frames(30);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
   }
 
   static int SubState() { return g_pPlayState ? g_pPlayState->GetSubState() : -1; }
@@ -189,13 +184,11 @@ TEST_F(PassWalk, TheFirstCareerLevelIsPassedOnItsGoalsAndContinueOpensTheNextLev
   Frames(10);
   EXPECT_STREQ("Kim", g_User.GetName());
 
-  // The campaign picker lays out a column a track; the main career is the second.
+  // The main career is the campaign picker's second column.
   ASSERT_TRUE(Press(kPlayCareer));
   ASSERT_TRUE(Reach(kCampaigns));
   Frames(40);
-  CImage* dialog = g_Vex.GetImageMgr()->GetImage("CAMPAIGNS_DIALOGS", 1);
-  ASSERT_NE(dialog, nullptr);
-  Click(512 - int(dialog->GetWidth()) / 2 + 101 + 156 + 2, 300 + 12 + 145);
+  ASSERT_NO_FATAL_FAILURE(ClickPlayOnTrackColumn(1));
   ASSERT_TRUE(Reach(kPlay, 1500));
   ASSERT_EQ(2, g_nTrack);
   ASSERT_EQ(1, g_nLevel);
