@@ -21,6 +21,7 @@
 #include "framework/FenGameApp.h"
 #include "framework/FenGameClock.h"
 #include "framework/FenGameWnd.h"
+#include "game/FrameStepClock.h"
 #include "game/GoldenPicture.h"
 #include "game/InputDriver.h"
 #include "game/RecordingAlerts.h"
@@ -31,26 +32,6 @@
 #include "game/app/User.h"
 #include "vex/PageMgr.h"
 #include "vex/Vex.h"
-
-// The frame clock of a machine that draws a frame every msPerFrame milliseconds, however long the
-// test's own frame takes: the game sees the same time whether the test runs alone or beside others.
-// Each reading moves it on a millisecond, so a busy wait on it ends.
-class FrameStepClock : public IFenGameClock {
- public:
-  FrameStepClock() { FenGameClock_Set(this); }
-  ~FrameStepClock() override { FenGameClock_Set(nullptr); }
-  FrameStepClock(const FrameStepClock&) = delete;
-  FrameStepClock& operator=(const FrameStepClock&) = delete;
-  DWORD Now() override { return now++; }
-  void Sleep(DWORD ms) override { now += ms; }
-  bool WaitEvent(SDL_Event& event, DWORD timeout) override {
-    if (SDL_PollEvent(&event)) return true;
-    if (timeout != kFenWaitForever) now += timeout;
-    return false;
-  }
-  DWORD now = 1000;
-  DWORD msPerFrame = 17;
-};
 
 // One run of the program: the folders it reads and writes are those the environment names (the
 // caller's GameTestEnv, or the parent's for a second run in a child process).

@@ -1,4 +1,9 @@
 // The walk from start-up through the title screen's own dialogs, by input alone.
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "game/frontend/LogoStates.h"
 #include "game/walk/GameWalk.h"
 
 namespace {
@@ -10,7 +15,7 @@ class FrontWalk : public GameWalk {};
 
 // Start-up shows the two logos (each skipped by a click or a key, as a player would) and the title.
 // The loading screen lives only inside start-up, before the first turn of the loop, and clears the
-// screen as it ends: nothing of it is left for a walk to see.
+// screen as it ends: the test below watches it through the game's clock.
 TEST_F(FrontWalk, StartUpShowsTheLogosAndTheTitle) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(Reach(1));
@@ -27,14 +32,60 @@ TEST_F(FrontWalk, StartUpShowsTheLogosAndTheTitle) {
   EXPECT_TRUE(alerts.shown.empty());
 }
 
+// The game's clock, which also keeps the picture last presented while the loading screen is the
+// current one: start-up reads the clock each time it draws the loading bar, before the loop's first
+// turn, so this is where a test process can see that screen at all.
+class LoadingWatch : public FrameStepClock {
+ public:
+  DWORD Now() override {
+    const DDrawMemoryDisplay& display = DDrawMemory_Display();
+    if (g_StateMgr.GetCurStateID() == kLoadingScreen && !display.screen.empty() &&
+        CLoadingState::GetPercent() != percent) {
+      percent = CLoadingState::GetPercent();
+      picture = display.screen;
+      width = display.screenWidth;
+      height = display.screenHeight;
+      bars.push_back(BarLength());
+    }
+    return FrameStepClock::Now();
+  }
+  // How far the bar's green reaches along a row through its middle, in the picture kept.
+  int BarLength() const {
+    int length = 0;
+    for (int x = 0; x < width && height > kBarRow; ++x)
+      length += (picture[size_t(kBarRow) * size_t(width) + size_t(x)] & 0xFFFFFF) == kBarGreen;
+    return length;
+  }
+  static constexpr DWORD kLoadingScreen = 18;
+  static constexpr int kBarRow = 714;
+  static constexpr uint32_t kBarGreen = 0x0FDC00;  // red 0, green 220, blue 15
+  int percent = -1;
+  std::vector<int> bars;  // the bar's length in each picture kept
+  std::vector<uint32_t> picture;
+  int width = 0, height = 0;
+};
+
+// While start-up loads the game's pictures and sounds it shows the loading screen and moves its
+// progress bar; the logo follows.
+TEST_F(FrontWalk, TheLoadingScreenIsUpWhileStartUpLoads) {
+  LoadingWatch watch;
+  stepClock = &watch;
+  ASSERT_TRUE(Start());
+  ASSERT_GT(watch.bars.size(), 1u) << "nothing was presented while the loading screen was up";
+  ASSERT_NO_FATAL_FAILURE(ShotOf("loading", watch.picture, watch.width, watch.height));
+  // The bar grew as the load went on, and never shrank.
+  EXPECT_TRUE(std::is_sorted(watch.bars.begin(), watch.bars.end())) << ::testing::PrintToString(watch.bars);
+  EXPECT_GT(watch.bars.back(), 0);
+  EXPECT_GT(std::set<int>(watch.bars.begin(), watch.bars.end()).size(), 2u) << ::testing::PrintToString(watch.bars);
+  EXPECT_TRUE(Reach(1));
+  stepClock = nullptr;
+}
+
 class TitleWalk : public GameWalk {
  protected:
   void SetUp() override {
     GameWalk::SetUp();
-    env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\nDO_LOGO_2=false\n");
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(Reach(3));
-    Frames(30);  // the title settles
+    ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
   }
 };
 

@@ -26,6 +26,7 @@
 #include "framework/FenGameWnd.h"
 #include "framework/FenGuiButtonCtrl.h"
 #include "framework/FenGuiMgr.h"
+#include "game/FrameStepClock.h"
 #include "game/InputDriver.h"
 #include "game/RecordingAlerts.h"
 #include "game/app/GameApp.h"
@@ -40,6 +41,8 @@
 #include "game/frontend/TravelState.h"
 #include "game/online/ScoresState.h"
 #include "game/play/PlayState.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
 #include "vex/Vex.h"
 
 class GameWalk : public ::testing::Test {
@@ -75,6 +78,13 @@ class GameWalk : public ::testing::Test {
     hands = InputDriver(app.GetGameWnd()->GetSdlWindow());
     return true;
   }
+  // Starts the program with both logos left out and waits for the title to settle.
+  void StartAtTheTitle() {
+    env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\nDO_LOGO_2=false\n");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Reach(3));
+    Frames(30);
+  }
   // Starts the program and clicks through the logos to the title.
   void StartPastTheLogos() {
     ASSERT_TRUE(Start());
@@ -87,6 +97,7 @@ class GameWalk : public ::testing::Test {
   }
   // One turn of the program's loop: the events waiting, then a frame and what it posted.
   void Frame() {
+    if (stepClock) stepClock->now += stepClock->msPerFrame;
     SDL_Event e;
     while (SDL_PollEvent(&e)) app.DispatchEvent(e);
     app.Mgr().OnUpdate();
@@ -149,23 +160,45 @@ class GameWalk : public ::testing::Test {
                                            << "; its buttons:" << there;
     }
     const tagRECT r = ButtonFor(command)->GetRect();
-    hands.Click(int(r.left + r.right) / 2, int(r.top + r.bottom) / 2);
+    Click(int(r.left + r.right) / 2, int(r.top + r.bottom) / 2);
     return ::testing::AssertionSuccess();
   }
-  void Click(int x, int y) { hands.Click(x, y); }
+  void Click(int x, int y) {
+    if (pointerFollows) Point(x, y);
+    hands.Click(x, y);
+  }
+  // The display's pointer moved over (x, y) of the window, as the mouse moves it, and the move
+  // sent: what follows the pointer between events (the bar's tabs) reads it from the display.
+  void Point(int x, int y) {
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(app.GetGameWnd()->GetSdlWindow(), &left, &top);
+    SDL_WarpMouseGlobal(left + x, top + y);
+    hands.Move(x, y);
+  }
   void Key(SDL_Keycode sym, SDL_Scancode scan) { hands.Key(sym, scan); }
+  // The campaign picker's Play button in a column (0 the first): the picker lays its columns out
+  // from the dialog's picture, one for each track, 156 pixels apart.
+  void ClickPlayOnTrackColumn(int column) {
+    CImage* dialog = g_Vex.GetImageMgr()->GetImage("CAMPAIGNS_DIALOGS", 1);
+    ASSERT_NE(dialog, nullptr);
+    Click(512 - int(dialog->GetWidth()) / 2 + 101 + 156 * column + 2, 300 + 12 + 145);
+  }
 
   // The picture last presented, written as a PNG under the build folder; fails when it is blank
   // (one colour all over: a screen that drew nothing). The sample art is flat fills with labels.
   void Shot(const std::string& name) {
     const DDrawMemoryDisplay& display = DDrawMemory_Display();
-    ASSERT_EQ(display.screen.size(), size_t(display.screenWidth) * size_t(display.screenHeight)) << name;
-    ASSERT_GT(display.screen.size(), 0u) << name;
-    ImageRgba shot{DWORD(display.screenWidth), DWORD(display.screenHeight)};
+    ASSERT_NO_FATAL_FAILURE(ShotOf(name, display.screen, display.screenWidth, display.screenHeight));
+  }
+  // A picture presented earlier and kept by the test, written and checked as Shot does the last.
+  void ShotOf(const std::string& name, const std::vector<uint32_t>& picture, int width, int height) {
+    ASSERT_EQ(picture.size(), size_t(width) * size_t(height)) << name;
+    ASSERT_GT(picture.size(), 0u) << name;
+    ImageRgba shot{DWORD(width), DWORD(height)};
     std::set<uint32_t> colours;
     for (DWORD y = 0; y < shot.height; ++y)
       for (DWORD x = 0; x < shot.width; ++x) {
-        const uint32_t p = display.screen[size_t(y) * shot.width + x];
+        const uint32_t p = picture[size_t(y) * shot.width + x];
         BYTE* o = shot.At(x, y);
         o[0] = BYTE(p);
         o[1] = BYTE(p >> 8);
@@ -209,6 +242,12 @@ class GameWalk : public ::testing::Test {
   CWholeGameApp app;
   InputDriver hands{nullptr};
   std::vector<std::string> shots;
+  // Set by a walk whose game time must follow its frames (the game's own clock otherwise): each
+  // frame then moves it on as a machine drawing a frame every msPerFrame milliseconds would.
+  FrameStepClock* stepClock = nullptr;
+  // Set by a walk on screens that read the pointer from the display between events: every click
+  // then moves the display's pointer there first, as a mouse would.
+  bool pointerFollows = false;
 
  private:
   std::filesystem::path m_oldCwd;

@@ -4,8 +4,6 @@
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
 #include "game/walk/GameWalk.h"
-#include "vex/Image.h"
-#include "vex/ImageMgr.h"
 
 namespace {
 
@@ -20,17 +18,7 @@ class PlayWalk : public GameWalk {
  protected:
   void SetUp() override {
     GameWalk::SetUp();
-    env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\nDO_LOGO_2=false\n");
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(Reach(3));
-    Frames(30);
-  }
-  // The campaign picker's Play button of the first track: the picker lays its columns out from the
-  // dialog's picture, a column for each track.
-  void ClickPlayFirstTrack() {
-    CImage* dialog = g_Vex.GetImageMgr()->GetImage("CAMPAIGNS_DIALOGS", 1);
-    ASSERT_NE(dialog, nullptr);
-    Click(512 - int(dialog->GetWidth()) / 2 + 101 + 2, 300 + 12 + 145);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
   }
   // From the title into the first level of the first track, until the level is being played.
   void IntoFirstLevel() {
@@ -38,7 +26,7 @@ class PlayWalk : public GameWalk {
     ASSERT_TRUE(Reach(52));
     Frames(40);
     ASSERT_NO_FATAL_FAILURE(Shot("campaign_picker"));
-    ASSERT_NO_FATAL_FAILURE(ClickPlayFirstTrack());
+    ASSERT_NO_FATAL_FAILURE(ClickPlayOnTrackColumn(0));
     ASSERT_TRUE(Follow(4, 1500));
   }
   // Frames until the screen given is current; on failure, the screens passed on the way.
