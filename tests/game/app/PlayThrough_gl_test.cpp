@@ -123,7 +123,7 @@ void ContinueTheCareer(GameByHand& game) {
 
 TEST(PlayThrough, ALevelSavedAndLeftIsContinuedByASecondRunWithTheSameTown) {
   GameTestEnv env;
-  fs::create_symlink(fs::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez", env.root / "data" / "ARDENVALE4.rez");
+  env.LinkSampleArchive();
   env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\n");
   const fs::path seen = env.root / "town-seen.txt";
   {
@@ -159,7 +159,7 @@ TEST(PlayThrough, ALevelSavedAndLeftIsContinuedByASecondRunWithTheSameTown) {
 // the deadline comes in seconds while the career itself keeps its full time.
 TEST(PlayThroughDeadline, ALevelWhoseDeadlinePassesWithItsGoalsUnmetIsFailed) {
   GameTestEnv env;
-  fs::create_symlink(fs::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez", env.root / "data" / "ARDENVALE4.rez");
+  env.LinkSampleArchive();
   env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\n");
   const char* kLevelItem = "MAPS/TRACKS/TRACK2/LEVELS/LEVEL01.FIF";
   std::ifstream in(fs::path(ARDV_BINARY_DIR) / "content" / "stage" / kLevelItem, std::ios::binary);
@@ -363,7 +363,7 @@ void KillWhileSaving(SavingLane& lane, std::atomic<int>& left, std::atomic<int>&
 // ten are shared by three copies side by side, each on a machine of its own.
 TEST(GameKilledWhileSaving, TheSaveAwardAndPreferenceFilesLeftBehindLoad) {
   GameTestEnv env;
-  fs::create_symlink(fs::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez", env.root / "data" / "ARDENVALE4.rez");
+  env.LinkSampleArchive();
   env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\n");
   // A level under way, saved, as a player leaves it.
   {
