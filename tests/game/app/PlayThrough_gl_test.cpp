@@ -246,13 +246,9 @@ class SavingLane {
   SavingLane& operator=(const SavingLane&) = delete;
 
   const fs::path& Root() const { return m_root; }
-  // The folders the save writes in: the profile's and the preference store's.
-  bool Watch() {
-    const std::vector<fs::path> saves = LeftBehind_ProfileFiles(m_root, "Ardenvale4_Track2_");
-    return saves.size() == 1 && m_watch.Add(saves[0].parent_path()) &&
-           m_watch.Add(LeftBehind_Store(m_root).parent_path());
-  }
-  // Starts a copy of the game; true once it stands in the saved level.
+  // Starts a copy of the game; true once it stands in the saved level. The lane's first copy makes
+  // the profile and the saved level itself, as a player would, and then the lane watches the
+  // folders the save wrote in.
   bool StartCopy() {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
@@ -260,11 +256,15 @@ class SavingLane {
     // A fork shares its parent's display connection: the copies draw on no display at all.
     environment.insert(environment.end(),
                        {{"ARDV_SAVING_COPY", "3"}, {"SDL_VIDEODRIVER", "offscreen"}, {"GTEST_OUTPUT", ""}});
+    if (!m_watching) environment.push_back({"ARDV_SAVING_COPY_BEGINS", "1"});
     m_copy = ProgramRun_Start(m_program, {"--gtest_filter=SavingCopy.*"}, m_root, environment, ends[1]);
     close(ends[1]);
     m_channel = ends[0];
     char ready = 0;
-    return m_copy > 0 && ReadWithin(m_channel, &ready, 1, std::chrono::minutes(15)) && ready == kCopyReady;
+    if (m_copy <= 0 || !ReadWithin(m_channel, &ready, 1, std::chrono::minutes(15)) || ready != kCopyReady) return false;
+    m_watching = m_watching || Watch();
+    EXPECT_TRUE(m_watching) << "the folders the save wrote in cannot be watched";
+    return m_watching;
   }
   // Ends the copy (it writes nothing then); its exit code.
   int EndCopy() {
@@ -312,6 +312,17 @@ class SavingLane {
   pid_t m_copy = -1;
   int m_channel = -1;
   FolderWatch m_watch;
+  bool m_watching = false;
+
+  // The folders the save writes in: the profile's and the preference store's (made now when the
+  // store was never written yet).
+  bool Watch() {
+    const std::vector<fs::path> saves = LeftBehind_ProfileFiles(m_root, "Ardenvale4_Track2_");
+    std::error_code ec;
+    fs::create_directories(LeftBehind_Store(m_root).parent_path(), ec);
+    return saves.size() == 1 && m_watch.Add(saves[0].parent_path()) &&
+           m_watch.Add(LeftBehind_Store(m_root).parent_path());
+  }
 };
 
 // A copy is ended and another started after this many kills: the start-up and Continue of the new
@@ -357,24 +368,15 @@ void KillWhileSaving(SavingLane& lane, std::atomic<int>& left, std::atomic<int>&
 // preference store are written each time, and a kill strikes as one of them is made or a little
 // after. Whatever moment it strikes, every file left behind loads through the game's own loaders,
 // and the next copy of the game reads them: its profile is there and Continue reaches the saved
-// level. A copy of the game (this test program started again) continues the saved level once and
-// then forks on order: each fork is the whole game as it stands, so a kill costs a save, not a
-// start-up and a level's load. ARDV_PROGRAM_KILLS sets how many kills (6 when unset); more than
-// ten are shared by three copies side by side, each on a machine of its own.
+// level. A copy of the game (this test program started again; the first on each machine makes the
+// profile and begins the career) continues the saved level once and then forks on order: each
+// fork is the whole game as it stands, so a kill costs a save, not a start-up and a level's load.
+// ARDV_PROGRAM_KILLS sets how many kills (6 when unset); more than ten are shared by three copies
+// side by side, each on a machine of its own.
 TEST(GameKilledWhileSaving, TheSaveAwardAndPreferenceFilesLeftBehindLoad) {
   GameTestEnv env;
   env.LinkSampleArchive();
   env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\n");
-  // A level under way, saved, as a player leaves it.
-  {
-    GameByHand game;
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.Reach(kTitle)) << "screen " << game.State();
-    game.Frames(30);
-    ASSERT_NO_FATAL_FAILURE(MakeAProfileAndBeginTheCareer(game));
-    std::string town;
-    ASSERT_NO_FATAL_FAILURE(SaveAndQuitTheLevel(game, &town));
-  }
   const char* asked = std::getenv("ARDV_PROGRAM_KILLS");
   const int wanted = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 6;
   const int copies = wanted > kKillsPerCopy ? 3 : 1;
@@ -383,12 +385,8 @@ TEST(GameKilledWhileSaving, TheSaveAwardAndPreferenceFilesLeftBehindLoad) {
   std::vector<std::unique_ptr<SavingLane>> lanes;
   for (int i = 0; i < copies; ++i) {
     const fs::path root = env.root / ("lane" + std::to_string(i));
-    for (const char* folder : {"home", "config", "share"}) {
-      fs::create_directories(root / folder);
-      fs::copy(env.root / folder, root / folder, fs::copy_options::recursive);
-    }
+    fs::create_directories(root / "home");
     lanes.push_back(std::make_unique<SavingLane>(root, self));
-    ASSERT_TRUE(lanes.back()->Watch());
   }
   std::atomic<int> left{wanted}, kills{0}, tries{0};
   std::vector<std::thread> running;
@@ -397,8 +395,8 @@ TEST(GameKilledWhileSaving, TheSaveAwardAndPreferenceFilesLeftBehindLoad) {
   EXPECT_GE(kills.load(), wanted);
 }
 
-// A copy the kill test starts: the game started on the files the last kill left, the saved level
-// continued, then a fork on each order that saves and leaves the level and shuts the game down.
+// A copy the kill test starts: the game started on the files the last kill left (the lane's first
+// copy makes them), the saved level continued, then a fork on each order that saves and leaves the level and shuts the game down.
 TEST(SavingCopy, ForksThatSaveAndLeaveOnOrder) {
   const char* channelNumber = std::getenv("ARDV_SAVING_COPY");
   if (!channelNumber) GTEST_SKIP() << "started by the kill test as a copy of the game";
@@ -406,6 +404,13 @@ TEST(SavingCopy, ForksThatSaveAndLeaveOnOrder) {
   GameByHand game;
   ASSERT_TRUE(game.Start());
   ASSERT_TRUE(game.Reach(kTitle)) << "screen " << game.State();
+  if (std::getenv("ARDV_SAVING_COPY_BEGINS")) {
+    // The lane's first copy: a level under way, saved, as a player leaves it.
+    game.Frames(30);
+    ASSERT_NO_FATAL_FAILURE(MakeAProfileAndBeginTheCareer(game));
+    std::string town;
+    ASSERT_NO_FATAL_FAILURE(SaveAndQuitTheLevel(game, &town));
+  }
   EXPECT_STREQ("kim", g_User.GetName());
   ASSERT_NO_FATAL_FAILURE(ContinueTheCareer(game));
   game.Frames(10);
