@@ -10,6 +10,7 @@ set(_ARDV_SUITE_COSTS
   NetDialogTest 45  TravelScreenTest 45  PlayStateTest 35  MessageBoxCtrlTest 30  PopupTip 30
   MessageBoxTest 25  ContentMaps 25  MapViewGl 20  GameProgram 20  MapDisplay 20
   GameProgramKilled 60)
+list(APPEND _ARDV_SUITE_COSTS GameKilledWhileSaving 100)
 
 # Runs at ctest time: lists the binary's suites and writes one add_test per suite, run through
 # `launcher` when it is not empty.
