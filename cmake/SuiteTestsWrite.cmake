@@ -9,7 +9,7 @@ set(_ARDV_SUITE_COSTS
   FadesTest 65  ArchiveAndFolder/SampleImageSets 50  GlobeScreenTest 45  ScoresScreenTest 45
   NetDialogTest 45  TravelScreenTest 45  PlayStateTest 35  MessageBoxCtrlTest 30  PopupTip 30
   MessageBoxTest 25  ContentMaps 25  MapViewGl 20  GameProgram 20  MapDisplay 20
-  GameProgramKilled 60  PassWalk 90)
+  GameProgramKilled 60  PassWalk 90  GameKilledWhileSaving 100)
 
 # Runs at ctest time: lists the binary's suites and writes one add_test per suite, run through
 # `launcher` when it is not empty.

@@ -37,50 +37,27 @@
 // caller's GameTestEnv, or the parent's for a second run in a child process).
 class GameByHand {
  public:
-  GameByHand() {
-    static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    video = s_bVideo;
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    MessageBox_SetBackend(&alerts);
-    CUserMgr::SetAccountNameSource([] { return std::string(); });
-  }
-  ~GameByHand() {
-    app.Term();
-    MessageBox_SetBackend(nullptr);
-    CUserMgr::SetAccountNameSource(nullptr);
-    CVex::SetSoundDeviceFactory(nullptr);
-    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-  }
+  GameByHand() { video = machine.video; }
+  ~GameByHand() { app.Term(); }
   GameByHand(const GameByHand&) = delete;
   GameByHand& operator=(const GameByHand&) = delete;
 
   bool Start() {
-    if (!video) return false;
-    if (!app.Init(nullptr, kGameTitle, kGameAppName, nullptr, kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024,
-                  768))
-      return false;
+    if (!video || !WholeGame_Start(app)) return false;
     hands = InputDriver(app.GetGameWnd()->GetSdlWindow());
     return true;
   }
   // One turn of the program's loop: the events waiting, then a frame and what it posted.
   void Frame() {
     clock.now += clock.msPerFrame;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) app.DispatchEvent(e);
-    app.Mgr().OnUpdate();
-    WinMessage_PumpPosted();
+    app.Frame();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
   // Frames until the condition holds, at most the count given; whether it held.
   bool FramesUntil(const std::function<bool()>& done, int most) {
-    for (int i = 0; i < most; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
+    return WholeGame_FramesUntil([this] { Frame(); }, done, most);
   }
   static DWORD State() { return g_StateMgr.GetCurStateID(); }
   bool Reach(DWORD state, int most = 400) {
@@ -135,6 +112,7 @@ class GameByHand {
   bool video = false;
   FrameStepClock clock;
   RecordingAlerts alerts;
+  WholeGameMachine machine{&alerts, ""};
   CWholeGameApp app;
   InputDriver hands{nullptr};
 };

@@ -21,6 +21,7 @@
 
 #include "framework/FakeGameClock.h"
 #include "GameTestEnv.h"
+#include "ProgramRun.h"
 #include "base/fen/FenInfoLoad.h"
 #include "base/fen/GameGlobals.h"
 #include "base/platform/AtomicFile.h"
@@ -44,6 +45,7 @@
 #include "game/app/MessageBoxState.h"
 #include "game/app/StateMgr.h"
 #include "game/app/User.h"
+#include "game/app/WholeGameApp.h"
 #include "vex/DynamicMgr.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"
@@ -98,34 +100,20 @@ class CTestGameApp : public CFenGameApp {
 class GameMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The video subsystem stays up for the whole process, so the display driver's libraries stay
-    // loaded and what they keep until exit is still known to the leak checker as theirs.
-    static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    ASSERT_TRUE(s_bVideo);
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    MessageBox_SetBackend(&alerts);
-    CUserMgr::SetAccountNameSource([] { return std::string("Kim Player"); });
+    ASSERT_TRUE(machine.video);
     g_FenInfo.Clear();
     // The sample archive of the build, and a window the test can run windowed.
-    fs::create_symlink(fs::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez", env.root / "data" / "ARDENVALE4.rez");
+    env.LinkSampleArchive();
     Put("Display", "FullScreen", "0");
   }
   void TearDown() override {
     app.Term();
-    MessageBox_SetBackend(nullptr);
-    CUserMgr::SetAccountNameSource(nullptr);
-    CVex::SetSoundDeviceFactory(nullptr);
-    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
     g_FenInfo.Clear();
   }
   static void Put(const char* section, const char* key, const char* value) {
     WritePrivateProfileString(section, key, value, "x");
   }
-  bool Start() {
-    return app.Init(nullptr, kGameTitle, kGameAppName, nullptr, kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024,
-                    768);
-  }
+  bool Start() { return WholeGame_Start(app); }
   std::vector<std::string> AlertTexts() const {
     std::vector<std::string> texts;
     for (const AlertRequest& a : alerts.shown) texts.push_back(a.caption + "|" + a.text);
@@ -134,6 +122,7 @@ class GameMgrTest : public ::testing::Test {
 
   GameTestEnv env;
   RecordingAlerts alerts;
+  WholeGameMachine machine{&alerts, "Kim Player"};
   CTestGameMgr mgr;
   CTestGameApp app{mgr};
 };
@@ -251,8 +240,7 @@ TEST_F(GameMgrTest, SurveyLinkOpensOnlyWebAddressesOnce) {
     s_opened.clear();
     CTestGameMgr fresh;
     CTestGameApp freshApp(fresh);
-    ASSERT_TRUE(freshApp.Init(nullptr, kGameTitle, kGameAppName, nullptr,
-                              kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024, 768));
+    ASSERT_TRUE(WholeGame_Start(freshApp));
     freshApp.Term();
     EXPECT_EQ(row.opened, s_opened);
   }
@@ -541,27 +529,14 @@ TEST_F(GameMgrTest, ShiftAndCancelEndTheProgramWritingNothing) {
 // The program, run headless for 200 frames, logs start-up and shut-down in their order.
 TEST(GameProgram, HeadlessRunLogsStartUpAndShutDownInOrder) {
   GameTestEnv env;
-  fs::create_symlink(fs::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez", env.root / "data" / "ARDENVALE4.rez");
+  env.LinkSampleArchive();
   WritePrivateProfileString("Internal", "EnableLogging", "1", "x");
   WritePrivateProfileString("Display", "FullScreen", "0", "x");
   const fs::path work = env.root / "work";
   fs::create_directories(work);
   const std::string program = (fs::path(ARDV_BINARY_DIR) / "ardenvale4").string();
   ASSERT_TRUE(fs::exists(program));
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (chdir(work.c_str()) != 0) _exit(98);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // The display driver's own allocations at exit are not the game's.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    execl(program.c_str(), program.c_str(), "--frames", "200", static_cast<char*>(nullptr));
-    _exit(99);
-  }
-  int status = 0;
-  ASSERT_EQ(child, waitpid(child, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ(0, ProgramRun(program, {"--frames", "200"}, work, std::chrono::minutes(5)));
 
   const std::vector<std::string> expected = {
       "Application started.",

@@ -39,6 +39,11 @@ class GameTestEnv {
   GameTestEnv(const GameTestEnv&) = delete;
   GameTestEnv& operator=(const GameTestEnv&) = delete;
 
+  // The build's sample archive as the game's main archive.
+  void LinkSampleArchive() const {
+    std::filesystem::create_symlink(std::filesystem::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez",
+                                    root / "data" / "ARDENVALE4.rez");
+  }
   // Writes a file of the bundle data folder.
   void PutData(const std::string& name, const std::string& text) const {
     std::ofstream(root / "data" / name, std::ios::binary) << text;

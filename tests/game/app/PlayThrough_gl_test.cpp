@@ -5,13 +5,18 @@
 // copies killed are this test program started again with a test filter.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,16 +24,15 @@
 
 #include "GameByHand.h"
 #include "GameTestEnv.h"
+#include "LeftBehind.h"
 #include "ProgramRun.h"
 #include "RezPackTree.h"
 #include "base/fen/GameGlobals.h"
-#include "base/platform/PrefStore.h"
 #include "game/app/GameMgr.h"
-#include "game/awards/AwardMgr.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
+#include "game/online/FenServerPost.h"
 #include "game/play/PlayState.h"
-#include "game/play/SaveFile.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
 #include "game/town/Player.h"
@@ -119,7 +123,7 @@ void ContinueTheCareer(GameByHand& game) {
 
 TEST(PlayThrough, ALevelSavedAndLeftIsContinuedByASecondRunWithTheSameTown) {
   GameTestEnv env;
-  fs::create_symlink(fs::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez", env.root / "data" / "ARDENVALE4.rez");
+  env.LinkSampleArchive();
   env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\n");
   const fs::path seen = env.root / "town-seen.txt";
   {
@@ -155,7 +159,7 @@ TEST(PlayThrough, ALevelSavedAndLeftIsContinuedByASecondRunWithTheSameTown) {
 // the deadline comes in seconds while the career itself keeps its full time.
 TEST(PlayThroughDeadline, ALevelWhoseDeadlinePassesWithItsGoalsUnmetIsFailed) {
   GameTestEnv env;
-  fs::create_symlink(fs::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez", env.root / "data" / "ARDENVALE4.rez");
+  env.LinkSampleArchive();
   env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\n");
   const char* kLevelItem = "MAPS/TRACKS/TRACK2/LEVELS/LEVEL01.FIF";
   std::ifstream in(fs::path(ARDV_BINARY_DIR) / "content" / "stage" / kLevelItem, std::ios::binary);
@@ -184,168 +188,261 @@ TEST(PlayThroughDeadline, ALevelWhoseDeadlinePassesWithItsGoalsUnmetIsFailed) {
   EXPECT_TRUE(game.alerts.shown.empty()) << game.alerts.shown.front().text;
 }
 
-// The files of a profile's own under the folder whose names begin with the prefix.
-std::vector<fs::path> ProfileFilesNamed(const fs::path& folder, const std::string& prefix) {
-  std::vector<fs::path> found;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".sav")
-      found.push_back(it->path());
+// The words between the kill test and a copy of the game on their channel: the test orders a fork
+// or the copy's end; the copy says when it stands in the level, then for each fork its process id
+// and, once the fork has ended, its wait status.
+constexpr char kCopyReady = 'r', kForkASaver = 'f', kEndTheCopy = 'q';
+
+// Reads exactly the bytes asked for within the limit; false on the channel's end, an error or the
+// limit.
+bool ReadWithin(int fd, void* into, size_t size, std::chrono::milliseconds limit) {
+  auto* at = static_cast<char*>(into);
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (size > 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd wait{fd, POLLIN, 0};
+    const int ready = poll(&wait, 1, int(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    const ssize_t got = read(fd, at, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    at += got;
+    size -= size_t(got);
   }
-  return found;
+  return true;
 }
 
-// Whether the save file loads as the game's Continue reads it; why not in why.
-bool SaveFileLoads(const fs::path& file, std::string* why) {
-  std::vector<BYTE> bytes;
-  if (!GameMgr_ReadSaveFile(file.c_str(), bytes, why)) return false;
-  std::vector<BYTE> scratch(kSaveFileSize);
-  DWORD length = 0;
-  int mode = 0;
-  return SaveFile_Decode(bytes.data(), bytes.size(), scratch.data(), length, mode, *why);
+// Every file a level saved and left under way writes, as the next run reads it: the save file,
+// the guest's and the player's award files, and the preference store with its profiles.
+void ExpectTheFilesLeftBehindLoad(const fs::path& root) {
+  const std::vector<fs::path> saves = LeftBehind_ProfileFiles(root, "Ardenvale4_Track2_");
+  ASSERT_EQ(1u, saves.size());
+  std::string why;
+  EXPECT_TRUE(LeftBehind_SaveFileLoads(saves[0], &why)) << why;
+  const std::vector<fs::path> awards = LeftBehind_ProfileFiles(root, "Ardenvale4_Award_");
+  ASSERT_EQ(2u, awards.size());
+  for (const fs::path& file : awards) EXPECT_TRUE(LeftBehind_AwardFileLoads(file)) << file;
+  std::string error;
+  EXPECT_EQ("2", LeftBehind_Stored(root, "Misc:NumUsers", &error)) << error;
+  EXPECT_EQ("", error);
 }
 
-// Whether the award file loads as a second run would read it.
-bool AwardFileOfAKillLoads(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() != kAwardFileSize) return false;
-  CAwardMgr awards;
-  if (!awards.Init()) return false;
-  const auto* body = reinterpret_cast<const BYTE*>(bytes.data());
-  return awards.LoadFromBuffer(body, body + bytes.size()) != nullptr;
+// One copy of the game at a time on a machine of its own, and the forks it makes on order.
+class SavingLane {
+ public:
+  SavingLane(fs::path root, std::string program) : m_root(std::move(root)), m_program(std::move(program)) {}
+  ~SavingLane() {
+    // A failed check ends the test with the copy still running: it goes with the lane.
+    if (m_copy > 0) {
+      kill(m_copy, SIGKILL);
+      waitpid(m_copy, nullptr, 0);
+    }
+    if (m_channel >= 0) close(m_channel);
+  }
+  SavingLane(const SavingLane&) = delete;
+  SavingLane& operator=(const SavingLane&) = delete;
+
+  const fs::path& Root() const { return m_root; }
+  // Starts a copy of the game; true once it stands in the saved level. The lane's first copy makes
+  // the profile and the saved level itself, as a player would, and then the lane watches the
+  // folders the save wrote in.
+  bool StartCopy() {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    ProgramEnvironment environment = ProgramRun_OwnMachine(m_root);
+    // A fork shares its parent's display connection: the copies draw on no display at all.
+    environment.insert(environment.end(),
+                       {{"ARDV_SAVING_COPY", "3"}, {"SDL_VIDEODRIVER", "offscreen"}, {"GTEST_OUTPUT", ""}});
+    if (!m_watching) environment.push_back({"ARDV_SAVING_COPY_BEGINS", "1"});
+    m_copy = ProgramRun_Start(m_program, {"--gtest_filter=SavingCopy.*"}, m_root, environment, ends[1]);
+    close(ends[1]);
+    m_channel = ends[0];
+    char ready = 0;
+    if (m_copy <= 0 || !ReadWithin(m_channel, &ready, 1, std::chrono::minutes(15)) || ready != kCopyReady) return false;
+    m_watching = m_watching || Watch();
+    EXPECT_TRUE(m_watching) << "the folders the save wrote in cannot be watched";
+    return m_watching;
+  }
+  // Ends the copy (it writes nothing then); its exit code.
+  int EndCopy() {
+    const int code = write(m_channel, &kEndTheCopy, 1) == 1 ? ProgramRun_Wait(m_copy, std::chrono::minutes(2)) : -1;
+    m_copy = -1;
+    close(m_channel);
+    m_channel = -1;
+    return code;
+  }
+  // A fork that saves and leaves the level, then shuts the game down; killed `delay` after the
+  // file numbered `strike` of its writes is made (never when 0). The files it made in made; its
+  // wait status, or -1 when the copy or the fork stopped answering.
+  int Save(int strike, std::chrono::microseconds delay, int* made) {
+    *made = 0;
+    m_watch.Made();
+    pid_t saver = -1;
+    if (write(m_channel, &kForkASaver, 1) != 1 ||
+        !ReadWithin(m_channel, &saver, sizeof saver, std::chrono::minutes(1)) || saver <= 0)
+      return -1;
+    // The fork is the copy's child: a handle on it, not its number, is what is killed, so a number
+    // used again after its end is never struck.
+    const int handle = int(syscall(SYS_pidfd_open, saver, 0));
+    if (handle < 0) return -1;
+    bool ended = false, stuck = false;
+    while (!ended && !stuck && (strike == 0 || *made < strike)) {
+      pollfd wait[2] = {{m_watch.Descriptor(), POLLIN, 0}, {handle, POLLIN, 0}};
+      stuck = poll(wait, 2, 120000) == 0;
+      *made += m_watch.Made();
+      ended = wait[1].revents != 0;
+    }
+    if (!ended) {
+      std::this_thread::sleep_for(delay);
+      syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
+    }
+    close(handle);
+    int status = -1;
+    if (!ReadWithin(m_channel, &status, sizeof status, std::chrono::minutes(1)) || stuck) return -1;
+    *made += m_watch.Made();
+    return status;
+  }
+
+ private:
+  fs::path m_root;
+  std::string m_program;
+  pid_t m_copy = -1;
+  int m_channel = -1;
+  FolderWatch m_watch;
+  bool m_watching = false;
+
+  // The folders the save writes in: the profile's and the preference store's (made now when the
+  // store was never written yet).
+  bool Watch() {
+    const std::vector<fs::path> saves = LeftBehind_ProfileFiles(m_root, "Ardenvale4_Track2_");
+    std::error_code ec;
+    fs::create_directories(LeftBehind_Store(m_root).parent_path(), ec);
+    return saves.size() == 1 && m_watch.Add(saves[0].parent_path()) &&
+           m_watch.Add(LeftBehind_Store(m_root).parent_path());
+  }
+};
+
+// A copy is ended and another started after this many kills: the start-up and Continue of the new
+// one read what the last kill left.
+constexpr int kKillsPerCopy = 10;
+
+// One lane's share of the kills, taken one at a time from those left. Its first fork runs uncut
+// and counts the files a save makes; each kill after it strikes when one of them is made (each in
+// turn) or up to 3 ms later.
+void KillWhileSaving(SavingLane& lane, std::atomic<int>& left, std::atomic<int>& kills, std::atomic<int>& tries) {
+  int writes = 0;
+  for (bool more = true; more;) {
+    SCOPED_TRACE(lane.Root().string() + " after kill " + std::to_string(kills.load()));
+    ASSERT_TRUE(lane.StartCopy()) << "the copy did not continue the saved level: its output above says why";
+    if (writes == 0) {
+      ASSERT_EQ(0, lane.Save(0, {}, &writes)) << "an uncut save failed: its output above says why";
+      ASSERT_GT(writes, 0) << "the save made no file in the watched folders";
+      ASSERT_NO_FATAL_FAILURE(ExpectTheFilesLeftBehindLoad(lane.Root()));
+    }
+    for (int k = 0; k < kKillsPerCopy && (more = left.fetch_sub(1) > 0); ++k) {
+      // A fork that ends on its own before the kill strikes is followed by another.
+      for (bool struck = false; !struck;) {
+        // Another lane's failure ends them all.
+        if (::testing::Test::HasFailure()) return;
+        const int n = tries.fetch_add(1);
+        ASSERT_LT(n, 1000) << "too few kills struck the writes: " << kills.load();
+        int made = 0;
+        const int status = lane.Save(1 + n % writes, std::chrono::microseconds((n * 389) % 3000), &made);
+        ASSERT_NE(-1, status) << "the copy or its fork stopped answering";
+        struck = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        if (!struck) {
+          ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed on its own";
+        }
+        kills += struck;
+        ASSERT_NO_FATAL_FAILURE(ExpectTheFilesLeftBehindLoad(lane.Root()));
+      }
+    }
+    ASSERT_EQ(0, lane.EndCopy()) << "the copy failed: its output above says why";
+  }
 }
 
-// The game killed while it saves a level: a copy continues the saved level and saves and leaves it
-// again and again (the save file, the award file and the preference store written each time) and
-// is killed 0..29 ms after a file appears in the save folder or the preference store's folder.
-// Whatever moment the kill strikes, the save file, the award file and the store left behind load.
-// A run spends most of its time starting up, so several copies run side by side, each on a machine
-// of its own. ARDV_PROGRAM_KILLS sets how many kills must meet a write (3 when unset).
+// The game killed while it saves a level and shuts down: the save file, the award files and the
+// preference store are written each time, and a kill strikes as one of them is made or a little
+// after. Whatever moment it strikes, every file left behind loads through the game's own loaders,
+// and the next copy of the game reads them: its profile is there and Continue reaches the saved
+// level. A copy of the game (this test program started again; the first on each machine makes the
+// profile and begins the career) continues the saved level once and then forks on order: each
+// fork is the whole game as it stands, so a kill costs a save, not a start-up and a level's load.
+// ARDV_PROGRAM_KILLS sets how many kills (6 when unset); more than ten are shared by three copies
+// side by side, each on a machine of its own.
 TEST(GameKilledWhileSaving, TheSaveAwardAndPreferenceFilesLeftBehindLoad) {
   GameTestEnv env;
-  fs::create_symlink(fs::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez", env.root / "data" / "ARDENVALE4.rez");
+  env.LinkSampleArchive();
   env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\n");
-  // A level under way, saved, as a player leaves it.
-  {
-    GameByHand game;
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.Reach(kTitle)) << "screen " << game.State();
+  const char* asked = std::getenv("ARDV_PROGRAM_KILLS");
+  const int wanted = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 6;
+  const int copies = wanted > kKillsPerCopy ? 3 : 1;
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+
+  std::vector<std::unique_ptr<SavingLane>> lanes;
+  for (int i = 0; i < copies; ++i) {
+    const fs::path root = env.root / ("lane" + std::to_string(i));
+    fs::create_directories(root / "home");
+    lanes.push_back(std::make_unique<SavingLane>(root, self));
+  }
+  std::atomic<int> left{wanted}, kills{0}, tries{0};
+  std::vector<std::thread> running;
+  for (auto& lane : lanes) running.emplace_back([&, lane = lane.get()] { KillWhileSaving(*lane, left, kills, tries); });
+  for (std::thread& t : running) t.join();
+  EXPECT_GE(kills.load(), wanted);
+}
+
+// A copy the kill test starts: the game started on the files the last kill left (the lane's first
+// copy makes them), the saved level continued, then a fork on each order that saves and leaves the level and shuts the game down.
+TEST(SavingCopy, ForksThatSaveAndLeaveOnOrder) {
+  const char* channelNumber = std::getenv("ARDV_SAVING_COPY");
+  if (!channelNumber) GTEST_SKIP() << "started by the kill test as a copy of the game";
+  const int channel = std::atoi(channelNumber);
+  GameByHand game;
+  ASSERT_TRUE(game.Start());
+  ASSERT_TRUE(game.Reach(kTitle)) << "screen " << game.State();
+  if (std::getenv("ARDV_SAVING_COPY_BEGINS")) {
+    // The lane's first copy: a level under way, saved, as a player leaves it.
     game.Frames(30);
     ASSERT_NO_FATAL_FAILURE(MakeAProfileAndBeginTheCareer(game));
     std::string town;
     ASSERT_NO_FATAL_FAILURE(SaveAndQuitTheLevel(game, &town));
   }
-  const char* asked = std::getenv("ARDV_PROGRAM_KILLS");
-  const int wanted = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 3;
-  constexpr int kLanes = 3;
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-
-  struct Lane {
-    fs::path root;
-    pid_t child = -1;
-    int watch = -1;
-    bool struck = false;
-    std::chrono::steady_clock::time_point killAt;
-    ~Lane() {
-      if (watch >= 0) close(watch);
-      if (child > 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-      }
+  EXPECT_STREQ("kim", g_User.GetName());
+  ASSERT_NO_FATAL_FAILURE(ContinueTheCareer(game));
+  game.Frames(10);
+  EXPECT_TRUE(game.alerts.shown.empty()) << game.alerts.shown.front().text;
+  // A fork has only the thread that makes it: whatever another thread held would stay held, and
+  // the shut-down would wait for a thread that is not there. The one thread the game runs between
+  // frames, the posting service's, stops here (as at shut-down) and each fork starts its own.
+  g_FenServerPost.Term();
+  const auto threads = std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+  ASSERT_EQ(1, threads) << "the game runs threads between frames";
+  if (::testing::Test::HasFailure()) return;
+  ASSERT_EQ(1, write(channel, &kCopyReady, 1));
+  for (char order = 0; read(channel, &order, 1) == 1 && order == kForkASaver;) {
+    std::fflush(nullptr);
+    const pid_t saver = fork();
+    if (saver == 0) {
+      close(channel);
+      g_FenServerPost.Init();
+      std::string town;
+      SaveAndQuitTheLevel(game, &town);
+      game.app.Term();
+      std::fflush(nullptr);
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
     }
-    bool WriteBegan() const {
-      bool made = false;
-      alignas(inotify_event) char buffer[4096];
-      for (ssize_t n; watch >= 0 && (n = read(watch, buffer, sizeof buffer)) > 0;) made = true;
-      return made;
-    }
-    std::vector<std::pair<std::string, std::string>> Environment() const {
-      return {{"HOME", (root / "home").string()},
-              {"XDG_CONFIG_HOME", (root / "config").string()},
-              {"XDG_DATA_HOME", (root / "share").string()},
-              {"ARDV_SAVE_AGAIN", "1"}};
-    }
-  };
-  std::vector<Lane> lanes(kLanes);
-  for (int i = 0; i < kLanes; ++i) {
-    Lane& lane = lanes[size_t(i)];
-    lane.root = env.root / ("lane" + std::to_string(i));
-    for (const char* folder : {"home", "config", "share"}) {
-      fs::create_directories(lane.root / folder);
-      fs::copy(env.root / folder, lane.root / folder, fs::copy_options::recursive);
-    }
-    const std::vector<fs::path> saves = ProfileFilesNamed(lane.root, "Ardenvale4_Track2_");
-    ASSERT_EQ(1u, saves.size());
-    lane.watch = inotify_init1(IN_NONBLOCK);
-    ASSERT_GE(lane.watch, 0);
-    ASSERT_GE(inotify_add_watch(lane.watch, saves[0].parent_path().c_str(), IN_CREATE), 0);
-    ASSERT_GE(inotify_add_watch(lane.watch, (lane.root / "config" / "ardenvale4").c_str(), IN_CREATE), 0);
+    int status = -1;
+    if (write(channel, &saver, sizeof saver) != sizeof saver) break;
+    if (saver > 0) waitpid(saver, &status, 0);
+    if (write(channel, &status, sizeof status) != sizeof status) break;
   }
-  int kills = 0, started = 0;
-  auto next = [&](Lane& lane) {
-    lane.WriteBegan();
-    lane.child = ProgramRun_Start(self, {"--gtest_filter=SaveAgainAndAgain.*"}, lane.root, lane.Environment());
-    lane.struck = false;
-    ++started;
-  };
-  for (Lane& lane : lanes) next(lane);
-  const auto until = std::chrono::steady_clock::now() + 60min;
-  while (kills < wanted) {
-    ASSERT_LT(std::chrono::steady_clock::now(), until) << "kills that met a write: " << kills;
-    for (Lane& lane : lanes) {
-      if (lane.child <= 0) continue;
-      if (!lane.struck && lane.WriteBegan()) {
-        lane.struck = true;
-        lane.killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds((started * 7 + kills * 3) % 30);
-      }
-      int status = 0;
-      const pid_t done = waitpid(lane.child, &status, WNOHANG);
-      if (done == 0 && (!lane.struck || std::chrono::steady_clock::now() < lane.killAt)) continue;
-      if (done == 0) {
-        kill(lane.child, SIGKILL);
-        ASSERT_EQ(lane.child, waitpid(lane.child, &status, 0));
-        ++kills;
-      } else {
-        ASSERT_EQ(done, lane.child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a saving run failed on its own";
-      }
-      lane.child = -1;
-      SCOPED_TRACE(lane.root.string() + " after kill " + std::to_string(kills));
-      const std::vector<fs::path> saves = ProfileFilesNamed(lane.root, "Ardenvale4_Track2_");
-      ASSERT_EQ(1u, saves.size());
-      std::string why;
-      EXPECT_TRUE(SaveFileLoads(saves[0], &why)) << why;
-      // The guest's and the player's.
-      const std::vector<fs::path> awards = ProfileFilesNamed(lane.root, "Ardenvale4_Award_");
-      ASSERT_EQ(2u, awards.size());
-      for (const fs::path& file : awards) EXPECT_TRUE(AwardFileOfAKillLoads(file)) << file;
-      const std::string store = (lane.root / "config" / "ardenvale4" / "preferences").string();
-      CPrefStore prefs([store] { return store; });
-      std::string users;
-      EXPECT_TRUE(prefs.Get("Misc:NumUsers", &users)) << prefs.LastError();
-      EXPECT_EQ("", prefs.LastError());
-      if (::testing::Test::HasFailure()) return;
-      if (kills < wanted) next(lane);
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-}
-
-// The copy the kill test starts: the saved level continued, then saved and left, over and over.
-TEST(SaveAgainAndAgain, ContinuesSavesAndLeaves) {
-  if (!std::getenv("ARDV_SAVE_AGAIN")) GTEST_SKIP() << "run by the kill test as a copy of the game";
-  GameByHand game;
-  ASSERT_TRUE(game.Start());
-  ASSERT_TRUE(game.Reach(kTitle)) << "screen " << game.State();
-  for (int round = 0; round < 20; ++round) {
-    ASSERT_NO_FATAL_FAILURE(ContinueTheCareer(game));
-    game.Frames(10);
-    std::string town;
-    ASSERT_NO_FATAL_FAILURE(SaveAndQuitTheLevel(game, &town));
-  }
+  // Ended without the shut-down's writes: the files stay as the last kill left them.
+  std::fflush(nullptr);
+  _exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
 // The second run the play-through starts; skipped when run on its own.

@@ -6,7 +6,6 @@
 // configuration and user-data folders).
 // ARDV_PROGRAM_KILLS sets how many kills must meet a write (12 when unset).
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,39 +18,15 @@
 #include <vector>
 
 #include "GameTestEnv.h"
+#include "LeftBehind.h"
 #include "ProgramRun.h"
 #include "base/platform/PrefStore.h"
-#include "game/awards/AwardMgr.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 namespace {
-
-// The profile's award files anywhere under the folder.
-std::vector<fs::path> AwardFiles(const fs::path& folder) {
-  std::vector<fs::path> found;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind("Ardenvale4_Award_", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".sav")
-      found.push_back(it->path());
-  }
-  return found;
-}
-
-// An award file as a second run would read it: the whole size, and a body the manager takes.
-bool AwardFileLoads(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() != kAwardFileSize) return false;
-  CAwardMgr awards;
-  if (!awards.Init()) return false;
-  const auto* body = reinterpret_cast<const BYTE*>(bytes.data());
-  return awards.LoadFromBuffer(body, body + bytes.size()) != nullptr;
-}
 
 // One copy of the game on a machine of its own.
 struct Lane {
@@ -60,45 +35,27 @@ struct Lane {
   Clock::time_point started, killAt;
   std::chrono::milliseconds whole{0};
   int runs = 0, rounds = 0, finished = 0;
-  int watch = -1;       // inotify descriptor on the two folders, or -1
+  FolderWatch watch;    // the two folders written at shut-down
   bool struck = false;  // a write has begun: killAt is set
 
   ~Lane() {
-    if (watch >= 0) close(watch);
     // A failed check ends the test with the copy still running: it goes with the lane.
     if (child > 0) {
       kill(child, SIGKILL);
       waitpid(child, nullptr, 0);
     }
   }
-  // Whether a file was made in the watched folders since the last call.
-  bool WriteBegan() {
-    bool made = false;
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t n; watch >= 0 && (n = read(watch, buffer, sizeof buffer)) > 0;) made = true;
-    return made;
-  }
-
-  fs::path Store() const { return root / "config" / "ardenvale4" / "preferences"; }
-  std::vector<std::pair<std::string, std::string>> Environment() const {
-    return {{"HOME", (root / "home").string()},
-            {"XDG_CONFIG_HOME", (root / "config").string()},
-            {"XDG_DATA_HOME", (root / "share").string()}};
-  }
   // The run count of the store, or -1 when it holds none; the store's error, if any, in error.
   int StoredRuns(std::string* error) const {
-    const std::string path = Store().string();
-    CPrefStore store([path] { return path; });
-    std::string value;
-    const bool there = store.Get("Misc:NumRuns", &value);
-    *error = store.LastError();
-    return there ? std::atoi(value.c_str()) : -1;
+    const std::string runs = LeftBehind_Stored(root, "Misc:NumRuns", error);
+    return runs == "(missing)" ? -1 : std::atoi(runs.c_str());
   }
+  std::vector<fs::path> AwardFiles() const { return LeftBehind_ProfileFiles(root, "Ardenvale4_Award_"); }
 };
 
 TEST(GameProgramKilled, EveryFileLeftBehindLoads) {
   GameTestEnv env;
-  fs::create_symlink(fs::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez", env.root / "data" / "ARDENVALE4.rez");
+  env.LinkSampleArchive();
   const std::string program = (fs::path(ARDV_BINARY_DIR) / "ardenvale4").string();
   const std::vector<std::string> args = {"--frames", "20"};
   // Each run costs the program's whole start-up: a dozen kills by default, more on request (a
@@ -114,7 +71,7 @@ TEST(GameProgramKilled, EveryFileLeftBehindLoads) {
     fs::create_directories(lane.root / "home");
     fs::create_directories(lane.root / "work");
     // One profile, current from the start, so that the shut-down writes its award file too.
-    const std::string path = lane.Store().string();
+    const std::string path = LeftBehind_Store(lane.root).string();
     CPrefStore store([path] { return path; });
     store.BeginBatch();
     store.Set("Misc:NumUsers", "1");
@@ -123,7 +80,7 @@ TEST(GameProgramKilled, EveryFileLeftBehindLoads) {
     store.Set("User0:Name", "Player 1");
     store.Set("Display:FullScreen", "0");
     ASSERT_TRUE(store.EndBatch());
-    lane.child = ProgramRun_Start(program, args, lane.root / "work", lane.Environment());
+    lane.child = ProgramRun_Start(program, args, lane.root / "work", ProgramRun_OwnMachine(lane.root));
     ASSERT_GT(lane.child, 0);
     lane.started = Clock::now();
   }
@@ -134,23 +91,20 @@ TEST(GameProgramKilled, EveryFileLeftBehindLoads) {
     std::string error;
     lane.runs = lane.StoredRuns(&error);
     ASSERT_EQ(1, lane.runs) << error;
-    ASSERT_EQ(1u, AwardFiles(lane.root).size());
+    ASSERT_EQ(1u, lane.AwardFiles().size());
     lane.child = -1;
   }
 
   // Each run is killed 0..29 ms after its first write begins, or once it has taken three times its
   // usual time (such a kill does not count).
   for (Lane& lane : lanes) {
-    lane.watch = inotify_init1(IN_NONBLOCK);
-    ASSERT_GE(lane.watch, 0);
-    const fs::path awards = AwardFiles(lane.root).front().parent_path();
-    ASSERT_GE(inotify_add_watch(lane.watch, lane.Store().parent_path().c_str(), IN_CREATE), 0);
-    ASSERT_GE(inotify_add_watch(lane.watch, awards.c_str(), IN_CREATE), 0);
+    ASSERT_TRUE(lane.watch.Add(LeftBehind_Store(lane.root).parent_path()));
+    ASSERT_TRUE(lane.watch.Add(lane.AwardFiles().front().parent_path()));
   }
   int kills = 0, started = 0;
   auto next = [&](Lane& lane) {
-    lane.WriteBegan();
-    lane.child = ProgramRun_Start(program, args, lane.root / "work", lane.Environment());
+    lane.watch.Made();
+    lane.child = ProgramRun_Start(program, args, lane.root / "work", ProgramRun_OwnMachine(lane.root));
     lane.started = Clock::now();
     lane.killAt = lane.started + lane.whole * 3;
     lane.struck = false;
@@ -161,7 +115,7 @@ TEST(GameProgramKilled, EveryFileLeftBehindLoads) {
     ASSERT_LT(started, 4 * wanted) << "too few kills met a write: " << kills;
     for (Lane& lane : lanes) {
       if (lane.child <= 0) continue;
-      if (!lane.struck && lane.WriteBegan()) {
+      if (!lane.struck && lane.watch.Made() > 0) {
         lane.struck = true;
         lane.killAt = Clock::now() + std::chrono::milliseconds((started * 7) % 30);
       }
@@ -183,9 +137,9 @@ TEST(GameProgramKilled, EveryFileLeftBehindLoads) {
       ASSERT_EQ("", error);
       ASSERT_GE(runs, lane.runs) << "the run count went back";
       lane.runs = runs;
-      const std::vector<fs::path> awards = AwardFiles(lane.root);
+      const std::vector<fs::path> awards = lane.AwardFiles();
       ASSERT_EQ(1u, awards.size());
-      ASSERT_TRUE(AwardFileLoads(awards[0])) << awards[0];
+      ASSERT_TRUE(LeftBehind_AwardFileLoads(awards[0])) << awards[0];
       lane.child = -1;
       if (kills < wanted) next(lane);
     }

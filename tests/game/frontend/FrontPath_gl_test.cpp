@@ -48,28 +48,14 @@ using Command = std::pair<DWORD, LONG>;
 class FrontPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    ASSERT_TRUE(s_bVideo);
+    ASSERT_TRUE(machine.video);
     // Every reading of the frame clock moves it a little, so the waits and wipes end.
     clock.stepPerRead = 20;
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    MessageBox_SetBackend(&alerts);
-    CUserMgr::SetAccountNameSource([] { return std::string("Kim Player"); });
-    fs::create_symlink(fs::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez", env.root / "data" / "ARDENVALE4.rez");
+    env.LinkSampleArchive();
     WritePrivateProfileString("Display", "FullScreen", "0", "x");
   }
-  void TearDown() override {
-    app.Term();
-    MessageBox_SetBackend(nullptr);
-    CUserMgr::SetAccountNameSource(nullptr);
-    CVex::SetSoundDeviceFactory(nullptr);
-    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
-  }
-  bool Start() {
-    return app.Init(nullptr, kGameTitle, kGameAppName, nullptr, kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024,
-                    768);
-  }
+  void TearDown() override { app.Term(); }
+  bool Start() { return WholeGame_Start(app); }
   // Hands every waiting event to the program as its loop would, noting the commands among them.
   void DispatchWaiting() {
     SDL_PumpEvents();
@@ -90,11 +76,7 @@ class FrontPath : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   bool FramesUntil(const std::function<bool()>& done, int most) {
-    for (int i = 0; i < most; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
+    return WholeGame_FramesUntil([this] { Frame(); }, done, most);
   }
   // Frames for at least the real time given (the engine's fades), and at least `frames` of them.
   void Settle(int ms, int frames = 10) {
@@ -116,6 +98,7 @@ class FrontPath : public ::testing::Test {
   FakeGameClock clock{100000};
   GameTestEnv env;
   RecordingAlerts alerts;
+  WholeGameMachine machine{&alerts, "Kim Player"};
   CWholeGameApp app;
   std::vector<Command> commands;
 };

@@ -48,14 +48,8 @@
 class GameWalk : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    ASSERT_TRUE(s_bVideo);
-    DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
-    CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
-    MessageBox_SetBackend(&alerts);
-    CUserMgr::SetAccountNameSource([] { return std::string("Kim Player"); });
-    std::filesystem::create_symlink(std::filesystem::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez",
-                                    env.root / "data" / "ARDENVALE4.rez");
+    ASSERT_TRUE(machine.video);
+    env.LinkSampleArchive();
     WritePrivateProfileString("Display", "FullScreen", "0", "x");
     WritePrivateProfileString("Internal", "EnableLogging", "1", "x");
     m_oldCwd = std::filesystem::current_path();
@@ -63,18 +57,12 @@ class GameWalk : public ::testing::Test {
   }
   void TearDown() override {
     app.Term();
-    MessageBox_SetBackend(nullptr);
-    CUserMgr::SetAccountNameSource(nullptr);
-    CVex::SetSoundDeviceFactory(nullptr);
-    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
     ExpectNoErrorInLog();
     std::filesystem::current_path(m_oldCwd);
   }
 
   bool Start() {
-    if (!app.Init(nullptr, kGameTitle, kGameAppName, nullptr, kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024,
-                  768))
-      return false;
+    if (!WholeGame_Start(app)) return false;
     hands = InputDriver(app.GetGameWnd()->GetSdlWindow());
     return true;
   }
@@ -98,21 +86,14 @@ class GameWalk : public ::testing::Test {
   // One turn of the program's loop: the events waiting, then a frame and what it posted.
   void Frame() {
     if (stepClock) stepClock->now += stepClock->msPerFrame;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) app.DispatchEvent(e);
-    app.Mgr().OnUpdate();
-    WinMessage_PumpPosted();
+    app.Frame();
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
   }
   // Frames until the condition holds, at most the count given; whether it held.
   bool FramesUntil(const std::function<bool()>& done, int most) {
-    for (int i = 0; i < most; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
+    return WholeGame_FramesUntil([this] { Frame(); }, done, most);
   }
   static DWORD Current() { return g_StateMgr.GetCurStateID(); }
   // Frames until the screen given is the current one.
@@ -239,6 +220,7 @@ class GameWalk : public ::testing::Test {
 
   GameTestEnv env;
   RecordingAlerts alerts;
+  WholeGameMachine machine{&alerts, "Kim Player"};
   CWholeGameApp app;
   InputDriver hands{nullptr};
   std::vector<std::string> shots;
