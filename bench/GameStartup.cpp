@@ -1,8 +1,8 @@
-// Start-up of the game (the build asks to skip the logo) beside the bare engine start (window, OpenGL
-// context, engine, archive open): to the first picture shown, where the title's opening transition
-// begins, and to the title frame after that transition (which lasts 750 ms by design). The
-// repetitions of all of them run shuffled together, and the run ends with each median start-up over
-// the median bare start.
+// Start-up of the game (the build asks to skip the logo) beside the bare engine start (video system,
+// window, OpenGL context, engine, archive open): to the first picture shown, where the title's
+// opening transition begins, and to the title frame after that transition (which lasts 750 ms by
+// design). The repetitions of all of them run shuffled together, and the run ends with each median
+// start-up over the median bare start.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -58,15 +58,19 @@ Scratch& TheScratch() {
   return scratch;
 }
 
-void BM_BareEngineStart(benchmark::State& state) {
+// The bare start; `videoEachTime`: the video system comes up and goes down with each start, as it
+// does in the game's (a window cannot be had without it, and its start, the display connection and
+// the OpenGL library, is a large share of either), else it stays up across the starts.
+void RunBareEngineStart(benchmark::State& state, bool videoEachTime) {
   TheScratch();
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  const bool videoUp = !videoEachTime && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   for (auto _ : state) {
     const auto start = Clock::now();
+    const bool video = videoUp || (videoEachTime && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0);
     SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     DDrawGL_SetWindow(window);
-    const bool ok = g_Vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, 0x1680) &&
+    const bool ok = video && window && g_Vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, 0x1680) &&
                     g_RezMgr.Open("ARDENVALE4.rez", true, false);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
@@ -74,11 +78,20 @@ void BM_BareEngineStart(benchmark::State& state) {
     g_RezMgr.Close();
     g_Vex.Term();
     DDrawGL_SetWindow(nullptr);
-    SDL_DestroyWindow(window);
+    if (window) SDL_DestroyWindow(window);
+    if (video && videoEachTime) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+// The floor: what the game's start does first, done bare.
+void BM_BareEngineStart(benchmark::State& state) { RunBareEngineStart(state, true); }
 BENCHMARK(BM_BareEngineStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The same with the video system already up: its ratio to the floor shows the video start's share,
+// and divides the start-up ratios into those to a floor without it.
+void BM_BareEngineStartVideoUp(benchmark::State& state) { RunBareEngineStart(state, false); }
+BENCHMARK(BM_BareEngineStartVideoUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // When the transitions first put a picture on the screen since the last start.
 Clock::time_point s_firstShown;

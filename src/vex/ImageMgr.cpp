@@ -144,40 +144,68 @@ std::unique_ptr<COffscreenSurf> CImageMgr::TakeDecodedAhead(CRezItm* item) {
   return surface;
 }
 
+bool CImageMgr::CanDecodeAhead() const {
+  return !m_pDecodeAhead && m_pVex && !m_pVex->IsFlagSet(VEXF_FIRSTIMAGEONLY) &&
+         DirectSurfLoad_PngRule(m_pVex->GetDirectDrawMgr()).to32;
+}
+
+bool CImageMgr::StartDecodeAhead(std::vector<CRezItm*> items) {
+  if (!CanDecodeAhead() || CImageDecodeAhead::WorkerCount(items.size()) == 0) return false;
+  // Each surface made as CImage makes it from the item, without its key, which it gets when
+  // taken.
+  CDirectDrawMgr* dd = m_pVex->GetDirectDrawMgr();
+  m_bDecodeAheadSysMem = s_bSysMemWanted;
+  m_pDecodeAhead = std::make_unique<CImageDecodeAhead>(
+      std::move(items), DirectSurfLoad_PngRule(dd),
+      [dd](CRezItm* item, DWORD width, DWORD height, bool alpha, BYTE*& pixels, size_t& pitch) {
+        auto surface = std::make_unique<COffscreenSurf>();
+        if (!surface->InitForDecode(dd, width, height, alpha, CImage::SurfaceCapsOf(item) | DDSCAPS_OFFSCREENPLAIN,
+                                    pixels, pitch))
+          surface.reset();
+        return surface;
+      });
+  return true;
+}
+
+namespace {
+
+// Ends the decode ahead a load started, when it started one.
+struct EndDecodeAhead {
+  std::unique_ptr<CImageDecodeAhead>& held;
+  bool mine;
+  ~EndDecodeAhead() {
+    if (mine) held.reset();
+  }
+};
+
+}  // namespace
+
+int CImageMgr::AddImageSetBatch(const std::vector<std::pair<CRezDir*, std::string>>& sets) {
+  bool mine = false;
+  if (CanDecodeAhead()) {
+    std::vector<CRezItm*> items;
+    for (const auto& [dir, name] : sets)
+      if (dir && !name.empty()) CImageSet::ListPngsToLoad(m_pVex, dir, items);
+    mine = StartDecodeAhead(std::move(items));
+  }
+  EndDecodeAhead end{m_pDecodeAhead, mine};
+  int added = 0;
+  for (const auto& [dir, name] : sets) added += AddImageSet(dir, name.c_str());
+  return added;
+}
+
 int CImageMgr::AddImageSets(CRezDir* dir, const char* prefix, const char* separator) {
   if (!dir) return 0;
   const std::string base = prefix ? prefix : "";
   // The outermost call decodes the tree's pictures ahead, on worker threads; the surfaces are
   // still made here, one by one, in the same order.
   bool mine = false;
-  const DirectSurfPngRule rule = DirectSurfLoad_PngRule(m_pVex ? m_pVex->GetDirectDrawMgr() : nullptr);
-  if (!m_pDecodeAhead && m_pVex && !m_pVex->IsFlagSet(VEXF_FIRSTIMAGEONLY) && rule.to32) {
+  if (CanDecodeAhead()) {
     std::vector<CRezItm*> items;
     ListPngsToLoad(dir, !base.empty(), items);
-    if (CImageDecodeAhead::WorkerCount(items.size()) > 0) {
-      // Each surface made as CImage makes it from the item, without its key, which it gets when
-      // taken.
-      CDirectDrawMgr* dd = m_pVex->GetDirectDrawMgr();
-      m_bDecodeAheadSysMem = s_bSysMemWanted;
-      m_pDecodeAhead = std::make_unique<CImageDecodeAhead>(
-          std::move(items), rule,
-          [dd](CRezItm* item, DWORD width, DWORD height, bool alpha, BYTE*& pixels, size_t& pitch) {
-            auto surface = std::make_unique<COffscreenSurf>();
-            if (!surface->InitForDecode(dd, width, height, alpha, CImage::SurfaceCapsOf(item) | DDSCAPS_OFFSCREENPLAIN,
-                                        pixels, pitch))
-              surface.reset();
-            return surface;
-          });
-      mine = true;
-    }
+    mine = StartDecodeAhead(std::move(items));
   }
-  struct EndDecodeAhead {
-    std::unique_ptr<CImageDecodeAhead>& held;
-    bool mine;
-    ~EndDecodeAhead() {
-      if (mine) held.reset();
-    }
-  } end{m_pDecodeAhead, mine};
+  EndDecodeAhead end{m_pDecodeAhead, mine};
   int count = 0;
   for (CRezDir* sub = dir->GetFirstSubDir(); sub; sub = dir->GetNextSubDir(sub))
     count += AddImageSets(sub, SetNameOf(base, separator, sub->GetName()).c_str(), separator);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/platform/MFCMaps.h"
@@ -81,6 +82,10 @@ class CImageMgr : public CVexObj {
   // Registers the one custom decoder (replacing an earlier one); 0 for null.
   static int AddCustomImageFormat(CDirectSurfCustomImageDecoderBase* decoder);
 
+  // Each (folder, set name) added as AddImageSet adds it, in order, their PNG pictures decoded
+  // ahead together on worker threads; the sum of what each added.
+  int AddImageSetBatch(const std::vector<std::pair<CRezDir*, std::string>>& sets);
+
   // While a folder tree loads: the item's PNG picture decoded ahead on a worker thread into its
   // surface (unregistered), or null: the picture is then read the usual way, as it is when the
   // readers' rule or the wish for system memory changed since it was decoded.
@@ -99,6 +104,11 @@ class CImageMgr : public CVexObj {
 
   // The PNG items a load of the tree will add, in the order it adds them.
   void ListPngsToLoad(CRezDir* dir, bool named, std::vector<CRezItm*>& items) const;
+  // Whether a load may decode ahead now: none is under way and the pictures become 32-bit.
+  bool CanDecodeAhead() const;
+  // Starts decoding `items` ahead (the order the load will ask for them); false when they are too
+  // few to be worth threads. The caller ends it when its load is done.
+  bool StartDecodeAhead(std::vector<CRezItm*> items);
 
   CMapStringToOb m_mapSets{10};
   std::unique_ptr<CImageDecodeAhead> m_pDecodeAhead;  // while a folder tree loads

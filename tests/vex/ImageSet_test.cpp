@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -415,13 +416,34 @@ class DecodedAheadTest : public ImageSetTest {
   TestArchive tree;
 };
 
+// The tree loaded whole, and its folders loaded as a list of sets (with a folder that is missing and
+// one listed twice, as the house pictures of several plots may be): the same sets either way.
 TEST_F(DecodedAheadTest, ManyPicturesLoadAsEachAloneWould) {
-  for (BYTE alpha : {0, 1}) {
-    g_bLoadPngAlphaMasks = alpha;
-    ASSERT_EQ(Images()->AddImageSets(Dir("ART"), "ART", "_"), 6);
-    for (int folder = 0; folder < 6; ++folder) ExpectFramesAsAlone(folder);
-    Images()->RemoveImageSets();
-  }
+  const struct {
+    const char* name;
+    std::function<void(CImageMgr*, CRezMgr&)> load;
+  } loads[] = {
+      {"tree", [](CImageMgr* images, CRezMgr& rez) {
+         ASSERT_EQ(images->AddImageSets(rez.GetDirFromPath("ART"), "ART", "_"), 6);
+       }},
+      {"list", [](CImageMgr* images, CRezMgr& rez) {
+         std::vector<std::pair<CRezDir*, std::string>> sets;
+         for (int folder : {0, 1, 2, 3, 4, 5, 2})
+           sets.emplace_back(rez.GetDirFromPath(("ART/F" + std::to_string(folder)).c_str()),
+                             "ART_F" + std::to_string(folder));
+         sets.insert(sets.begin() + 1, {rez.GetDirFromPath("ART/NONE"), "ART_NONE"});
+         EXPECT_GT(images->AddImageSetBatch(sets), 0);
+         EXPECT_FALSE(images->ExistImageSet("ART_NONE"));
+       }},
+  };
+  for (const auto& load : loads)
+    for (BYTE alpha : {0, 1}) {
+      SCOPED_TRACE(std::string(load.name) + (alpha ? " alpha" : ""));
+      g_bLoadPngAlphaMasks = alpha;
+      load.load(Images(), rez);
+      for (int folder = 0; folder < 6; ++folder) ExpectFramesAsAlone(folder);
+      Images()->RemoveImageSets();
+    }
 }
 
 // The pictures are decoded ahead under the key and the alpha switch of the load's start; when one

@@ -173,7 +173,26 @@ BOOL CDirectSurf::LoadPng(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, i
   return DecodePng(image, data, length) && FromKitImage(mgr, image, false, 0, depth, PngAlpha(image), false);
 }
 
+// Colour pictures go straight into the 32-bit surface, keyed in the same pass; grey ones (which the
+// 24-bit reader refuses) and other depths take the kit's way.
 BOOL CDirectSurf::InitJpg(CDirectDrawMgr* mgr, const BYTE* data, DWORD length, unsigned long caps, int depth) {
+  const DirectSurfPngRule rule = DirectSurfLoad_PngRule(mgr);
+  if (rule.to32 && (depth <= 0 || depth == 32) && data) {
+    BYTE* pixels = nullptr;
+    bool made = false;
+    const CxJpegRgba result =
+        ImageKit_DecodeJpegRgba(data, length, rule.key, [&](DWORD width, DWORD height, bool, size_t& pitch) -> BYTE* {
+          made = true;
+          if (!InitForDecode(mgr, width, height, false, caps, pixels, pitch)) return nullptr;
+          // As after the kit's picture: its 24-bit rows padded to four bytes.
+          m_nSrcPitch = int((width * 3 + 3) & ~3u);
+          return pixels;
+        });
+    if (pixels) UnlockWritten();
+    if (result == CxJpegRgba::Decoded) return TRUE;
+    if (made) Term();
+    if (result == CxJpegRgba::Failed) return FALSE;
+  }
   CxImage image;
   return Decode24(image, data, length, CxImage::kFormatJpeg) &&
          FromKitImage(mgr, image, true, caps, depth, KitAlpha::None, false);

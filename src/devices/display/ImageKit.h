@@ -176,6 +176,14 @@ using CxRgbaTarget = std::function<BYTE*(DWORD width, DWORD height, bool alpha, 
 bool ImageKit_DecodePngRgba(const BYTE* data, size_t length, DWORD key, bool alphaIntoPixels,
                             const CxRgbaTarget& target);
 
+// Colour JPEG data decoded straight into the pixels a 32-bit surface holds, as
+// ImageKit_DecodePngRgba does for PNG (the target is asked with alpha false): red, green, blue and
+// 255, or 0 for pixels of the key colour; the same pixels the kit's 24-bit picture gives after its
+// conversion to 32 bits. Grey pictures are left to the kit (NotColour, the target not asked);
+// Failed for anything the kit would not read, the target then perhaps holding part of the picture.
+enum class CxJpegRgba { Decoded, Failed, NotColour };
+CxJpegRgba ImageKit_DecodeJpegRgba(const BYTE* data, size_t length, DWORD key, const CxRgbaTarget& target);
+
 // The same decode in two steps, which may run on two threads one after the other: Begin reads the
 // header (the data must stay until Finish), after which the size and whether the picture's own
 // alpha goes into the pixels are known; Finish reads the rows into `base`, `pitch` bytes from

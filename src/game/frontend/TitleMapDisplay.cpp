@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "base/fen/FenStrnCopy.h"
 #include "game/frontend/TitleMapMgr.h"
@@ -87,6 +89,17 @@ bool CTitleMapDisplay::DrawPlots(CTitleMapMgr* mgr) {
   if (!mgr || !m_pMapImageSet) return false;
   CImage* working = Frame(1);
   if (!Frame(0) || !working || !working->Copy(Frame(0))) return false;
+  // The house pictures no plot finds yet are loaded first, together and in plot order (their
+  // decodes run side by side), rather than one set at a time as each plot is drawn.
+  std::vector<std::pair<int, int>> missing;
+  for (int i = 0; i < mgr->GetNumPlots(); ++i) {
+    CTitleMapPlot* plot = mgr->GetPlotAtIndex(i);
+    if (!plot || IsCoveredJob(plot->GetJobType())) continue;
+    char name[160];
+    std::snprintf(name, sizeof name, "%s_HOUSE%i", m_szHouseImageSet, plot->GetHouseModel());
+    if (!FindFrame(name, plot->GetOwner())) missing.emplace_back(plot->GetHouseModel(), 1);
+  }
+  g_HouseImageMgr.LoadHouseImageSetList(missing);
   for (int i = 0; i < mgr->GetNumPlots(); ++i) DrawPlot(mgr->GetPlotAtIndex(i), working);
   return true;
 }

@@ -3,9 +3,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/fen/FenBlock.h"
 #include "base/rez/RezMgr.h"
@@ -79,8 +81,25 @@ bool CHouseImageMgr::LoadHouseImageSets(int model, int mask) {
   int flags[kNumFlags];
   const int n = SeperateSetFlags(mask, flags);
   if (!m_szTheme[0] || !IsModel(model) || n == 0) return false;
-  for (int i = 0; i < n; ++i) LoadHouseImageSet(model, flags[i]);
+  std::vector<std::pair<int, int>> wanted;
+  for (int i = 0; i < n; ++i) wanted.emplace_back(model, flags[i]);
+  LoadHouseImageSetList(wanted);
   return true;
+}
+
+void CHouseImageMgr::LoadHouseImageSetList(const std::vector<std::pair<int, int>>& wanted) {
+  CImageMgr* images = Images();
+  if (!images) return;
+  std::vector<std::pair<CRezDir*, std::string>> sets;
+  for (const auto& [model, flag] : wanted) {
+    if (!IsModel(model)) continue;
+    const char* name = GetImageSetNameForModelAndFlag(model, flag);
+    if (!name || images->ExistImageSet(name)) continue;
+    // A set asked for twice is loaded once, as the second of two loads one by one finds it held.
+    if (std::any_of(sets.begin(), sets.end(), [&](const auto& set) { return set.second == name; })) continue;
+    if (CRezDir* dir = g_RezMgr.GetDirFromPath(name)) sets.emplace_back(dir, name);
+  }
+  if (!sets.empty()) images->AddImageSetBatch(sets);
 }
 
 bool CHouseImageMgr::LoadHouseImageSet(int model, int flag) {

@@ -2,6 +2,9 @@
 // image sets of that theme from the archive into the engine, dropped whole when the theme changes.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "base/platform/WinTypes.h"
 
 // Room of the theme text, terminator included.
@@ -39,6 +42,10 @@ class CHouseImageMgr {
   bool LoadHouseImageSets(int model, int mask);
   // One flag's set: true when it is there or was added.
   bool LoadHouseImageSet(int model, int flag);
+  // The sets of several (model, flag) pairs the engine does not hold, in that order, as
+  // LoadHouseImageSet loads each, their pictures decoded together on worker threads; models
+  // outside 0..48, flags that are not one flag and missing folders are skipped.
+  void LoadHouseImageSetList(const std::vector<std::pair<int, int>>& wanted);
   bool UnloadHouseImageSets(int model, int mask);
   void UnloadAllHouseImageSets();
   bool OnScreenChange();

@@ -356,3 +356,42 @@ TEST_F(SurfaceLoad, PngStraightTo32BitsIsTheKitPictureConverted) {
   ASSERT_TRUE(cut.Begin(png.data(), png.size(), kMagentaKey, true));
   EXPECT_FALSE(cut.Finish(rows.data(), size_t(cut.Width()) * 4 - 1)) << "rows too short for the pixels";
 }
+
+// Colour JPEG pictures are decoded straight into 32-bit pixels; they must be what the kit's
+// 24-bit picture converted to 32 bits is, for every size the chroma upsampling treats apart (odd
+// widths and heights end on half a block), every quality, with no key, a key the picture lacks
+// and a key of a colour it has (those pixels lose their alpha in both).
+TEST_F(SurfaceLoad, JpegStraightTo32BitsIsTheKitPictureConverted) {
+  const struct {
+    DWORD width, height;
+    int quality;
+  } forms[] = {{1, 1, 90}, {2, 2, 75}, {37, 23, 90}, {64, 48, 50}, {17, 33, 100}, {255, 3, 20}};
+  for (const auto& form : forms) {
+    std::vector<BYTE> jpg;
+    ASSERT_TRUE(ImageWrite_Jpeg(ImageMedia_Picture(form.width, form.height, false), false, form.quality, jpg));
+    CxImage kit;
+    ASSERT_TRUE(kit.Decode(jpg.data(), DWORD(jpg.size()), CxImage::kFormatJpeg));
+    // A colour of the bottom row (the kit's first; blue, green, red), black being no key at all.
+    const BYTE* bottom = kit.GetBits(0);
+    DWORD present = 0;
+    int at = 0;
+    for (; at < int(form.width) && present == 0; ++at)
+      present = DWORD(bottom[3 * at + 2]) << 24 | DWORD(bottom[3 * at + 1]) << 16 | DWORD(bottom[3 * at]) << 8;
+    --at;
+    for (DWORD key : {DWORD(0), kMagentaKey, present}) {
+      const std::string what = std::to_string(form.width) + "x" + std::to_string(form.height) + " q" +
+                               std::to_string(form.quality) + " key " + std::to_string(key);
+      DirectSurf_SetSourceColorKey(key);
+      COffscreenSurf* expected =
+          mgr.AddOffscreenSurface(reinterpret_cast<const BYTE*>(&kit), kKitImage, 1, DDSCAPS_VIDEOMEMORY, kNoKey);
+      COffscreenSurf* direct = mgr.AddOffscreenSurface(jpg.data(), kJpg, DWORD(jpg.size()), DDSCAPS_VIDEOMEMORY, kNoKey);
+      ASSERT_TRUE(expected && direct) << what;
+      EXPECT_EQ(Pixels(direct), Pixels(expected)) << what;
+      EXPECT_EQ(direct->GetSurface()->Caps() & kMemoryCaps, expected->GetSurface()->Caps() & kMemoryCaps) << what;
+      EXPECT_EQ(direct->GetSrcPitch(), expected->GetSrcPitch()) << what;
+      if (key != 0 && key == present) EXPECT_EQ(PixelAt(direct->GetSurface(), at, int(form.height) - 1) >> 24, 0u) << what;
+      mgr.RemoveSurface(expected);
+      mgr.RemoveSurface(direct);
+    }
+  }
+}

@@ -14,6 +14,7 @@
 #include "devices/display/DDrawBackend.h"
 #include "devices/display/ImageWriters.h"
 #include "vex/ImageMgr.h"
+#include "vex/ImageSet.h"
 #include "vex/Vex.h"
 
 namespace {
@@ -105,6 +106,22 @@ TEST_F(HouseImageTest, KindsLoadLazilyAndAMissingKindIsSkipped) {
   EXPECT_TRUE(mgr.LoadHouseImageSet(5, 1));
   EXPECT_TRUE(Has("MAPS_HOUSES_SNOW_HOUSE5"));
   EXPECT_FALSE(mgr.SetTheme(nullptr));
+}
+
+// Several plots' kinds asked for at once: each set loads once with all its frames, whatever else
+// the list holds (a kind asked twice, a missing kind, a model out of range, a mask, a set held already).
+TEST_F(HouseImageTest, AListOfKindsLoadsEachOnceAndSkipsTheRest) {
+  mgr.LoadHouseImageSetList({{5, 1}});  // no theme yet
+  EXPECT_FALSE(Has("MAPS_HOUSES_NORMAL_HOUSE5"));
+  ASSERT_TRUE(mgr.SetTheme("normal"));
+  ASSERT_TRUE(mgr.LoadHouseImageSet(5, 1));
+  mgr.LoadHouseImageSetList({{5, 8}, {5, 32}, {49, 1}, {-1, 1}, {5, 3}, {5, 8}, {5, 1}});
+  CImageMgr* images = g_Vex.GetImageMgr();
+  ASSERT_TRUE(Has("MAPS_HOUSES_NORMAL_HOUSE5_LANDSCAPE"));
+  EXPECT_EQ(images->GetImageSet("MAPS_HOUSES_NORMAL_HOUSE5_LANDSCAPE")->GetNumValidImages(), 2);
+  EXPECT_EQ(images->GetImageSet("MAPS_HOUSES_NORMAL_HOUSE5")->GetNumValidImages(), 1);
+  EXPECT_FALSE(Has("MAPS_HOUSES_NORMAL_HOUSE5_PAINT"));
+  EXPECT_FALSE(Has("MAPS_HOUSES_NORMAL_HOUSE49"));
 }
 
 TEST_F(HouseImageTest, SaveFieldIsZeroFilledAndNeedsItsTerminator) {
