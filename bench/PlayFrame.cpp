@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "../tests/game/FrameStepClock.h"
 #include "../tests/game/InputDriver.h"
 #include "../tests/game/app/WholeGameApp.h"
 #include "FloorRatio.h"
@@ -608,24 +609,6 @@ void BM_PlayFrameSnowCelebrationEqualWork(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameSnowCelebrationEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The game's clock moved a frame at a time by the benchmark: the game sees the same time however
-// long its frames take.
-class SteppedClock : public IFenGameClock {
- public:
-  SteppedClock() { FenGameClock_Set(this); }
-  ~SteppedClock() override { FenGameClock_Set(nullptr); }
-  SteppedClock(const SteppedClock&) = delete;
-  SteppedClock& operator=(const SteppedClock&) = delete;
-  DWORD Now() override { return now++; }
-  void Sleep(DWORD ms) override { now += ms; }
-  bool WaitEvent(SDL_Event& event, DWORD timeout) override {
-    if (SDL_PollEvent(&event)) return true;
-    if (timeout != kFenWaitForever) now += timeout;
-    return false;
-  }
-  DWORD now = 1000;
-};
-
 // Alerts answered at once, so that nothing waits for a person.
 struct QuietAlerts : IAlertBackend {
   int ShowAlert(const AlertRequest&) override { return 1; }
@@ -650,7 +633,7 @@ void WithBusiestTown(benchmark::State& state, const std::function<void(const std
   setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
   setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
   setenv("ARDENVALE4_DATA", ARDV_BINARY_DIR "/data", 1);
-  SteppedClock clock;
+  FrameStepClock clock;  // the game sees the same time however long its frames take
   QuietAlerts alerts;
   MessageBox_SetBackend(&alerts);
   CUserMgr::SetAccountNameSource([] { return std::string(); });
