@@ -557,6 +557,16 @@ TEST_F(LevelChooserTest, TheSeventhUnlockOpensEveryLevelOfTheTrack) {
 // heading and each row's status over it, so a page turn leaves the page picture alone; the picture
 // is composed for the fades, and composed at every turn when there is no clean picture to start
 // from. Read off the presented screen and the page picture (frame 1) at the rows' status places.
+// Frames of 25 ms on the game's and the engine's clocks, as the screens count them.
+void StepFrames(int n) {
+  for (int i = 0; i < n; ++i) {
+    g_dwGameTime += 25;
+    CVexObj::s_timeDelta = 25;
+    CVexObj::s_timeCur += 25;
+    g_StateMgr.CallCurState([](CFenGameState& st) { return st.OnUpdate(); });
+  }
+}
+
 TEST_F(LevelChooserTest, AStillChooserShowsThePageWithoutComposingItsPictureAgain) {
   AddLogics(&g_Vex);
   constexpr uint32_t kClean = 0x705030, kHeader = 0x3030C0;
@@ -575,14 +585,6 @@ TEST_F(LevelChooserTest, AStillChooserShowsThePageWithoutComposingItsPictureAgai
   const auto composedAt = [](int r) {
     CImage* page = g_Vex.GetImageMgr()->GetImage("LEVEL_DIALOG", 1);
     return page ? PixelAt(page->GetSurface()->GetSurface(), 430, 105 + 72 * (r - 1)) & 0xFFFFFFu : 0u;
-  };
-  const auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      g_dwGameTime += 25;
-      CVexObj::s_timeDelta = 25;
-      CVexObj::s_timeCur += 25;
-      g_StateMgr.CallCurState([](CFenGameState& st) { return st.OnUpdate(); });
-    }
   };
   // Levels 1-5 with the statuses 1, 2, 3, 0, 1; levels 6-10 with 3, 0, 2, 1, 0.
   const int page1[] = {1, 2, 3, 0, 1}, page2[] = {3, 0, 2, 1, 0};
@@ -605,9 +607,9 @@ TEST_F(LevelChooserTest, AStillChooserShowsThePageWithoutComposingItsPictureAgai
     // The dialog fades in on the game clock and then waits 250 ms of the engine's, which follows
     // the wall clock, before it stands still.
     const DWORD opened = GetTickCount();
-    while (CLevelState::GetSubState() != 3 && GetTickCount() - opened < 10000) frames(1);
+    while (CLevelState::GetSubState() != 3 && GetTickCount() - opened < 10000) StepFrames(1);
     ASSERT_EQ(CLevelState::GetSubState(), 3);
-    frames(1);
+    StepFrames(1);
     const auto expectPage = [&](const int (&statuses)[5]) {
       for (int r = 1; r <= 5; ++r)
         EXPECT_EQ(shown(662, 175 + 72 * (r - 1)), statusColours[statuses[r - 1]]) << "row " << r;
@@ -625,19 +627,19 @@ TEST_F(LevelChooserTest, AStillChooserShowsThePageWithoutComposingItsPictureAgai
     expectPage(page1);
     EXPECT_EQ(composedAt(1), statusColours[page1[0]]) << "composed for the fade-in";
     Cmd(42034);
-    frames(1);
+    StepFrames(1);
     EXPECT_EQ(CLevelState::GetCurPage(), 2);
     expectPage(page2);
     EXPECT_EQ(composedAt(1), statusColours[clean ? page1[0] : page2[0]]);
     Cmd(42038);
     Cmd(42034);
-    frames(1);
+    StepFrames(1);
     expectPage(page2);
     // Closing fades the composed picture of the page shown, once the dialog has waited 250 ms of
     // the engine's clock.
     Cmd(53401);
     const DWORD closed = GetTickCount();
-    while (CLevelState::GetSubState() == 3 && GetTickCount() - closed < 10000) frames(1);
+    while (CLevelState::GetSubState() == 3 && GetTickCount() - closed < 10000) StepFrames(1);
     ASSERT_EQ(CLevelState::GetSubState(), 4);
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(composedAt(r), statusColours[page2[r - 1]]) << "row " << r;
     RunUntilClosed();
@@ -808,14 +810,6 @@ TEST_F(CampaignPickerTest, EachTrackShowsItsLockCompletionAndButtonsAsTheProfile
     frame("CAMPAIGNS_COLUMNS_COMMON", 1, 140, 200, kCover);
     frame("CAMPAIGNS_COLUMNS_COMMON_GLOW", 1, 150, 310, kGlow);
   };
-  const auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      g_dwGameTime += 25;
-      CVexObj::s_timeDelta = 25;
-      CVexObj::s_timeCur += 25;
-      g_StateMgr.CallCurState([](CFenGameState& st) { return st.OnUpdate(); });
-    }
-  };
   const auto shown = [](int x, int y) {
     const DDrawMemoryDisplay& d = DDrawMemory_Display();
     return d.screen.empty() ? 0u : d.screen[size_t(y) * size_t(d.screenWidth) + size_t(x)] & 0xFFFFFFu;
@@ -885,8 +879,8 @@ TEST_F(CampaignPickerTest, EachTrackShowsItsLockCompletionAndButtonsAsTheProfile
     // The dialog fades in over 500 ms of game clock, its buttons over 650 ms of the engine's,
     // which follows the wall clock.
     const DWORD opened = GetTickCount();
-    frames(40);
-    while (GetTickCount() - opened < 750) frames(1);
+    StepFrames(40);
+    while (GetTickCount() - opened < 750) StepFrames(1);
     for (int t = 1; t <= 4; ++t) {
       SCOPED_TRACE(testing::Message() << "track " << t);
       const Track& want = c.tracks[t - 1];
@@ -909,12 +903,12 @@ TEST_F(CampaignPickerTest, EachTrackShowsItsLockCompletionAndButtonsAsTheProfile
     for (int t : {2, 3}) {
       g_xCursor = columnX(t);
       g_yCursor = kColumnY;
-      frames(16);  // a fade-out of 100 ms from the column left, a fade-in of 200 ms
+      StepFrames(16);  // a fade-out of 100 ms from the column left, a fade-in of 200 ms
       EXPECT_EQ(glowOn(t), !c.tracks[t - 1].locked) << "over track " << t;
       EXPECT_FALSE(glowOn(5 - t)) << "over track " << t;
     }
     g_xCursor = g_yCursor = 0;
-    frames(6);  // a fade-out of 100 ms
+    StepFrames(6);  // a fade-out of 100 ms
     EXPECT_FALSE(glowOn(2) || glowOn(3)) << "the glow left with the pointer";
     const ClickOn& k = c.click;
     const int offset = k.button == kContinueButton ? 125 : k.button == kPlannerButton ? 165 : 145;
