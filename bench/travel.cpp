@@ -1,7 +1,7 @@
 // Cost of the travel map and the globe on the OpenGL display beside the framebuffer copy-and-swap
 // floor of the same run: a travel frame while level 4's route is being drawn (clouds, flags, names,
-// the route's clip growing, the guide), and a globe frame with the finished career's award and its
-// 64 sparkles up; each must stay within 1.5x the floor.
+// the route's clip growing, the guide), and a globe frame with the finished career's award resting
+// while the guide speaks and its 64 sparkles up; each must stay within 1.5x the floor.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -22,6 +22,7 @@
 #include "game/frontend/TitlePost.h"
 #include "game/frontend/TravelMgr.h"
 #include "game/frontend/TravelState.h"
+#include "game/play/Person.h"
 #include "game/play/PlayState.h"
 #include "game/screenkit/Logics.h"
 #include "game/screenkit/SpriteUtils.h"
@@ -134,19 +135,23 @@ void BM_TravelRouteFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TravelRouteFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int Sparkles() {
+// The live sprites of the id (and of the Z, when given).
+int Live(DWORD id, int z = -1) {
   int n = 0;
   CDynamicMgr* dynamics = g_Vex.GetDynamicMgr();
   for (CDynamic* d = dynamics->GetFirstSprite(); d; d = dynamics->GetNextSprite())
-    n += d->GetID() == 1701 && d->GetZ() == 9999 && !d->IsFlagSet(OBJF_REMOVE);
+    n += d->GetID() == id && (z < 0 || d->GetZ() == z) && !d->IsFlagSet(OBJF_REMOVE);
   return n;
 }
+int Sparkles() { return Live(1701, 9999); }
 
 void BM_GlobeAwardFrame(benchmark::State& state) {
   g_User.Term();
   for (int track : {2, 3, 4})
     for (int level = 1; level <= 45; ++level) g_User.SetLevelStatus(track, level, 2);
   WithScreen(state, 46, 45, [&](CFenGameState* screen) {
+    // The guide's bubble set lives in the travel map's folder; the globe borrows it.
+    if (CRezDir* travel = g_RezMgr.GetDirFromPath("TRAVEL_IMAGES")) g_Vex.GetImageMgr()->AddImageSets(travel, "TRAVEL", "_");
     auto* globe = dynamic_cast<CGlobeState*>(screen);
     // The award and its 64 sparkles are made at once; the sparkles start playing from a second on
     // and the first ones end two seconds after. Frames are measured while all 64 are there.
@@ -156,10 +161,18 @@ void BM_GlobeAwardFrame(benchmark::State& state) {
       for (CDynamic* d = dynamics->GetFirstSprite(); d; d = dynamics->GetNextSprite())
         if (d->GetID() == 1701 && d->GetZ() == 9999) d->Remove();
       ScreenFrame(globe, &CGlobeState::UpdateGlobe, 25, false);
-      globe->DisplayAward(false);
+      // The guide's line keeps the award resting (it leaves when the guide falls silent); the
+      // screen may have put up its own award in the frame just run.
+      if (!g_Person.IsTalking()) g_Person.StartTalking("Glober_FinishedGame_0", 0, false);
+      if (!CGlobeState::ExistAwardSprite()) globe->DisplayAward(false);
       for (int i = 0; i < 44; ++i) ScreenFrame(globe, &CGlobeState::UpdateGlobe, 25, i >= 36);
     };
     restart();
+    // One award at rest and its 64 sparkles, as the screen shows them while its guide speaks.
+    if (Live(CGlobeState::kAwardSpriteId) != 1 || Sparkles() != 64 || !g_Person.IsTalking()) {
+      state.SkipWithError("the award did not come up as the screen shows it");
+      return;
+    }
     for (auto _ : state) {
       if (Sparkles() < 64 || !CGlobeState::ExistAwardSprite()) {
         state.PauseTiming();
