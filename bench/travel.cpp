@@ -26,6 +26,7 @@
 #include "game/play/PlayState.h"
 #include "game/screenkit/Logics.h"
 #include "game/screenkit/SpriteUtils.h"
+#include "game/talk/TalkMgr.h"
 #include "game/town/MapGlobals.h"
 #include "vex/AniMgr.h"
 #include "vex/DynamicMgr.h"
@@ -161,9 +162,13 @@ void BM_GlobeAwardFrame(benchmark::State& state) {
       for (CDynamic* d = dynamics->GetFirstSprite(); d; d = dynamics->GetNextSprite())
         if (d->GetID() == 1701 && d->GetZ() == 9999) d->Remove();
       ScreenFrame(globe, &CGlobeState::UpdateGlobe, 25, false);
-      // The guide's line keeps the award resting (it leaves when the guide falls silent); the
-      // screen may have put up its own award in the frame just run.
-      if (!g_Person.IsTalking()) g_Person.StartTalking("Glober_FinishedGame_0", 0, false);
+      // The guide's line keeps the award resting (it leaves when the guide falls silent): a
+      // fresh line each time, which outlasts the sparkles, started from its topic's first item
+      // (the topic's own cursor is used up after one showing). The screen may have put up its
+      // own award in the frame just run.
+      g_Person.StopTalking();
+      if (CTalkTopic* topic = g_TalkMgr.FindTopic("Glober_FinishedGame_0"))
+        g_Person.StartTalking(topic, topic->GetFirstItem(), 0, false);
       if (!CGlobeState::ExistAwardSprite()) globe->DisplayAward(false);
       for (int i = 0; i < 44; ++i) ScreenFrame(globe, &CGlobeState::UpdateGlobe, 25, i >= 36);
     };
@@ -174,7 +179,7 @@ void BM_GlobeAwardFrame(benchmark::State& state) {
       return;
     }
     for (auto _ : state) {
-      if (Sparkles() < 64 || !CGlobeState::ExistAwardSprite()) {
+      if (Sparkles() < 64 || !CGlobeState::ExistAwardSprite() || !g_Person.IsTalking()) {
         state.PauseTiming();
         restart();
         state.ResumeTiming();
