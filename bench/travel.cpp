@@ -1,11 +1,16 @@
 // Cost of the travel map and the globe on the OpenGL display beside the framebuffer copy-and-swap
 // floor of the same run: a travel frame while level 4's route is being drawn (clouds, flags, names,
 // the route's clip growing, the guide), and a globe frame with the finished career's award resting
-// while the guide speaks and its 64 sparkles up; each must stay within 1.5x the floor.
+// while the guide speaks and its 64 sparkles up; each must stay within 1.5x the floor. The counters
+// give, per measured frame, the milliseconds spent before the present (the screens' and the
+// engine's own work), the texture uploads and the frames put on the screen by redrawing only what
+// changed.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "FloorRatio.h"
@@ -13,6 +18,7 @@
 #include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
 #include "base/rez/RezMgr.h"
+#include "devices/display/DDraw.h"
 #include "framework/FenFont.h"
 #include "framework/FenText.h"
 #include "game/app/GameText.h"
@@ -50,9 +56,11 @@ std::string ArchivePath() {
 std::vector<std::pair<DWORD, LONG>> s_posted;
 
 // One frame of `ms`: the screen's own part, the behaviours, the commands, and when asked the draw
-// and present.
+// and present. Returns the seconds spent before the present (the screen's and the engine's own
+// work, the display's recording of the draws included).
 template <class Screen, class Update>
-void ScreenFrame(Screen* screen, Update update, DWORD ms, bool present) {
+double ScreenFrame(Screen* screen, Update update, DWORD ms, bool present) {
+  const auto start = std::chrono::steady_clock::now();
   g_dwDeltaTime = ms;
   g_dwGameTime += ms;
   (screen->*update)();
@@ -62,11 +70,37 @@ void ScreenFrame(Screen* screen, Update update, DWORD ms, bool present) {
   std::vector<std::pair<DWORD, LONG>> posted;
   posted.swap(s_posted);
   for (const auto& [command, value] : posted) screen->OnCommand(0, command, value);
-  if (!present) return;
-  g_Vex.DrawFixedObjects();
-  g_Vex.DrawDynamicObjects();
-  g_Vex.FullSwap();
+  if (present) {
+    g_Vex.DrawFixedObjects();
+    g_Vex.DrawDynamicObjects();
+  }
+  const double own = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (present) g_Vex.FullSwap();
+  return own;
 }
+
+// What the measured frames cost before their present, and what the display did for them (the
+// frames of a restart, which are not measured, left out).
+class FrameCounters {
+ public:
+  template <class Frame>
+  void Measure(Frame frame) {
+    const DDrawStats before = DDraw_Stats();
+    own_ += frame();
+    uploads_ += DDraw_Stats().textureUploads - before.textureUploads;
+    patched_ += DDraw_Stats().patchedFrames - before.patchedFrames;
+  }
+  void Report(benchmark::State& state) const {
+    const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["own ms"] = own_ * 1000 / frames;
+    state.counters["uploads/frame"] = double(uploads_) / frames;
+    state.counters["patched/frame"] = double(patched_) / frames;
+  }
+
+ private:
+  double own_ = 0;
+  unsigned uploads_ = 0, patched_ = 0;
+};
 
 // A window, the engine, the sample archive and the screen of the id at the level; runs body and
 // takes it all down again.
@@ -122,15 +156,17 @@ void BM_TravelRouteFrame(benchmark::State& state) {
     CTravelPath* path = g_TravelMgr.GetPathAtIndex(4);
     // A few presented frames first: every picture on screen gets its texture before the measure.
     for (int i = 0; i < 8; ++i) ScreenFrame(travel, &CTravelState::UpdateTravel, 25, true);
+    FrameCounters counters;
     for (auto _ : state) {
       // The route is drawn again whenever it has arrived, so every frame measured is one of its growth.
       if (!path->ExistPathSprite() || Utils_GetNumSpritesWithIDAndLogicState(path->GetPathSpriteID(), 5) > 0) {
         Utils_RemoveSpriteID(path->GetPathSpriteID(), true);
         path->DoPathAnimation(0, 3000);
       }
-      ScreenFrame(travel, &CTravelState::UpdateTravel, 25, true);
+      counters.Measure([&] { return ScreenFrame(travel, &CTravelState::UpdateTravel, 25, true); });
       glFinish();
     }
+    counters.Report(state);
     state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
   });
 }
@@ -178,15 +214,17 @@ void BM_GlobeAwardFrame(benchmark::State& state) {
       state.SkipWithError("the award did not come up as the screen shows it");
       return;
     }
+    FrameCounters counters;
     for (auto _ : state) {
       if (Sparkles() < 64 || !CGlobeState::ExistAwardSprite() || !g_Person.IsTalking()) {
         state.PauseTiming();
         restart();
         state.ResumeTiming();
       }
-      ScreenFrame(globe, &CGlobeState::UpdateGlobe, 25, true);
+      counters.Measure([&] { return ScreenFrame(globe, &CGlobeState::UpdateGlobe, 25, true); });
       glFinish();
     }
+    counters.Report(state);
     state.counters["sparkles"] = Sparkles();
   });
   g_User.Term();
