@@ -7,13 +7,15 @@
 //   copied into the window and swapped); it must stay within 1.5x the floor. It runs twice: /0
 //   with the display as it is set by default, /1 with the display redrawing only what changed
 //   (DDrawGL_RedrawOnlyChanges). The counters give the texture uploads and the frames put on the
-//   screen by redrawing only what changed, per turn.
+//   screen by redrawing only what changed, per turn, and the milliseconds of the turn's own steps
+//   (the rows' buttons and status pictures set for the new page), before its frame.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -143,15 +145,19 @@ void BM_ChooserPageTurn(benchmark::State& state) {
     int step = 1;
     const bool wasOnlyChanges = state.range(0) ? DDrawGL_RedrawOnlyChanges(true) : false;
     const DDrawStats before = DDraw_Stats();
+    double turnSeconds = 0;
     for (auto _ : state) {
       if (CLevelState::GetCurPage() == CLevelState::GetLastPage()) step = -1;
       if (CLevelState::GetCurPage() == 1) step = 1;
+      const auto start = std::chrono::steady_clock::now();
       g_StateMgr.CallCurState([&](CFenGameState& s) { return s.OnCommand(0, step > 0 ? 42034 : 42038, 0); });
+      turnSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       frame();
       glFinish();
     }
     const double turns = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["uploads/turn"] = double(DDraw_Stats().textureUploads - before.textureUploads) / turns;
+    state.counters["turn ms"] = turnSeconds * 1000 / turns;
     state.counters["patched/turn"] = double(DDraw_Stats().patchedFrames - before.patchedFrames) / turns;
     if (state.range(0)) DDrawGL_RedrawOnlyChanges(wasOnlyChanges);
     state.counters["page"] = CLevelState::GetCurPage();
