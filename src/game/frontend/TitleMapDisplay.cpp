@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "base/fen/FenStrnCopy.h"
+#include "devices/display/DirectSurf.h"
 #include "game/frontend/TitleMapMgr.h"
 #include "game/mapview/HouseImageMgr.h"
 #include "game/screenkit/ImageUtils.h"
+#include "game/screenkit/SpriteUtils.h"
 #include "vex/FixedMgr.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
+#include "vex/Page.h"
+#include "vex/PageMgr.h"
 #include "vex/Vex.h"
 
 extern CVex g_Vex;
@@ -42,7 +46,7 @@ CImage* FindFrame(const char* name, int n) {
 RECT Cell(const CTitleMapPlot* plot, int bottom) {
   const int x = plot->GetMapX();
   const int y = plot->GetMapY();
-  RECT r{x - 73, y - 74, x + 73, y + 75};
+  RECT r{x - 73, y - 74, x - 73 + CTitleMapDisplay::kCellWidth, y - 74 + CTitleMapDisplay::kCellHeight};
   r.left = std::clamp<int>(r.left, 0, CTitleMapDisplay::kScreenWidth);
   r.right = std::clamp<int>(r.right, 0, CTitleMapDisplay::kScreenWidth);
   r.top = std::clamp<int>(r.top, 0, bottom);
@@ -50,11 +54,37 @@ RECT Cell(const CTitleMapPlot* plot, int bottom) {
   return r;
 }
 
+// Copies `from` of the image onto `to` (the same size) of the work and back pages.
+bool ImageToPages(CImage* image, const RECT& from, const RECT& to) {
+  CVex* engine = Utils_RunningEngine();
+  CPageMgr* pages = engine ? engine->GetPageMgr() : nullptr;
+  if (!pages || !image || !image->GetSurface()) return false;
+  bool ok = true;
+  for (CVirtPage* page : {pages->GetWorkPage(), pages->GetBackPage()}) {
+    CDirectSurf* surface = page ? page->GetSurface() : nullptr;
+    RECT d = to, s = from;
+    if (!surface || surface->Blt(&d, image->GetSurface(), &s, DDBLT_WAIT, nullptr) != 0) ok = false;
+  }
+  return ok;
+}
+
 }  // namespace
 
 void CTitleMapDisplay::Clear() {
   m_szMapName[0] = m_szTheme[0] = m_szHouseImageSet[0] = m_szCommonHouseImageSet[0] = 0;
   m_pMapImageSet = nullptr;
+}
+
+void CTitleMapDisplay::Term() {
+  if (g_Vex.IsValid() && g_Vex.GetImageMgr()) g_Vex.GetImageMgr()->RemoveImageSet(kCellSet);
+  Clear();
+}
+
+CImage* CTitleMapDisplay::CellImage() {
+  CImageMgr* images = g_Vex.IsValid() ? g_Vex.GetImageMgr() : nullptr;
+  if (!images) return nullptr;
+  if (CImage* cell = images->GetImage(kCellSet, 0)) return cell;
+  return images->AddImage(kCellWidth, kCellHeight, kCellSet, 0, 0);
 }
 
 bool CTitleMapDisplay::Init(const char* mapName, const char* theme) {
@@ -152,10 +182,18 @@ bool CTitleMapDisplay::ErasePlot(CTitleMapPlot* plot) {
 
 bool CTitleMapDisplay::DrawPlotRectToScreen(CTitleMapPlot* plot) {
   CImage* working = Frame(1);
-  if (!plot || !working) return false;
+  if (!plot || !working || !working->GetSurface()) return false;
   RECT r = PagesRectOf(plot);
   if (r.left >= r.right || r.top >= r.bottom) return true;
-  return Utils_ScreenImageToPagesBlit(working, &r);
+  // The cell goes to the pages through a picture of its own size, copied byte for byte: the
+  // town picture changed in memory would otherwise be sent to the card whole for a few pixels.
+  CImage* cell = CellImage();
+  if (!cell || !cell->GetSurface()) return Utils_ScreenImageToPagesBlit(working, &r);
+  RECT at{0, 0, r.right - r.left, r.bottom - r.top};
+  RECT from = r;
+  if (cell->GetSurface()->Blt(&at, working->GetSurface(), &from, DDBLT_WAIT | DDBLT_ALPHASRC, nullptr) != 0)
+    return false;
+  return ImageToPages(cell, at, r);
 }
 
 bool CTitleMapDisplay::DrawToScreen() {
