@@ -57,7 +57,7 @@ void TitleFrame(CTitleState* title, DWORD ms, bool present) {
 }
 
 // A window, the engine, the sample archive and the title screen with its town alive for 20 game
-// seconds; runs body(title) and takes it all down again.
+// seconds, the last 10 of them shown; runs body(title) and takes it all down again.
 template <class Body>
 void WithTitle(benchmark::State& state, Body body) {
   presentfloor::WithDeviceWindow(state, [&] {
@@ -77,7 +77,9 @@ void WithTitle(benchmark::State& state, Body body) {
       if (!title || g_TitleMapMgr.GetNumPlots() != 24) {
         state.SkipWithError("the title town did not come up");
       } else {
-        for (int i = 0; i < 800; ++i) TitleFrame(title, 25, false);
+        // The last 10 s of the warm-up are shown, so that the pictures the town shows by then
+        // are on the card and the timed frames are steady ones.
+        for (int i = 0; i < 800; ++i) TitleFrame(title, 25, i >= 400);
         body(title);
       }
       g_StateMgr.Term();
@@ -95,6 +97,7 @@ BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_TitleFrame(benchmark::State& state) {
   WithTitle(state, [&](CTitleState* title) {
     int frame = 0;
+    const unsigned uploads = DDraw_Stats().textureUploads;
     for (auto _ : state) {
       // Effects keep coming beside the driver's: an upgrade show or a rent icon every 200 ms.
       if (frame++ % 8 == 0) {
@@ -108,6 +111,10 @@ void BM_TitleFrame(benchmark::State& state) {
       glFinish();
     }
     state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
+    // Pictures sent to the card per frame: those the town shows for the first time, and the
+    // town picture again after a full composition.
+    state.counters["uploads"] =
+        benchmark::Counter(double(DDraw_Stats().textureUploads - uploads), benchmark::Counter::kAvgIterations);
   });
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
