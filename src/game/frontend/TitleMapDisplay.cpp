@@ -54,6 +54,22 @@ RECT Cell(const CTitleMapPlot* plot, int bottom) {
   return r;
 }
 
+// The picture centred on (x, y) over the target by its colour key, cut to the target and, when
+// given, to the clip rectangle (right and bottom exclusive).
+bool BlitTrans(CImage* target, CImage* picture, int x, int y, const RECT* clip) {
+  if (!clip) return Utils_ImageToImageBlitTrans(target, picture, x, y);
+  if (!target || !picture || !target->GetSurface() || !picture->GetSurface()) return false;
+  const int left = x - picture->GetHalfWidth(), top = y - picture->GetHalfHeight();
+  RECT to{left, top, left + picture->GetWidth(), top + picture->GetHeight()};
+  to.left = std::max<LONG>({to.left, clip->left, 0});
+  to.top = std::max<LONG>({to.top, clip->top, 0});
+  to.right = std::min<LONG>({to.right, clip->right, LONG(target->GetWidth())});
+  to.bottom = std::min<LONG>({to.bottom, clip->bottom, LONG(target->GetHeight())});
+  if (to.left >= to.right || to.top >= to.bottom) return true;  // nothing of it in the clip
+  RECT from{to.left - left, to.top - top, to.right - left, to.bottom - top};
+  return target->GetSurface()->Blt(&to, picture->GetSurface(), &from, DDBLT_WAIT | DDBLT_KEYSRC, nullptr) == 0;
+}
+
 // Copies `from` of the image onto `to` (the same size) of the work and back pages.
 bool ImageToPages(CImage* image, const RECT& from, const RECT& to) {
   CVex* engine = Utils_RunningEngine();
@@ -134,7 +150,7 @@ bool CTitleMapDisplay::DrawPlots(CTitleMapMgr* mgr) {
   return true;
 }
 
-bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot, CImage* target) {
+bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot, CImage* target, const RECT* clip) {
   if (!plot || !target || !m_pMapImageSet) return false;
   if (IsCoveredJob(plot->GetJobType())) return true;
   const CTitleHouse* house = plot->GetHouse();
@@ -149,14 +165,14 @@ bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot, CImage* target) {
   if (!picture) return false;
   const int x = plot->GetMapX();
   const int y = plot->GetMapY();
-  Utils_ImageToImageBlitTrans(target, picture, x, y);
+  BlitTrans(target, picture, x, y, clip);
   if (plot->GetOwner() == 1 && house->IsPainted()) {
     std::snprintf(name, sizeof name, "%s_HOUSE%i_PAINT", m_szCommonHouseImageSet, model);
-    if (CImage* paint = FindFrame(name, house->GetPaintColor())) Utils_ImageToImageBlitTrans(target, paint, x, y);
+    if (CImage* paint = FindFrame(name, house->GetPaintColor())) BlitTrans(target, paint, x, y, clip);
   }
   if (house->IsLandscaped()) {
     if (CImageSet* landscape = g_TitleMapMgr.GetHouseLandscapeImageSet(model))
-      if (CImage* last = landscape->GetLastImage()) Utils_ImageToImageBlitTrans(target, last, x, y);
+      if (CImage* last = landscape->GetLastImage()) BlitTrans(target, last, x, y, clip);
   }
   return true;
 }
@@ -164,6 +180,22 @@ bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot, CImage* target) {
 bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot) {
   CImage* working = Frame(1);
   return working && DrawPlot(plot, working);
+}
+
+bool CTitleMapDisplay::RedrawCell(CTitleMapMgr* mgr, CTitleMapPlot* plot) {
+  CImage* working = Frame(1);
+  if (!mgr || !plot || !working) return false;
+  const RECT cell = EraseRectOf(plot);
+  if (cell.left >= cell.right || cell.top >= cell.bottom) return true;
+  // Every plot in the order of a whole composition, each cut to the cell: a neighbour's building
+  // that reaches into the cell is drawn again as the composition draws it.
+  bool ok = true;
+  for (int i = 0; i < mgr->GetNumPlots(); ++i) {
+    CTitleMapPlot* other = mgr->GetPlotAtIndex(i);
+    const bool drawn = DrawPlot(other, working, &cell);
+    if (other == plot) ok = drawn;
+  }
+  return ok;
 }
 
 RECT CTitleMapDisplay::EraseRectOf(const CTitleMapPlot* plot) { return Cell(plot, kScreenHeight); }

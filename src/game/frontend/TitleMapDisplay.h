@@ -32,8 +32,12 @@ class CTitleMapDisplay {
   static bool DrawBottomBarArea() { return true; }
 
   bool DrawPlots(CTitleMapMgr* mgr);
-  bool DrawPlot(CTitleMapPlot* plot, CImage* target);
+  // The plot's building and its paint and landscaping over the target, cut to `clip` if given.
+  bool DrawPlot(CTitleMapPlot* plot, CImage* target, const RECT* clip = nullptr);
   bool DrawPlot(CTitleMapPlot* plot);
+  // The erased cell of the plot drawn again as a whole composition leaves it; false when the
+  // plot's own building has no picture.
+  bool RedrawCell(CTitleMapMgr* mgr, CTitleMapPlot* plot);
   bool ErasePlot(CTitleMapPlot* plot);
   bool DrawPlotRectToScreen(CTitleMapPlot* plot);
   bool DrawToScreen();

@@ -405,14 +405,14 @@ TEST_F(TitleTownTest, CellsAtTheEdgesStayInsideTheSurfaces) {
 }
 
 // Patching one plot leaves both pages above the buttons exactly as composing the whole town again
-// would, wherever the plot stands: the ground has a colour of its own in every 8 x 8 square, so a
-// cell copied from or to the wrong place shows.
+// would, wherever the plot stands and whatever of its neighbours reaches into its cell: the ground
+// has a colour of its own in every 8 x 8 square, so a cell copied from or to the wrong place shows.
 TEST_F(TitleTownTest, APatchedPlotLeavesThePagesAsAWholeComposition) {
   GameEngineScope engine;
   CImageMgr* images = g_Vex.GetImageMgr();
   for (int n : {0, 1}) ASSERT_NE(images->AddImage(1024, 768, "GAME_DUMMY_MAPS", n, -1), nullptr);
   CImage* ground = images->AddImage(1024, 768, "TITLE_SCREENS", 1, -1);
-  CImage* house = images->AddImage(140, 120, "MAPS_HOUSES_NORMAL_HOUSE1", 1, -1);
+  CImage* house = images->AddImage(140, 140, "MAPS_HOUSES_NORMAL_HOUSE1", 1, -1);
   CImage* lot = images->AddImage(100, 60, "MAPS_HOUSES_NORMAL_HOUSE0", 1, -1);
   ASSERT_TRUE(ground && house && lot);
   ASSERT_NO_FATAL_FAILURE(Paint(ground->GetSurface()->GetSurface(), [](int x, int y) {
@@ -420,7 +420,7 @@ TEST_F(TitleTownTest, APatchedPlotLeavesThePagesAsAWholeComposition) {
   }));
   // A building with a transparent margin.
   ASSERT_NO_FATAL_FAILURE(Paint(house->GetSurface()->GetSurface(), [](int x, int y) {
-    return x >= 10 && x < 130 && y >= 10 && y < 110 ? RGBA(0x20, 0x80, 0xF0, 255) : RGBA(0, 0, 0, 0);
+    return x >= 10 && x < 130 && y >= 4 && y < 136 ? RGBA(0x20, 0x80 + uint32_t(y), 0xF0, 255) : RGBA(0, 0, 0, 0);
   }));
   ASSERT_NO_FATAL_FAILURE(Paint(lot->GetSurface()->GetSurface(), [](int, int) { return RGBA(0x90, 0xC0, 0x30, 255); }));
   auto pages = [] {
@@ -441,9 +441,12 @@ TEST_F(TitleTownTest, APatchedPlotLeavesThePagesAsAWholeComposition) {
     ASSERT_TRUE(g_TitleMapMgr.GetDisplay()->Init("LEVEL12", "Normal"));
     CTitleMapPlot* plot = g_TitleMapMgr.AddPlot(c.x, c.y, 0);
     ASSERT_NE(plot, nullptr);
-    // A neighbour beside the cell keeps its building.
-    CTitleMapPlot* neighbour = g_TitleMapMgr.AddPlot(c.x < 512 ? c.x + 150 : c.x - 150, c.y, 0);
-    ASSERT_TRUE(neighbour && g_TitleMapMgr.InitPlotHouse(neighbour, 1, 1));
+    // Neighbours beside the cell and a row away, as the town lays its plots out: the latter's
+    // building reaches into the patched cell and must stay whole.
+    for (const POINT& at : {POINT{c.x < 512 ? c.x + 150 : c.x - 150, c.y}, POINT{c.x, c.y < 384 ? c.y + 125 : c.y - 125}}) {
+      CTitleMapPlot* neighbour = g_TitleMapMgr.AddPlot(at.x, at.y, 0);
+      ASSERT_TRUE(neighbour && g_TitleMapMgr.InitPlotHouse(neighbour, 1, 1));
+    }
     ASSERT_NO_FATAL_FAILURE(compose());
     // Built, then taken down to an empty lot: each change patched alone.
     for (int model : {1, 0}) {
