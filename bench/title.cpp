@@ -2,7 +2,8 @@
 // run: a title frame of the sample town (24 plots with their 9 overlays each, trucks, icons, stars
 // and glows under way; the title's update, the behaviours, the draw and the present), which must
 // stay within 1.5x the floor; and one plot's cell patched (erased, drawn and copied to the pages),
-// which must cost at most 0.1x the whole town composed and put on the pages.
+// which must cost at most 0.1x the whole town composed and put on the pages (the patches timed a
+// pass of the town at a time, see BM_TitlePatchPlot).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -57,7 +58,7 @@ void TitleFrame(CTitleState* title, DWORD ms, bool present) {
 }
 
 // A window, the engine, the sample archive and the title screen with its town alive for 20 game
-// seconds; runs body(title) and takes it all down again.
+// seconds, the last 10 of them shown; runs body(title) and takes it all down again.
 template <class Body>
 void WithTitle(benchmark::State& state, Body body) {
   presentfloor::WithDeviceWindow(state, [&] {
@@ -77,7 +78,9 @@ void WithTitle(benchmark::State& state, Body body) {
       if (!title || g_TitleMapMgr.GetNumPlots() != 24) {
         state.SkipWithError("the title town did not come up");
       } else {
-        for (int i = 0; i < 800; ++i) TitleFrame(title, 25, false);
+        // The last 10 s of the warm-up are shown, so that the pictures the town shows by then
+        // are on the card and the timed frames are steady ones.
+        for (int i = 0; i < 800; ++i) TitleFrame(title, 25, i >= 400);
         body(title);
       }
       g_StateMgr.Term();
@@ -95,6 +98,7 @@ BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_TitleFrame(benchmark::State& state) {
   WithTitle(state, [&](CTitleState* title) {
     int frame = 0;
+    const unsigned uploads = DDraw_Stats().textureUploads;
     for (auto _ : state) {
       // Effects keep coming beside the driver's: an upgrade show or a rent icon every 200 ms.
       if (frame++ % 8 == 0) {
@@ -108,6 +112,10 @@ void BM_TitleFrame(benchmark::State& state) {
       glFinish();
     }
     state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
+    // Pictures sent to the card per frame: those the town shows for the first time, and the
+    // town picture again after a full composition.
+    state.counters["uploads"] =
+        benchmark::Counter(double(DDraw_Stats().textureUploads - uploads), benchmark::Counter::kAvgIterations);
   });
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -127,9 +135,12 @@ BENCHMARK(BM_TitleComposeTown)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TitlePatchPlot(benchmark::State& state) {
   WithTitle(state, [&](CTitleState*) {
-    CTitleMapPlot* plot = g_TitleMapMgr.GetPlotAtIndex(9);
-    for (auto _ : state) {
-      g_TitleMapMgr.DrawPlotToScreen(plot);
+    // One iteration is one plot's patch: the plots are patched in turn, so the figure is the
+    // town's average (cells at the edges are cut) rather than one plot's, and the card is waited
+    // for once per pass over the town, as a frame waits once for all it sent.
+    const int plots = g_TitleMapMgr.GetNumPlots();
+    while (state.KeepRunningBatch(plots)) {
+      for (int i = 0; i < plots; ++i) g_TitleMapMgr.DrawPlotToScreen(g_TitleMapMgr.GetPlotAtIndex(i));
       glFinish();
     }
   });

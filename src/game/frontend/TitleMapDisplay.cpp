@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "base/fen/FenStrnCopy.h"
+#include "devices/display/DirectSurf.h"
 #include "game/frontend/TitleMapMgr.h"
 #include "game/mapview/HouseImageMgr.h"
 #include "game/screenkit/ImageUtils.h"
+#include "game/screenkit/SpriteUtils.h"
 #include "vex/FixedMgr.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/ImageSet.h"
+#include "vex/Page.h"
+#include "vex/PageMgr.h"
 #include "vex/Vex.h"
 
 extern CVex g_Vex;
@@ -42,7 +46,7 @@ CImage* FindFrame(const char* name, int n) {
 RECT Cell(const CTitleMapPlot* plot, int bottom) {
   const int x = plot->GetMapX();
   const int y = plot->GetMapY();
-  RECT r{x - 73, y - 74, x + 73, y + 75};
+  RECT r{x - 73, y - 74, x - 73 + CTitleMapDisplay::kCellWidth, y - 74 + CTitleMapDisplay::kCellHeight};
   r.left = std::clamp<int>(r.left, 0, CTitleMapDisplay::kScreenWidth);
   r.right = std::clamp<int>(r.right, 0, CTitleMapDisplay::kScreenWidth);
   r.top = std::clamp<int>(r.top, 0, bottom);
@@ -50,11 +54,53 @@ RECT Cell(const CTitleMapPlot* plot, int bottom) {
   return r;
 }
 
+// The picture centred on (x, y) over the target by its colour key, cut to the target and, when
+// given, to the clip rectangle (right and bottom exclusive).
+bool BlitTrans(CImage* target, CImage* picture, int x, int y, const RECT* clip) {
+  if (!clip) return Utils_ImageToImageBlitTrans(target, picture, x, y);
+  if (!target || !picture || !target->GetSurface() || !picture->GetSurface()) return false;
+  const int left = x - picture->GetHalfWidth(), top = y - picture->GetHalfHeight();
+  RECT to{left, top, left + picture->GetWidth(), top + picture->GetHeight()};
+  to.left = std::max<LONG>({to.left, clip->left, 0});
+  to.top = std::max<LONG>({to.top, clip->top, 0});
+  to.right = std::min<LONG>({to.right, clip->right, LONG(target->GetWidth())});
+  to.bottom = std::min<LONG>({to.bottom, clip->bottom, LONG(target->GetHeight())});
+  if (to.left >= to.right || to.top >= to.bottom) return true;  // nothing of it in the clip
+  RECT from{to.left - left, to.top - top, to.right - left, to.bottom - top};
+  return target->GetSurface()->Blt(&to, picture->GetSurface(), &from, DDBLT_WAIT | DDBLT_KEYSRC, nullptr) == 0;
+}
+
+// Copies `from` of the image onto `to` (the same size) of the work and back pages.
+bool ImageToPages(CImage* image, const RECT& from, const RECT& to) {
+  CVex* engine = Utils_RunningEngine();
+  CPageMgr* pages = engine ? engine->GetPageMgr() : nullptr;
+  if (!pages || !image || !image->GetSurface()) return false;
+  bool ok = true;
+  for (CVirtPage* page : {pages->GetWorkPage(), pages->GetBackPage()}) {
+    CDirectSurf* surface = page ? page->GetSurface() : nullptr;
+    RECT d = to, s = from;
+    if (!surface || surface->Blt(&d, image->GetSurface(), &s, DDBLT_WAIT, nullptr) != 0) ok = false;
+  }
+  return ok;
+}
+
 }  // namespace
 
 void CTitleMapDisplay::Clear() {
   m_szMapName[0] = m_szTheme[0] = m_szHouseImageSet[0] = m_szCommonHouseImageSet[0] = 0;
   m_pMapImageSet = nullptr;
+}
+
+void CTitleMapDisplay::Term() {
+  if (g_Vex.IsValid() && g_Vex.GetImageMgr()) g_Vex.GetImageMgr()->RemoveImageSet(kCellSet);
+  Clear();
+}
+
+CImage* CTitleMapDisplay::CellImage() {
+  CImageMgr* images = g_Vex.IsValid() ? g_Vex.GetImageMgr() : nullptr;
+  if (!images) return nullptr;
+  if (CImage* cell = images->GetImage(kCellSet, 0)) return cell;
+  return images->AddImage(kCellWidth, kCellHeight, kCellSet, 0, 0);
 }
 
 bool CTitleMapDisplay::Init(const char* mapName, const char* theme) {
@@ -104,7 +150,7 @@ bool CTitleMapDisplay::DrawPlots(CTitleMapMgr* mgr) {
   return true;
 }
 
-bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot, CImage* target) {
+bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot, CImage* target, const RECT* clip) {
   if (!plot || !target || !m_pMapImageSet) return false;
   if (IsCoveredJob(plot->GetJobType())) return true;
   const CTitleHouse* house = plot->GetHouse();
@@ -119,14 +165,14 @@ bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot, CImage* target) {
   if (!picture) return false;
   const int x = plot->GetMapX();
   const int y = plot->GetMapY();
-  Utils_ImageToImageBlitTrans(target, picture, x, y);
+  BlitTrans(target, picture, x, y, clip);
   if (plot->GetOwner() == 1 && house->IsPainted()) {
     std::snprintf(name, sizeof name, "%s_HOUSE%i_PAINT", m_szCommonHouseImageSet, model);
-    if (CImage* paint = FindFrame(name, house->GetPaintColor())) Utils_ImageToImageBlitTrans(target, paint, x, y);
+    if (CImage* paint = FindFrame(name, house->GetPaintColor())) BlitTrans(target, paint, x, y, clip);
   }
   if (house->IsLandscaped()) {
     if (CImageSet* landscape = g_TitleMapMgr.GetHouseLandscapeImageSet(model))
-      if (CImage* last = landscape->GetLastImage()) Utils_ImageToImageBlitTrans(target, last, x, y);
+      if (CImage* last = landscape->GetLastImage()) BlitTrans(target, last, x, y, clip);
   }
   return true;
 }
@@ -134,6 +180,22 @@ bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot, CImage* target) {
 bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot) {
   CImage* working = Frame(1);
   return working && DrawPlot(plot, working);
+}
+
+bool CTitleMapDisplay::RedrawCell(CTitleMapMgr* mgr, CTitleMapPlot* plot) {
+  CImage* working = Frame(1);
+  if (!mgr || !plot || !working) return false;
+  const RECT cell = EraseRectOf(plot);
+  if (cell.left >= cell.right || cell.top >= cell.bottom) return true;
+  // Every plot in the order of a whole composition, each cut to the cell: a neighbour's building
+  // that reaches into the cell is drawn again as the composition draws it.
+  bool ok = true;
+  for (int i = 0; i < mgr->GetNumPlots(); ++i) {
+    CTitleMapPlot* other = mgr->GetPlotAtIndex(i);
+    const bool drawn = DrawPlot(other, working, &cell);
+    if (other == plot) ok = drawn;
+  }
+  return ok;
 }
 
 RECT CTitleMapDisplay::EraseRectOf(const CTitleMapPlot* plot) { return Cell(plot, kScreenHeight); }
@@ -152,10 +214,18 @@ bool CTitleMapDisplay::ErasePlot(CTitleMapPlot* plot) {
 
 bool CTitleMapDisplay::DrawPlotRectToScreen(CTitleMapPlot* plot) {
   CImage* working = Frame(1);
-  if (!plot || !working) return false;
+  if (!plot || !working || !working->GetSurface()) return false;
   RECT r = PagesRectOf(plot);
   if (r.left >= r.right || r.top >= r.bottom) return true;
-  return Utils_ScreenImageToPagesBlit(working, &r);
+  // The cell goes to the pages through a picture of its own size, copied byte for byte: the
+  // town picture changed in memory would otherwise be sent to the card whole for a few pixels.
+  CImage* cell = CellImage();
+  if (!cell || !cell->GetSurface()) return Utils_ScreenImageToPagesBlit(working, &r);
+  RECT at{0, 0, r.right - r.left, r.bottom - r.top};
+  RECT from = r;
+  if (cell->GetSurface()->Blt(&at, working->GetSurface(), &from, DDBLT_WAIT | DDBLT_ALPHASRC, nullptr) != 0)
+    return false;
+  return ImageToPages(cell, at, r);
 }
 
 bool CTitleMapDisplay::DrawToScreen() {

@@ -15,12 +15,16 @@ class CTitleMapDisplay {
   static constexpr int kScreenHeight = 768;
   // The pages below this row belong to the buttons: a plot's cell never reaches them.
   static constexpr int kPagesBottom = 632;
+  // A plot's cell at its largest, and the picture a patched cell goes to the pages through.
+  static constexpr int kCellWidth = 146;
+  static constexpr int kCellHeight = 149;
+  static constexpr const char* kCellSet = "TITLE_TOWN_CELL";
 
   CTitleMapDisplay() { Clear(); }
   ~CTitleMapDisplay() { Term(); }
 
   void Clear();
-  void Term() { Clear(); }
+  void Term();
   bool Init(const char* mapName, const char* theme);
   bool AddMapImages();
   bool OnRestore() { return m_pMapImageSet && AddMapImages(); }
@@ -28,8 +32,12 @@ class CTitleMapDisplay {
   static bool DrawBottomBarArea() { return true; }
 
   bool DrawPlots(CTitleMapMgr* mgr);
-  bool DrawPlot(CTitleMapPlot* plot, CImage* target);
+  // The plot's building and its paint and landscaping over the target, cut to `clip` if given.
+  bool DrawPlot(CTitleMapPlot* plot, CImage* target, const RECT* clip = nullptr);
   bool DrawPlot(CTitleMapPlot* plot);
+  // The erased cell of the plot drawn again as a whole composition leaves it; false when the
+  // plot's own building has no picture.
+  bool RedrawCell(CTitleMapMgr* mgr, CTitleMapPlot* plot);
   bool ErasePlot(CTitleMapPlot* plot);
   bool DrawPlotRectToScreen(CTitleMapPlot* plot);
   bool DrawToScreen();
@@ -44,6 +52,8 @@ class CTitleMapDisplay {
   const char* GetHouseImageSet() const { return m_szHouseImageSet; }
   const char* GetCommonHouseImageSet() const { return m_szCommonHouseImageSet; }
   CImage* Frame(int n) const;
+  // The engine's picture of one cell, made when first asked for; null without an engine.
+  static CImage* CellImage();
 
  private:
   char m_szMapName[64];

@@ -145,7 +145,7 @@ void CTitleMapMgr::DrawIfDirty() {
 
 bool CTitleMapMgr::DrawPlotToScreen(CTitleMapPlot* plot) {
   if (!plot) return false;
-  return m_Display.ErasePlot(plot) && m_Display.DrawPlot(plot) && m_Display.DrawPlotRectToScreen(plot);
+  return m_Display.ErasePlot(plot) && m_Display.RedrawCell(this, plot) && m_Display.DrawPlotRectToScreen(plot);
 }
 
 void CTitleMapMgr::StopLoopingSounds() {

@@ -9,10 +9,16 @@
 #include <vector>
 
 #include "TitleTownFixture.h"
+#include "devices/display/DDrawTestUtil.h"
+#include "devices/display/DirectSurf.h"
 #include "game/frontend/TitleHouse.h"
 #include "game/frontend/TitleMapDisplay.h"
 #include "game/frontend/TitlePlotLogics.h"
+#include "vex/Image.h"
 #include "vex/ImageMgr.h"
+#include "vex/FixedMgr.h"
+#include "vex/Page.h"
+#include "vex/PageMgr.h"
 
 namespace {
 
@@ -395,6 +401,67 @@ TEST_F(TitleTownTest, CellsAtTheEdgesStayInsideTheSurfaces) {
     // Under the address checker any blit outside a surface ends the run.
     EXPECT_TRUE(g_TitleMapMgr.DrawPlotToScreen(plot)) << c.x << "," << c.y;
     EXPECT_TRUE(g_TitleMapMgr.Draw(true));
+  }
+}
+
+// Patching one plot leaves both pages above the buttons exactly as composing the whole town again
+// would, wherever the plot stands and whatever of its neighbours reaches into its cell: the ground
+// has a colour of its own in every 8 x 8 square, so a cell copied from or to the wrong place shows.
+TEST_F(TitleTownTest, APatchedPlotLeavesThePagesAsAWholeComposition) {
+  GameEngineScope engine;
+  CImageMgr* images = g_Vex.GetImageMgr();
+  for (int n : {0, 1}) ASSERT_NE(images->AddImage(1024, 768, "GAME_DUMMY_MAPS", n, -1), nullptr);
+  CImage* ground = images->AddImage(1024, 768, "TITLE_SCREENS", 1, -1);
+  CImage* house = images->AddImage(140, 140, "MAPS_HOUSES_NORMAL_HOUSE1", 1, -1);
+  CImage* lot = images->AddImage(100, 60, "MAPS_HOUSES_NORMAL_HOUSE0", 1, -1);
+  ASSERT_TRUE(ground && house && lot);
+  ASSERT_NO_FATAL_FAILURE(Paint(ground->GetSurface()->GetSurface(), [](int x, int y) {
+    return RGBA(uint32_t(x / 8), uint32_t(y / 8), 0x40, 255);
+  }));
+  // A building with a transparent margin.
+  ASSERT_NO_FATAL_FAILURE(Paint(house->GetSurface()->GetSurface(), [](int x, int y) {
+    return x >= 10 && x < 130 && y >= 4 && y < 136 ? RGBA(0x20, 0x80 + uint32_t(y), 0xF0, 255) : RGBA(0, 0, 0, 0);
+  }));
+  ASSERT_NO_FATAL_FAILURE(Paint(lot->GetSurface()->GetSurface(), [](int, int) { return RGBA(0x90, 0xC0, 0x30, 255); }));
+  auto pages = [] {
+    CPageMgr* mgr = g_Vex.GetPageMgr();
+    return std::vector<std::vector<uint32_t>>{Picture(*g_DDraw, mgr->GetWorkPage()->GetSurface()->GetSurface()),
+                                              Picture(*g_DDraw, mgr->GetBackPage()->GetSurface()->GetSurface())};
+  };
+  auto compose = [] {
+    ASSERT_TRUE(g_TitleMapMgr.Draw(true));
+    g_Vex.DrawFixedObjects();
+    g_Vex.GetFixedMgr()->RemoveAll();
+  };
+  const struct {
+    int x, y;
+  } cases[] = {{500, 300}, {1, 1}, {1023, 767}, {1000, 600}, {40, 700}};
+  for (const auto& c : cases) {
+    g_TitleMapMgr.Term();
+    ASSERT_TRUE(g_TitleMapMgr.GetDisplay()->Init("LEVEL12", "Normal"));
+    CTitleMapPlot* plot = g_TitleMapMgr.AddPlot(c.x, c.y, 0);
+    ASSERT_NE(plot, nullptr);
+    // Neighbours beside the cell and a row away, as the town lays its plots out: the latter's
+    // building reaches into the patched cell and must stay whole.
+    for (const POINT& at : {POINT{c.x < 512 ? c.x + 150 : c.x - 150, c.y}, POINT{c.x, c.y < 384 ? c.y + 125 : c.y - 125}}) {
+      CTitleMapPlot* neighbour = g_TitleMapMgr.AddPlot(at.x, at.y, 0);
+      ASSERT_TRUE(neighbour && g_TitleMapMgr.InitPlotHouse(neighbour, 1, 1));
+    }
+    ASSERT_NO_FATAL_FAILURE(compose());
+    // Built, then taken down to an empty lot: each change patched alone.
+    for (int model : {1, 0}) {
+      ASSERT_TRUE(g_TitleMapMgr.InitPlotHouse(plot, model, 1));
+      ASSERT_TRUE(g_TitleMapMgr.DrawPlotToScreen(plot)) << c.x << "," << c.y;
+      const auto patched = pages();
+      ASSERT_NO_FATAL_FAILURE(compose());
+      const auto whole = pages();
+      for (size_t page = 0; page < 2; ++page) {
+        size_t differ = 0;
+        const size_t above = size_t(CTitleMapDisplay::kPagesBottom) * CTitleMapDisplay::kScreenWidth;
+        for (size_t i = 0; i < above; ++i) differ += patched[page][i] != whole[page][i];
+        EXPECT_EQ(differ, 0u) << "page " << page << " at " << c.x << "," << c.y << " model " << model;
+      }
+    }
   }
 }
 
