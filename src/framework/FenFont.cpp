@@ -187,8 +187,7 @@ void CFenFont::UnLoad() {
     m_pFace = nullptr;
     --s_nOpenFaces;
   }
-  m_GlyphCache.clear();
-  m_nCachedBitmaps = 0;
+  ClearGlyphCache();
   m_sPath.clear();
   m_pData = nullptr;
   m_nDataSize = 0;
@@ -214,17 +213,22 @@ bool CFenFont::SetSize(int charWidth, int charHeight) {
   return true;
 }
 
+// Empties the cache and gives its room back.
+void CFenFont::ClearGlyphCache() {
+  m_GlyphCache.reset();
+  m_GlyphRoom.release();
+  m_GlyphCache.emplace(CacheAllocator(&m_GlyphRoom));
+  m_nCachedBitmaps = 0;
+}
+
 CFenFont::CacheEntry& CFenFont::Entry(unsigned glyphIndex, bool hinted) {
   // Sizes are kept as given; a key mixes them so that one font at several sizes stays apart.
   const uint64_t key = uint64_t(glyphIndex) | uint64_t(hinted) << 32 | uint64_t(uint32_t(m_nSizeW) & 0x7FFF) << 33 |
                        uint64_t(uint32_t(m_nSizeH) & 0xFFFF) << 48;
-  auto it = m_GlyphCache.find(key);
-  if (it != m_GlyphCache.end()) return it->second;
-  if (m_GlyphCache.size() >= kMaxCachedGlyphs || m_nCachedBitmaps >= kMaxCachedGlyphs * 4) {
-    m_GlyphCache.clear();
-    m_nCachedBitmaps = 0;
-  }
-  return m_GlyphCache[key];
+  auto it = m_GlyphCache->find(key);
+  if (it != m_GlyphCache->end()) return it->second;
+  if (m_GlyphCache->size() >= kMaxCachedGlyphs || m_nCachedBitmaps >= kMaxCachedGlyphs * 4) ClearGlyphCache();
+  return (*m_GlyphCache)[key];
 }
 
 const CFenFont::Metrics& CFenFont::GlyphMetrics(unsigned glyphIndex, bool hinted) {
@@ -262,7 +266,11 @@ const CFenFont::Rendered* CFenFont::RenderGlyph(unsigned glyphIndex, bool hinted
   FT_Set_Transform(m_pFace, nullptr, nullptr);
   if (err != 0) return nullptr;
   ++m_nGlyphRenders;
-  Rendered r;
+  // Rendered in place, in the cache's own room.
+  Rendered& r = e.rendered.try_emplace(sub).first->second;
+  r.drawable = false;
+  r.left = r.top = r.width = r.rows = 0;
+  r.coverage.clear();
   if (m_pFace->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
     FT_Glyph glyph = nullptr;
     if (FT_Get_Glyph(m_pFace->glyph, &glyph) == 0) {
@@ -286,7 +294,7 @@ const CFenFont::Rendered* CFenFont::RenderGlyph(unsigned glyphIndex, bool hinted
     }
   }
   ++m_nCachedBitmaps;
-  return &(e.rendered[sub] = std::move(r));
+  return &r;
 }
 
 long CFenFont::Kerning(unsigned prev, unsigned cur) const {
@@ -307,7 +315,7 @@ bool CFenFont::GetBoundingRect(const uint32_t* text, int& left, int& top, int& r
                                int* bottomMode) {
   if (!text || !text[0] || !m_bLoaded) return false;
   if (!SetSize(charWidth, charHeight)) return false;
-  if (!s_bGlyphCache) m_GlyphCache.clear();
+  if (!s_bGlyphCache) ClearGlyphCache();
   const int length = strlenUTF32(text);
   const bool hinted = (flags & FENFONT_HINTED) != 0;
   const bool hasKerning = FT_HAS_KERNING(m_pFace);
