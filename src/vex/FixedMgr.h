@@ -30,8 +30,6 @@ class CFixedMgr : public CVexObj {
   void RemoveAll();
   void DumpAllToTrace() {}
   int GetCount() const { return int(m_stamps.size()); }
-  // Tiles drawn and dropped whose memory waits for the next AddTile.
-  int GetSpareTileCount() const { return int(m_spareTiles.size()); }
 
  private:
   // Stamps come and go every frame (a plate redrawn, a panel stamped): the list and the tiles
