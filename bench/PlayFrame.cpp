@@ -50,9 +50,11 @@
 #include "framework/FenGameClock.h"
 #include "game/app/StateMgr.h"
 #include "game/app/User.h"
+#include "game/bar/BarMenuBase.h"
 #include "game/frontend/FrontDialog.h"
 #include "game/play/Person.h"
 #include "game/talk/SignMgr.h"
+#include "game/town/Player.h"
 #include "game/screenkit/Fireworks.h"
 #include "game/mapview/MapDisplay.h"
 #include "game/screenkit/Particles.h"
@@ -709,8 +711,25 @@ void BM_PlayFrameBusiestTown(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameBusiestTown)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Rent comes in every 50 frames (the bar's money header is written again), and beside the count
+// stand how often the window's frames changed the money and drew the bar's plate again (its texts
+// laid out anew).
 void BM_AllocationsBusiestTown(benchmark::State& state) {
-  WithBusiestTown(state, [&](const std::function<void()>& frame) { CountAllocations(state, "busiest town", frame); });
+  WithBusiestTown(state, [&](const std::function<void()>& frame) {
+    int moneyChanges = 0, plateRedraws = 0, frames = 0;
+    auto money = g_Player.GetMoney();
+    CountAllocations(state, "busiest town", [&] {
+      const int plates = CBarMenuBase::GetPlateStampCount();
+      if (++frames % 50 == 0) g_Player.AddMoney(1250, false);
+      frame();
+      if (!allocs::watching.load(std::memory_order_relaxed)) return;
+      plateRedraws += CBarMenuBase::GetPlateStampCount() - plates;
+      if (g_Player.GetMoney() != money) ++moneyChanges;
+      money = g_Player.GetMoney();
+    });
+    state.counters["money changes"] = moneyChanges;
+    state.counters["plate redraws"] = plateRedraws;
+  });
 }
 BENCHMARK(BM_AllocationsBusiestTown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 

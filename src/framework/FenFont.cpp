@@ -41,21 +41,56 @@ inline int SnapFraction(int v) { return v >= 0 ? v % 64 : 63 - ((-v) % 64); }
 
 // The value that has the most equal values after it; ties keep the earliest. Only characters
 // that were measured vote (a skipped control character has no top or bottom).
-int Mode(const std::vector<int>& values, const std::vector<char>& measured) {
+int Mode(const int* values, const char* measured, int count) {
   int best = 0;
   int bestCount = -1;
-  for (size_t i = 0; i < values.size(); ++i) {
+  for (int i = 0; i < count; ++i) {
     if (!measured[i]) continue;
-    int count = 0;
-    for (size_t j = i + 1; j < values.size(); ++j)
-      if (measured[j] && values[j] == values[i]) ++count;
-    if (count > bestCount) {
-      bestCount = count;
+    int equal = 0;
+    for (int j = i + 1; j < count; ++j)
+      if (measured[j] && values[j] == values[i]) ++equal;
+    if (equal > bestCount) {
+      bestCount = equal;
       best = values[i];
     }
   }
   return best;
 }
+
+// Room on the stack for what a string of up to N characters needs; a longer one takes it from
+// the heap. Text drawn every frame is short, so drawing it allocates nothing.
+template <class T, int N>
+class ShortBuffer {
+ public:
+  explicit ShortBuffer(size_t count) : m_data(count <= size_t(N) ? m_local : new T[count]) {}
+  ~ShortBuffer() {
+    if (m_data != m_local) delete[] m_data;
+  }
+  ShortBuffer(const ShortBuffer&) = delete;
+  ShortBuffer& operator=(const ShortBuffer&) = delete;
+  T* get() { return m_data; }
+
+ private:
+  T m_local[N];
+  T* m_data;
+};
+
+constexpr int kShortText = 256;
+
+// A UTF-8 text as code points, zero-terminated; get() is null for a text that is not well-formed.
+class Utf32Text {
+ public:
+  explicit Utf32Text(const char* utf8) : m_buffer(utf8 ? std::strlen(utf8) + 1 : 1) {
+    const size_t length = utf8 ? std::strlen(utf8) : 0;
+    m_ok = utf8 && length < size_t(INT_MAX) &&
+           FenConvertUTF8ToUTF32(utf8, m_buffer.get(), int(length + 1), FEN_UTF_STRICT);
+  }
+  const uint32_t* get() { return m_ok ? m_buffer.get() : nullptr; }
+
+ private:
+  ShortBuffer<uint32_t, kShortText> m_buffer;
+  bool m_ok = false;
+};
 
 }  // namespace
 
@@ -152,8 +187,7 @@ void CFenFont::UnLoad() {
     m_pFace = nullptr;
     --s_nOpenFaces;
   }
-  m_GlyphCache.clear();
-  m_nCachedBitmaps = 0;
+  ClearGlyphCache();
   m_sPath.clear();
   m_pData = nullptr;
   m_nDataSize = 0;
@@ -179,17 +213,22 @@ bool CFenFont::SetSize(int charWidth, int charHeight) {
   return true;
 }
 
+// Empties the cache and gives its room back.
+void CFenFont::ClearGlyphCache() {
+  m_GlyphCache.reset();
+  m_GlyphRoom.release();
+  m_GlyphCache.emplace(CacheAllocator(&m_GlyphRoom));
+  m_nCachedBitmaps = 0;
+}
+
 CFenFont::CacheEntry& CFenFont::Entry(unsigned glyphIndex, bool hinted) {
   // Sizes are kept as given; a key mixes them so that one font at several sizes stays apart.
   const uint64_t key = uint64_t(glyphIndex) | uint64_t(hinted) << 32 | uint64_t(uint32_t(m_nSizeW) & 0x7FFF) << 33 |
                        uint64_t(uint32_t(m_nSizeH) & 0xFFFF) << 48;
-  auto it = m_GlyphCache.find(key);
-  if (it != m_GlyphCache.end()) return it->second;
-  if (m_GlyphCache.size() >= kMaxCachedGlyphs || m_nCachedBitmaps >= kMaxCachedGlyphs * 4) {
-    m_GlyphCache.clear();
-    m_nCachedBitmaps = 0;
-  }
-  return m_GlyphCache[key];
+  auto it = m_GlyphCache->find(key);
+  if (it != m_GlyphCache->end()) return it->second;
+  if (m_GlyphCache->size() >= kMaxCachedGlyphs || m_nCachedBitmaps >= kMaxCachedGlyphs * 4) ClearGlyphCache();
+  return (*m_GlyphCache)[key];
 }
 
 const CFenFont::Metrics& CFenFont::GlyphMetrics(unsigned glyphIndex, bool hinted) {
@@ -227,7 +266,11 @@ const CFenFont::Rendered* CFenFont::RenderGlyph(unsigned glyphIndex, bool hinted
   FT_Set_Transform(m_pFace, nullptr, nullptr);
   if (err != 0) return nullptr;
   ++m_nGlyphRenders;
-  Rendered r;
+  // Rendered in place, in the cache's own room.
+  Rendered& r = e.rendered.try_emplace(sub).first->second;
+  r.drawable = false;
+  r.left = r.top = r.width = r.rows = 0;
+  r.coverage.clear();
   if (m_pFace->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
     FT_Glyph glyph = nullptr;
     if (FT_Get_Glyph(m_pFace->glyph, &glyph) == 0) {
@@ -251,7 +294,7 @@ const CFenFont::Rendered* CFenFont::RenderGlyph(unsigned glyphIndex, bool hinted
     }
   }
   ++m_nCachedBitmaps;
-  return &(e.rendered[sub] = std::move(r));
+  return &r;
 }
 
 long CFenFont::Kerning(unsigned prev, unsigned cur) const {
@@ -262,8 +305,8 @@ long CFenFont::Kerning(unsigned prev, unsigned cur) const {
 
 bool CFenFont::GetBoundingRect(const char* utf8, int& left, int& top, int& right, int& bottom, int charWidth,
                                int charHeight, int x, int y, unsigned flags, int charSpacing) {
-  std::unique_ptr<uint32_t[]> text(ConvertUTF8ToUTF32(utf8, nullptr));
-  if (!text) return false;
+  Utf32Text text(utf8);
+  if (!text.get()) return false;
   return GetBoundingRect(text.get(), left, top, right, bottom, charWidth, charHeight, x, y, flags, charSpacing);
 }
 
@@ -272,7 +315,7 @@ bool CFenFont::GetBoundingRect(const uint32_t* text, int& left, int& top, int& r
                                int* bottomMode) {
   if (!text || !text[0] || !m_bLoaded) return false;
   if (!SetSize(charWidth, charHeight)) return false;
-  if (!s_bGlyphCache) m_GlyphCache.clear();
+  if (!s_bGlyphCache) ClearGlyphCache();
   const int length = strlenUTF32(text);
   const bool hinted = (flags & FENFONT_HINTED) != 0;
   const bool hasKerning = FT_HAS_KERNING(m_pFace);
@@ -287,13 +330,15 @@ bool CFenFont::GetBoundingRect(const uint32_t* text, int& left, int& top, int& r
   long penX = long(x) * 64, penY = long(y) * 64;
   int prevGlyph = -1;
   const bool stats = topMode || bottomMode;
-  std::vector<int> tops, bottoms;
-  std::vector<char> measured;
-  if (stats) {
-    tops.assign(size_t(length), 0);
-    bottoms.assign(size_t(length), 0);
-    measured.assign(size_t(length), 0);
-  }
+  const size_t statCount = stats ? size_t(length) : 0;
+  ShortBuffer<int, kShortText> topBuffer(statCount), bottomBuffer(statCount);
+  ShortBuffer<char, kShortText> measuredBuffer(statCount);
+  int* const tops = topBuffer.get();
+  int* const bottoms = bottomBuffer.get();
+  char* const measured = measuredBuffer.get();
+  std::fill_n(tops, statCount, 0);
+  std::fill_n(bottoms, statCount, 0);
+  std::fill_n(measured, statCount, char(0));
   // The face-box correction skips a character that follows one without a glyph box.
   bool prevSpecial = false;
 
@@ -321,8 +366,8 @@ bool CFenFont::GetBoundingRect(const uint32_t* text, int& left, int& top, int& r
     hook->m_nInkBottom = INT_MIN;
     hook->m_nTopMode = hook->m_nBottomMode = 0;
     hook->m_pFont = this;
-    hook->m_pTopArray = stats ? tops.data() : nullptr;
-    hook->m_pBottomArray = stats ? bottoms.data() : nullptr;
+    hook->m_pTopArray = stats ? tops : nullptr;
+    hook->m_pBottomArray = stats ? bottoms : nullptr;
   }
 
   for (int i = 0; i >= 0 && i < length; ++i) {
@@ -383,8 +428,8 @@ bool CFenFont::GetBoundingRect(const uint32_t* text, int& left, int& top, int& r
     prevGlyph = int(glyphIndex);
     prevSpecial = false;
   }
-  if (topMode) *topMode = Mode(tops, measured);
-  if (bottomMode) *bottomMode = Mode(bottoms, measured);
+  if (topMode) *topMode = Mode(tops, measured, int(statCount));
+  if (bottomMode) *bottomMode = Mode(bottoms, measured, int(statCount));
   if (hook) {
     hook->m_pTopArray = nullptr;
     hook->m_pBottomArray = nullptr;
@@ -396,8 +441,8 @@ bool CFenFont::Draw(CxImage* image, DDrawPort* port, CDirectSurf* surf, const ch
                     int charWidth, int charHeight, DWORD colour, BYTE opacity, unsigned flags, int charSpacing,
                     int clipLeft, int clipTop, int clipRight, int clipBottom) {
   if ((!image && !port && !surf) || !utf8 || !*utf8 || !m_bLoaded) return false;
-  std::unique_ptr<uint32_t[]> text(ConvertUTF8ToUTF32(utf8, nullptr));
-  if (!text) return false;
+  Utf32Text text(utf8);
+  if (!text.get()) return false;
   if (surf && !image && !port && DrawOpenGL(surf, nullptr, utf8, x, y, charHeight, colour, opacity)) return true;
   return Draw(image, port, surf, text.get(), x, y, charWidth, charHeight, colour, opacity, flags, charSpacing,
               clipLeft, clipTop, clipRight, clipBottom);

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -137,10 +139,11 @@ class CFenFont {
   CFenFontCustomCharHandler* GetCustomCharHandler() const { return m_pCustomCharHandler; }
 
   // Rendered glyphs kept for reuse, and how often the cache answered.
-  size_t GetCachedGlyphCount() const { return m_GlyphCache.size(); }
+  size_t GetCachedGlyphCount() const { return m_GlyphCache->size(); }
   uint64_t GetGlyphRenders() const { return m_nGlyphRenders; }
 
   static constexpr size_t kMaxCachedGlyphs = 4096;
+  static constexpr size_t kGlyphRoomBlock = 64 * 1024;
   // Off: every call measures and renders its glyphs afresh (for comparisons).
   static void SetGlyphCacheEnabled(bool on) { s_bGlyphCache = on; }
 
@@ -150,20 +153,38 @@ class CFenFont {
     bool ok = false;
     long bearingX = 0, bearingY = 0, width = 0, height = 0, advance = 0;
   };
+  // The rendered glyphs live in memory the font keeps (m_GlyphRoom): a glyph met at a new place
+  // (a new figure on a plate) is rendered and kept without taking memory of its own.
+  using CacheAllocator = std::pmr::polymorphic_allocator<std::byte>;
   // One glyph rendered with a sub-pixel offset: coverage rows top-down, placed relative to the
   // whole-pixel part of the offset.
   struct Rendered {
+    using allocator_type = CacheAllocator;
+    explicit Rendered(const allocator_type& a) : coverage(a) {}
+    Rendered(const Rendered& o, const allocator_type& a)
+        : drawable(o.drawable), left(o.left), top(o.top), width(o.width), rows(o.rows), coverage(o.coverage, a) {}
+    Rendered(Rendered&& o, const allocator_type& a)
+        : drawable(o.drawable), left(o.left), top(o.top), width(o.width), rows(o.rows),
+          coverage(std::move(o.coverage), a) {}
     bool drawable = false;  // an outline that rendered
     int left = 0, top = 0, width = 0, rows = 0;
-    std::vector<BYTE> coverage;
+    std::pmr::vector<BYTE> coverage;
   };
   struct CacheEntry {
+    using allocator_type = CacheAllocator;
+    explicit CacheEntry(const allocator_type& a) : rendered(a) {}
+    CacheEntry(const CacheEntry& o, const allocator_type& a)
+        : metrics(o.metrics), hasMetrics(o.hasMetrics), rendered(o.rendered, a) {}
+    CacheEntry(CacheEntry&& o, const allocator_type& a)
+        : metrics(o.metrics), hasMetrics(o.hasMetrics), rendered(std::move(o.rendered), a) {}
     Metrics metrics;
     bool hasMetrics = false;
-    std::unordered_map<uint32_t, Rendered> rendered;  // by sub-pixel offset
+    std::pmr::unordered_map<uint32_t, Rendered> rendered;  // by sub-pixel offset
   };
+  using GlyphCache = std::pmr::unordered_map<uint64_t, CacheEntry>;  // by glyph, size and hinting
 
   bool OpenFace();
+  void ClearGlyphCache();
   bool SetSize(int charWidth, int charHeight);
   CacheEntry& Entry(unsigned glyphIndex, bool hinted);
   const Metrics& GlyphMetrics(unsigned glyphIndex, bool hinted);
@@ -189,7 +210,10 @@ class CFenFont {
   const unsigned char* m_pData = nullptr;
   long m_nDataSize = 0;
   int m_nSizeW = 0, m_nSizeH = 0;       // character size last given to the face
-  std::unordered_map<uint64_t, CacheEntry> m_GlyphCache;  // by glyph, size and hinting
+  // Room for the cache, taken in blocks that grow as it fills and given back when it is emptied
+  // (declared before the cache, which lives in it).
+  std::pmr::monotonic_buffer_resource m_GlyphRoom{kGlyphRoomBlock};
+  std::optional<GlyphCache> m_GlyphCache{std::in_place, CacheAllocator(&m_GlyphRoom)};
   size_t m_nCachedBitmaps = 0;
   uint64_t m_nGlyphRenders = 0;
 

@@ -12,6 +12,7 @@
 #include "base/fen/FenInfo.h"
 #include "base/fen/FenLog.h"
 #include "base/fen/FenRez.h"
+#include "base/fen/FenUtf.h"
 
 namespace {
 
@@ -46,14 +47,6 @@ bool StaysInFolder(const char* file) {
 
 }  // namespace
 
-// One laid-out line: its code points and the box measured for them.
-class CFenText::CLine {
- public:
-  std::vector<uint32_t> text;  // zero-terminated
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int Length() const { return int(text.size()) - 1; }
-};
-
 CFenTextFont::CFenTextFont(char* name, CFenFont* font, bool ownName, BYTE* fontData, bool wrapOnChars)
     : m_pFont(font), m_pszName(name), m_bOwnName(ownName), m_pFontData(fontData), m_bWrapOnChars(wrapOnChars) {}
 
@@ -87,6 +80,11 @@ bool CFenText::Init(CFenInfo* info, CFenRez* rez, const char* systemFontPath, bo
   }
   m_nLastNumLinesDrawn = 0;
   m_bLastDrawExceededMaxX = false;
+  // Room for the texts of a screen, taken once rather than while the first frames draw.
+  m_Layout.codes.reserve(512);
+  m_Layout.store.reserve(512);
+  m_Layout.work.reserve(512);
+  m_Layout.lines.reserve(32);
   m_bInitialized = true;
   return true;
 }
@@ -253,30 +251,47 @@ bool CFenText::Draw(CxImage* image, DDrawPort* port, CDirectSurf* surf, const ch
   const long long W = (long long)R - L;
 
   m_nLastNumLinesDrawn = 0;
-  std::unique_ptr<uint32_t[]> codes(CFenFont::ConvertUTF8ToUTF32(text, nullptr));
-  if (!codes) return false;
-  const int n = CFenFont::strlenUTF32(codes.get());
+  // The layout works in buffers kept from one draw to the next, so a text drawn again (a plate
+  // redrawn when a number on it changes) takes no memory; a draw made while one is under way (by
+  // a character hook) gets buffers of its own.
+  LayoutBuffers nested;
+  LayoutBuffers& buffers = m_bLayingOut ? nested : m_Layout;
+  struct Busy {
+    bool& flag;
+    const bool was;
+    explicit Busy(bool& f) : flag(f), was(f) { flag = true; }
+    ~Busy() { flag = was; }
+  } busy(m_bLayingOut);
+  std::vector<uint32_t>& codes = buffers.codes;
+  std::vector<uint32_t>& store = buffers.store;
+  std::vector<LineSpan>& lines = buffers.lines;
+  std::vector<uint32_t>& work = buffers.work;
+  const size_t textLength = std::strlen(text);
+  if (textLength >= size_t(INT_MAX)) return false;
+  codes.resize(textLength + 1);
+  if (!FenConvertUTF8ToUTF32(text, codes.data(), int(textLength + 1), FEN_UTF_STRICT)) return false;
+  const int n = CFenFont::strlenUTF32(codes.data());
 
   // Hard breaks: the break character opens the next line; of a CR-LF or LF-CR pair only the
-  // second is kept.
-  std::vector<CLine> lines;
-  std::vector<uint32_t> cur;
+  // second is kept. Every line's code points lie in the store, each followed by a zero.
+  store.clear();
+  lines.clear();
+  size_t open = 0;  // where the line being gathered starts in the store
   auto emit = [&] {
-    CLine line;
-    line.text = std::move(cur);
-    line.text.push_back(0);
-    lines.push_back(std::move(line));
-    cur.clear();
+    lines.push_back(LineSpan{open, int(store.size() - open)});
+    store.push_back(0);
+    open = store.size();
   };
   for (int k = 0; k < n; ++k) {
-    uint32_t c = codes[k];
+    uint32_t c = codes[size_t(k)];
     if (c == 13 || c == 10) {
-      if (k + 1 < n && ((c == 13 && codes[k + 1] == 10) || (c == 10 && codes[k + 1] == 13))) c = codes[++k];
-      if (!cur.empty()) emit();
+      if (k + 1 < n && ((c == 13 && codes[size_t(k) + 1] == 10) || (c == 10 && codes[size_t(k) + 1] == 13)))
+        c = codes[size_t(++k)];
+      if (store.size() > open) emit();
     }
-    cur.push_back(c);
+    store.push_back(c);
   }
-  if (!cur.empty()) emit();
+  if (store.size() > open) emit();
   m_nLastNumLinesDrawn = int(lines.size());
 
   const unsigned measureFlags = (flags & FENTEXT_FACE_BOX) ? 0u : unsigned(FENFONT_NO_FACE_BOX);
@@ -294,12 +309,13 @@ bool CFenText::Draw(CxImage* image, DDrawPort* port, CDirectSurf* surf, const ch
   };
 
   for (size_t li = 0; li < lines.size(); ++li) {
-    std::vector<uint32_t> buf = lines[li].text;
-    const int len = lines[li].Length();
+    const size_t start0 = lines[li].start;
+    const int len = lines[li].length;
+    work.assign(store.begin() + long(start0), store.begin() + long(start0) + len + 1);
     int cut = len;
     for (;;) {
       int l, t, r, b;
-      const bool ok = measure(buf.data(), measureFlags, l, t, r, b);
+      const bool ok = measure(work.data(), measureFlags, l, t, r, b);
       if (ok) {
         lines[li].left = l;
         lines[li].top = t;
@@ -309,22 +325,27 @@ bool CFenText::Draw(CxImage* image, DDrawPort* port, CDirectSurf* surf, const ch
       if (!ok || (flags & FENTEXT_NO_WRAP) || (long long)r - l <= W) break;
       --cut;
       if (wordMode)
-        while (cut > 0 && buf[size_t(cut)] != 32) --cut;
+        while (cut > 0 && work[size_t(cut)] != 32) --cut;
       if (cut <= 0) break;
-      buf[size_t(cut)] = 0;
+      work[size_t(cut)] = 0;
     }
     if (cut < len && cut > 0) {
       int start = cut;
       if (wordMode)
-        while (start < len && lines[li].text[size_t(start)] == 32) ++start;
+        while (start < len && store[start0 + size_t(start)] == 32) ++start;
       if (start < len) {
-        CLine rest;
-        rest.text.assign(lines[li].text.begin() + start, lines[li].text.end());
-        lines.insert(lines.begin() + long(li) + 1, std::move(rest));
+        // The rest goes to the end of the store as a line of its own, laid out next.
+        LineSpan rest{store.size(), len - start};
+        for (int k = start; k < len; ++k) {
+          const uint32_t c = store[start0 + size_t(k)];
+          store.push_back(c);
+        }
+        store.push_back(0);
+        lines.insert(lines.begin() + long(li) + 1, rest);
         ++m_nLastNumLinesDrawn;
       }
-      lines[li].text.resize(size_t(cut));
-      lines[li].text.push_back(0);
+      store[start0 + size_t(cut)] = 0;
+      lines[li].length = cut;
     }
   }
   if (lines.empty()) return false;
@@ -333,8 +354,8 @@ bool CFenText::Draw(CxImage* image, DDrawPort* port, CDirectSurf* surf, const ch
   const int h = font->GetHeight() / 64;
   const unsigned tightFlags = measureFlags | ((flags & FENTEXT_LINE_BOXES) ? 0u : unsigned(FENFONT_INK_TOP));
   int fl, ft, fr, fb, ll, lt, lr, lb;
-  if (!measure(lines.front().text.data(), tightFlags, fl, ft, fr, fb)) return false;
-  if (!measure(lines.back().text.data(), tightFlags, ll, lt, lr, lb)) return false;
+  if (!measure(&store[lines.front().start], tightFlags, fl, ft, fr, fb)) return false;
+  if (!measure(&store[lines.back().start], tightFlags, ll, lt, lr, lb)) return false;
   const int count = int(lines.size());
   const int H = (count - 1) * g + h - (lines.back().bottom - lb) + shadowDy;
 
@@ -359,7 +380,8 @@ bool CFenText::Draw(CxImage* image, DDrawPort* port, CDirectSurf* surf, const ch
   const bool clip = (flags & FENTEXT_CLIP) != 0;
   const bool hasTarget = image || port || surf;
 
-  for (const CLine& line : lines) {
+  for (const LineSpan& line : lines) {
+    const uint32_t* lineText = &store[line.start];
     const int w = line.right - line.left + shadowDx;
     int x;
     if (flags & FENTEXT_LEFT)
@@ -376,9 +398,9 @@ bool CFenText::Draw(CxImage* image, DDrawPort* port, CDirectSurf* surf, const ch
     if (hasTarget) {
       const int cl = clip ? L : INT_MIN, ct = clip ? T : INT_MIN, cr = clip ? R : INT_MAX, cb = clip ? B : INT_MAX;
       if (shadowDx || shadowDy)
-        font->Draw(image, port, surf, line.text.data(), x + shadowDx, y0 + shadowDy, charWidth, charHeight,
+        font->Draw(image, port, surf, lineText, x + shadowDx, y0 + shadowDy, charWidth, charHeight,
                    shadowColour, shadowOpacity, fontFlags, charSpacing, cl, ct, cr, cb);
-      font->Draw(image, port, surf, line.text.data(), x, y0, charWidth, charHeight, colour, opacity, fontFlags,
+      font->Draw(image, port, surf, lineText, x, y0, charWidth, charHeight, colour, opacity, fontFlags,
                  charSpacing, cl, ct, cr, cb);
     }
     y0 += g;

@@ -3,7 +3,9 @@
 // rectangle and draws it line by line through CFenFont.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/fen/FenList.h"
 #include "base/platform/WinTypes.h"
@@ -119,7 +121,19 @@ class CFenText : public CFenBaseList {
   void SetLog(CFenLog* log) { m_pLog = log; }
 
  private:
-  class CLine;
+  // One laid-out line: where its zero-terminated code points start in the store, how many there
+  // are, and the box measured for them.
+  struct LineSpan {
+    size_t start = 0;
+    int length = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+  };
+  struct LayoutBuffers {
+    std::vector<uint32_t> codes;  // the text as code points
+    std::vector<uint32_t> store;  // the lines' code points
+    std::vector<LineSpan> lines;
+    std::vector<uint32_t> work;   // a line cut short while it is wrapped
+  };
   const char* FindTextByID(const char* textId) const;
 
   CFenInfo* m_pInfo = nullptr;
@@ -130,4 +144,6 @@ class CFenText : public CFenBaseList {
   int m_nLastNumLinesDrawn = 0;
   bool m_bLastDrawExceededMaxX = false;
   CFenLog* m_pLog = nullptr;
+  LayoutBuffers m_Layout;
+  bool m_bLayingOut = false;
 };

@@ -1,6 +1,9 @@
 // Tile and pixel stamps and the list that paints and drops them.
 #include "vex/Fixed.h"
 
+#include <new>
+#include <typeinfo>
+
 #include "vex/FixedMgr.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
@@ -64,54 +67,78 @@ CPixel* CFixedMgr::AddPixel(int x, int y, BYTE value) {
     delete pixel;
     return nullptr;
   }
-  m_list.AddTail(pixel);
+  m_stamps.push_back(pixel);
   return pixel;
+}
+
+// A fresh tile, made in the memory of a dropped one when there is one.
+CTile* CFixedMgr::NewTile() {
+  if (m_spareTiles.empty()) return new CTile(m_pVex, 0, 0);
+  void* room = m_spareTiles.back();
+  m_spareTiles.pop_back();
+  return new (room) CTile(m_pVex, 0, 0);
+}
+
+// A stamp that is done: a tile is ended and its memory kept for the next; anything else is freed.
+void CFixedMgr::Drop(CFixed* stamp) {
+  if (typeid(*stamp) == typeid(CTile) && m_spareTiles.size() < m_spareTiles.capacity()) {
+    stamp->~CFixed();
+    m_spareTiles.push_back(stamp);
+  } else {
+    delete stamp;
+  }
+}
+
+void CFixedMgr::FreeSpareTiles() {
+  for (void* room : m_spareTiles) ::operator delete(room);
+  m_spareTiles.clear();
 }
 
 CTile* CFixedMgr::Place(CTile* tile, BOOL ok, DWORD flags) {
   if (!ok) {
-    delete tile;
+    Drop(tile);
     return nullptr;
   }
   if (flags & ADDTILE_FRONT)
-    m_list.AddHead(tile);
+    m_stamps.insert(m_stamps.begin(), tile);
   else
-    m_list.AddTail(tile);
+    m_stamps.push_back(tile);
   return tile;
 }
 
 CTile* CFixedMgr::AddTile(int x, int y, const char* setName, int n, DWORD flags) {
-  CTile* tile = new CTile(m_pVex, 0, 0);
+  CTile* tile = NewTile();
   return Place(tile, n >= 0 && tile->Init(x, y, setName, DWORD(n)), flags);
 }
 
 CTile* CFixedMgr::AddTile(int x, int y, CImageSet* set, int n, DWORD flags) {
-  CTile* tile = new CTile(m_pVex, 0, 0);
+  CTile* tile = NewTile();
   return Place(tile, n >= 0 && tile->Init(x, y, set, DWORD(n)), flags);
 }
 
 CTile* CFixedMgr::AddTile(int x, int y, CImage* image, DWORD flags) {
-  CTile* tile = new CTile(m_pVex, 0, 0);
+  CTile* tile = NewTile();
   return Place(tile, tile->Init(x, y, image), flags);
 }
 
 void CFixedMgr::Draw(CVirtPage* work, CVirtPage* back) {
   const bool backTakesStamps = back && back->CanDrawFixedObjects();
-  POSITION pos = m_list.GetHeadPosition();
-  while (pos) {
-    const POSITION at = pos;
-    CFixed* stamp = static_cast<CFixed*>(m_list.GetNext(pos));
+  // Each stamp is drawn once in order; those still wanted close up at the front.
+  size_t kept = 0;
+  for (size_t i = 0; i < m_stamps.size(); ++i) {
+    CFixed* stamp = m_stamps[i];
     stamp->Draw(work, back);
     stamp->DecDrawCount();
-    if (!backTakesStamps || stamp->GetDrawCount() < 1) {
-      m_list.RemoveAt(at);
-      delete stamp;
-    }
+    if (!backTakesStamps || stamp->GetDrawCount() < 1)
+      Drop(stamp);
+    else
+      m_stamps[kept++] = stamp;
   }
+  m_stamps.resize(kept);
 }
 
 void CFixedMgr::RemoveAll() {
-  POSITION pos = m_list.GetHeadPosition();
-  while (pos) delete static_cast<CFixed*>(m_list.GetNext(pos));
-  m_list.RemoveAll();
+  for (CFixed* stamp : m_stamps) delete stamp;
+  m_stamps.clear();
+  FreeSpareTiles();
 }

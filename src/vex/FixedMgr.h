@@ -1,7 +1,8 @@
 // Each engine's list of pending stamps, drawn after the object update and before the sprites.
 #pragma once
 
-#include "base/platform/MFCLists.h"
+#include <vector>
+
 #include "vex/Fixed.h"
 
 class CFixedMgr : public CVexObj {
@@ -9,7 +10,10 @@ class CFixedMgr : public CVexObj {
   // Flag of the AddTile forms: the tile goes to the front of the list (drawn first).
   static constexpr DWORD ADDTILE_FRONT = 0x1;
 
-  CFixedMgr(CVex* vex, DWORD id, DWORD flags) : CVexObj(vex, id, flags) {}
+  CFixedMgr(CVex* vex, DWORD id, DWORD flags) : CVexObj(vex, id, flags) {
+    m_stamps.reserve(kRoom);
+    m_spareTiles.reserve(kRoom);
+  }
   ~CFixedMgr() override { CFixedMgr::Term(); }
 
   using CVexObj::Init;
@@ -25,10 +29,18 @@ class CFixedMgr : public CVexObj {
   virtual void Draw(CVirtPage* work, CVirtPage* back);
   void RemoveAll();
   void DumpAllToTrace() {}
-  int GetCount() const { return m_list.GetCount(); }
+  int GetCount() const { return int(m_stamps.size()); }
 
  private:
-  CTile* Place(CTile* tile, BOOL ok, DWORD flags);
+  // Stamps come and go every frame (a plate redrawn, a panel stamped): the list and the tiles
+  // keep their memory, so a steady frame takes none.
+  static constexpr size_t kRoom = 64;
 
-  CObList m_list{10};
+  CTile* NewTile();
+  CTile* Place(CTile* tile, BOOL ok, DWORD flags);
+  void Drop(CFixed* stamp);
+  void FreeSpareTiles();
+
+  std::vector<CFixed*> m_stamps;  // in drawing order
+  std::vector<void*> m_spareTiles;
 };

@@ -447,6 +447,27 @@ TEST_F(FontTest, CachedGlyphsDrawTheSamePicture) {
   EXPECT_EQ(Pixels(moved), Pixels(reference));
 }
 
+// A full cache is emptied and its memory given back: glyphs kept before must not be read from
+// it again, and what is drawn next is the same picture.
+TEST_F(FontTest, AFullCacheStartsAgainAndDrawsTheSamePicture) {
+  CDirectSurf* before = MakeSurf(80, 24);
+  ASSERT_TRUE(DrawOn(before, "Cache me", 3, 2));
+  // Every character of the text at sizes enough to fill the cache with measured glyphs.
+  const char* const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const size_t perSize = std::strlen(alphabet);
+  bool emptied = false;
+  for (int size = 8; size < 8 + int(CFenFont::kMaxCachedGlyphs / perSize) + 2; ++size) {
+    const size_t held = font.GetCachedGlyphCount();
+    int l, t, r, b;
+    ASSERT_TRUE(font.GetBoundingRect(U32(alphabet).get(), l, t, r, b, 0, size * 64, 0, 0, 0, 0));
+    emptied |= font.GetCachedGlyphCount() < held;
+  }
+  ASSERT_TRUE(emptied);
+  CDirectSurf* after = MakeSurf(80, 24);
+  ASSERT_TRUE(DrawOn(after, "Cache me", 3, 2));
+  EXPECT_EQ(Pixels(before), Pixels(after));
+}
+
 TEST_F(FontTest, GlyphMask) {
   int w = 0, rows = 0, left = 0, top = 0, pitch = 0;
   BYTE* mask = nullptr;

@@ -12,6 +12,7 @@
 #include "base/fen/FenInfo.h"
 #include "base/fen/FenInfoTestSupport.h"
 #include "framework/FenFontTestUtil.h"
+#include "ThreadAllocations.h"
 
 namespace {
 
@@ -402,6 +403,72 @@ TEST_F(LayoutTest, OnlyControlCharactersStillLayOut) {
   EXPECT_GE(box.top, 10);
   EXPECT_LE(box.bottom, 110);
   EXPECT_FALSE(text.DidLastDrawExceedMaxX());
+}
+
+// A plate redrawn whenever a number on it changes lays the same texts out again and again: after
+// the first draw (glyphs rendered and kept), a draw takes no memory, wrapped, broken, shadowed,
+// snapped or measured only.
+TEST_F(LayoutTest, DrawingATextAgainTakesNoMemory) {
+  if (!ThreadAllocations::Available()) GTEST_SKIP() << "allocations are counted under the address sanitizer";
+  CDirectSurf* surf = MakeSurf(400, 200);
+  const int twoWords = Width("one two");
+  struct {
+    const char* text;
+    int width;
+    unsigned flags;
+    bool measureOnly;
+  } const rows[] = {
+      {"$1,234,567", 300, FENTEXT_NO_WRAP | FENTEXT_CLIP | FENTEXT_LEFT, false},
+      {"one two three four five six seven", twoWords, FENTEXT_SNAP_BOTTOM, false},
+      {"first\r\nsecond line\nthird and last", twoWords, FENTEXT_RETURN_RECT | FENTEXT_SNAP_TOP | FENTEXT_HINTED,
+       false},
+      {"abcdefghijklmnop qrstuvwxyz", Width("abc"), FENTEXT_WRAP_ON_CHARS, false},
+      {"Build 3 houses \xC3\xA4 #2", twoWords, FENTEXT_RETURN_RECT, true},
+  };
+  for (const auto& row : rows) {
+    auto draw = [&] {
+      int l = 0, t = 0, r = row.width, b = 199;
+      return text.Draw(row.measureOnly ? nullptr : surf, row.text, l, t, r, b, nullptr, 0, k16px, kWhite, 255, 1, 1,
+                       0, 128, 0, row.flags, 0);
+    };
+    ASSERT_TRUE(draw()) << row.text;
+    const int lines = text.GetLastNumLinesDrawn();
+    const ThreadAllocations counted;
+    EXPECT_TRUE(draw()) << row.text;
+    EXPECT_EQ(counted.Count(), 0) << row.text;
+    EXPECT_EQ(text.GetLastNumLinesDrawn(), lines) << row.text;
+  }
+  mgr.RemoveSurface(surf);
+}
+
+// A character hook may lay out a text of its own while the font walks a line: the outer text's
+// lines, laid out before the hook ran, stay whole.
+TEST_F(LayoutTest, ATextLaidOutFromAHookLeavesTheOuterLinesWhole) {
+  class Nested : public LineRecorder {
+   public:
+    explicit Nested(CFenText& owner) : m_owner(owner) {}
+    bool Draw(uint32_t& ch, int& index, int& x, int& y) override {
+      if (ch == '#' && !m_inner) {
+        m_inner = true;
+        int l = 0, t = 0, r = 40, b = 100;
+        m_owner.Draw(static_cast<CDirectSurf*>(nullptr), "x y z\nwhat the hook lays out", l, t, r, b, nullptr, 0,
+                     k16px, kWhite, 255, 0, 0, 0, 0, 0, 0, 0);
+        m_inner = false;
+      }
+      return LineRecorder::Draw(ch, index, x, y);
+    }
+
+   private:
+    CFenText& m_owner;
+    bool m_inner = false;
+  } hook(text);
+  text.SetCustomCharHandler(&hook, nullptr);
+  CDirectSurf* surf = MakeSurf(400, 200);
+  int l = 0, t = 0, r = 300, b = 199;
+  EXPECT_TRUE(text.Draw(surf, "a#b\ncd\nef", l, t, r, b, nullptr, 0, k16px, kWhite, 255, 0, 0, 0, 0, 0, 0, 0));
+  text.SetCustomCharHandler(nullptr, nullptr);
+  mgr.RemoveSurface(surf);
+  EXPECT_EQ(hook.lines, (Lines_t{"a#b", "^cd", "^ef"}));
 }
 
 }  // namespace

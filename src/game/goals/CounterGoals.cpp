@@ -1,7 +1,7 @@
 // The counter goals: their quantities, Init checks and labels.
 #include "game/goals/CounterGoals.h"
 
-#include <string>
+#include <cstdio>
 
 #include "base/fen/FenInfoLoad.h"
 #include "base/fen/Utils.h"
@@ -55,9 +55,15 @@ constexpr SCounterGoalDesc kAppeal{22, "APPEAL", 0, false, false, Appeal, Appeal
 constexpr SCounterGoalDesc kRestore{29, "RESTORE", 1, true, false, Restores, Restores};
 constexpr SCounterGoalDesc kTechs{31, "TECHS", 1, true, false, Techs, Techs};
 
-std::string Key(const SCounterGoalDesc& desc, int variant, const char* suffix = "") {
-  return "FIS_GOAL_" + std::string(desc.name) + "_" + std::to_string(variant) + suffix;
-}
+// A text key built on the stack: labels are formatted whenever the bar's goal list is redrawn,
+// which must not take memory.
+struct Key {
+  Key(const SCounterGoalDesc& desc, int variant) {
+    std::snprintf(text, sizeof text, "FIS_GOAL_%s_%d", desc.name, variant);
+  }
+  const char* c_str() const { return text; }
+  char text[64];
+};
 
 }  // namespace
 
@@ -98,14 +104,14 @@ bool CGoalCounter::CheckIfMet() {
 
 bool CGoalCounter::FormatLabelString(char* out) {
   const CFenFormatArg arg(m_nCount);
-  const std::string key = Key(m_Desc, m_nCount == 1 ? 1 : 2);
+  const Key key(m_Desc, m_nCount == 1 ? 1 : 2);
   return BuildLabel(out, true, m_nCount, key.c_str(), "", &arg, 1, nullptr, 0, m_nCount,
                     m_nCount - m_Desc.labelQuantity());
 }
 
 bool CGoalCounter::FormatMiniLabelString(char* out) {
   const CFenFormatArg arg(m_nCount);
-  const std::string key = Key(m_Desc, m_nCount == 1 ? 3 : 4);
+  const Key key(m_Desc, m_nCount == 1 ? 3 : 4);
   return BuildLabel(out, false, 0, key.c_str(), "", &arg, 1, nullptr, 0);
 }
 

@@ -3,7 +3,7 @@
 
 #include <strings.h>
 
-#include <string>
+#include <cstdio>
 
 #include "base/fen/FenInfoLoad.h"
 #include "game/app/GameMgr.h"
@@ -28,13 +28,28 @@ constexpr SGoalOrder kMiniStarParts[] = {
     {"COUNT_STARS_MODEL", {0, 1, 2}}, {"COUNT_MODEL_STARS", {0, 2, 1}}, {"MODEL_COUNT_STARS", {2, 0, 1}},
     {"MODEL_STARS_COUNT", {2, 1, 0}}, {"STARS_COUNT_MODEL", {1, 0, 2}}, {"STARS_MODEL_COUNT", {1, 2, 0}}};
 
-bool HasText(const std::string& key) {
+// A text key built on the stack: the labels are formatted whenever the bar's goal list is
+// redrawn, which must not take memory.
+struct Key {
+  char text[96] = "";
+  const char* c_str() const { return text; }
+};
+
+Key MakeKey(const char* first, const char* second = "") {
+  Key key;
+  std::snprintf(key.text, sizeof key.text, "%s%s", first, second);
+  return key;
+}
+
+bool HasText(const Key& key) {
   const char* text = GetFenInfoStringByID("string", key.c_str(), "val", nullptr);
   return text && text[0];
 }
 
-std::string GoalKey(const char* name, int variant, const char* suffix = "") {
-  return "FIS_GOAL_" + std::string(name) + "_" + std::to_string(variant) + suffix;
+Key GoalKey(const char* name, int variant, const char* suffix = "") {
+  Key key;
+  std::snprintf(key.text, sizeof key.text, "FIS_GOAL_%s_%d%s", name, variant, suffix);
+  return key;
 }
 
 // The building table's display name of the model, or null without a row.
@@ -68,9 +83,9 @@ bool CGoalModelBase::TwoPartLabel(char* out, bool full, const char* key, const c
 }
 
 bool CGoalModelBase::PluralKeyLabel(char* out, bool full, const char* base, const char* name) {
-  const std::string plural = std::string(base) + "_PLURAL";
-  const std::string key = m_nCount != 1 && HasText(plural) ? plural : base;
-  return TwoPartLabel(out, full, key.c_str(), m_nCount == 1 ? base : plural.c_str(), name);
+  const Key plural = MakeKey(base, "_PLURAL");
+  const char* key = m_nCount != 1 && HasText(plural) ? plural.c_str() : base;
+  return TwoPartLabel(out, full, key, m_nCount == 1 ? base : plural.c_str(), name);
 }
 
 bool CGoalHouse::Init(int model, int count) {
@@ -85,14 +100,14 @@ int CGoalPremier::Quantity() const { return g_MapMgr.GetNumPrimeHouseModelOwnedB
 bool CGoalHouse::FormatLabelString(char* out) {
   const char* name = DisplayName(m_nModel, m_nCount != 1);
   if (!out || !name) return false;
-  const std::string key = GoalKey(KeyName(), m_nCount == 1 ? 1 : 2);
+  const Key key = GoalKey(KeyName(), m_nCount == 1 ? 1 : 2);
   return TwoPartLabel(out, true, key.c_str(), key.c_str(), name);
 }
 
 bool CGoalHouse::FormatMiniLabelString(char* out) {
   const char* name = DisplayName(m_nModel, m_nCount != 1);
   if (!out || !name) return false;
-  const std::string key = GoalKey(KeyName(), m_nCount == 1 ? 3 : 4);
+  const Key key = GoalKey(KeyName(), m_nCount == 1 ? 3 : 4);
   return TwoPartLabel(out, false, key.c_str(), key.c_str(), name);
 }
 
@@ -140,9 +155,9 @@ bool CGoalHouseAppeal::Init(int count, int model, int appeal) {
 int CGoalHouseAppeal::Quantity() const { return g_MapMgr.GetNumHouseModelsWithAppeal(m_nModel, m_nThird); }
 
 bool CGoalHouseAppeal::Label(char* out, bool full, int variant) {
-  const std::string base = GoalKey("HOUSEAPPEAL", variant);
-  const std::string plural = base + "_PLURAL";
-  const std::string key = m_nCount != 1 && HasText(plural) ? plural : base;
+  const Key base = GoalKey("HOUSEAPPEAL", variant);
+  const Key plural = MakeKey(base.c_str(), "_PLURAL");
+  const Key& key = m_nCount != 1 && HasText(plural) ? plural : base;
   const char* name = GetHouseModelName(m_nModel, m_nCount > 1, true, 1);
   const CFenFormatArg args[3] = {m_nCount, name, m_nThird};
   // The mini label is the one that takes the level's own label too.
@@ -164,11 +179,12 @@ int CGoalPaint::Quantity() const { return g_MapMgr.GetNumPaintedModels(m_nModel,
 const char* CGoalPaint::GetColorName(int color, bool plural) {
   static char s_word[60];
   static const char* const kColors[] = {"RED", "ORANGE", "GREEN", "BLUE", "PURPLE", "PINK"};
-  std::string key;
+  Key key;
   if (color >= 1 && color <= 6)
-    key = std::string("FIS_COLOR_") + kColors[color - 1] + (plural ? "_WITH_PLURAL" : "_WITH_SINGLE");
+    std::snprintf(key.text, sizeof key.text, "FIS_COLOR_%s%s", kColors[color - 1],
+                  plural ? "_WITH_PLURAL" : "_WITH_SINGLE");
   else
-    key = plural ? "FIS_GOAL_PAINT_PAINTED_WITH_PLURAL" : "FIS_GOAL_PAINT_PAINTED";
+    key = MakeKey(plural ? "FIS_GOAL_PAINT_PAINTED_WITH_PLURAL" : "FIS_GOAL_PAINT_PAINTED");
   FenInfoLoadString(key.c_str(), s_word, sizeof s_word, "");
   return s_word;
 }
@@ -223,9 +239,9 @@ const char* CGoalStars::FillStarString2() const {
 
 bool CGoalStars::FormatLabelString(char* out) {
   const char* name = DisplayName(m_nModel, m_nCount != 1);
-  const std::string single = GoalKey(m_szKeyName, 1);
-  const std::string plural = single + "_PLURAL";
-  const std::string key = m_nCount != 1 && HasText(plural) ? plural : single;
+  const Key single = GoalKey(m_szKeyName, 1);
+  const Key plural = MakeKey(single.c_str(), "_PLURAL");
+  const Key& key = m_nCount != 1 && HasText(plural) ? plural : single;
   const CFenFormatArg args[3] = {m_nCount, name ? name : "", FillStarString2()};
   return BuildLabel(out, true, m_nCount, key.c_str(), m_szDefault, args, 3, kStarParts, 6, m_nCount,
                     m_nCount - Quantity());
@@ -233,7 +249,7 @@ bool CGoalStars::FormatLabelString(char* out) {
 
 bool CGoalStars::FormatMiniLabelString(char* out) {
   const char* name = DisplayName(m_nModel, m_nCount != 1);
-  const std::string key = GoalKey(m_szKeyName, 1, m_nCount == 1 ? "_MINI" : "_PLURAL_MINI");
+  const Key key = GoalKey(m_szKeyName, 1, m_nCount == 1 ? "_MINI" : "_PLURAL_MINI");
   const CFenFormatArg args[3] = {m_nCount, FillStarString(), name ? name : ""};
   return BuildLabel(out, false, 0, key.c_str(), "%i %s %s", args, 3, kMiniStarParts, 6);
 }

@@ -11,6 +11,7 @@
 #include "BarMenuFixture.h"
 #include "BarMenuQueue.h"
 #include "FixedGoal.h"
+#include "ThreadAllocations.h"
 #include "base/fen/FenInfoLoad.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMessage.h"
@@ -22,6 +23,7 @@
 #include "game/sound/SoundsEngine.h"
 #include "game/town/HouseData.h"
 #include "vex/DynamicMgr.h"
+#include "vex/FixedMgr.h"
 #include "vex/ImageSet.h"
 #include "vex/Logic.h"
 #include "vex/Sprite.h"
@@ -442,6 +444,51 @@ TEST_F(BarResourceMenusTest, TheMoneyMenuListsVisibleGoalsWithTheirMarksAndNames
   EXPECT_NE(PlateLog().Joined().find("| - level 3|"), std::string::npos) << PlateLog().Joined();
   EXPECT_EQ(PlateLog().Joined().find("GOALS"), std::string::npos);
   g_FenInfo.Clear();
+}
+
+// The money plate is drawn again, every text laid out anew, whenever the pointer moves onto another
+// of its buttons or the menu's figures change. With its font loaded and goals of the level's kinds
+// in the list, a plate drawn again with new money takes no memory once every figure's glyphs have
+// been drawn: not the texts' layout, not the goal labels, not the stamp that puts it on screen.
+TEST_F(BarResourceMenusTest, TheMoneyPlateDrawnAgainWithNewMoneyTakesNoMemory) {
+  if (!ThreadAllocations::Available()) GTEST_SKIP() << "allocations are counted under the address sanitizer";
+  CFenTextFont* font = g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Primary", false, 0,
+                                          true, false, 3000);
+  ASSERT_NE(font, nullptr);
+  ASSERT_TRUE(g_GoalMgr.AddGoal(new FixedGoal("Collect rent of every house on the hill", false, false)));
+  ASSERT_TRUE(g_GoalMgr.AddGoalFromRawData(15, 3, 1, 2, 0));  // houses upgraded to two stars
+  ASSERT_TRUE(g_GoalMgr.AddGoalFromRawData(26, 2, 1, 5, 0));  // houses of an appeal
+  LoadStrings(
+      "[string]\nID=FIS_MONEY_4\nval=%s - level %i\n"
+      "[string]\nID=FIS_MONEY_CAMPAIGN_NAME_2\nval=Hills\n"
+      "[string]\nID=FIS_MONEY_1\nval=Now: %s\n[string]\nID=FIS_MONEY_2\nval=Potential: %s\n"
+      "[string]\nID=FIS_GENERAL_MONEY_AND_GOALS\nval=Money and goals\n");
+  ASSERT_TRUE(g_Bar.SetMenu(1, false));
+  CBarMenuBase::SetProbes(nullptr, nullptr, nullptr);  // the test's log of texts takes memory of its own
+  CBarMenuBase* menu = Menu();
+  ASSERT_NE(menu, nullptr);
+  CFixedMgr* stamps = engine.vex.GetFixedMgr();
+  ASSERT_NE(stamps, nullptr);
+  const int moneys[] = {1000000, 1234567, 98765, 5, 24681357};
+  auto drawWith = [&](int money) {
+    SetMoney(money);
+    menu->Draw();
+    stamps->Draw(nullptr, nullptr);  // the frame that puts the plate on screen and drops its stamp
+  };
+  for (int money : moneys) drawWith(money);
+  long allocations = 0;
+  for (int money : moneys) {
+    SetMoney(money);
+    const ThreadAllocations counted;
+    menu->Draw();
+    stamps->Draw(nullptr, nullptr);
+    allocations += counted.Count();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(stamps->GetCount(), 0);
+  g_FenInfo.Clear();
+  g_FenText.Delete(font);
+  delete font;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GoalSpecs.h"
+#include "ThreadAllocations.h"
 #include "game/town/HouseData.h"
 
 namespace {
@@ -95,6 +96,33 @@ TEST_F(GoalLabelTest, EveryTypeAndTheSampleSummariesMatchTheGoldenFile) {
   const std::string path = std::string(ARDV_SOURCE_DIR) + "/tests/game/goals/golden/labels.txt";
   if (std::getenv("ARDV_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
   EXPECT_EQ(GoalTest_ReadSource("tests/game/goals/golden/labels.txt"), text);
+}
+
+// The bar's goal list formats every visible goal's label each time its plate is redrawn: once the
+// texts are loaded, formatting a label, full or short, takes no memory.
+TEST_F(GoalLabelTest, FormattingALabelAgainTakesNoMemory) {
+  if (!ThreadAllocations::Available()) GTEST_SKIP() << "allocations are counted under the address sanitizer";
+  UseLevel(7);
+  for (const SGoalSpec& s : GoalSpecs_All()) {
+    CGoalBase* goal = Add(s);
+    ASSERT_NE(nullptr, goal) << GoalSpecs_Name(s);
+    char full[kGoalLabelSize] = "", mini[kGoalLabelSize] = "";
+    const bool hasFull = goal->FormatLabelString(full), hasMini = goal->FormatMiniLabelString(mini);
+    char fullAgain[kGoalLabelSize] = "", miniAgain[kGoalLabelSize] = "";
+    long allocations = 0;
+    bool fullAgainOk = false, miniAgainOk = false;
+    {
+      const ThreadAllocations counted;
+      fullAgainOk = goal->FormatLabelString(fullAgain);
+      miniAgainOk = goal->FormatMiniLabelString(miniAgain);
+      allocations = counted.Count();
+    }
+    EXPECT_EQ(allocations, 0) << GoalSpecs_Name(s);
+    EXPECT_EQ(fullAgainOk, hasFull) << GoalSpecs_Name(s);
+    EXPECT_STREQ(fullAgain, full) << GoalSpecs_Name(s);
+    EXPECT_EQ(miniAgainOk, hasMini) << GoalSpecs_Name(s);
+    EXPECT_STREQ(miniAgain, mini) << GoalSpecs_Name(s);
+  }
 }
 
 TEST_F(GoalLabelTest, OrderAttributesPermuteTheArgumentsAndUnfitTextsFallBackToTheNaturalOrder) {
