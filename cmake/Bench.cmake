@@ -11,8 +11,11 @@ foreach(_b IN LISTS _benches)
 endforeach()
 # The benchmarks that play a sample level read the archive the build packs.
 target_compile_definitions(bench_PlayFrame PRIVATE ARDV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(bench_PlayFrame content)
 target_compile_definitions(bench_hints PRIVATE ARDV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(bench_hints content)
-# The front-end benchmark loads the global pictures from the archive the build packs.
-add_dependencies(bench_frontend content)
+# Every benchmark that opens the sample archive (levels, screens, start-up, music) is built with
+# it, so that a fresh build folder does not skip them for want of an archive.
+foreach(_n PlayFrame hints frontend title travel GameStartup MusicLoad)
+  if(TARGET bench_${_n})
+    add_dependencies(bench_${_n} content)
+  endif()
+endforeach()
