@@ -190,6 +190,7 @@ struct DDrawStats {
   unsigned textureUploads = 0;  // surface textures refreshed from memory
   unsigned presents = 0;        // frames shown
   unsigned patchedFrames = 0;   // frames put on the screen by redrawing only what changed
+  uint64_t patchedPixels = 0;   // pixels those frames restored and drew again
 };
 DDrawStats& DDraw_Stats();
 
