@@ -10,6 +10,8 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -155,6 +157,23 @@ struct GLState {
   unsigned shownBase = 0;
   bool redrawOnlyChanges = true;
   unsigned textureSerial = 0;
+  // A frame is shown by copying into the window only what changed since the last one shown, where
+  // the window system can copy part of the back buffer to the window while the back buffer keeps
+  // its picture, and the renderer is a software one (a full copy and swap costs it a pass over
+  // every pixel; a graphics card's swap costs next to nothing and keeps its pacing). `windowHolds`:
+  // the screen whose picture the window and its back buffer hold, `unshown` the places of it
+  // changed since (null: unknown, the next present copies everything).
+  struct WindowCopy {
+    unsigned generation = 0;  // of the context probed; 0: not probed
+    void* display = nullptr;
+    unsigned long drawable = 0;
+    void (*copySubBuffer)(void*, unsigned long, int, int, int, int) = nullptr;
+  } windowCopy;
+  bool copyChangesToWindow = true;
+  const GLSurfaceTarget* windowHolds = nullptr;
+  unsigned windowHoldsGeneration = 0;
+  std::vector<RECT> unshown;
+  std::atomic<bool> windowDamaged{false};  // set by window events (exposed, resized, shown)
   // Scratch of the comparison, kept so that a steady frame allocates nothing.
   std::vector<RECT> changed, rawChanged;
   std::vector<int> furthest, trace;
@@ -282,6 +301,7 @@ bool EnsureContext() {
 bool BuildTarget(GLSurfaceTarget& t) {
   GLState& s = State();
   FlushBatch();
+  if (&t == s.windowHolds) s.windowHolds = nullptr;
   t.generation = s.generation;
   glGenTextures(1, &t.texture);
   glBindTexture(GL_TEXTURE_RECTANGLE, t.texture);
@@ -539,6 +559,7 @@ void BeforeWrite(const GLSurfaceTarget& t, bool whole) {
     DropPage();
   }
   if (&t == s.shownScreen) s.shownScreen = nullptr;
+  if (&t == s.windowHolds) s.windowHolds = nullptr;
   if (&t == s.restoreFrom) {
     s.prefilled = false;
     ++s.baseSerial;
@@ -984,6 +1005,7 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
   FlushBatch();
   ++DDraw_Stats().patchedFrames;
   for (const RECT& r : s.changed) DDraw_Stats().patchedPixels += uint64_t(r.right - r.left) * uint64_t(r.bottom - r.top);
+  if (&screen == s.windowHolds) s.unshown.insert(s.unshown.end(), s.changed.begin(), s.changed.end());
   std::swap(s.shownDraws, s.pageDraws);
   DropPage();
   // The page's own objects still hold the restored picture; its frame is on the screen.
@@ -991,6 +1013,64 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
   s.lender = &screen;
   s.prefilled = true;
   return true;
+}
+
+// Beyond this many places changed since the last frame shown, the window gets the whole picture.
+constexpr size_t kMostPlacesCopiedToWindow = 512;
+
+// Finds out, once per context, whether the window system can copy part of the back buffer into
+// the window (leaving the back buffer as it is) and the renderer draws in software; the
+// functions are looked up by name, so that nothing is linked to a window system of its own.
+void ProbeWindowCopy() {
+  GLState& s = State();
+  GLState::WindowCopy& w = s.windowCopy;
+  if (w.generation == s.generation) return;
+  w = GLState::WindowCopy{};
+  w.generation = s.generation;
+  auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+  auto currentDisplay = reinterpret_cast<void* (*)()>(get("glXGetCurrentDisplay"));
+  auto currentDrawable = reinterpret_cast<unsigned long (*)()>(get("glXGetCurrentDrawable"));
+  auto currentContext = reinterpret_cast<void* (*)()>(get("glXGetCurrentContext"));
+  auto queryContext = reinterpret_cast<int (*)(void*, void*, int, int*)>(get("glXQueryContext"));
+  auto queryExtensions = reinterpret_cast<const char* (*)(void*, int)>(get("glXQueryExtensionsString"));
+  auto queryRenderer = reinterpret_cast<int (*)(int, unsigned*)>(get("glXQueryCurrentRendererIntegerMESA"));
+  auto copySubBuffer = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(get("glXCopySubBufferMESA"));
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0 || !currentDisplay || !currentDrawable || !currentContext ||
+      !queryContext || !queryExtensions || !queryRenderer || !copySubBuffer)
+    return;
+  void* display = currentDisplay();
+  void* context = currentContext();
+  const unsigned long drawable = currentDrawable();
+  if (!display || !context || !drawable) return;  // not a context of this window system
+  constexpr int kScreen = 0x800C;               // GLX_SCREEN
+  constexpr int kAccelerated = 0x8186;          // GLX_RENDERER_ACCELERATED_MESA
+  int screen = 0;
+  unsigned accelerated = 1;
+  if (queryContext(display, context, kScreen, &screen) != 0) return;
+  const char* extensions = queryExtensions(display, screen);
+  if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer") ||
+      !std::strstr(extensions, "GLX_MESA_query_renderer") || !queryRenderer(kAccelerated, &accelerated) || accelerated)
+    return;
+  w.display = display;
+  w.drawable = drawable;
+  w.copySubBuffer = copySubBuffer;
+}
+
+// Window events after which the window may no longer show what was copied into it.
+int WatchWindow(void*, SDL_Event* event) {
+  GLState& s = State();
+  if (event->type != SDL_WINDOWEVENT || !s.window || event->window.windowID != SDL_GetWindowID(s.window)) return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: s.windowDamaged = true; break;
+    default: break;
+  }
+  return 0;
 }
 
 class GLBackend : public DDrawBackend {
@@ -1030,6 +1110,7 @@ class GLBackend : public DDrawBackend {
     GLState& s = State();
     if (!s.window || SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
     s.fullScreen = true;
+    s.windowDamaged = true;
     s.modeWidth = width;
     s.modeHeight = height;
     return true;
@@ -1037,6 +1118,7 @@ class GLBackend : public DDrawBackend {
   bool LeaveFullScreen() override {
     GLState& s = State();
     s.fullScreen = false;
+    s.windowDamaged = true;
     return s.window && SDL_SetWindowFullscreen(s.window, 0) == 0;
   }
   bool GetWindowSize(int& width, int& height) override {
@@ -1066,6 +1148,7 @@ class GLBackend : public DDrawBackend {
       FlushBatch();
     }
     if (s.bound == &target) s.bound = nullptr;
+    if (&target == s.windowHolds) s.windowHolds = nullptr;
     if (&target == s.restoreTo) {
       DropPage();
     } else if (&target == s.restoreFrom) {
@@ -1302,6 +1385,33 @@ class GLBackend : public DDrawBackend {
     Letterbox(primary.width, primary.height, dw, dh, x, y, w, h);
     s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     s.bound = nullptr;
+    ProbeWindowCopy();
+    const GLState::WindowCopy& copy = s.windowCopy;
+    const bool damaged = s.windowDamaged.exchange(false);
+    // Only a picture shown at its own size, filling the window, is copied in parts.
+    const bool byParts = s.copyChangesToWindow && copy.copySubBuffer && x == 0 && y == 0 && w == dw && h == dh &&
+                         dw == primary.width && dh == primary.height;
+    if (byParts && !damaged && s.windowHolds == &primary && s.windowHoldsGeneration == s.generation &&
+        s.unshown.size() <= kMostPlacesCopiedToWindow) {
+      // Framebuffer rows run bottom-up, in the window as in the screen's framebuffer.
+      s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, primary.framebuffer);
+      RECT around{dw, dh, 0, 0};
+      for (const RECT& r : s.unshown) {
+        s.gl.BlitFramebuffer(r.left, dh - r.bottom, r.right, dh - r.top, r.left, dh - r.bottom, r.right, dh - r.top,
+                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        around = RECT{std::min(around.left, r.left), std::min(around.top, r.top), std::max(around.right, r.right),
+                      std::max(around.bottom, r.bottom)};
+      }
+      s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      // The window system gets the rectangle around them in one hand-over: each is a round trip
+      // to it, dearer than the pixels between the places.
+      if (around.left < around.right)
+        copy.copySubBuffer(copy.display, copy.drawable, around.left, dh - around.bottom, around.right - around.left,
+                           around.bottom - around.top);
+      s.unshown.clear();
+      ++DDraw_Stats().partlyShownFrames;
+      return;
+    }
     if (x != 0 || y != 0 || w != dw || h != dh) {
       glViewport(0, 0, dw, dh);
       glClearColor(0, 0, 0, 1);
@@ -1310,7 +1420,16 @@ class GLBackend : public DDrawBackend {
     s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, primary.framebuffer);
     s.gl.BlitFramebuffer(0, 0, primary.width, primary.height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    SDL_GL_SwapWindow(s.window);
+    s.unshown.clear();
+    if (byParts) {
+      // The back buffer keeps the picture, so that the next frame need only copy what changes.
+      copy.copySubBuffer(copy.display, copy.drawable, 0, 0, dw, dh);
+      s.windowHolds = &primary;
+      s.windowHoldsGeneration = s.generation;
+    } else {
+      SDL_GL_SwapWindow(s.window);
+      s.windowHolds = nullptr;
+    }
   }
 
   bool BeginOutsideDrawing(GLSurfaceTarget& target, unsigned& saved) override {
@@ -1366,11 +1485,19 @@ void DDrawGL_SetWindow(SDL_Window* window) {
   EndContext();
   s.window = window;
   s.fullScreen = false;
+  s.windowHolds = nullptr;
+  // Again for each window: shutting the event system down forgets its watchers.
+  SDL_DelEventWatch(WatchWindow, nullptr);
+  if (window) SDL_AddEventWatch(WatchWindow, nullptr);
 }
 
 SDL_Window* DDrawGL_GetWindow() { return State().window; }
 void DDrawGL_RecordDraws(std::vector<DDrawGLDrawn>* into) { State().recording = into; }
 bool DDrawGL_RedrawOnlyChanges(bool on) { return std::exchange(State().redrawOnlyChanges, on); }
+bool DDrawGL_CopyChangesToWindow(bool on) {
+  State().windowHolds = nullptr;
+  return std::exchange(State().copyChangesToWindow, on);
+}
 const char* DDrawGL_TexelShaderSource() { return kTexelShaderSource; }
 bool DDrawGL_HasContext() { return State().context != nullptr; }
 

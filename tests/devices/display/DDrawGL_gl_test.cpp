@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -500,12 +501,16 @@ struct Frame {
 // The screen after each frame, with the device redrawing only what changed or copying whole;
 // `patched` counts the frames shown by a redraw of the changes, `redrawn` the pixels each frame
 // restored and drew again.
+// With `window`, what the window shows must be the screen's picture after every frame; `shownInParts`
+// counts the frames the window got by a copy of only what changed.
 std::vector<std::vector<uint32_t>> PlayFrames(const std::vector<Frame>& frames, bool onlyChanges, unsigned& patched,
-                                              std::vector<uint64_t>* redrawn = nullptr) {
+                                              std::vector<uint64_t>* redrawn = nullptr, SDL_Window* window = nullptr,
+                                              unsigned* shownInParts = nullptr) {
   DDraw_PurgeReleased();
   const bool was = DDrawGL_RedrawOnlyChanges(onlyChanges);
   std::vector<std::vector<uint32_t>> shots;
   const unsigned before = DDraw_Stats().patchedFrames;
+  const unsigned partsBefore = DDraw_Stats().partlyShownFrames;
   {
     DIRECTDRAW2 dd;
     SurfaceHandle screen = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
@@ -552,11 +557,22 @@ std::vector<std::vector<uint32_t>> PlayFrames(const std::vector<Frame>& frames, 
       screen->Blt(nullptr, page.get(), nullptr, DDBLT_WAIT, nullptr);
       if (redrawn) redrawn->push_back(DDraw_Stats().patchedPixels - pixelsBefore);
       shots.push_back(Picture(dd, screen.get()));
+      if (window) {
+        SCOPED_TRACE(f.name);
+        const std::vector<uint32_t> shown = WindowPicture(window, 1024, 768);
+        EXPECT_EQ(shown.size(), shots.back().size());
+        size_t differing = 0, first = 0;
+        for (size_t p = 0; p < std::min(shown.size(), shots.back().size()); ++p)
+          if ((shown[p] ^ shots.back()[p]) & 0x00FFFFFF && differing++ == 0) first = p;
+        EXPECT_EQ(differing, 0u) << "the window differs from the screen first at " << first % 1024 << ","
+                                 << first / 1024;
+      }
     }
   }
   DDraw_PurgeReleased();
   DDrawGL_RedrawOnlyChanges(was);
   patched = DDraw_Stats().patchedFrames - before;
+  if (shownInParts) *shownInParts = DDraw_Stats().partlyShownFrames - partsBefore;
   return shots;
 }
 
@@ -622,8 +638,13 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
   };
   unsigned patchedWhole = 0, patched = 0;
   std::vector<uint64_t> redrawn;
-  const auto whole = PlayFrames(frames, false, patchedWhole);
-  const auto changes = PlayFrames(frames, true, patched, &redrawn);
+  unsigned inParts = 0;
+  const auto whole = PlayFrames(frames, false, patchedWhole, nullptr, window);
+  const auto changes = PlayFrames(frames, true, patched, &redrawn, window, &inParts);
+  // A software renderer's window is given only what changed, where the window system can.
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (renderer && std::string(renderer).find("llvmpipe") != std::string::npos)
+    EXPECT_GE(inParts, patched) << "every frame redrawn in places is shown in places";
   EXPECT_EQ(patchedWhole, 0u);
   EXPECT_GE(patched, 10u) << "frames after the second, but for the changed back page, redraw their changes";
   ASSERT_EQ(whole.size(), changes.size());
