@@ -168,6 +168,7 @@ struct GLState {
     void* display = nullptr;
     unsigned long drawable = 0;
     void (*copySubBuffer)(void*, unsigned long, int, int, int, int) = nullptr;
+    void (*queryDrawable)(void*, unsigned long, int, unsigned*) = nullptr;
   } windowCopy;
   bool copyChangesToWindow = true;
   const GLSurfaceTarget* windowHolds = nullptr;
@@ -1035,9 +1036,10 @@ void ProbeWindowCopy() {
   auto queryExtensions = reinterpret_cast<const char* (*)(void*, int)>(get("glXQueryExtensionsString"));
   auto queryRenderer = reinterpret_cast<int (*)(int, unsigned*)>(get("glXQueryCurrentRendererIntegerMESA"));
   auto copySubBuffer = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(get("glXCopySubBufferMESA"));
+  auto queryDrawable = reinterpret_cast<void (*)(void*, unsigned long, int, unsigned*)>(get("glXQueryDrawable"));
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "x11") != 0 || !currentDisplay || !currentDrawable || !currentContext ||
-      !queryContext || !queryExtensions || !queryRenderer || !copySubBuffer)
+      !queryContext || !queryExtensions || !queryRenderer || !copySubBuffer || !queryDrawable)
     return;
   void* display = currentDisplay();
   void* context = currentContext();
@@ -1055,6 +1057,18 @@ void ProbeWindowCopy() {
   w.display = display;
   w.drawable = drawable;
   w.copySubBuffer = copySubBuffer;
+  w.queryDrawable = queryDrawable;
+}
+
+// Whether the window system's own size of the window is width x height: a copy of part of the
+// back buffer must not reach past it, and a resize reaches the window system some time after SDL.
+bool WindowSystemSizeIs(int width, int height) {
+  const GLState::WindowCopy& w = State().windowCopy;
+  constexpr int kWidth = 0x801D, kHeight = 0x801E;  // GLX_WIDTH, GLX_HEIGHT
+  unsigned systemWidth = 0, systemHeight = 0;
+  w.queryDrawable(w.display, w.drawable, kWidth, &systemWidth);
+  w.queryDrawable(w.display, w.drawable, kHeight, &systemHeight);
+  return systemWidth == unsigned(width) && systemHeight == unsigned(height);
 }
 
 // Window events after which the window may no longer show what was copied into it.
@@ -1421,15 +1435,12 @@ class GLBackend : public DDrawBackend {
     s.gl.BlitFramebuffer(0, 0, primary.width, primary.height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     s.unshown.clear();
-    if (byParts) {
-      // The back buffer keeps the picture, so that the next frame need only copy what changes.
-      copy.copySubBuffer(copy.display, copy.drawable, 0, 0, dw, dh);
-      s.windowHolds = &primary;
-      s.windowHoldsGeneration = s.generation;
-    } else {
-      SDL_GL_SwapWindow(s.window);
-      s.windowHolds = nullptr;
-    }
+    SDL_GL_SwapWindow(s.window);
+    // The swap of a software renderer copies the back buffer into the window and leaves it as it
+    // is: the next frame need only copy what changes, once the window system has the window at
+    // the picture's size and no window event came between.
+    s.windowHolds = byParts && !damaged && !s.windowDamaged && WindowSystemSizeIs(dw, dh) ? &primary : nullptr;
+    s.windowHoldsGeneration = s.generation;
   }
 
   bool BeginOutsideDrawing(GLSurfaceTarget& target, unsigned& saved) override {
