@@ -169,6 +169,7 @@ struct GLState {
     unsigned long drawable = 0;
     void (*copySubBuffer)(void*, unsigned long, int, int, int, int) = nullptr;
     void (*queryDrawable)(void*, unsigned long, int, unsigned*) = nullptr;
+    int confirmedWidth = 0, confirmedHeight = 0;  // the window system's size of the window, last asked
   } windowCopy;
   bool copyChangesToWindow = true;
   const GLSurfaceTarget* windowHolds = nullptr;
@@ -1016,8 +1017,9 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
   return true;
 }
 
-// Beyond this many places changed since the last frame shown, the window gets the whole picture.
-constexpr size_t kMostPlacesCopiedToWindow = 512;
+// Beyond this many places changed since the last frame shown, the window gets the whole picture:
+// each place is a blit of its own into the back buffer, and many cost more than one whole copy.
+constexpr size_t kMostPlacesCopiedToWindow = 48;
 
 // Finds out, once per context, whether the window system can copy part of the back buffer into
 // the window (leaving the back buffer as it is) and the renderer draws in software; the
@@ -1063,12 +1065,16 @@ void ProbeWindowCopy() {
 // Whether the window system's own size of the window is width x height: a copy of part of the
 // back buffer must not reach past it, and a resize reaches the window system some time after SDL.
 bool WindowSystemSizeIs(int width, int height) {
-  const GLState::WindowCopy& w = State().windowCopy;
+  GLState::WindowCopy& w = State().windowCopy;
+  if (w.confirmedWidth == width && w.confirmedHeight == height) return true;
   constexpr int kWidth = 0x801D, kHeight = 0x801E;  // GLX_WIDTH, GLX_HEIGHT
   unsigned systemWidth = 0, systemHeight = 0;
   w.queryDrawable(w.display, w.drawable, kWidth, &systemWidth);
   w.queryDrawable(w.display, w.drawable, kHeight, &systemHeight);
-  return systemWidth == unsigned(width) && systemHeight == unsigned(height);
+  if (systemWidth != unsigned(width) || systemHeight != unsigned(height)) return false;
+  w.confirmedWidth = width;
+  w.confirmedHeight = height;
+  return true;
 }
 
 // Window events after which the window may no longer show what was copied into it.
@@ -1402,6 +1408,7 @@ class GLBackend : public DDrawBackend {
     ProbeWindowCopy();
     const GLState::WindowCopy& copy = s.windowCopy;
     const bool damaged = s.windowDamaged.exchange(false);
+    if (damaged) s.windowCopy.confirmedWidth = s.windowCopy.confirmedHeight = 0;  // asked again
     // Only a picture shown at its own size, filling the window, is copied in parts.
     const bool byParts = s.copyChangesToWindow && copy.copySubBuffer && x == 0 && y == 0 && w == dw && h == dh &&
                          dw == primary.width && dh == primary.height;
