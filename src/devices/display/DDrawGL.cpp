@@ -1017,9 +1017,10 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
   return true;
 }
 
-// Beyond this many places changed since the last frame shown, the window gets the whole picture:
-// each place is a blit of its own into the back buffer, and many cost more than one whole copy.
-constexpr size_t kMostPlacesCopiedToWindow = 48;
+// Beyond this many places changed since the last frame shown, the window gets the whole picture.
+// (Measured on the busiest town, some 200 places blitted one by one still cost less than the
+// whole copy and swap.)
+constexpr size_t kMostPlacesCopiedToWindow = 512;
 
 // Finds out, once per context, whether the window system can copy part of the back buffer into
 // the window (leaving the back buffer as it is) and the renderer draws in software; the

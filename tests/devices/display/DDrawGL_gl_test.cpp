@@ -641,13 +641,10 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
   unsigned inParts = 0;
   const auto whole = PlayFrames(frames, false, patchedWhole, nullptr, window);
   const auto changes = PlayFrames(frames, true, patched, &redrawn, window, &inParts);
-  // A software renderer's window is given only what changed, where the window system can; frames
-  // of many scattered places (the swarm, the rain, the long list's first frame) go whole.
+  // A software renderer's window is given only what changed, where the window system can.
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (renderer && std::string(renderer).find("llvmpipe") != std::string::npos) {
-    EXPECT_GE(inParts, patched - 5) << "frames redrawn in a few places are shown by copying those places";
-    EXPECT_LT(inParts, patched) << "frames of many places are shown whole";
-  }
+  if (renderer && std::string(renderer).find("llvmpipe") != std::string::npos)
+    EXPECT_GE(inParts, patched) << "every frame redrawn in places is shown in places";
   EXPECT_EQ(patchedWhole, 0u);
   EXPECT_GE(patched, 10u) << "frames after the second, but for the changed back page, redraw their changes";
   ASSERT_EQ(whole.size(), changes.size());
