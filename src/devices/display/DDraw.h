@@ -190,6 +190,8 @@ struct DDrawStats {
   unsigned textureUploads = 0;  // surface textures refreshed from memory
   unsigned presents = 0;        // frames shown
   unsigned patchedFrames = 0;   // frames put on the screen by redrawing only what changed
+  uint64_t patchedPixels = 0;   // pixels those frames restored and drew again
+  unsigned partlyShownFrames = 0;  // frames shown by copying into the window only what changed
 };
 DDrawStats& DDraw_Stats();
 

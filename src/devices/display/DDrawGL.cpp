@@ -10,6 +10,8 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -155,10 +157,36 @@ struct GLState {
   unsigned shownBase = 0;
   bool redrawOnlyChanges = true;
   unsigned textureSerial = 0;
+  // A frame is shown by copying into the window only what changed since the last one shown, where
+  // the window system can copy part of the back buffer to the window while the back buffer keeps
+  // its picture, and the renderer is a software one (a full copy and swap costs it a pass over
+  // every pixel; a graphics card's swap costs next to nothing and keeps its pacing). `windowHolds`:
+  // the screen whose picture the window and its back buffer hold, `unshown` the places of it
+  // changed since (null: unknown, the next present copies everything).
+  struct WindowCopy {
+    unsigned generation = 0;  // of the context probed; 0: not probed
+    void* display = nullptr;
+    unsigned long drawable = 0;
+    void (*copySubBuffer)(void*, unsigned long, int, int, int, int) = nullptr;
+    void (*queryDrawable)(void*, unsigned long, int, unsigned*) = nullptr;
+    int confirmedWidth = 0, confirmedHeight = 0;  // the window system's size of the window, last asked
+  } windowCopy;
+  bool copyChangesToWindow = true;
+  const GLSurfaceTarget* windowHolds = nullptr;
+  unsigned windowHoldsGeneration = 0;
+  std::vector<RECT> unshown;
+  std::atomic<bool> windowDamaged{false};  // set by window events (exposed, resized, shown)
   // Scratch of the comparison, kept so that a steady frame allocates nothing.
-  std::vector<RECT> changed;
-  std::vector<unsigned short> lengths;
+  std::vector<RECT> changed, rawChanged;
+  std::vector<int> furthest, trace;
   std::vector<bool> matchedShown, matchedPage;
+  // The grid many scattered places are gathered on (see GatherOnGrid).
+  bool gridPlaces = false;
+  RECT gridScreen{};
+  std::vector<unsigned char> cells;
+  std::vector<int> cellPlace;
+  std::vector<unsigned> placeVisited;
+  unsigned visitStamp = 0;
 };
 
 // Never destroyed: surfaces freed during program exit may still reach it.
@@ -275,6 +303,7 @@ bool EnsureContext() {
 bool BuildTarget(GLSurfaceTarget& t) {
   GLState& s = State();
   FlushBatch();
+  if (&t == s.windowHolds) s.windowHolds = nullptr;
   t.generation = s.generation;
   glGenTextures(1, &t.texture);
   glBindTexture(GL_TEXTURE_RECTANGLE, t.texture);
@@ -532,6 +561,7 @@ void BeforeWrite(const GLSurfaceTarget& t, bool whole) {
     DropPage();
   }
   if (&t == s.shownScreen) s.shownScreen = nullptr;
+  if (&t == s.windowHolds) s.windowHolds = nullptr;
   if (&t == s.restoreFrom) {
     s.prefilled = false;
     ++s.baseSerial;
@@ -662,98 +692,92 @@ bool Contains(const RECT& outer, const RECT& inner) {
          inner.bottom <= outer.bottom;
 }
 
-// Beyond this many separate places a frame's changes are taken as the one rectangle around
-// them; beyond kMostPlacesJoined at the start, without looking for overlaps first.
+// Up to this many separate places a frame's changes are kept as the rectangles they are; more are
+// gathered on a grid of kCell-pixel squares (scattered small changes: rain, sparkles), or taken as
+// the one rectangle around them when that grid covers most of it anyway. Beyond
+// kMostPlacesJoined at the start they go to the grid without looking for overlaps first.
 constexpr size_t kMostChangedPlaces = 48;
 constexpr size_t kMostPlacesJoined = 128;
-// Up to this many places are restored by a framebuffer blit each (a plain copy, the cheapest per
-// pixel); more by one draw of as many quads (the cheapest per place).
-constexpr size_t kMostPlacesBlitted = 4;
-// Longest lists of differing draws compared draw by draw (their product); longer ones count
-// as changed whole.
-constexpr size_t kMostCompared = 1 << 16;
+constexpr int kCell = 8;
+// Up to this many places are restored by a framebuffer blit each (a plain copy: on a software
+// renderer several times cheaper per pixel than a quad); more by one draw of as many quads (the
+// cheapest per place once places are many and small).
+constexpr size_t kMostPlacesBlitted = kMostChangedPlaces;
+// Most edits between the shown and the page's list of draws looked for; lists further apart
+// count as changed whole.
+constexpr size_t kMostEdits = 1024;
 
-// Joins overlapping rectangles until none overlap, so that no pixel is drawn twice; too many
-// places left become the one rectangle around them.
+// Joins overlapping rectangles until none overlap, so that no pixel is drawn twice.
 void MergeOverlaps(std::vector<RECT>& rects) {
-  if (rects.size() <= kMostPlacesJoined) {
-    for (size_t i = 0; i < rects.size();) {
-      bool merged = false;
-      for (size_t j = i + 1; j < rects.size(); ++j) {
-        RECT common;
-        if (!Intersect(rects[i], rects[j], common)) continue;
-        const RECT& a = rects[i];
-        const RECT& b = rects[j];
-        rects[i] = RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                        std::max(a.bottom, b.bottom)};
-        rects[j] = rects.back();
-        rects.pop_back();
-        merged = true;
-        break;
-      }
-      // A grown rectangle may now overlap one already passed: look again from the start.
-      i = merged ? 0 : i + 1;
+  for (size_t i = 0; i < rects.size();) {
+    bool merged = false;
+    for (size_t j = i + 1; j < rects.size(); ++j) {
+      RECT common;
+      if (!Intersect(rects[i], rects[j], common)) continue;
+      const RECT& a = rects[i];
+      const RECT& b = rects[j];
+      rects[i] = RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                      std::max(a.bottom, b.bottom)};
+      rects[j] = rects.back();
+      rects.pop_back();
+      merged = true;
+      break;
     }
-  }
-  if (rects.size() > kMostChangedPlaces) {
-    RECT all = rects.front();
-    for (const RECT& r : rects)
-      all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
-                 std::max(all.bottom, r.bottom)};
-    rects.assign(1, all);
+    // A grown rectangle may now overlap one already passed: look again from the start.
+    i = merged ? 0 : i + 1;
   }
 }
 
-// The places of a width x height screen where the page's draws leave other pixels than the
-// shown draws did, as rectangles that do not overlap. The draws the two lists share in the
-// same order (their longest common run, found by the usual table) change nothing; every other
-// draw of either list marks its rectangle. A scaled draw that reaches into a place is taken in
-// whole, so that it is never cut (cutting a scaled draw could move its texels).
-void FindChanges(int width, int height) {
-  GLState& s = State();
-  const std::vector<DDrawGLPageDraw>& a = s.shownDraws;
-  const std::vector<DDrawGLPageDraw>& b = s.pageDraws;
-  std::vector<RECT>& out = s.changed;
-  out.clear();
-  const RECT screen{0, 0, width, height};
-  auto add = [&](const RECT& r) {
-    RECT c;
-    if (Intersect(r, screen, c)) out.push_back(c);
-  };
-  const size_t na = a.size(), nb = b.size();
-  size_t p = 0;
-  while (p < na && p < nb && a[p] == b[p]) ++p;
-  size_t q = 0;
-  while (q < na - p && q < nb - p && a[na - 1 - q] == b[nb - 1 - q]) ++q;
-  const size_t ma = na - p - q, mb = nb - p - q;
-  s.matchedShown.assign(ma, false);
-  s.matchedPage.assign(mb, false);
-  if (ma && mb && (ma + 1) * (mb + 1) <= kMostCompared) {
-    std::vector<unsigned short>& lengths = s.lengths;
-    lengths.assign((ma + 1) * (mb + 1), 0);
-    auto at = [&](size_t i, size_t j) -> unsigned short& { return lengths[i * (mb + 1) + j]; };
-    for (size_t i = ma; i-- > 0;)
-      for (size_t j = mb; j-- > 0;)
-        at(i, j) = a[p + i] == b[p + j] ? (unsigned short)(at(i + 1, j + 1) + 1) : std::max(at(i + 1, j), at(i, j + 1));
-    for (size_t i = 0, j = 0; i < ma && j < mb;) {
-      if (a[p + i] == b[p + j]) {
-        s.matchedShown[i++] = true;
-        s.matchedPage[j++] = true;
-      } else if (at(i + 1, j) >= at(i, j + 1)) {
-        ++i;
-      } else {
-        ++j;
-      }
+// Marks in `matchedA` and `matchedB` a longest run of draws the two lists share in the same
+// order, by the shortest edit between them (a walk that costs the lists' length times the
+// number of edits, so that long lists with few changes stay cheap). False when the lists are
+// more than kMostEdits apart; nothing is marked then.
+bool MatchDraws(const DDrawGLPageDraw* a, size_t n, const DDrawGLPageDraw* b, size_t m, std::vector<bool>& matchedA,
+                std::vector<bool>& matchedB, std::vector<int>& furthest, std::vector<int>& trace) {
+  const int most = int(std::min(n + m, kMostEdits));
+  // furthest[centre + k]: the furthest x reached on diagonal k = x - y.
+  const int centre = most + 1;
+  furthest.assign(size_t(2 * most + 3), 0);
+  int* v = furthest.data() + centre;
+  // Row d of the trace: diagonals -d-1 .. d+1 of `furthest` as they stood before edit d.
+  trace.clear();
+  auto row = [&](int d) { return trace.data() + size_t(d) * size_t(d) + 2 * size_t(d) + size_t(d) + 1; };
+  int edits = 0;
+  for (bool done = false; !done; ++edits) {
+    if (edits > most) return false;
+    trace.insert(trace.end(), v - edits - 1, v + edits + 2);
+    const int d = edits;
+    for (int k = -d; k <= d && !done; k += 2) {
+      int x = k == -d || (k != d && v[k - 1] < v[k + 1]) ? v[k + 1] : v[k - 1] + 1;
+      int y = x - k;
+      while (size_t(x) < n && size_t(y) < m && a[x] == b[y]) ++x, ++y;
+      v[k] = x;
+      done = size_t(x) >= n && size_t(y) >= m;
     }
   }
-  for (size_t i = 0; i < ma; ++i)
-    if (!s.matchedShown[i]) add(a[p + i].dr);
-  for (size_t j = 0; j < mb; ++j)
-    if (!s.matchedPage[j]) add(b[p + j].dr);
-  MergeOverlaps(out);
+  // Back from the end, one edit at a time; the diagonal runs between edits are the shared draws.
+  int x = int(n), y = int(m);
+  for (int d = edits; d-- > 0;) {
+    const int* before = row(d);
+    const int k = x - y;
+    const int prevK = k == -d || (k != d && before[k - 1] < before[k + 1]) ? k + 1 : k - 1;
+    const int prevX = before[prevK], prevY = prevX - prevK;
+    while (x > prevX && y > prevY) {
+      --x, --y;
+      matchedA[size_t(x)] = matchedB[size_t(y)] = true;
+    }
+    x = prevX;
+    y = prevY;
+  }
+  return true;
+}
+
+// Makes sure no scaled draw is cut: one that reaches into a place must lie wholly inside it, so
+// such a place grows to take it in. False when that leaves too many places.
+bool TakeInScaledDraws(std::vector<RECT>& out, const std::vector<DDrawGLPageDraw>& draws, const RECT& screen) {
   for (bool grown = true; grown;) {
     grown = false;
-    for (const DDrawGLPageDraw& d : b) {
+    for (const DDrawGLPageDraw& d : draws) {
       RECT c;
       if (!d.Scaled() || !Intersect(d.dr, screen, c)) continue;
       bool touches = false, inside = false;
@@ -768,11 +792,162 @@ void FindChanges(int width, int height) {
       if (touches && !inside) {
         out.push_back(c);
         MergeOverlaps(out);
+        if (out.size() > kMostChangedPlaces) return false;
         grown = true;
         break;
       }
     }
   }
+  return true;
+}
+
+// Gathers many places on the grid: every cell they touch is marked, a scaled draw that reaches a
+// marked cell gets all its cells marked (so that it lies wholly in the marked cells and is drawn
+// once, uncut), and the marked cells become rectangles that do not overlap, each cell's index
+// kept in `cellPlace`. When the marked cells fill most of the rectangle around them, that one
+// rectangle is taken instead (fewer pieces for the same pixels).
+void GatherOnGrid(const std::vector<RECT>& places, const std::vector<DDrawGLPageDraw>& draws, const RECT& screen) {
+  GLState& s = State();
+  s.gridScreen = screen;
+  const int cols = (screen.right + kCell - 1) / kCell, rows = (screen.bottom + kCell - 1) / kCell;
+  std::vector<unsigned char>& cells = s.cells;
+  cells.assign(size_t(cols) * size_t(rows), 0);
+  auto cover = [&](const RECT& r, int& x0, int& y0, int& x1, int& y1) {
+    x0 = r.left / kCell, y0 = r.top / kCell, x1 = (r.right + kCell - 1) / kCell, y1 = (r.bottom + kCell - 1) / kCell;
+  };
+  auto mark = [&](const RECT& r) {
+    int x0, y0, x1, y1;
+    cover(r, x0, y0, x1, y1);
+    for (int y = y0; y < y1; ++y) std::fill_n(cells.begin() + ptrdiff_t(y) * cols + x0, x1 - x0, 1);
+  };
+  for (const RECT& r : places) mark(r);
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const DDrawGLPageDraw& d : draws) {
+      RECT c;
+      if (!d.Scaled() || !Intersect(d.dr, screen, c)) continue;
+      int x0, y0, x1, y1, marked = 0;
+      cover(c, x0, y0, x1, y1);
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) marked += cells[size_t(y) * size_t(cols) + size_t(x)];
+      if (marked == 0 || marked == (x1 - x0) * (y1 - y0)) continue;
+      mark(c);
+      grown = true;
+    }
+  }
+  std::vector<RECT>& out = s.changed;
+  out.clear();
+  int left = cols, top = rows, right = 0, bottom = 0;
+  size_t count = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x)
+      if (cells[size_t(y) * size_t(cols) + size_t(x)]) {
+        ++count;
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+      }
+  if (!count) return;
+  if (count * 4 >= size_t(right - left) * size_t(bottom - top) * 3) {
+    RECT all{left * kCell, top * kCell, right * kCell, bottom * kCell};
+    Intersect(all, screen, all);
+    out.assign(1, all);
+    TakeInScaledDraws(out, draws, screen);  // one place never becomes too many
+    return;
+  }
+  // Runs of marked cells row by row; a run with the same ends as one in the row above lengthens
+  // that one's rectangle.
+  std::vector<int>& place = s.cellPlace;
+  place.assign(cells.size(), -1);
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < cols;) {
+      if (!cells[size_t(y) * size_t(cols) + size_t(x)]) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < cols && cells[size_t(y) * size_t(cols) + size_t(end)]) ++end;
+      const int above = y > 0 ? place[size_t(y - 1) * size_t(cols) + size_t(x)] : -1;
+      int index;
+      if (above >= 0 && out[size_t(above)].left == x * kCell && out[size_t(above)].bottom == y * kCell &&
+          out[size_t(above)].right == std::min(end * kCell, int(screen.right))) {
+        index = above;
+        out[size_t(index)].bottom = std::min((y + 1) * kCell, int(screen.bottom));
+      } else {
+        index = int(out.size());
+        out.push_back(RECT{x * kCell, y * kCell, std::min(end * kCell, int(screen.right)),
+                           std::min((y + 1) * kCell, int(screen.bottom))});
+      }
+      std::fill_n(place.begin() + ptrdiff_t(y) * cols + x, end - x, index);
+      x = end;
+    }
+  }
+}
+
+// The places of a width x height screen where the page's draws leave other pixels than the
+// shown draws did, as rectangles that do not overlap. The draws the two lists share in the
+// same order (their longest common run) change nothing; every other draw of either list marks
+// its rectangle. A scaled draw that reaches into a place is taken in whole, so that it is never
+// cut (cutting a scaled draw could move its texels). `gridPlaces` tells whether the places
+// were gathered on the grid.
+void FindChanges(int width, int height) {
+  GLState& s = State();
+  const std::vector<DDrawGLPageDraw>& a = s.shownDraws;
+  const std::vector<DDrawGLPageDraw>& b = s.pageDraws;
+  std::vector<RECT>& out = s.changed;
+  out.clear();
+  s.gridPlaces = false;
+  const RECT screen{0, 0, width, height};
+  auto add = [&](const RECT& r) {
+    RECT c;
+    if (Intersect(r, screen, c)) out.push_back(c);
+  };
+  const size_t na = a.size(), nb = b.size();
+  size_t p = 0;
+  while (p < na && p < nb && a[p] == b[p]) ++p;
+  size_t q = 0;
+  while (q < na - p && q < nb - p && a[na - 1 - q] == b[nb - 1 - q]) ++q;
+  const size_t ma = na - p - q, mb = nb - p - q;
+  s.matchedShown.assign(ma, false);
+  s.matchedPage.assign(mb, false);
+  if (ma && mb) MatchDraws(a.data() + p, ma, b.data() + p, mb, s.matchedShown, s.matchedPage, s.furthest, s.trace);
+  for (size_t i = 0; i < ma; ++i)
+    if (!s.matchedShown[i]) add(a[p + i].dr);
+  for (size_t j = 0; j < mb; ++j)
+    if (!s.matchedPage[j]) add(b[p + j].dr);
+  s.rawChanged.assign(out.begin(), out.end());
+  if (out.size() <= kMostPlacesJoined) {
+    MergeOverlaps(out);
+    if (out.size() <= kMostChangedPlaces && TakeInScaledDraws(out, b, screen)) return;
+  }
+  s.gridPlaces = true;
+  GatherOnGrid(s.rawChanged, b, screen);
+  if (out.size() <= 1) s.gridPlaces = false;
+}
+
+// Calls f(index) once for each place the rectangle reaches.
+template <class F>
+void ForEachPlaceReached(const RECT& r, F f) {
+  GLState& s = State();
+  if (!s.gridPlaces) {
+    for (size_t i = 0; i < s.changed.size(); ++i) {
+      RECT common;
+      if (Intersect(r, s.changed[i], common)) f(i);
+    }
+    return;
+  }
+  const RECT& screen = s.gridScreen;
+  RECT c;
+  if (!Intersect(r, screen, c)) return;
+  const int cols = (screen.right + kCell - 1) / kCell;
+  const int x0 = c.left / kCell, y0 = c.top / kCell, x1 = (c.right + kCell - 1) / kCell, y1 = (c.bottom + kCell - 1) / kCell;
+  ++s.visitStamp;
+  if (s.placeVisited.size() < s.changed.size()) s.placeVisited.resize(s.changed.size(), 0);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const int place = s.cellPlace[size_t(y) * size_t(cols) + size_t(x)];
+      if (place < 0 || s.placeVisited[size_t(place)] == s.visitStamp) continue;
+      s.placeVisited[size_t(place)] = s.visitStamp;
+      f(size_t(place));
+    }
 }
 
 // The page's copy onto the screen when the screen holds the last frame made from the same
@@ -812,22 +987,27 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
     }
   }
   for (const DDrawGLPageDraw& d : s.pageDraws) {
-    for (const RECT& r : s.changed) {
-      RECT piece;
-      if (!Intersect(d.dr, r, piece)) continue;
+    bool drawnWhole = false;
+    ForEachPlaceReached(d.dr, [&](size_t place) {
       if (d.Scaled()) {
-        AddToBatch(screen, d);  // wholly inside r
-        continue;
+        // Wholly inside the places: drawn once, uncut.
+        if (!drawnWhole) AddToBatch(screen, d);
+        drawnWhole = true;
+        return;
       }
+      RECT piece;
+      Intersect(d.dr, s.changed[place], piece);
       DDrawGLPageDraw part = d;
       part.dr = piece;
       part.sr = RECT{d.sr.left + (piece.left - d.dr.left), d.sr.top + (piece.top - d.dr.top),
                      d.sr.right - (d.dr.right - piece.right), d.sr.bottom - (d.dr.bottom - piece.bottom)};
       AddToBatch(screen, part);
-    }
+    });
   }
   FlushBatch();
   ++DDraw_Stats().patchedFrames;
+  for (const RECT& r : s.changed) DDraw_Stats().patchedPixels += uint64_t(r.right - r.left) * uint64_t(r.bottom - r.top);
+  if (&screen == s.windowHolds) s.unshown.insert(s.unshown.end(), s.changed.begin(), s.changed.end());
   std::swap(s.shownDraws, s.pageDraws);
   DropPage();
   // The page's own objects still hold the restored picture; its frame is on the screen.
@@ -835,6 +1015,83 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
   s.lender = &screen;
   s.prefilled = true;
   return true;
+}
+
+// Beyond this many places changed since the last frame shown, the window gets the whole picture.
+// (Measured on the busiest town, some 200 places blitted one by one still cost less than the
+// whole copy and swap.)
+constexpr size_t kMostPlacesCopiedToWindow = 512;
+
+// Finds out, once per context, whether the window system can copy part of the back buffer into
+// the window (leaving the back buffer as it is) and the renderer draws in software; the
+// functions are looked up by name, so that nothing is linked to a window system of its own.
+void ProbeWindowCopy() {
+  GLState& s = State();
+  GLState::WindowCopy& w = s.windowCopy;
+  if (w.generation == s.generation) return;
+  w = GLState::WindowCopy{};
+  w.generation = s.generation;
+  auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+  auto currentDisplay = reinterpret_cast<void* (*)()>(get("glXGetCurrentDisplay"));
+  auto currentDrawable = reinterpret_cast<unsigned long (*)()>(get("glXGetCurrentDrawable"));
+  auto currentContext = reinterpret_cast<void* (*)()>(get("glXGetCurrentContext"));
+  auto queryContext = reinterpret_cast<int (*)(void*, void*, int, int*)>(get("glXQueryContext"));
+  auto queryExtensions = reinterpret_cast<const char* (*)(void*, int)>(get("glXQueryExtensionsString"));
+  auto queryRenderer = reinterpret_cast<int (*)(int, unsigned*)>(get("glXQueryCurrentRendererIntegerMESA"));
+  auto copySubBuffer = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(get("glXCopySubBufferMESA"));
+  auto queryDrawable = reinterpret_cast<void (*)(void*, unsigned long, int, unsigned*)>(get("glXQueryDrawable"));
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0 || !currentDisplay || !currentDrawable || !currentContext ||
+      !queryContext || !queryExtensions || !queryRenderer || !copySubBuffer || !queryDrawable)
+    return;
+  void* display = currentDisplay();
+  void* context = currentContext();
+  const unsigned long drawable = currentDrawable();
+  if (!display || !context || !drawable) return;  // not a context of this window system
+  constexpr int kScreen = 0x800C;               // GLX_SCREEN
+  constexpr int kAccelerated = 0x8186;          // GLX_RENDERER_ACCELERATED_MESA
+  int screen = 0;
+  unsigned accelerated = 1;
+  if (queryContext(display, context, kScreen, &screen) != 0) return;
+  const char* extensions = queryExtensions(display, screen);
+  if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer") ||
+      !std::strstr(extensions, "GLX_MESA_query_renderer") || !queryRenderer(kAccelerated, &accelerated) || accelerated)
+    return;
+  w.display = display;
+  w.drawable = drawable;
+  w.copySubBuffer = copySubBuffer;
+  w.queryDrawable = queryDrawable;
+}
+
+// Whether the window system's own size of the window is width x height: a copy of part of the
+// back buffer must not reach past it, and a resize reaches the window system some time after SDL.
+bool WindowSystemSizeIs(int width, int height) {
+  GLState::WindowCopy& w = State().windowCopy;
+  if (w.confirmedWidth == width && w.confirmedHeight == height) return true;
+  constexpr int kWidth = 0x801D, kHeight = 0x801E;  // GLX_WIDTH, GLX_HEIGHT
+  unsigned systemWidth = 0, systemHeight = 0;
+  w.queryDrawable(w.display, w.drawable, kWidth, &systemWidth);
+  w.queryDrawable(w.display, w.drawable, kHeight, &systemHeight);
+  if (systemWidth != unsigned(width) || systemHeight != unsigned(height)) return false;
+  w.confirmedWidth = width;
+  w.confirmedHeight = height;
+  return true;
+}
+
+// Window events after which the window may no longer show what was copied into it.
+int WatchWindow(void*, SDL_Event* event) {
+  GLState& s = State();
+  if (event->type != SDL_WINDOWEVENT || !s.window || event->window.windowID != SDL_GetWindowID(s.window)) return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: s.windowDamaged = true; break;
+    default: break;
+  }
+  return 0;
 }
 
 class GLBackend : public DDrawBackend {
@@ -874,6 +1131,7 @@ class GLBackend : public DDrawBackend {
     GLState& s = State();
     if (!s.window || SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
     s.fullScreen = true;
+    s.windowDamaged = true;
     s.modeWidth = width;
     s.modeHeight = height;
     return true;
@@ -881,6 +1139,7 @@ class GLBackend : public DDrawBackend {
   bool LeaveFullScreen() override {
     GLState& s = State();
     s.fullScreen = false;
+    s.windowDamaged = true;
     return s.window && SDL_SetWindowFullscreen(s.window, 0) == 0;
   }
   bool GetWindowSize(int& width, int& height) override {
@@ -910,6 +1169,7 @@ class GLBackend : public DDrawBackend {
       FlushBatch();
     }
     if (s.bound == &target) s.bound = nullptr;
+    if (&target == s.windowHolds) s.windowHolds = nullptr;
     if (&target == s.restoreTo) {
       DropPage();
     } else if (&target == s.restoreFrom) {
@@ -1146,6 +1406,34 @@ class GLBackend : public DDrawBackend {
     Letterbox(primary.width, primary.height, dw, dh, x, y, w, h);
     s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     s.bound = nullptr;
+    ProbeWindowCopy();
+    const GLState::WindowCopy& copy = s.windowCopy;
+    const bool damaged = s.windowDamaged.exchange(false);
+    if (damaged) s.windowCopy.confirmedWidth = s.windowCopy.confirmedHeight = 0;  // asked again
+    // Only a picture shown at its own size, filling the window, is copied in parts.
+    const bool byParts = s.copyChangesToWindow && copy.copySubBuffer && x == 0 && y == 0 && w == dw && h == dh &&
+                         dw == primary.width && dh == primary.height;
+    if (byParts && !damaged && s.windowHolds == &primary && s.windowHoldsGeneration == s.generation &&
+        s.unshown.size() <= kMostPlacesCopiedToWindow) {
+      // Framebuffer rows run bottom-up, in the window as in the screen's framebuffer.
+      s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, primary.framebuffer);
+      RECT around{dw, dh, 0, 0};
+      for (const RECT& r : s.unshown) {
+        s.gl.BlitFramebuffer(r.left, dh - r.bottom, r.right, dh - r.top, r.left, dh - r.bottom, r.right, dh - r.top,
+                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        around = RECT{std::min(around.left, r.left), std::min(around.top, r.top), std::max(around.right, r.right),
+                      std::max(around.bottom, r.bottom)};
+      }
+      s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      // The window system gets the rectangle around them in one hand-over: each is a round trip
+      // to it, dearer than the pixels between the places.
+      if (around.left < around.right)
+        copy.copySubBuffer(copy.display, copy.drawable, around.left, dh - around.bottom, around.right - around.left,
+                           around.bottom - around.top);
+      s.unshown.clear();
+      ++DDraw_Stats().partlyShownFrames;
+      return;
+    }
     if (x != 0 || y != 0 || w != dw || h != dh) {
       glViewport(0, 0, dw, dh);
       glClearColor(0, 0, 0, 1);
@@ -1154,7 +1442,13 @@ class GLBackend : public DDrawBackend {
     s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, primary.framebuffer);
     s.gl.BlitFramebuffer(0, 0, primary.width, primary.height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    s.unshown.clear();
     SDL_GL_SwapWindow(s.window);
+    // The swap of a software renderer copies the back buffer into the window and leaves it as it
+    // is: the next frame need only copy what changes, once the window system has the window at
+    // the picture's size and no window event came between.
+    s.windowHolds = byParts && !damaged && !s.windowDamaged && WindowSystemSizeIs(dw, dh) ? &primary : nullptr;
+    s.windowHoldsGeneration = s.generation;
   }
 
   bool BeginOutsideDrawing(GLSurfaceTarget& target, unsigned& saved) override {
@@ -1210,11 +1504,19 @@ void DDrawGL_SetWindow(SDL_Window* window) {
   EndContext();
   s.window = window;
   s.fullScreen = false;
+  s.windowHolds = nullptr;
+  // Again for each window: shutting the event system down forgets its watchers.
+  SDL_DelEventWatch(WatchWindow, nullptr);
+  if (window) SDL_AddEventWatch(WatchWindow, nullptr);
 }
 
 SDL_Window* DDrawGL_GetWindow() { return State().window; }
 void DDrawGL_RecordDraws(std::vector<DDrawGLDrawn>* into) { State().recording = into; }
 bool DDrawGL_RedrawOnlyChanges(bool on) { return std::exchange(State().redrawOnlyChanges, on); }
+bool DDrawGL_CopyChangesToWindow(bool on) {
+  State().windowHolds = nullptr;
+  return std::exchange(State().copyChangesToWindow, on);
+}
 const char* DDrawGL_TexelShaderSource() { return kTexelShaderSource; }
 bool DDrawGL_HasContext() { return State().context != nullptr; }
 

@@ -44,3 +44,9 @@ void DDrawGL_RecordDraws(std::vector<DDrawGLDrawn>* into);
 // whole. The pictures must be the same either way: tests compare the two. Returns the setting it
 // replaces.
 bool DDrawGL_RedrawOnlyChanges(bool on);
+
+// On (the default), where the window system can copy part of the back buffer into the window and
+// the renderer draws in software, a frame is shown by copying into the window only the places
+// changed since the last frame shown; off, or elsewhere, the whole picture is copied and swapped.
+// Returns the setting it replaces.
+bool DDrawGL_CopyChangesToWindow(bool on);

@@ -4,7 +4,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
@@ -497,12 +499,18 @@ struct Frame {
 };
 
 // The screen after each frame, with the device redrawing only what changed or copying whole;
-// `patched` counts the frames shown by a redraw of the changes.
-std::vector<std::vector<uint32_t>> PlayFrames(const std::vector<Frame>& frames, bool onlyChanges, unsigned& patched) {
+// `patched` counts the frames shown by a redraw of the changes, `redrawn` the pixels each frame
+// restored and drew again.
+// With `window`, what the window shows must be the screen's picture after every frame; `shownInParts`
+// counts the frames the window got by a copy of only what changed.
+std::vector<std::vector<uint32_t>> PlayFrames(const std::vector<Frame>& frames, bool onlyChanges, unsigned& patched,
+                                              std::vector<uint64_t>* redrawn = nullptr, SDL_Window* window = nullptr,
+                                              unsigned* shownInParts = nullptr) {
   DDraw_PurgeReleased();
   const bool was = DDrawGL_RedrawOnlyChanges(onlyChanges);
   std::vector<std::vector<uint32_t>> shots;
   const unsigned before = DDraw_Stats().patchedFrames;
+  const unsigned partsBefore = DDraw_Stats().partlyShownFrames;
   {
     DIRECTDRAW2 dd;
     SurfaceHandle screen = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
@@ -545,13 +553,26 @@ std::vector<std::vector<uint32_t>> PlayFrames(const std::vector<Frame>& frames, 
           }
         }
       }
+      const uint64_t pixelsBefore = DDraw_Stats().patchedPixels;
       screen->Blt(nullptr, page.get(), nullptr, DDBLT_WAIT, nullptr);
+      if (redrawn) redrawn->push_back(DDraw_Stats().patchedPixels - pixelsBefore);
       shots.push_back(Picture(dd, screen.get()));
+      if (window) {
+        SCOPED_TRACE(f.name);
+        const std::vector<uint32_t> shown = WindowPicture(window, 1024, 768);
+        EXPECT_EQ(shown.size(), shots.back().size());
+        size_t differing = 0, first = 0;
+        for (size_t p = 0; p < std::min(shown.size(), shots.back().size()); ++p)
+          if ((shown[p] ^ shots.back()[p]) & 0x00FFFFFF && differing++ == 0) first = p;
+        EXPECT_EQ(differing, 0u) << "the window differs from the screen first at " << first % 1024 << ","
+                                 << first / 1024;
+      }
     }
   }
   DDraw_PurgeReleased();
   DDrawGL_RedrawOnlyChanges(was);
   patched = DDraw_Stats().patchedFrames - before;
+  if (shownInParts) *shownInParts = DDraw_Stats().partlyShownFrames - partsBefore;
   return shots;
 }
 
@@ -580,6 +601,18 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
   for (int i = 0; i < 80; ++i) swarm.push_back(Placed{i % 2, Kind::Faint, 40 + (i % 10) * 90, 40 + (i / 10) * 85, 60 + i});
   std::vector<Placed> swarmMoved = swarm;
   for (size_t i = town.size(); i < swarmMoved.size(); i += 3) swarmMoved[i].y += 5;
+  // Rain: many small drops over the whole screen, one of them on the scaled picture's edge.
+  std::vector<Placed> rain = town;
+  for (int i = 0; i < 200; ++i) rain.push_back(Placed{2, Kind::Plain, 13 + (i * 97) % 1000, 7 + (i * 61) % 750});
+  rain.push_back(Placed{2, Kind::Plain, 532, 300});
+  std::vector<Placed> rainFallen = rain;
+  for (size_t i = town.size(); i < rainFallen.size(); ++i) rainFallen[i].y += 9;
+  // A long list of draws of which one goes and one moves.
+  std::vector<Placed> crowd = town;
+  for (int i = 0; i < 300; ++i) crowd.push_back(Placed{i % 2, i % 2 ? Kind::Keyed : Kind::Plain, (i * 37) % 1000, (i * 53) % 740});
+  std::vector<Placed> crowdChanged = crowd;
+  crowdChanged[town.size() + 150].x += 3;
+  crowdChanged.erase(crowdChanged.begin() + ptrdiff_t(town.size()) + 1);
   const std::vector<Frame> frames = {
       {"first", town},
       {"second, as the first", town},
@@ -595,13 +628,23 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
       {"over the corner", edge},
       {"many places", swarm},
       {"many places, a third of them moved", swarmMoved},
+      {"rain", rain},
+      {"rain fallen", rainFallen},
+      {"a long list", crowd},
+      {"a long list, one draw gone and one moved", crowdChanged},
       {"all gone but one", {{0, Kind::Plain, 5, 5}}},
       {"nothing drawn", {}},
       {"the town again", with({{2, Kind::Scaled, 90, 95}}, town)},
   };
   unsigned patchedWhole = 0, patched = 0;
-  const auto whole = PlayFrames(frames, false, patchedWhole);
-  const auto changes = PlayFrames(frames, true, patched);
+  std::vector<uint64_t> redrawn;
+  unsigned inParts = 0;
+  const auto whole = PlayFrames(frames, false, patchedWhole, nullptr, window);
+  const auto changes = PlayFrames(frames, true, patched, &redrawn, window, &inParts);
+  // A software renderer's window is given only what changed, where the window system can.
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (renderer && std::string(renderer).find("llvmpipe") != std::string::npos)
+    EXPECT_GE(inParts, patched) << "every frame redrawn in places is shown in places";
   EXPECT_EQ(patchedWhole, 0u);
   EXPECT_GE(patched, 10u) << "frames after the second, but for the changed back page, redraw their changes";
   ASSERT_EQ(whole.size(), changes.size());
@@ -613,6 +656,17 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
     EXPECT_EQ(differing, 0u) << "first at " << first % 1024 << "," << first / 1024;
   }
   EXPECT_NE(whole[3], whole[2]) << "the frames do differ";
+  // What is redrawn stays near what changed: scattered drops are not taken as the rectangle
+  // around them, and one change in a long list is not taken as a change of the whole list.
+  auto redrawnAt = [&](const char* name) {
+    for (size_t i = 0; i < frames.size(); ++i)
+      if (std::string(frames[i].name) == name) return redrawn[i];
+    return uint64_t(0);
+  };
+  EXPECT_LT(redrawnAt("rain fallen"), 1024u * 768u / 4) << "the drops' places, not the screen";
+  EXPECT_GT(redrawnAt("rain fallen"), 0u);
+  EXPECT_LT(redrawnAt("a long list, one draw gone and one moved"), 4096u) << "two sprites' places";
+  EXPECT_GT(redrawnAt("a long list, one draw gone and one moved"), 0u);
 }
 
 // Redrawing only what changed, for the length of a test.

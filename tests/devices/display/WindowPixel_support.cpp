@@ -29,6 +29,32 @@ uint32_t WindowPixel(SDL_Window* window, int x, int y) {
 }
 
 
+std::vector<uint32_t> WindowPicture(SDL_Window* window, int width, int height) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  static void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return {};
+  using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
+  using Sync = int (*)(Display*, Bool);
+  auto getImage = reinterpret_cast<GetImage>(dlsym(lib, "XGetImage"));
+  auto sync = reinterpret_cast<Sync>(dlsym(lib, "XSync"));
+  glFinish();
+  sync(info.info.x11.display, False);
+  XImage* image = getImage(info.info.x11.display, info.info.x11.window, 0, 0, unsigned(width), unsigned(height), ~0UL,
+                           ZPixmap);
+  if (!image) return {};
+  std::vector<uint32_t> picture(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned long v = image->f.get_pixel(image, x, y);
+      picture[size_t(y) * size_t(width) + size_t(x)] =
+          uint32_t((v >> 16) & 0xFF) | uint32_t(v & 0xFF00) | uint32_t(v & 0xFF) << 16 | 0xFF000000u;
+    }
+  image->f.destroy_image(image);
+  return picture;
+}
+
 bool WindowServerSize(SDL_Window* window, int* width, int* height) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
