@@ -7,29 +7,11 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
-// What the X server shows in the window at (x, y), as opaque RGBA; read with XGetImage
-// (libX11 is opened at run time, as SDL itself does).
-uint32_t WindowPixel(SDL_Window* window, int x, int y) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0xDEADBEEF;
-  static void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return 0xDEADBEEF;
-  using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
-  using Sync = int (*)(Display*, Bool);
-  auto getImage = reinterpret_cast<GetImage>(dlsym(lib, "XGetImage"));
-  auto sync = reinterpret_cast<Sync>(dlsym(lib, "XSync"));
-  glFinish();
-  sync(info.info.x11.display, False);
-  XImage* image = getImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, ~0UL, ZPixmap);
-  if (!image) return 0xDEADBEEF;
-  const unsigned long v = image->f.get_pixel(image, 0, 0);
-  image->f.destroy_image(image);
-  return uint32_t((v >> 16) & 0xFF) | uint32_t(v & 0xFF00) | uint32_t(v & 0xFF) << 16 | 0xFF000000u;
-}
+namespace {
 
-
-std::vector<uint32_t> WindowPicture(SDL_Window* window, int width, int height) {
+// What the X server shows in the window's rectangle, row by row, as opaque RGBA; read with
+// XGetImage (libX11 is opened at run time, as SDL itself does). Empty when it cannot be read.
+std::vector<uint32_t> ReadWindow(SDL_Window* window, int left, int top, int width, int height) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
@@ -41,8 +23,8 @@ std::vector<uint32_t> WindowPicture(SDL_Window* window, int width, int height) {
   auto sync = reinterpret_cast<Sync>(dlsym(lib, "XSync"));
   glFinish();
   sync(info.info.x11.display, False);
-  XImage* image = getImage(info.info.x11.display, info.info.x11.window, 0, 0, unsigned(width), unsigned(height), ~0UL,
-                           ZPixmap);
+  XImage* image = getImage(info.info.x11.display, info.info.x11.window, left, top, unsigned(width),
+                           unsigned(height), ~0UL, ZPixmap);
   if (!image) return {};
   std::vector<uint32_t> picture(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y)
@@ -53,6 +35,17 @@ std::vector<uint32_t> WindowPicture(SDL_Window* window, int width, int height) {
     }
   image->f.destroy_image(image);
   return picture;
+}
+
+}  // namespace
+
+uint32_t WindowPixel(SDL_Window* window, int x, int y) {
+  const std::vector<uint32_t> pixel = ReadWindow(window, x, y, 1, 1);
+  return pixel.empty() ? 0xDEADBEEF : pixel.front();
+}
+
+std::vector<uint32_t> WindowPicture(SDL_Window* window, int width, int height) {
+  return ReadWindow(window, 0, 0, width, height);
 }
 
 bool WindowServerSize(SDL_Window* window, int* width, int* height) {
