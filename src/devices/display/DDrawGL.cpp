@@ -187,6 +187,17 @@ struct GLState {
   std::vector<int> cellPlace;
   std::vector<unsigned> placeVisited;
   unsigned visitStamp = 0;
+
+  // The scratch starts with room for the busiest frames met (a few thousand places; a few
+  // hundred edits between two draw lists), so that a frame busier than every one before it does
+  // not have to grow them mid-game.
+  GLState() {
+    changed.reserve(4096);
+    rawChanged.reserve(4096);
+    unshown.reserve(4096);
+    furthest.reserve(2 * 1024 + 3);
+    trace.reserve(size_t(1) << 16);
+  }
 };
 
 // Never destroyed: surfaces freed during program exit may still reach it.
