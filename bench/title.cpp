@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "EqualWork.h"
 #include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "base/fen/FenRand.h"
@@ -95,20 +96,25 @@ void WithTitle(benchmark::State& state, Body body) {
 void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
 BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A measured title frame, the `frame`th: effects keep coming beside the driver's, an upgrade show
+// or a rent icon every 200 ms.
+void MeasuredTitleFrame(CTitleState* title, int& frame) {
+  if (frame++ % 8 == 0) {
+    CTitleMapPlot* plot = g_TitleMapMgr.GetPlotAtIndex(frame % 24);
+    if (frame % 16 == 1)
+      plot->DoUpgradeAni();
+    else
+      plot->DoCollectRentAni();
+  }
+  TitleFrame(title, 25, true);
+}
+
 void BM_TitleFrame(benchmark::State& state) {
   WithTitle(state, [&](CTitleState* title) {
     int frame = 0;
     const unsigned uploads = DDraw_Stats().textureUploads;
     for (auto _ : state) {
-      // Effects keep coming beside the driver's: an upgrade show or a rent icon every 200 ms.
-      if (frame++ % 8 == 0) {
-        CTitleMapPlot* plot = g_TitleMapMgr.GetPlotAtIndex(frame % 24);
-        if (frame % 16 == 1)
-          plot->DoUpgradeAni();
-        else
-          plot->DoCollectRentAni();
-      }
-      TitleFrame(title, 25, true);
+      MeasuredTitleFrame(title, frame);
       glFinish();
     }
     state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
@@ -119,6 +125,19 @@ void BM_TitleFrame(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The title frame's equal-work floor: the changed places' work of one of its frames, recorded once
+// after the same warm-up, by bare OpenGL.
+void BM_TitleFrameEqualWork(benchmark::State& state) {
+  static equalwork::RecordedFrame recorded;
+  if (recorded.patches.empty())
+    WithTitle(state, [&](CTitleState* title) {
+      int frame = 0;
+      recorded = equalwork::RecordPatched([&] { MeasuredTitleFrame(title, frame); });
+    });
+  equalwork::RunEqualWorkChanged(state, recorded);
+}
+BENCHMARK(BM_TitleFrameEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TitleComposeTown(benchmark::State& state) {
   WithTitle(state, [&](CTitleState*) {
@@ -150,7 +169,7 @@ BENCHMARK(BM_TitlePatchPlot)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The floor's ratios, and the patch beside the whole composition.
 class Reporter : public floorratio::Reporter {
  public:
-  Reporter() : floorratio::Reporter("BM_CopyAndSwapFloor") {}
+  Reporter() : floorratio::Reporter("BM_CopyAndSwapFloor", {{"BM_TitleFrame", "BM_TitleFrameEqualWork"}}) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     floorratio::Reporter::ReportRuns(runs);
     for (const Run& run : runs)

@@ -1,0 +1,472 @@
+// Equal-work floors of the frame benchmarks: a frame of the engine recorded once (the display
+// device's draws in order, the pixels of every surface they drew from, and the frames the device
+// put on the screen by redrawing only the places that changed), then drawn again by bare OpenGL as
+// a careful hand would, so that a frame's time can be set beside what the renderer needs for the
+// same pixels. Two ways:
+// - RunEqualWork: every recorded draw straight into the window over a copied background, each run
+//   of draws from one texture in one way as one vertex array, then one swap;
+// - RunEqualWorkChanged: only the changed places' work of one patched frame: the places restored
+//   from a screen-sized picture in one draw call, the page's draws cut to the places they reach,
+//   the places copied into the window in one draw call, and the window system told of the
+//   rectangle around them (or one swap where it cannot copy part of the back buffer).
+#pragma once
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "PresentFloor.h"
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawBackend.h"
+#include "devices/display/DDrawGL.h"
+
+namespace equalwork {
+
+// What one frame drew, kept to be drawn again by bare OpenGL: the device's draws in order, the
+// pixels of every surface they drew from, and the frames redrawn only where they changed.
+struct RecordedFrame {
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<BYTE> pixels;
+  };
+  std::vector<DDrawGLDrawn> draws;
+  std::vector<DDrawGLPatch> patches;
+  std::map<const DIRECTDRAWSURFACE3*, Picture> pictures;
+  bool ok = false;
+};
+
+inline RecordedFrame Record(const std::function<void()>& frame) {
+  RecordedFrame recorded;
+  DDrawGL_RecordDraws(&recorded.draws);
+  DDrawGL_RecordPatches(&recorded.patches);
+  frame();
+  DDrawGL_RecordPatches(nullptr);
+  DDrawGL_RecordDraws(nullptr);
+  for (const DDrawGLDrawn& d : recorded.draws) {
+    if (d.sourceTarget || recorded.pictures.count(d.source)) continue;
+    RecordedFrame::Picture& picture = recorded.pictures[d.source];
+    picture.width = d.source->Width();
+    picture.height = d.source->Height();
+    const BYTE* pixels = d.source->Pixels();
+    if (pixels) picture.pixels.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height) * 4);
+  }
+  recorded.ok = !recorded.draws.empty();
+  return recorded;
+}
+
+// The first of up to `tries` frames that the device put on the screen by redrawing only the
+// places that changed, and changed somewhere; not ok when none was.
+inline RecordedFrame RecordPatched(const std::function<void()>& frame, int tries = 8) {
+  for (int i = 0; i < tries; ++i) {
+    RecordedFrame recorded = Record(frame);
+    if (!recorded.patches.empty() && !recorded.patches.front().places.empty()) return recorded;
+  }
+  return {};
+}
+
+// The OpenGL functions the floors need beside OpenGL 1.1; `ok` when the context has them all.
+struct Functions {
+  Functions() {
+    auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+    genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(get("glGenFramebuffers"));
+    bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(get("glBindFramebuffer"));
+    framebufferTexture = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(get("glFramebufferTexture2D"));
+    blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(get("glBlitFramebuffer"));
+    deleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(get("glDeleteFramebuffers"));
+    framebufferParameter = reinterpret_cast<PFNGLFRAMEBUFFERPARAMETERIPROC>(get("glFramebufferParameteri"));
+    genBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(get("glGenBuffers"));
+    bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(get("glBindBuffer"));
+    bufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(get("glBufferData"));
+    deleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(get("glDeleteBuffers"));
+    ok = genFramebuffers && bindFramebuffer && framebufferTexture && blitFramebuffer && deleteFramebuffers;
+    buffers = genBuffers && bindBuffer && bufferData && deleteBuffers;
+    // Targets are stored as the display device stores them: top row first where the driver can.
+    topDown = framebufferParameter && SDL_GL_ExtensionSupported("GL_MESA_framebuffer_flip_y");
+  }
+  PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
+  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture;
+  PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
+  PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
+  PFNGLFRAMEBUFFERPARAMETERIPROC framebufferParameter;
+  PFNGLGENBUFFERSPROC genBuffers;
+  PFNGLBINDBUFFERPROC bindBuffer;
+  PFNGLBUFFERDATAPROC bufferData;
+  PFNGLDELETEBUFFERSPROC deleteBuffers;
+  bool ok = false, buffers = false, topDown = false;
+};
+
+// A rectangle texture drawn from as the device draws from its own (nearest texel, clamped).
+inline GLuint NewTexture() {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_RECTANGLE, texture);
+  glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
+// A screen-sized picture held in a framebuffer, stored as the device stores its pages (its pixels
+// do not change what drawing from it or into it costs).
+struct ScreenTarget {
+  ScreenTarget(const Functions& gl, BYTE fill) : gl_(gl) {
+    const std::vector<BYTE> pixels(size_t(presentfloor::kWidth) * presentfloor::kHeight * 4, fill);
+    texture = NewTexture();
+    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, gl.topDown ? GL_RGBA : GL_RGBA8, presentfloor::kWidth, presentfloor::kHeight,
+                 0, gl.topDown ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl.genFramebuffers(1, &framebuffer);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.framebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, texture, 0);
+    if (gl.topDown) gl.framebufferParameter(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  ~ScreenTarget() {
+    gl_.deleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+  }
+  ScreenTarget(const ScreenTarget&) = delete;
+  ScreenTarget& operator=(const ScreenTarget&) = delete;
+  // Where row `y` (top-down) of the picture lies in its texture.
+  GLfloat Row(const Functions& gl, int y) const { return GLfloat(gl.topDown ? y : presentfloor::kHeight - y); }
+  GLuint texture = 0;
+  GLuint framebuffer = 0;
+
+ private:
+  const Functions& gl_;
+};
+
+// A hidden window with a context of its own, current while it lives; `ok` false (and the
+// benchmark skipped) when either does not come up or lacks what the floors need.
+struct FloorWindow {
+  explicit FloorWindow(benchmark::State& state) {
+    window = presentfloor::OpenWindow();
+    if (!window) {
+      state.SkipWithError("no window");
+      return;
+    }
+    context = SDL_GL_CreateContext(window);
+    SDL_GL_MakeCurrent(window, context);
+    gl = Functions();
+    if (!context || !gl.ok) {
+      state.SkipWithError("no framebuffer objects");
+      return;
+    }
+    ok = true;
+  }
+  ~FloorWindow() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+  }
+  FloorWindow(const FloorWindow&) = delete;
+  FloorWindow& operator=(const FloorWindow&) = delete;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  Functions gl;
+  bool ok = false;
+};
+
+// The recorded pictures as textures, as the device keeps them.
+inline std::map<const DIRECTDRAWSURFACE3*, GLuint> UploadPictures(const RecordedFrame& recorded) {
+  std::map<const DIRECTDRAWSURFACE3*, GLuint> textures;
+  for (const auto& [source, picture] : recorded.pictures) {
+    textures[source] = NewTexture();
+    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(picture.width, 1), std::max(picture.height, 1), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.empty() ? nullptr : picture.pixels.data());
+  }
+  return textures;
+}
+
+// Runs of quads drawn from one texture in one way, their corners (texture s, t, then x, y) in
+// one array that goes into a buffer once: the recorded frame does not change from one
+// iteration to the next.
+class Runs {
+ public:
+  struct Run {
+    GLuint texture;
+    float alpha;
+    bool blend;
+    int func;
+    bool cutOut;
+    bool texelOnly;
+    GLint start;
+    GLsizei count;
+  };
+  void Add(GLuint texture, const DDrawGLDrawn& d, GLfloat sl, GLfloat st, GLfloat sr, GLfloat sb, const RECT& dst) {
+    const Run* last = runs_.empty() ? nullptr : &runs_.back();
+    if (!last || broken_ || last->texture != texture || last->alpha != d.alpha || last->blend != d.blend || last->func != d.func ||
+        last->cutOut != d.cutOut || last->texelOnly != d.texelOnly)
+      runs_.push_back(Run{texture, d.alpha, d.blend, d.func, d.cutOut, d.texelOnly, GLint(vertices_.size() / 4), 0});
+    const GLfloat dl = GLfloat(dst.left), dt = GLfloat(dst.top), dr = GLfloat(dst.right), db = GLfloat(dst.bottom);
+    const GLfloat corners[16] = {sl, st, dl, dt, sr, st, dr, dt, sr, sb, dr, db, sl, sb, dl, db};
+    vertices_.insert(vertices_.end(), corners, corners + 16);
+    runs_.back().count += 4;
+    broken_ = false;
+  }
+  // The next quad starts a run of its own.
+  void Break() { broken_ = true; }
+  const std::vector<Run>& Get() const { return runs_; }
+  size_t Quads() const { return vertices_.size() / 16; }
+
+  // Puts the corners where the draws find them (a buffer where the context has them).
+  void Send(const Functions& gl) {
+    const GLfloat* from = vertices_.data();
+    if (gl.buffers) {
+      gl.genBuffers(1, &buffer_);
+      gl.bindBuffer(GL_ARRAY_BUFFER, buffer_);
+      gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GLfloat)), vertices_.data(), GL_STATIC_DRAW);
+      from = nullptr;
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), from);
+    glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), from + 2);
+  }
+  void Release(const Functions& gl) {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (buffer_) {
+      gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+      gl.deleteBuffers(1, &buffer_);
+      buffer_ = 0;
+    }
+  }
+
+  // One run as the device would draw it: the texture, the colour, the fragment stage, the alpha
+  // test and the blending, then one call.
+  static void Draw(const Run& run, GLuint texelProgram) {
+    glBindTexture(GL_TEXTURE_RECTANGLE, run.texture);
+    glColor4f(1, 1, 1, run.alpha);
+    presentfloor::UseProgram(run.texelOnly ? texelProgram : 0);
+    if (run.cutOut) {
+      glEnable(GL_ALPHA_TEST);
+    } else {
+      glDisable(GL_ALPHA_TEST);
+    }
+    if (run.blend && !run.cutOut) {
+      glEnable(GL_BLEND);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    glBlendFunc(GL_SRC_ALPHA, run.func == int(DDrawBlend::Over)       ? GL_ONE_MINUS_SRC_ALPHA
+                              : run.func == int(DDrawBlend::Additive) ? GL_ONE
+                                                                      : GL_ZERO);
+    glDrawArrays(GL_QUADS, run.start, run.count);
+  }
+
+ private:
+  std::vector<Run> runs_;
+  std::vector<GLfloat> vertices_;
+  GLuint buffer_ = 0;
+  bool broken_ = false;
+};
+
+// Screen-sized drawing with the device's projection (top-down) and the state its draws assume.
+inline void SetUpDrawing() {
+  using presentfloor::kHeight;
+  using presentfloor::kWidth;
+  glEnable(GL_TEXTURE_RECTANGLE);
+  glViewport(0, 0, kWidth, kHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kWidth, kHeight, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glShadeModel(GL_FLAT);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glAlphaFunc(GL_GREATER, 0.0f);
+}
+
+// The equal-work floor of a whole frame: the recorded draws by bare OpenGL into the window over a
+// copied background, then one swap.
+inline void RunEqualWork(benchmark::State& state, const RecordedFrame& recorded) {
+  if (!recorded.ok) {
+    state.SkipWithError("no frame recorded");
+    return;
+  }
+  FloorWindow floor(state);
+  if (!floor.ok) return;
+  const Functions& gl = floor.gl;
+  using presentfloor::kHeight;
+  using presentfloor::kWidth;
+  SetUpDrawing();
+  const ScreenTarget background(gl, 0x80);
+  const auto textures = UploadPictures(recorded);
+  Runs runs;
+  for (const DDrawGLDrawn& d : recorded.draws)
+    runs.Add(d.sourceTarget ? background.texture : textures.at(d.source), d, GLfloat(d.srcRect.left),
+             GLfloat(d.srcRect.top), GLfloat(d.srcRect.right), GLfloat(d.srcRect.bottom), d.dstRect);
+  const GLuint program = presentfloor::MakeTexelProgram();
+  runs.Send(gl);
+  gl.bindFramebuffer(GL_READ_FRAMEBUFFER, background.framebuffer);
+  gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  for (auto _ : state) {
+    gl.blitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (const Runs::Run& run : runs.Get()) Runs::Draw(run, program);
+    SDL_GL_SwapWindow(floor.window);
+    glFinish();
+  }
+  double pixels = 0, fromTargets = 0;
+  for (const DDrawGLDrawn& d : recorded.draws) {
+    pixels += double(d.dstRect.right - d.dstRect.left) * double(d.dstRect.bottom - d.dstRect.top);
+    fromTargets += d.sourceTarget ? 1 : 0;
+  }
+  state.counters["pixels"] = pixels;
+  state.counters["from pages"] = fromTargets;
+  state.counters["draw calls"] = double(runs.Get().size());
+  state.counters["quads"] = double(recorded.draws.size());
+  runs.Release(gl);
+  presentfloor::UseProgram(0);
+  gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (const auto& [source, texture] : textures) glDeleteTextures(1, &texture);
+}
+
+// The window system's copy of part of the back buffer into the window, looked up by name so that
+// nothing is linked to a window system of its own; found only where the display device would use
+// it (an X11 window, the extension there, a renderer drawing in software).
+struct WindowCopy {
+  WindowCopy() {
+    auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+    auto currentDisplay = reinterpret_cast<void* (*)()>(get("glXGetCurrentDisplay"));
+    auto currentDrawable = reinterpret_cast<unsigned long (*)()>(get("glXGetCurrentDrawable"));
+    auto currentContext = reinterpret_cast<void* (*)()>(get("glXGetCurrentContext"));
+    auto queryContext = reinterpret_cast<int (*)(void*, void*, int, int*)>(get("glXQueryContext"));
+    auto queryExtensions = reinterpret_cast<const char* (*)(void*, int)>(get("glXQueryExtensionsString"));
+    auto queryRenderer = reinterpret_cast<int (*)(int, unsigned*)>(get("glXQueryCurrentRendererIntegerMESA"));
+    auto copy = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(get("glXCopySubBufferMESA"));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0 || !currentDisplay || !currentDrawable || !currentContext ||
+        !queryContext || !queryExtensions || !queryRenderer || !copy)
+      return;
+    void* context = currentContext();
+    display = currentDisplay();
+    drawable = currentDrawable();
+    if (!display || !context || !drawable) return;
+    constexpr int kScreen = 0x800C;       // GLX_SCREEN
+    constexpr int kAccelerated = 0x8186;  // GLX_RENDERER_ACCELERATED_MESA
+    int screen = 0;
+    unsigned accelerated = 1;
+    if (queryContext(display, context, kScreen, &screen) != 0) return;
+    const char* extensions = queryExtensions(display, screen);
+    if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer") ||
+        !std::strstr(extensions, "GLX_MESA_query_renderer") || !queryRenderer(kAccelerated, &accelerated) ||
+        accelerated)
+      return;
+    copySubBuffer = copy;
+  }
+  void* display = nullptr;
+  unsigned long drawable = 0;
+  void (*copySubBuffer)(void*, unsigned long, int, int, int, int) = nullptr;
+};
+
+// The equal-work floor of a frame redrawn only where it changed: the first recorded patch's
+// places restored from a screen-sized picture (one draw call of unblended quads with the texel
+// shader) in a screen-sized framebuffer; the draws made onto the patch's page before it, cut to
+// the places they reach (an unscaled draw to each place's part of it, a scaled one whole, once),
+// each run of the same texture and state one draw call; the places copied into the window in one
+// draw call; the window system handed the rectangle around them (one swap where it cannot copy
+// part of the back buffer); glFinish. The counters give the recorded frame's places, the pixels
+// restored and drawn, and the draw calls.
+inline void RunEqualWorkChanged(benchmark::State& state, const RecordedFrame& recorded) {
+  if (recorded.patches.empty()) {
+    state.SkipWithError("no frame redrawn only where it changed was recorded");
+    return;
+  }
+  const DDrawGLPatch& patch = recorded.patches.front();
+  FloorWindow floor(state);
+  if (!floor.ok) return;
+  const Functions& gl = floor.gl;
+  SetUpDrawing();
+  const ScreenTarget background(gl, 0x80);
+  const ScreenTarget screen(gl, 0x40);
+  const auto textures = UploadPictures(recorded);
+  const WindowCopy windowCopy;
+
+  // One array for the three steps: the restore, the draws, the copy into the window.
+  Runs all;
+  // The restore: each place from the same place of the background.
+  const DDrawGLDrawn unblended{nullptr, nullptr, nullptr, RECT{}, RECT{}, 1.0f, false, int(DDrawBlend::Replace),
+                               false, true};
+  RECT around{presentfloor::kWidth, presentfloor::kHeight, 0, 0};
+  double restored = 0;
+  for (const RECT& r : patch.places) {
+    all.Add(background.texture, unblended, GLfloat(r.left), background.Row(gl, r.top), GLfloat(r.right),
+                background.Row(gl, r.bottom), r);
+    restored += double(r.right - r.left) * double(r.bottom - r.top);
+    around = RECT{std::min(around.left, r.left), std::min(around.top, r.top), std::max(around.right, r.right),
+                  std::max(around.bottom, r.bottom)};
+  }
+  // The page's draws, cut to the places.
+  double drawn = 0;
+  size_t pageDraws = 0;
+  const size_t last = std::min(patch.drawsBefore, recorded.draws.size());
+  for (size_t i = 0; i < last; ++i) {
+    const DDrawGLDrawn& d = recorded.draws[i];
+    if (d.target != patch.page) continue;
+    ++pageDraws;
+    const GLuint texture = d.sourceTarget ? background.texture : textures.at(d.source);
+    auto row = [&](LONG y) { return d.sourceTarget ? background.Row(gl, int(y)) : GLfloat(y); };
+    const bool scaled = d.srcRect.right - d.srcRect.left != d.dstRect.right - d.dstRect.left ||
+                        d.srcRect.bottom - d.srcRect.top != d.dstRect.bottom - d.dstRect.top;
+    for (const RECT& place : patch.places) {
+      const RECT piece{std::max(d.dstRect.left, place.left), std::max(d.dstRect.top, place.top),
+                       std::min(d.dstRect.right, place.right), std::min(d.dstRect.bottom, place.bottom)};
+      if (piece.left >= piece.right || piece.top >= piece.bottom) continue;
+      if (scaled) {
+        // Lies wholly inside the places (the device grows them to take it in): drawn once, uncut.
+        all.Add(texture, d, GLfloat(d.srcRect.left), row(d.srcRect.top), GLfloat(d.srcRect.right),
+                  row(d.srcRect.bottom), d.dstRect);
+        drawn += double(d.dstRect.right - d.dstRect.left) * double(d.dstRect.bottom - d.dstRect.top);
+        break;
+      }
+      const LONG sl = d.srcRect.left + (piece.left - d.dstRect.left), st = d.srcRect.top + (piece.top - d.dstRect.top);
+      all.Add(texture, d, GLfloat(sl), row(st), GLfloat(sl + (piece.right - piece.left)),
+                row(st + (piece.bottom - piece.top)), piece);
+      drawn += double(piece.right - piece.left) * double(piece.bottom - piece.top);
+    }
+  }
+  // The copy into the window: each place from the screen's picture, in a run of its own.
+  all.Break();
+  const size_t firstCopy = all.Get().size();
+  for (const RECT& r : patch.places)
+    all.Add(screen.texture, unblended, GLfloat(r.left), screen.Row(gl, r.top), GLfloat(r.right),
+             screen.Row(gl, r.bottom), r);
+
+  const GLuint program = presentfloor::MakeTexelProgram();
+  all.Send(gl);
+  const std::vector<Runs::Run>& runs = all.Get();
+  for (auto _ : state) {
+    gl.bindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
+    for (size_t i = 0; i < firstCopy; ++i) Runs::Draw(runs[i], program);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (size_t i = firstCopy; i < runs.size(); ++i) Runs::Draw(runs[i], program);
+    if (windowCopy.copySubBuffer)
+      windowCopy.copySubBuffer(windowCopy.display, windowCopy.drawable, int(around.left),
+                               presentfloor::kHeight - int(around.bottom), int(around.right - around.left),
+                               int(around.bottom - around.top));
+    else
+      SDL_GL_SwapWindow(floor.window);
+    glFinish();
+  }
+  state.counters["places"] = double(patch.places.size());
+  state.counters["pixels restored"] = restored;
+  state.counters["pixels drawn"] = drawn;
+  state.counters["draws"] = double(pageDraws);
+  state.counters["draw calls"] = double(runs.size());
+  state.counters["quads"] = double(all.Quads());
+  state.counters["window copy"] = windowCopy.copySubBuffer ? 1 : 0;
+  all.Release(gl);
+  presentfloor::UseProgram(0);
+  for (const auto& [source, texture] : textures) glDeleteTextures(1, &texture);
+}
+
+}  // namespace equalwork
