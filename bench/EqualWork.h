@@ -6,9 +6,9 @@
 // - RunEqualWork: every recorded draw straight into the window over a copied background, each run
 //   of draws from one texture in one way as one vertex array, then one swap;
 // - RunEqualWorkChanged: only the changed places' work of one patched frame: the places restored
-//   from a screen-sized picture in one draw call, the page's draws cut to the places they reach,
-//   the places copied into the window in one draw call, and the window system told of the
-//   rectangle around them (or one swap where it cannot copy part of the back buffer).
+//   from a screen-sized picture, the page's draws cut to the places they reach and batched, the
+//   places copied into the window, and the window system told of the rectangle around them (or
+//   one swap where it cannot copy part of the back buffer).
 #pragma once
 
 #include <SDL.h>
@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -179,8 +180,8 @@ inline std::map<const DIRECTDRAWSURFACE3*, GLuint> UploadPictures(const Recorded
   std::map<const DIRECTDRAWSURFACE3*, GLuint> textures;
   for (const auto& [source, picture] : recorded.pictures) {
     textures[source] = NewTexture();
-    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(picture.width, 1), std::max(picture.height, 1), 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.empty() ? nullptr : picture.pixels.data());
+    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(picture.width, 1), std::max(picture.height, 1), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, picture.pixels.empty() ? nullptr : picture.pixels.data());
   }
   return textures;
 }
@@ -202,8 +203,8 @@ class Runs {
   };
   void Add(GLuint texture, const DDrawGLDrawn& d, GLfloat sl, GLfloat st, GLfloat sr, GLfloat sb, const RECT& dst) {
     const Run* last = runs_.empty() ? nullptr : &runs_.back();
-    if (!last || broken_ || last->texture != texture || last->alpha != d.alpha || last->blend != d.blend || last->func != d.func ||
-        last->cutOut != d.cutOut || last->texelOnly != d.texelOnly)
+    if (!last || broken_ || last->texture != texture || last->alpha != d.alpha || last->blend != d.blend ||
+        last->func != d.func || last->cutOut != d.cutOut || last->texelOnly != d.texelOnly)
       runs_.push_back(Run{texture, d.alpha, d.blend, d.func, d.cutOut, d.texelOnly, GLint(vertices_.size() / 4), 0});
     const GLfloat dl = GLfloat(dst.left), dt = GLfloat(dst.top), dr = GLfloat(dst.right), db = GLfloat(dst.bottom);
     const GLfloat corners[16] = {sl, st, dl, dt, sr, st, dr, dt, sr, sb, dr, db, sl, sb, dl, db};
@@ -369,13 +370,14 @@ struct WindowCopy {
 };
 
 // The equal-work floor of a frame redrawn only where it changed: the first recorded patch's
-// places restored from a screen-sized picture (one draw call of unblended quads with the texel
-// shader) in a screen-sized framebuffer; the draws made onto the patch's page before it, cut to
-// the places they reach (an unscaled draw to each place's part of it, a scaled one whole, once),
-// each run of the same texture and state one draw call; the places copied into the window in one
-// draw call; the window system handed the rectangle around them (one swap where it cannot copy
-// part of the back buffer); glFinish. The counters give the recorded frame's places, the pixels
-// restored and drawn, and the draw calls.
+// places restored from a screen-sized picture in a screen-sized framebuffer; the draws made onto
+// the patch's page before it, cut to the places they reach (an unscaled draw to each place's part
+// of it, a scaled one whole, once), each run of the same texture and state one draw call; the
+// places copied into the window; the window system handed the rectangle around them (one swap
+// where it cannot copy part of the back buffer); glFinish. The restore and the copy are each one
+// draw call of quads or a blit per place, whichever pair costs least in this run. The counters give
+// the recorded frame's places, the pixels restored and drawn, the page's draws, the draw calls and
+// blits, and the ways chosen.
 inline void RunEqualWorkChanged(benchmark::State& state, const RecordedFrame& recorded) {
   if (recorded.patches.empty()) {
     state.SkipWithError("no frame redrawn only where it changed was recorded");
@@ -400,11 +402,13 @@ inline void RunEqualWorkChanged(benchmark::State& state, const RecordedFrame& re
   double restored = 0;
   for (const RECT& r : patch.places) {
     all.Add(background.texture, unblended, GLfloat(r.left), background.Row(gl, r.top), GLfloat(r.right),
-                background.Row(gl, r.bottom), r);
+            background.Row(gl, r.bottom), r);
     restored += double(r.right - r.left) * double(r.bottom - r.top);
     around = RECT{std::min(around.left, r.left), std::min(around.top, r.top), std::max(around.right, r.right),
                   std::max(around.bottom, r.bottom)};
   }
+  all.Break();
+  const size_t firstDraw = all.Get().size();
   // The page's draws, cut to the places.
   double drawn = 0;
   size_t pageDraws = 0;
@@ -424,13 +428,13 @@ inline void RunEqualWorkChanged(benchmark::State& state, const RecordedFrame& re
       if (scaled) {
         // Lies wholly inside the places (the device grows them to take it in): drawn once, uncut.
         all.Add(texture, d, GLfloat(d.srcRect.left), row(d.srcRect.top), GLfloat(d.srcRect.right),
-                  row(d.srcRect.bottom), d.dstRect);
+                row(d.srcRect.bottom), d.dstRect);
         drawn += double(d.dstRect.right - d.dstRect.left) * double(d.dstRect.bottom - d.dstRect.top);
         break;
       }
       const LONG sl = d.srcRect.left + (piece.left - d.dstRect.left), st = d.srcRect.top + (piece.top - d.dstRect.top);
       all.Add(texture, d, GLfloat(sl), row(st), GLfloat(sl + (piece.right - piece.left)),
-                row(st + (piece.bottom - piece.top)), piece);
+              row(st + (piece.bottom - piece.top)), piece);
       drawn += double(piece.right - piece.left) * double(piece.bottom - piece.top);
     }
   }
@@ -439,30 +443,70 @@ inline void RunEqualWorkChanged(benchmark::State& state, const RecordedFrame& re
   const size_t firstCopy = all.Get().size();
   for (const RECT& r : patch.places)
     all.Add(screen.texture, unblended, GLfloat(r.left), screen.Row(gl, r.top), GLfloat(r.right),
-             screen.Row(gl, r.bottom), r);
+            screen.Row(gl, r.bottom), r);
 
   const GLuint program = presentfloor::MakeTexelProgram();
   all.Send(gl);
   const std::vector<Runs::Run>& runs = all.Get();
-  for (auto _ : state) {
+  using presentfloor::kHeight;
+  // Framebuffer rows run bottom-up for blits, in the window as in the targets.
+  auto blitPlaces = [&] {
+    for (const RECT& r : patch.places)
+      gl.blitFramebuffer(r.left, kHeight - r.bottom, r.right, kHeight - r.top, r.left, kHeight - r.bottom, r.right,
+                         kHeight - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  };
+  // One frame's work; the restore and the copy into the window each either one draw call of
+  // quads or a blit per place.
+  auto once = [&](bool blitRestore, bool blitCopy) {
+    if (blitRestore) {
+      gl.bindFramebuffer(GL_READ_FRAMEBUFFER, background.framebuffer);
+      gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, screen.framebuffer);
+      blitPlaces();
+    }
     gl.bindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
-    for (size_t i = 0; i < firstCopy; ++i) Runs::Draw(runs[i], program);
-    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
-    for (size_t i = firstCopy; i < runs.size(); ++i) Runs::Draw(runs[i], program);
+    for (size_t i = blitRestore ? firstDraw : 0; i < firstCopy; ++i) Runs::Draw(runs[i], program);
+    if (blitCopy) {
+      gl.bindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+      gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      blitPlaces();
+    } else {
+      gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+      for (size_t i = firstCopy; i < runs.size(); ++i) Runs::Draw(runs[i], program);
+    }
     if (windowCopy.copySubBuffer)
-      windowCopy.copySubBuffer(windowCopy.display, windowCopy.drawable, int(around.left),
-                               presentfloor::kHeight - int(around.bottom), int(around.right - around.left),
-                               int(around.bottom - around.top));
+      windowCopy.copySubBuffer(windowCopy.display, windowCopy.drawable, int(around.left), kHeight - int(around.bottom),
+                               int(around.right - around.left), int(around.bottom - around.top));
     else
       SDL_GL_SwapWindow(floor.window);
     glFinish();
+  };
+  // A careful hand takes whichever way costs this renderer least (a blit copies a few places
+  // cheaper per pixel, one draw call serves many small places cheaper): the four are tried in
+  // turn, rounds of 20 frames each, and the one with the least median round kept.
+  for (int way = 0; way < 4; ++way)
+    for (int i = 0; i < 10; ++i) once(way & 1, way & 2);
+  std::vector<double> rounds[4];
+  for (int round = 0; round < 7; ++round)
+    for (int way = 0; way < 4; ++way) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < 20; ++i) once(way & 1, way & 2);
+      rounds[way].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  int chosen = 0;
+  for (int way = 0; way < 4; ++way) {
+    std::sort(rounds[way].begin(), rounds[way].end());
+    if (rounds[way][3] < rounds[chosen][3]) chosen = way;
   }
+  const bool blitRestore = chosen & 1, blitCopy = chosen & 2;
+  for (auto _ : state) once(blitRestore, blitCopy);
   state.counters["places"] = double(patch.places.size());
   state.counters["pixels restored"] = restored;
   state.counters["pixels drawn"] = drawn;
   state.counters["draws"] = double(pageDraws);
-  state.counters["draw calls"] = double(runs.size());
-  state.counters["quads"] = double(all.Quads());
+  state.counters["draw calls"] = double(firstCopy - firstDraw + (blitRestore ? 0 : 1) + (blitCopy ? 0 : 1));
+  state.counters["blits"] = double(patch.places.size() * ((blitRestore ? 1 : 0) + (blitCopy ? 1 : 0)));
+  state.counters["restore by blits"] = blitRestore ? 1 : 0;
+  state.counters["copy by blits"] = blitCopy ? 1 : 0;
   state.counters["window copy"] = windowCopy.copySubBuffer ? 1 : 0;
   all.Release(gl);
   presentfloor::UseProgram(0);
