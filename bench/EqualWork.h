@@ -8,7 +8,7 @@
 // - RunEqualWorkChanged: only the changed places' work of one patched frame: the places restored
 //   from a screen-sized picture, the page's draws cut to the places they reach and batched, the
 //   places copied into the window, and the window system told of the rectangle around them (or
-//   one swap where it cannot copy part of the back buffer).
+//   one swap where it cannot copy part of the back buffer); frames in a row, each in turn.
 #pragma once
 
 #include <SDL.h>
@@ -40,8 +40,23 @@ struct RecordedFrame {
   std::vector<DDrawGLDrawn> draws;
   std::vector<DDrawGLPatch> patches;
   std::map<const DIRECTDRAWSURFACE3*, Picture> pictures;
+  int frames = 1;
   bool ok = false;
 };
+
+// Keeps the pixels of every surface the draws from `first` on drew from that `recorded` does not
+// hold yet.
+inline void KeepPictures(RecordedFrame& recorded, size_t first = 0) {
+  for (size_t i = first; i < recorded.draws.size(); ++i) {
+    const DDrawGLDrawn& d = recorded.draws[i];
+    if (d.sourceTarget || recorded.pictures.count(d.source)) continue;
+    RecordedFrame::Picture& picture = recorded.pictures[d.source];
+    picture.width = d.source->Width();
+    picture.height = d.source->Height();
+    const BYTE* pixels = d.source->Pixels();
+    if (pixels) picture.pixels.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height) * 4);
+  }
+}
 
 inline RecordedFrame Record(const std::function<void()>& frame) {
   RecordedFrame recorded;
@@ -50,26 +65,41 @@ inline RecordedFrame Record(const std::function<void()>& frame) {
   frame();
   DDrawGL_RecordPatches(nullptr);
   DDrawGL_RecordDraws(nullptr);
-  for (const DDrawGLDrawn& d : recorded.draws) {
-    if (d.sourceTarget || recorded.pictures.count(d.source)) continue;
-    RecordedFrame::Picture& picture = recorded.pictures[d.source];
-    picture.width = d.source->Width();
-    picture.height = d.source->Height();
-    const BYTE* pixels = d.source->Pixels();
-    if (pixels) picture.pixels.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height) * 4);
-  }
+  KeepPictures(recorded);
   recorded.ok = !recorded.draws.empty();
   return recorded;
 }
 
-// The first of up to `tries` frames that the device put on the screen by redrawing only the
-// places that changed, and changed somewhere; not ok when none was.
-inline RecordedFrame RecordPatched(const std::function<void()>& frame, int tries = 8) {
-  for (int i = 0; i < tries; ++i) {
-    RecordedFrame recorded = Record(frame);
-    if (!recorded.patches.empty() && !recorded.patches.front().places.empty()) return recorded;
+// `count` frames in a row, of which those the device put on the screen by redrawing only the
+// places that changed are kept, one after the other: their draws, their patches (each patch's
+// draws are those recorded after the patch before it) and the pictures they drew from. The
+// frames the device showed whole are left out (their draws would fall to the next patch), and
+// `frames` counts the frames run. Not ok when no patched frame with a place came.
+inline RecordedFrame RecordPatched(const std::function<void()>& frame, int count = 16) {
+  RecordedFrame all;
+  all.frames = 0;
+  std::vector<DDrawGLDrawn> draws;
+  std::vector<DDrawGLPatch> patches;
+  for (int i = 0; i < count; ++i) {
+    draws.clear();
+    patches.clear();
+    DDrawGL_RecordDraws(&draws);
+    DDrawGL_RecordPatches(&patches);
+    frame();
+    DDrawGL_RecordPatches(nullptr);
+    DDrawGL_RecordDraws(nullptr);
+    ++all.frames;
+    if (patches.empty()) continue;
+    const size_t offset = all.draws.size();
+    all.draws.insert(all.draws.end(), draws.begin(), draws.begin() + ptrdiff_t(patches.back().drawsBefore));
+    for (DDrawGLPatch& patch : patches) {
+      patch.drawsBefore += offset;
+      all.patches.push_back(std::move(patch));
+    }
+    KeepPictures(all, offset);
   }
-  return {};
+  for (const DDrawGLPatch& patch : all.patches) all.ok |= !patch.places.empty();
+  return all;
 }
 
 // The OpenGL functions the floors need beside OpenGL 1.1; `ok` when the context has them all.
@@ -369,127 +399,147 @@ struct WindowCopy {
   void (*copySubBuffer)(void*, unsigned long, int, int, int, int) = nullptr;
 };
 
-// The equal-work floor of a frame redrawn only where it changed: the first recorded patch's
-// places restored from a screen-sized picture in a screen-sized framebuffer; the draws made onto
-// the patch's page before it, cut to the places they reach (an unscaled draw to each place's part
-// of it, a scaled one whole, once), each run of the same texture and state one draw call; the
-// places copied into the window; the window system handed the rectangle around them (one swap
-// where it cannot copy part of the back buffer); glFinish. The restore and the copy are each one
-// draw call of quads or a blit per place, whichever pair costs least in this run. The counters give
-// the recorded frame's places, the pixels restored and drawn, the page's draws, the draw calls and
-// blits, and the ways chosen.
+// The equal-work floor of frames redrawn only where they changed, the recorded patches in turn,
+// one an iteration: the patch's places restored from a screen-sized picture in a screen-sized
+// framebuffer; the draws made onto the patch's page since the patch before, cut to the places
+// they reach (an unscaled draw to each place's part of it, a scaled one whole, once), each run of
+// the same texture and state one draw call; the places copied into the window; the window system
+// handed the rectangle around them (one swap where it cannot copy part of the back buffer);
+// glFinish. The restore and the copy are each one draw call of quads or a blit per place,
+// whichever pair costs least in this run. The counters give, per patch, the places, the pixels
+// restored and drawn, the page's draws, the draw calls and blits; the patches and the frames
+// they came from; and the ways chosen.
 inline void RunEqualWorkChanged(benchmark::State& state, const RecordedFrame& recorded) {
-  if (recorded.patches.empty()) {
+  if (!recorded.ok) {
     state.SkipWithError("no frame redrawn only where it changed was recorded");
     return;
   }
-  const DDrawGLPatch& patch = recorded.patches.front();
   FloorWindow floor(state);
   if (!floor.ok) return;
   const Functions& gl = floor.gl;
+  using presentfloor::kHeight;
   SetUpDrawing();
   const ScreenTarget background(gl, 0x80);
   const ScreenTarget screen(gl, 0x40);
   const auto textures = UploadPictures(recorded);
   const WindowCopy windowCopy;
 
-  // One array for the three steps: the restore, the draws, the copy into the window.
+  // Every patch's three steps in one array: the restore, the draws, the copy into the window,
+  // each starting a run of its own.
+  struct Patch {
+    const DDrawGLPatch* recorded;
+    size_t restore, draws, copy, end;  // the runs of each step
+    RECT around;                       // the rectangle around the places
+  };
+  std::vector<Patch> patches;
   Runs all;
-  // The restore: each place from the same place of the background.
   const DDrawGLDrawn unblended{nullptr, nullptr, nullptr, RECT{}, RECT{}, 1.0f, false, int(DDrawBlend::Replace),
                                false, true};
-  RECT around{presentfloor::kWidth, presentfloor::kHeight, 0, 0};
-  double restored = 0;
-  for (const RECT& r : patch.places) {
-    all.Add(background.texture, unblended, GLfloat(r.left), background.Row(gl, r.top), GLfloat(r.right),
-            background.Row(gl, r.bottom), r);
-    restored += double(r.right - r.left) * double(r.bottom - r.top);
-    around = RECT{std::min(around.left, r.left), std::min(around.top, r.top), std::max(around.right, r.right),
-                  std::max(around.bottom, r.bottom)};
-  }
-  all.Break();
-  const size_t firstDraw = all.Get().size();
-  // The page's draws, cut to the places.
-  double drawn = 0;
-  size_t pageDraws = 0;
-  const size_t last = std::min(patch.drawsBefore, recorded.draws.size());
-  for (size_t i = 0; i < last; ++i) {
-    const DDrawGLDrawn& d = recorded.draws[i];
-    if (d.target != patch.page) continue;
-    ++pageDraws;
-    const GLuint texture = d.sourceTarget ? background.texture : textures.at(d.source);
-    auto row = [&](LONG y) { return d.sourceTarget ? background.Row(gl, int(y)) : GLfloat(y); };
-    const bool scaled = d.srcRect.right - d.srcRect.left != d.dstRect.right - d.dstRect.left ||
-                        d.srcRect.bottom - d.srcRect.top != d.dstRect.bottom - d.dstRect.top;
-    for (const RECT& place : patch.places) {
-      const RECT piece{std::max(d.dstRect.left, place.left), std::max(d.dstRect.top, place.top),
-                       std::min(d.dstRect.right, place.right), std::min(d.dstRect.bottom, place.bottom)};
-      if (piece.left >= piece.right || piece.top >= piece.bottom) continue;
-      if (scaled) {
-        // Lies wholly inside the places (the device grows them to take it in): drawn once, uncut.
-        all.Add(texture, d, GLfloat(d.srcRect.left), row(d.srcRect.top), GLfloat(d.srcRect.right),
-                row(d.srcRect.bottom), d.dstRect);
-        drawn += double(d.dstRect.right - d.dstRect.left) * double(d.dstRect.bottom - d.dstRect.top);
-        break;
-      }
-      const LONG sl = d.srcRect.left + (piece.left - d.dstRect.left), st = d.srcRect.top + (piece.top - d.dstRect.top);
-      all.Add(texture, d, GLfloat(sl), row(st), GLfloat(sl + (piece.right - piece.left)),
-              row(st + (piece.bottom - piece.top)), piece);
-      drawn += double(piece.right - piece.left) * double(piece.bottom - piece.top);
+  double restored = 0, drawn = 0, pageDraws = 0;
+  size_t from = 0;  // the first draw since the patch before
+  for (const DDrawGLPatch& recordedPatch : recorded.patches) {
+    const size_t first = from;
+    from = std::min(recordedPatch.drawsBefore, recorded.draws.size());
+    if (recordedPatch.places.empty()) continue;
+    Patch patch{&recordedPatch, 0, 0, 0, 0, RECT{presentfloor::kWidth, kHeight, 0, 0}};
+    // The restore: each place from the same place of the background.
+    all.Break();
+    patch.restore = all.Get().size();
+    for (const RECT& r : recordedPatch.places) {
+      all.Add(background.texture, unblended, GLfloat(r.left), background.Row(gl, r.top), GLfloat(r.right),
+              background.Row(gl, r.bottom), r);
+      restored += double(r.right - r.left) * double(r.bottom - r.top);
+      patch.around = RECT{std::min(patch.around.left, r.left), std::min(patch.around.top, r.top),
+                          std::max(patch.around.right, r.right), std::max(patch.around.bottom, r.bottom)};
     }
+    // The page's draws, cut to the places.
+    all.Break();
+    patch.draws = all.Get().size();
+    for (size_t i = first; i < from; ++i) {
+      const DDrawGLDrawn& d = recorded.draws[i];
+      if (d.target != recordedPatch.page) continue;
+      ++pageDraws;
+      const GLuint texture = d.sourceTarget ? background.texture : textures.at(d.source);
+      auto row = [&](LONG y) { return d.sourceTarget ? background.Row(gl, int(y)) : GLfloat(y); };
+      const bool scaled = d.srcRect.right - d.srcRect.left != d.dstRect.right - d.dstRect.left ||
+                          d.srcRect.bottom - d.srcRect.top != d.dstRect.bottom - d.dstRect.top;
+      for (const RECT& place : recordedPatch.places) {
+        const RECT piece{std::max(d.dstRect.left, place.left), std::max(d.dstRect.top, place.top),
+                         std::min(d.dstRect.right, place.right), std::min(d.dstRect.bottom, place.bottom)};
+        if (piece.left >= piece.right || piece.top >= piece.bottom) continue;
+        if (scaled) {
+          // Lies wholly inside the places (the device grows them to take it in): drawn once, uncut.
+          all.Add(texture, d, GLfloat(d.srcRect.left), row(d.srcRect.top), GLfloat(d.srcRect.right),
+                  row(d.srcRect.bottom), d.dstRect);
+          drawn += double(d.dstRect.right - d.dstRect.left) * double(d.dstRect.bottom - d.dstRect.top);
+          break;
+        }
+        const LONG sl = d.srcRect.left + (piece.left - d.dstRect.left);
+        const LONG st = d.srcRect.top + (piece.top - d.dstRect.top);
+        all.Add(texture, d, GLfloat(sl), row(st), GLfloat(sl + (piece.right - piece.left)),
+                row(st + (piece.bottom - piece.top)), piece);
+        drawn += double(piece.right - piece.left) * double(piece.bottom - piece.top);
+      }
+    }
+    // The copy into the window: each place from the screen's picture.
+    all.Break();
+    patch.copy = all.Get().size();
+    for (const RECT& r : recordedPatch.places)
+      all.Add(screen.texture, unblended, GLfloat(r.left), screen.Row(gl, r.top), GLfloat(r.right),
+              screen.Row(gl, r.bottom), r);
+    patch.end = all.Get().size();
+    patches.push_back(patch);
   }
-  // The copy into the window: each place from the screen's picture, in a run of its own.
-  all.Break();
-  const size_t firstCopy = all.Get().size();
-  for (const RECT& r : patch.places)
-    all.Add(screen.texture, unblended, GLfloat(r.left), screen.Row(gl, r.top), GLfloat(r.right),
-            screen.Row(gl, r.bottom), r);
 
   const GLuint program = presentfloor::MakeTexelProgram();
   all.Send(gl);
   const std::vector<Runs::Run>& runs = all.Get();
-  using presentfloor::kHeight;
   // Framebuffer rows run bottom-up for blits, in the window as in the targets.
-  auto blitPlaces = [&] {
-    for (const RECT& r : patch.places)
+  auto blitPlaces = [&](const Patch& patch) {
+    for (const RECT& r : patch.recorded->places)
       gl.blitFramebuffer(r.left, kHeight - r.bottom, r.right, kHeight - r.top, r.left, kHeight - r.bottom, r.right,
                          kHeight - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   };
   // One frame's work; the restore and the copy into the window each either one draw call of
   // quads or a blit per place.
+  size_t next = 0;
   auto once = [&](bool blitRestore, bool blitCopy) {
+    const Patch& patch = patches[next];
+    next = (next + 1) % patches.size();
     if (blitRestore) {
       gl.bindFramebuffer(GL_READ_FRAMEBUFFER, background.framebuffer);
       gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, screen.framebuffer);
-      blitPlaces();
+      blitPlaces(patch);
     }
     gl.bindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
-    for (size_t i = blitRestore ? firstDraw : 0; i < firstCopy; ++i) Runs::Draw(runs[i], program);
+    for (size_t i = blitRestore ? patch.draws : patch.restore; i < patch.copy; ++i) Runs::Draw(runs[i], program);
     if (blitCopy) {
       gl.bindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
       gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      blitPlaces();
+      blitPlaces(patch);
     } else {
       gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
-      for (size_t i = firstCopy; i < runs.size(); ++i) Runs::Draw(runs[i], program);
+      for (size_t i = patch.copy; i < patch.end; ++i) Runs::Draw(runs[i], program);
     }
+    const RECT& a = patch.around;
     if (windowCopy.copySubBuffer)
-      windowCopy.copySubBuffer(windowCopy.display, windowCopy.drawable, int(around.left), kHeight - int(around.bottom),
-                               int(around.right - around.left), int(around.bottom - around.top));
+      windowCopy.copySubBuffer(windowCopy.display, windowCopy.drawable, int(a.left), kHeight - int(a.bottom),
+                               int(a.right - a.left), int(a.bottom - a.top));
     else
       SDL_GL_SwapWindow(floor.window);
     glFinish();
   };
   // A careful hand takes whichever way costs this renderer least (a blit copies a few places
   // cheaper per pixel, one draw call serves many small places cheaper): the four are tried in
-  // turn, rounds of 20 frames each, and the one with the least median round kept.
+  // turn, rounds of every patch each, and the one with the least median round kept.
+  const int perRound = int(std::max<size_t>(patches.size(), 20 / patches.size() * patches.size()));
   for (int way = 0; way < 4; ++way)
-    for (int i = 0; i < 10; ++i) once(way & 1, way & 2);
+    for (size_t i = 0; i < patches.size(); ++i) once(way & 1, way & 2);
   std::vector<double> rounds[4];
   for (int round = 0; round < 7; ++round)
     for (int way = 0; way < 4; ++way) {
       const auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < 20; ++i) once(way & 1, way & 2);
+      for (int i = 0; i < perRound; ++i) once(way & 1, way & 2);
       rounds[way].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
   int chosen = 0;
@@ -498,13 +548,22 @@ inline void RunEqualWorkChanged(benchmark::State& state, const RecordedFrame& re
     if (rounds[way][3] < rounds[chosen][3]) chosen = way;
   }
   const bool blitRestore = chosen & 1, blitCopy = chosen & 2;
+  next = 0;
   for (auto _ : state) once(blitRestore, blitCopy);
-  state.counters["places"] = double(patch.places.size());
-  state.counters["pixels restored"] = restored;
-  state.counters["pixels drawn"] = drawn;
-  state.counters["draws"] = double(pageDraws);
-  state.counters["draw calls"] = double(firstCopy - firstDraw + (blitRestore ? 0 : 1) + (blitCopy ? 0 : 1));
-  state.counters["blits"] = double(patch.places.size() * ((blitRestore ? 1 : 0) + (blitCopy ? 1 : 0)));
+  const double n = double(patches.size());
+  double places = 0, drawCalls = 0;
+  for (const Patch& patch : patches) {
+    places += double(patch.recorded->places.size());
+    drawCalls += double(patch.copy - patch.draws) + (blitRestore ? 0 : 1) + (blitCopy ? 0 : 1);
+  }
+  state.counters["patches"] = n;
+  state.counters["of frames"] = double(recorded.frames);
+  state.counters["places"] = places / n;
+  state.counters["pixels restored"] = restored / n;
+  state.counters["pixels drawn"] = drawn / n;
+  state.counters["draws"] = pageDraws / n;
+  state.counters["draw calls"] = drawCalls / n;
+  state.counters["blits"] = places / n * ((blitRestore ? 1 : 0) + (blitCopy ? 1 : 0));
   state.counters["restore by blits"] = blitRestore ? 1 : 0;
   state.counters["copy by blits"] = blitCopy ? 1 : 0;
   state.counters["window copy"] = windowCopy.copySubBuffer ? 1 : 0;

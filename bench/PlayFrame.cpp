@@ -524,11 +524,12 @@ void BM_PlayFrameBusiestTown(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameBusiestTown)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The equal-work floor of the busiest town's frame: the changed places' work of one of its frames
-// redrawn only where it changed, recorded once after the same warm-up, by bare OpenGL.
+// The equal-work floor of the busiest town's frame: the changed places' work of 16 of its frames in
+// a row (those redrawn only where they changed), recorded once after the same warm-up, by bare
+// OpenGL.
 void BM_PlayFrameBusiestTownEqualWork(benchmark::State& state) {
   static equalwork::RecordedFrame recorded;
-  if (recorded.patches.empty())
+  if (!recorded.ok)
     WithBusiestTown(state, [&](const std::function<void()>& frame) { recorded = equalwork::RecordPatched(frame); });
   equalwork::RunEqualWorkChanged(state, recorded);
 }

@@ -182,11 +182,11 @@ void BM_ChooserPageTurn(benchmark::State& state) {
 BENCHMARK(BM_ChooserPageTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The page turn's equal-work floor, with each of the page turn's arguments: the changed places'
-// work of one turn's frame, recorded once after the same fade-in, by bare OpenGL.
+// work of the frames of 16 turns in a row, recorded once after the same fade-in, by bare OpenGL.
 void BM_ChooserPageTurnEqualWork(benchmark::State& state) {
   static std::map<int64_t, equalwork::RecordedFrame> turns;
   equalwork::RecordedFrame& recorded = turns[state.range(0)];
-  if (recorded.patches.empty())
+  if (!recorded.ok)
     WithChooser(state, [&](const auto& turn, const auto& frame) {
       recorded = equalwork::RecordPatched([&] {
         turn();

@@ -126,11 +126,11 @@ void BM_TitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The title frame's equal-work floor: the changed places' work of one of its frames, recorded once
-// after the same warm-up, by bare OpenGL.
+// The title frame's equal-work floor: the changed places' work of 16 of its frames in a row (those
+// redrawn only where they changed), recorded once after the same warm-up, by bare OpenGL.
 void BM_TitleFrameEqualWork(benchmark::State& state) {
   static equalwork::RecordedFrame recorded;
-  if (recorded.patches.empty())
+  if (!recorded.ok)
     WithTitle(state, [&](CTitleState* title) {
       int frame = 0;
       recorded = equalwork::RecordPatched([&] { MeasuredTitleFrame(title, frame); });

@@ -184,11 +184,11 @@ void BM_TravelRouteFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TravelRouteFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The route frame's equal-work floor: the changed places' work of one of its frames, recorded once
-// after the same warm-up, by bare OpenGL.
+// The route frame's equal-work floor: the changed places' work of 16 of its frames in a row,
+// recorded once after the same warm-up, by bare OpenGL.
 void BM_TravelRouteFrameEqualWork(benchmark::State& state) {
   static equalwork::RecordedFrame recorded;
-  if (recorded.patches.empty())
+  if (!recorded.ok)
     WithRoute(state, [&](const auto& frame) { recorded = equalwork::RecordPatched([&] { frame(); }); });
   equalwork::RunEqualWorkChanged(state, recorded);
 }
@@ -264,11 +264,11 @@ void BM_GlobeAwardFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GlobeAwardFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The globe frame's equal-work floor: the changed places' work of one of its frames, recorded once
-// after the same warm-up, by bare OpenGL.
+// The globe frame's equal-work floor: the changed places' work of 16 of its frames in a row,
+// recorded once after the same warm-up, by bare OpenGL.
 void BM_GlobeAwardFrameEqualWork(benchmark::State& state) {
   static equalwork::RecordedFrame recorded;
-  if (recorded.patches.empty())
+  if (!recorded.ok)
     WithGlobeAward(state, [&](const auto&, const auto&, const auto& frame) {
       recorded = equalwork::RecordPatched([&] { frame(); });
     });
