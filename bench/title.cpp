@@ -112,7 +112,7 @@ void MeasuredTitleFrame(CTitleState* title, int& frame) {
 void BM_TitleFrame(benchmark::State& state) {
   WithTitle(state, [&](CTitleState* title) {
     int frame = 0;
-    const unsigned uploads = DDraw_Stats().textureUploads;
+    const DDrawStats before = DDraw_Stats();
     for (auto _ : state) {
       MeasuredTitleFrame(title, frame);
       glFinish();
@@ -120,8 +120,11 @@ void BM_TitleFrame(benchmark::State& state) {
     state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
     // Pictures sent to the card per frame: those the town shows for the first time, and the
     // town picture again after a full composition.
-    state.counters["uploads"] =
-        benchmark::Counter(double(DDraw_Stats().textureUploads - uploads), benchmark::Counter::kAvgIterations);
+    state.counters["uploads"] = benchmark::Counter(double(DDraw_Stats().textureUploads - before.textureUploads),
+                                                   benchmark::Counter::kAvgIterations);
+    // Frames put on the screen by redrawing only what changed (the others went whole).
+    state.counters["patched"] = benchmark::Counter(double(DDraw_Stats().patchedFrames - before.patchedFrames),
+                                                   benchmark::Counter::kAvgIterations);
   });
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
