@@ -249,17 +249,20 @@ class Runs {
 
   // Puts the corners where the draws find them (a buffer where the context has them).
   void Send(const Functions& gl) {
-    const GLfloat* from = vertices_.data();
+    // In a buffer the pointers are offsets into it.
+    const GLvoid* coords = vertices_.data();
+    const GLvoid* positions = vertices_.data() + 2;
     if (gl.buffers) {
       gl.genBuffers(1, &buffer_);
       gl.bindBuffer(GL_ARRAY_BUFFER, buffer_);
       gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GLfloat)), vertices_.data(), GL_STATIC_DRAW);
-      from = nullptr;
+      coords = nullptr;
+      positions = reinterpret_cast<const GLvoid*>(2 * sizeof(GLfloat));
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), from);
-    glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), from + 2);
+    glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), coords);
+    glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), positions);
   }
   void Release(const Functions& gl) {
     glDisableClientState(GL_VERTEX_ARRAY);

@@ -215,7 +215,14 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-#if !defined(__SANITIZE_ADDRESS__) && defined(__GLIBC__)
+// Clang tells of its address sanitizer only through __has_feature (its sanitizer build crashed at
+// start with these in place).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARDV_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(ARDV_UNDER_ADDRESS_SANITIZER) && defined(__GLIBC__)
 #define ARDV_COUNT_MALLOC 1
 extern "C" {
 void* __libc_malloc(size_t);
