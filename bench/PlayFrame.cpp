@@ -8,7 +8,8 @@
 // model's update, the behaviours, the draw and the present), at most 1.2x its equal-work floor;
 // the same frame under 320 raindrops or 250 snowflakes with a celebration of fireworks bursting
 // over it, at most 1.3x its own; the whole game's play frame on the busiest town the sample levels
-// allow (the same level and jobs, rain, the bars and the advisor talking), at most 1.5x the floor;
+// allow (the same level and jobs, rain, the bars and the advisor talking), at most 1.5x the floor,
+// also set beside its changed places' work by bare OpenGL (EqualWork.h);
 // and, against the floor, the map picture rebuilt whole (24 buildings drawn into it) and one
 // plot's cell redrawn. Each steady frame also counts the
 // allocations made in the whole process: the calls of operator new (ours, and a software driver's

@@ -6,7 +6,8 @@
 //   presented) over a still screen, beside the floor of the same run (a screen-sized framebuffer
 //   copied into the window and swapped); it must stay within 1.5x the floor. It runs twice: /0
 //   with the display as it is set by default, /1 with the display redrawing only what changed
-//   (DDrawGL_RedrawOnlyChanges). The counters give the texture uploads and the frames put on the
+//   (DDrawGL_RedrawOnlyChanges); each beside its changed places' work by bare OpenGL (EqualWork.h).
+//   The counters give the texture uploads and the frames put on the
 //   screen by redrawing only what changed, per turn, and the milliseconds of the turn's own steps
 //   (the rows' buttons and status pictures set for the new page), before its frame.
 #include <GL/gl.h>

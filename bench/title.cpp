@@ -1,7 +1,8 @@
 // Cost of the title screen on the OpenGL display beside the framebuffer copy-and-swap floor of the same
 // run: a title frame of the sample town (24 plots with their 9 overlays each, trucks, icons, stars
 // and glows under way; the title's update, the behaviours, the draw and the present), which must
-// stay within 1.5x the floor; and one plot's cell patched (erased, drawn and copied to the pages),
+// stay within 1.5x the floor (and is set beside its changed places' work by bare OpenGL, see
+// EqualWork.h); and one plot's cell patched (erased, drawn and copied to the pages),
 // which must cost at most 0.1x the whole town composed and put on the pages (the patches timed a
 // pass of the town at a time, see BM_TitlePatchPlot).
 #include <GL/gl.h>

@@ -1,7 +1,8 @@
 // Cost of the travel map and the globe on the OpenGL display beside the framebuffer copy-and-swap
 // floor of the same run: a travel frame while level 4's route is being drawn (clouds, flags, names,
 // the route's clip growing, the guide), and a globe frame with the finished career's award resting
-// while the guide speaks and its 64 sparkles up; each must stay within 1.5x the floor. The counters
+// while the guide speaks and its 64 sparkles up; each must stay within 1.5x the floor, and each is
+// set beside its changed places' work by bare OpenGL (EqualWork.h). The counters
 // give, per measured frame, the milliseconds spent before the present (the screens' and the
 // engine's own work), the texture uploads and the frames put on the screen by redrawing only what
 // changed.
