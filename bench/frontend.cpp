@@ -7,9 +7,9 @@
 //   copied into the window and swapped); it must stay within 1.5x the floor. It runs twice: /0
 //   with the display as it is set by default, /1 with the display redrawing only what changed
 //   (DDrawGL_RedrawOnlyChanges); each beside its changed places' work by bare OpenGL (EqualWork.h).
-//   The counters give the texture uploads and the frames put on the
-//   screen by redrawing only what changed, per turn, and the milliseconds of the turn's own steps
-//   (the rows' buttons and status pictures set for the new page), before its frame.
+//   The counters give the texture uploads and the frames put on the screen by redrawing only what
+//   changed, per turn, and the milliseconds of the turn's own steps (the rows' buttons and status
+//   pictures set for the new page), before its frame.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
