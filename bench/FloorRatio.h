@@ -1,5 +1,6 @@
 // A console report that ends with each benchmark's median real time as a ratio to the floor of the
-// same run (and, for the benchmarks given an equal-work floor, to that floor too), and the main that
+// same run (and, for the benchmarks given an equal-work floor, to that floor too; the equal-work
+// floors themselves get their ratio to the floor as well), and the main that
 // runs the repetitions of all of them shuffled together, so that a change of load on a shared
 // machine weighs on each side alike. The machine's load at the end of the run is printed with the
 // ratios.
@@ -58,9 +59,9 @@ class Reporter : public benchmark::ConsoleReporter {
       if (name == floor_ ||
           std::find(notFrames_.begin(), notFrames_.end(), functions_[name]) != notFrames_.end())
         continue;
-      bool isEqualWorkFloor = false;
-      for (const auto& [ours, theirs] : equalWork_) isEqualWorkFloor |= functions_[name] == theirs;
-      if (floorTime > 0 && !isEqualWorkFloor) out << name << " / floor: " << Median(times) / floorTime << "x\n";
+      // Every frame and every equal-work floor beside the floor: a frame's share that is the
+      // renderer's own shows in its equal-work floor's ratio.
+      if (floorTime > 0) out << name << " / floor: " << Median(times) / floorTime << "x\n";
       for (const auto& [ours, theirs] : equalWork_) {
         if (functions_[name] != ours) continue;
         const std::string other = arguments_[name].empty() ? theirs : theirs + "/" + arguments_[name];

@@ -8,7 +8,8 @@
 // model's update, the behaviours, the draw and the present), at most 1.2x its equal-work floor;
 // the same frame under 320 raindrops or 250 snowflakes with a celebration of fireworks bursting
 // over it, at most 1.3x its own; the whole game's play frame on the busiest town the sample levels
-// allow (the same level and jobs, rain, the bars and the advisor talking), at most 1.5x the floor;
+// allow (the same level and jobs, rain, the bars and the advisor talking), at most 1.5x the floor,
+// also set beside its changed places' work by bare OpenGL (EqualWork.h);
 // and, against the floor, the map picture rebuilt whole (24 buildings drawn into it) and one
 // plot's cell redrawn. Each steady frame also counts the
 // allocations made in the whole process: the calls of operator new (ours, and a software driver's
@@ -39,6 +40,7 @@
 #include "../tests/game/FrameStepClock.h"
 #include "../tests/game/InputDriver.h"
 #include "../tests/game/app/WholeGameApp.h"
+#include "EqualWork.h"
 #include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "SampleLevel.h"
@@ -214,7 +216,14 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-#if !defined(__SANITIZE_ADDRESS__) && defined(__GLIBC__)
+// Clang tells of its address sanitizer only through __has_feature (its sanitizer build crashed at
+// start with these in place).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARDV_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(ARDV_UNDER_ADDRESS_SANITIZER) && defined(__GLIBC__)
 #define ARDV_COUNT_MALLOC 1
 extern "C" {
 void* __libc_malloc(size_t);
@@ -398,216 +407,28 @@ void BM_AllocationsSnowCelebration(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocationsSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
-// What one frame drew, kept to be drawn again by bare OpenGL: the device's draws in order and the
-// pixels of every surface they drew from.
-struct RecordedFrame {
-  struct Picture {
-    int width = 0, height = 0;
-    std::vector<BYTE> pixels;
-  };
-  std::vector<DDrawGLDrawn> draws;
-  std::map<const DIRECTDRAWSURFACE3*, Picture> pictures;
-  bool ok = false;
-};
-
-RecordedFrame Record(const std::function<void()>& frame) {
-  RecordedFrame recorded;
-  DDrawGL_RecordDraws(&recorded.draws);
-  frame();
-  DDrawGL_RecordDraws(nullptr);
-  for (const DDrawGLDrawn& d : recorded.draws) {
-    if (d.sourceTarget || recorded.pictures.count(d.source)) continue;
-    RecordedFrame::Picture& picture = recorded.pictures[d.source];
-    picture.width = d.source->Width();
-    picture.height = d.source->Height();
-    const BYTE* pixels = d.source->Pixels();
-    if (pixels) picture.pixels.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height) * 4);
-  }
-  recorded.ok = !recorded.draws.empty();
-  return recorded;
-}
-
 // The frame of the plain level (no weather), or of the level under rain or snow with the
 // celebration, each recorded once, after the same settling as its benchmark.
-const RecordedFrame& RecordedPlayFrame(benchmark::State& state, int (*addWeather)()) {
-  static std::map<int (*)(), RecordedFrame> frames;
+const equalwork::RecordedFrame& RecordedPlayFrame(benchmark::State& state, int (*addWeather)()) {
+  static std::map<int (*)(), equalwork::RecordedFrame> frames;
   auto found = frames.find(addWeather);
   if (found != frames.end() && found->second.ok) return found->second;
-  RecordedFrame& recorded = frames[addWeather];
-  WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) { recorded = Record(frame); });
+  equalwork::RecordedFrame& recorded = frames[addWeather];
+  WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) { recorded = equalwork::Record(frame); });
   return recorded;
 }
 
-// The equal-work floor: the recorded draws by bare OpenGL into the window over a copied background.
-void RunEqualWork(benchmark::State& state, const RecordedFrame& recorded) {
-  if (!recorded.ok) {
-    state.SkipWithError("no frame recorded");
-    return;
-  }
-  SDL_Window* window = presentfloor::OpenWindow();
-  if (!window) {
-    state.SkipWithError("no window");
-    return;
-  }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  SDL_GL_MakeCurrent(window, context);
-  auto genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers"));
-  auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
-  auto framebufferTexture =
-      reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
-  auto blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
-  auto deleteFramebuffers =
-      reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffers"));
-  auto framebufferParameter =
-      reinterpret_cast<PFNGLFRAMEBUFFERPARAMETERIPROC>(SDL_GL_GetProcAddress("glFramebufferParameteri"));
-  if (!genFramebuffers || !bindFramebuffer || !framebufferTexture || !blitFramebuffer || !deleteFramebuffers) {
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    state.SkipWithError("no framebuffer objects");
-    return;
-  }
-  const bool topDown = framebufferParameter && SDL_GL_ExtensionSupported("GL_MESA_framebuffer_flip_y");
-  using presentfloor::kHeight;
-  using presentfloor::kWidth;
-  glEnable(GL_TEXTURE_RECTANGLE);
-  auto newTexture = [] {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_RECTANGLE, texture);
-    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return texture;
-  };
-  // The background: a screen-sized picture held in a framebuffer, stored as the device stores its
-  // pages (its pixels do not change what copying it costs).
-  const std::vector<BYTE> grey(size_t(kWidth) * kHeight * 4, 0x80);
-  const GLuint background = newTexture();
-  glTexImage2D(GL_TEXTURE_RECTANGLE, 0, topDown ? GL_RGBA : GL_RGBA8, kWidth, kHeight, 0, topDown ? GL_BGRA : GL_RGBA,
-               GL_UNSIGNED_BYTE, grey.data());
-  GLuint backgroundFrame = 0;
-  genFramebuffers(1, &backgroundFrame);
-  bindFramebuffer(GL_READ_FRAMEBUFFER, backgroundFrame);
-  framebufferTexture(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, background, 0);
-  if (topDown) framebufferParameter(GL_READ_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
-  // The pictures, as the device keeps them.
-  std::map<const DIRECTDRAWSURFACE3*, GLuint> textures;
-  for (const auto& [source, picture] : recorded.pictures) {
-    textures[source] = newTexture();
-    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, std::max(picture.width, 1), std::max(picture.height, 1), 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.empty() ? nullptr : picture.pixels.data());
-  }
-  // The runs: draws in a row from one texture in one way.
-  struct Run {
-    GLuint texture;
-    const DDrawGLDrawn* first;
-    GLint start;
-    GLsizei count;
-  };
-  std::vector<Run> runs;
-  std::vector<GLfloat> vertices;
-  for (const DDrawGLDrawn& d : recorded.draws) {
-    const GLuint texture = d.sourceTarget ? background : textures[d.source];
-    const DDrawGLDrawn* last = runs.empty() ? nullptr : runs.back().first;
-    if (!last || runs.back().texture != texture || last->alpha != d.alpha || last->blend != d.blend ||
-        last->func != d.func || last->cutOut != d.cutOut || last->texelOnly != d.texelOnly)
-      runs.push_back(Run{texture, &d, GLint(vertices.size() / 4), 0});
-    const GLfloat sl = GLfloat(d.srcRect.left), st = GLfloat(d.srcRect.top), sr = GLfloat(d.srcRect.right),
-                  sb = GLfloat(d.srcRect.bottom), dl = GLfloat(d.dstRect.left), dt = GLfloat(d.dstRect.top),
-                  dr = GLfloat(d.dstRect.right), db = GLfloat(d.dstRect.bottom);
-    const GLfloat corners[16] = {sl, st, dl, dt, sr, st, dr, dt, sr, sb, dr, db, sl, sb, dl, db};
-    vertices.insert(vertices.end(), corners, corners + 16);
-    runs.back().count += 4;
-  }
-  const GLuint program = presentfloor::MakeTexelProgram();
-  glViewport(0, 0, kWidth, kHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, kWidth, kHeight, 0, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_DEPTH_TEST);
-  glShadeModel(GL_FLAT);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glAlphaFunc(GL_GREATER, 0.0f);
-  // The vertices do not change from frame to frame: they go into a buffer once.
-  auto genBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
-  auto bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
-  auto bufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
-  auto deleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteBuffers"));
-  GLuint buffer = 0;
-  const GLfloat* from = vertices.data();
-  if (genBuffers && bindBuffer && bufferData && deleteBuffers) {
-    genBuffers(1, &buffer);
-    bindBuffer(GL_ARRAY_BUFFER, buffer);
-    bufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GLfloat)), vertices.data(), GL_STATIC_DRAW);
-    from = nullptr;
-  }
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), from);
-  glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), from + 2);
-  bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  for (auto _ : state) {
-    blitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    for (const Run& run : runs) {
-      const DDrawGLDrawn& d = *run.first;
-      glBindTexture(GL_TEXTURE_RECTANGLE, run.texture);
-      glColor4f(1, 1, 1, d.alpha);
-      presentfloor::UseProgram(d.texelOnly ? program : 0);
-      if (d.cutOut) {
-        glEnable(GL_ALPHA_TEST);
-      } else {
-        glDisable(GL_ALPHA_TEST);
-      }
-      if (d.blend && !d.cutOut) {
-        glEnable(GL_BLEND);
-      } else {
-        glDisable(GL_BLEND);
-      }
-      glBlendFunc(GL_SRC_ALPHA, d.func == int(DDrawBlend::Over)       ? GL_ONE_MINUS_SRC_ALPHA
-                                : d.func == int(DDrawBlend::Additive) ? GL_ONE
-                                                                      : GL_ZERO);
-      glDrawArrays(GL_QUADS, run.start, run.count);
-    }
-    SDL_GL_SwapWindow(window);
-    glFinish();
-  }
-  double pixels = 0, fromTargets = 0;
-  for (const DDrawGLDrawn& d : recorded.draws) {
-    pixels += double(d.dstRect.right - d.dstRect.left) * double(d.dstRect.bottom - d.dstRect.top);
-    fromTargets += d.sourceTarget ? 1 : 0;
-  }
-  state.counters["pixels"] = pixels;
-  state.counters["from pages"] = fromTargets;
-  state.counters["draw calls"] = double(runs.size());
-  state.counters["quads"] = double(recorded.draws.size());
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  if (buffer) {
-    bindBuffer(GL_ARRAY_BUFFER, 0);
-    deleteBuffers(1, &buffer);
-  }
-  presentfloor::UseProgram(0);
-  bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  deleteFramebuffers(1, &backgroundFrame);
-  for (const auto& [source, texture] : textures) glDeleteTextures(1, &texture);
-  glDeleteTextures(1, &background);
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-}
 
-void BM_PlayFrameEqualWork(benchmark::State& state) { RunEqualWork(state, RecordedPlayFrame(state, nullptr)); }
+void BM_PlayFrameEqualWork(benchmark::State& state) { equalwork::RunEqualWork(state, RecordedPlayFrame(state, nullptr)); }
 BENCHMARK(BM_PlayFrameEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlayFrameRainCelebrationEqualWork(benchmark::State& state) {
-  RunEqualWork(state, RecordedPlayFrame(state, Effects_AddRain));
+  equalwork::RunEqualWork(state, RecordedPlayFrame(state, Effects_AddRain));
 }
 BENCHMARK(BM_PlayFrameRainCelebrationEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlayFrameSnowCelebrationEqualWork(benchmark::State& state) {
-  RunEqualWork(state, RecordedPlayFrame(state, Effects_AddSnow));
+  equalwork::RunEqualWork(state, RecordedPlayFrame(state, Effects_AddSnow));
 }
 BENCHMARK(BM_PlayFrameSnowCelebrationEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -711,6 +532,17 @@ void BM_PlayFrameBusiestTown(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameBusiestTown)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The equal-work floor of the busiest town's frame: the changed places' work of 16 of its frames in
+// a row (those redrawn only where they changed), recorded once after the same warm-up, by bare
+// OpenGL.
+void BM_PlayFrameBusiestTownEqualWork(benchmark::State& state) {
+  static equalwork::RecordedFrame recorded;
+  if (!recorded.ok)
+    WithBusiestTown(state, [&](const std::function<void()>& frame) { recorded = equalwork::RecordPatched(frame); });
+  equalwork::RunEqualWorkChanged(state, recorded);
+}
+BENCHMARK(BM_PlayFrameBusiestTownEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Rent comes in every 50 frames (the bar's money header is written again), and beside the count
 // stand how often the window's frames changed the money and drew the bar's plate again (its texts
 // laid out anew).
@@ -763,7 +595,8 @@ int main(int argc, char** argv) {
   return floorratio::Main(argc, argv,
                           {{"BM_PlayFrame", "BM_PlayFrameEqualWork"},
                            {"BM_PlayFrameRainCelebration", "BM_PlayFrameRainCelebrationEqualWork"},
-                           {"BM_PlayFrameSnowCelebration", "BM_PlayFrameSnowCelebrationEqualWork"}},
+                           {"BM_PlayFrameSnowCelebration", "BM_PlayFrameSnowCelebrationEqualWork"},
+                           {"BM_PlayFrameBusiestTown", "BM_PlayFrameBusiestTownEqualWork"}},
                           {"BM_AllocationsPlain", "BM_AllocationsRainCelebration", "BM_AllocationsSnowCelebration",
                            "BM_AllocationsBusiestTown"});
 }

@@ -6,9 +6,10 @@
 //   presented) over a still screen, beside the floor of the same run (a screen-sized framebuffer
 //   copied into the window and swapped); it must stay within 1.5x the floor. It runs twice: /0
 //   with the display as it is set by default, /1 with the display redrawing only what changed
-//   (DDrawGL_RedrawOnlyChanges). The counters give the texture uploads and the frames put on the
-//   screen by redrawing only what changed, per turn, and the milliseconds of the turn's own steps
-//   (the rows' buttons and status pictures set for the new page), before its frame.
+//   (DDrawGL_RedrawOnlyChanges); each beside its changed places' work by bare OpenGL (EqualWork.h).
+//   The counters give the texture uploads and the frames put on the screen by redrawing only what
+//   changed, per turn, and the milliseconds of the turn's own steps (the rows' buttons and status
+//   pictures set for the new page), before its frame.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -18,8 +19,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
+#include "EqualWork.h"
 #include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "SideBySide.h"
@@ -127,8 +130,12 @@ void BM_LoadWithAndWithoutProgress(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadWithAndWithoutProgress)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_ChooserPageTurn(benchmark::State& state) {
-  // Over the partner logo's still picture, so only the chooser's own work is measured.
+// The level chooser open over the partner logo's still picture (so only the chooser's own work is
+// measured), faded in, with the display redrawing only what changed when the benchmark's argument
+// says so; runs body(turn, frame): turn() the page turned (forth until the last page, then back),
+// frame() the frame that shows it.
+template <class Body>
+void WithChooser(benchmark::State& state, Body body) {
   WithScreens(state, kLogo2StateID, [&] {
     g_nTrack = 2;  // 45 levels: nine pages
     g_nLevel = 12;
@@ -143,14 +150,25 @@ void BM_ChooserPageTurn(benchmark::State& state) {
       frame();
     }
     int step = 1;
+    const auto turn = [&] {
+      if (CLevelState::GetCurPage() == CLevelState::GetLastPage()) step = -1;
+      if (CLevelState::GetCurPage() == 1) step = 1;
+      g_StateMgr.CallCurState([&](CFenGameState& s) { return s.OnCommand(0, step > 0 ? 42034 : 42038, 0); });
+    };
     const bool wasOnlyChanges = state.range(0) ? DDrawGL_RedrawOnlyChanges(true) : false;
+    body(turn, frame);
+    if (state.range(0)) DDrawGL_RedrawOnlyChanges(wasOnlyChanges);
+    g_StateMgr.PopState();
+  });
+}
+
+void BM_ChooserPageTurn(benchmark::State& state) {
+  WithChooser(state, [&](const auto& turn, const auto& frame) {
     const DDrawStats before = DDraw_Stats();
     double turnSeconds = 0;
     for (auto _ : state) {
-      if (CLevelState::GetCurPage() == CLevelState::GetLastPage()) step = -1;
-      if (CLevelState::GetCurPage() == 1) step = 1;
       const auto start = std::chrono::steady_clock::now();
-      g_StateMgr.CallCurState([&](CFenGameState& s) { return s.OnCommand(0, step > 0 ? 42034 : 42038, 0); });
+      turn();
       turnSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       frame();
       glFinish();
@@ -159,12 +177,26 @@ void BM_ChooserPageTurn(benchmark::State& state) {
     state.counters["uploads/turn"] = double(DDraw_Stats().textureUploads - before.textureUploads) / turns;
     state.counters["turn ms"] = turnSeconds * 1000 / turns;
     state.counters["patched/turn"] = double(DDraw_Stats().patchedFrames - before.patchedFrames) / turns;
-    if (state.range(0)) DDrawGL_RedrawOnlyChanges(wasOnlyChanges);
     state.counters["page"] = CLevelState::GetCurPage();
-    g_StateMgr.PopState();
   });
 }
 BENCHMARK(BM_ChooserPageTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The page turn's equal-work floor, with each of the page turn's arguments: the changed places'
+// work of the frames of 16 turns in a row, recorded once after the same fade-in, by bare OpenGL.
+void BM_ChooserPageTurnEqualWork(benchmark::State& state) {
+  static std::map<int64_t, equalwork::RecordedFrame> turns;
+  equalwork::RecordedFrame& recorded = turns[state.range(0)];
+  if (!recorded.ok)
+    WithChooser(state, [&](const auto& turn, const auto& frame) {
+      recorded = equalwork::RecordPatched([&] {
+        turn();
+        frame();
+      });
+    });
+  equalwork::RunEqualWorkChanged(state, recorded);
+}
+BENCHMARK(BM_ChooserPageTurnEqualWork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The floor: a screen-sized framebuffer copied into the window, one swap.
 void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
@@ -172,4 +204,7 @@ BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return floorratio::Main(argc, argv, {}, {"BM_LoadWithAndWithoutProgress"}); }
+int main(int argc, char** argv) {
+  return floorratio::Main(argc, argv, {{"BM_ChooserPageTurn", "BM_ChooserPageTurnEqualWork"}},
+                          {"BM_LoadWithAndWithoutProgress"});
+}

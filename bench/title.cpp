@@ -1,7 +1,8 @@
 // Cost of the title screen on the OpenGL display beside the framebuffer copy-and-swap floor of the same
 // run: a title frame of the sample town (24 plots with their 9 overlays each, trucks, icons, stars
 // and glows under way; the title's update, the behaviours, the draw and the present), which must
-// stay within 1.5x the floor; and one plot's cell patched (erased, drawn and copied to the pages),
+// stay within 1.5x the floor (and is set beside its changed places' work by bare OpenGL, see
+// EqualWork.h); and one plot's cell patched (erased, drawn and copied to the pages),
 // which must cost at most 0.1x the whole town composed and put on the pages (the patches timed a
 // pass of the town at a time, see BM_TitlePatchPlot).
 #include <GL/gl.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "EqualWork.h"
 #include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "base/fen/FenRand.h"
@@ -95,30 +97,51 @@ void WithTitle(benchmark::State& state, Body body) {
 void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
 BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A measured title frame, the `frame`th: effects keep coming beside the driver's, an upgrade show
+// or a rent icon every 200 ms.
+void MeasuredTitleFrame(CTitleState* title, int& frame) {
+  if (frame++ % 8 == 0) {
+    CTitleMapPlot* plot = g_TitleMapMgr.GetPlotAtIndex(frame % 24);
+    if (frame % 16 == 1)
+      plot->DoUpgradeAni();
+    else
+      plot->DoCollectRentAni();
+  }
+  TitleFrame(title, 25, true);
+}
+
 void BM_TitleFrame(benchmark::State& state) {
   WithTitle(state, [&](CTitleState* title) {
     int frame = 0;
-    const unsigned uploads = DDraw_Stats().textureUploads;
+    const DDrawStats before = DDraw_Stats();
     for (auto _ : state) {
-      // Effects keep coming beside the driver's: an upgrade show or a rent icon every 200 ms.
-      if (frame++ % 8 == 0) {
-        CTitleMapPlot* plot = g_TitleMapMgr.GetPlotAtIndex(frame % 24);
-        if (frame % 16 == 1)
-          plot->DoUpgradeAni();
-        else
-          plot->DoCollectRentAni();
-      }
-      TitleFrame(title, 25, true);
+      MeasuredTitleFrame(title, frame);
       glFinish();
     }
     state.counters["sprites"] = g_Vex.GetDynamicMgr()->GetCount();
     // Pictures sent to the card per frame: those the town shows for the first time, and the
     // town picture again after a full composition.
-    state.counters["uploads"] =
-        benchmark::Counter(double(DDraw_Stats().textureUploads - uploads), benchmark::Counter::kAvgIterations);
+    state.counters["uploads"] = benchmark::Counter(double(DDraw_Stats().textureUploads - before.textureUploads),
+                                                   benchmark::Counter::kAvgIterations);
+    // Frames put on the screen by redrawing only what changed (the others went whole).
+    state.counters["patched"] = benchmark::Counter(double(DDraw_Stats().patchedFrames - before.patchedFrames),
+                                                   benchmark::Counter::kAvgIterations);
   });
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The title frame's equal-work floor: the changed places' work of 16 of its frames in a row (those
+// redrawn only where they changed), recorded once after the same warm-up, by bare OpenGL.
+void BM_TitleFrameEqualWork(benchmark::State& state) {
+  static equalwork::RecordedFrame recorded;
+  if (!recorded.ok)
+    WithTitle(state, [&](CTitleState* title) {
+      int frame = 0;
+      recorded = equalwork::RecordPatched([&] { MeasuredTitleFrame(title, frame); });
+    });
+  equalwork::RunEqualWorkChanged(state, recorded);
+}
+BENCHMARK(BM_TitleFrameEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TitleComposeTown(benchmark::State& state) {
   WithTitle(state, [&](CTitleState*) {
@@ -150,7 +173,7 @@ BENCHMARK(BM_TitlePatchPlot)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The floor's ratios, and the patch beside the whole composition.
 class Reporter : public floorratio::Reporter {
  public:
-  Reporter() : floorratio::Reporter("BM_CopyAndSwapFloor") {}
+  Reporter() : floorratio::Reporter("BM_CopyAndSwapFloor", {{"BM_TitleFrame", "BM_TitleFrameEqualWork"}}) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     floorratio::Reporter::ReportRuns(runs);
     for (const Run& run : runs)

@@ -1,7 +1,8 @@
 // Cost of the travel map and the globe on the OpenGL display beside the framebuffer copy-and-swap
 // floor of the same run: a travel frame while level 4's route is being drawn (clouds, flags, names,
 // the route's clip growing, the guide), and a globe frame with the finished career's award resting
-// while the guide speaks and its 64 sparkles up; each must stay within 1.5x the floor. The counters
+// while the guide speaks and its 64 sparkles up; each must stay within 1.5x the floor, and each is
+// set beside its changed places' work by bare OpenGL (EqualWork.h). The counters
 // give, per measured frame, the milliseconds spent before the present (the screens' and the
 // engine's own work), the texture uploads and the frames put on the screen by redrawing only what
 // changed.
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <string>
 
+#include "EqualWork.h"
 #include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "base/fen/FenRand.h"
@@ -144,7 +146,11 @@ void WithScreen(benchmark::State& state, DWORD id, int level, Body body) {
 void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
 BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TravelRouteFrame(benchmark::State& state) {
+// The travel map of level 4 with its route being drawn, a few frames presented; runs body(frame)
+// with frame() one measured frame (the route drawn again whenever it has arrived, so every frame
+// is one of its growth) returning its own work's seconds.
+template <class Body>
+void WithRoute(benchmark::State& state, Body body) {
   WithScreen(state, 50, 4, [&](CFenGameState* screen) {
     auto* travel = dynamic_cast<CTravelState*>(screen);
     // Up to the route's start: the greeting, the announcement and the country's fade-in.
@@ -156,14 +162,21 @@ void BM_TravelRouteFrame(benchmark::State& state) {
     CTravelPath* path = g_TravelMgr.GetPathAtIndex(4);
     // A few presented frames first: every picture on screen gets its texture before the measure.
     for (int i = 0; i < 8; ++i) ScreenFrame(travel, &CTravelState::UpdateTravel, 25, true);
-    FrameCounters counters;
-    for (auto _ : state) {
-      // The route is drawn again whenever it has arrived, so every frame measured is one of its growth.
+    body([&] {
       if (!path->ExistPathSprite() || Utils_GetNumSpritesWithIDAndLogicState(path->GetPathSpriteID(), 5) > 0) {
         Utils_RemoveSpriteID(path->GetPathSpriteID(), true);
         path->DoPathAnimation(0, 3000);
       }
-      counters.Measure([&] { return ScreenFrame(travel, &CTravelState::UpdateTravel, 25, true); });
+      return ScreenFrame(travel, &CTravelState::UpdateTravel, 25, true);
+    });
+  });
+}
+
+void BM_TravelRouteFrame(benchmark::State& state) {
+  WithRoute(state, [&](const auto& frame) {
+    FrameCounters counters;
+    for (auto _ : state) {
+      counters.Measure(frame);
       glFinish();
     }
     counters.Report(state);
@@ -171,6 +184,16 @@ void BM_TravelRouteFrame(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_TravelRouteFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The route frame's equal-work floor: the changed places' work of 16 of its frames in a row,
+// recorded once after the same warm-up, by bare OpenGL.
+void BM_TravelRouteFrameEqualWork(benchmark::State& state) {
+  static equalwork::RecordedFrame recorded;
+  if (!recorded.ok)
+    WithRoute(state, [&](const auto& frame) { recorded = equalwork::RecordPatched([&] { frame(); }); });
+  equalwork::RunEqualWorkChanged(state, recorded);
+}
+BENCHMARK(BM_TravelRouteFrameEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The live sprites of the id (and of the Z, when given).
 int Live(DWORD id, int z = -1) {
@@ -182,7 +205,11 @@ int Live(DWORD id, int z = -1) {
 }
 int Sparkles() { return Live(1701, 9999); }
 
-void BM_GlobeAwardFrame(benchmark::State& state) {
+// The globe of a finished career with the award resting while the guide speaks and its 64 sparkles
+// up; runs body(stale, restart, frame): stale() when the award, a sparkle or the guide's line is
+// gone, restart() to bring them back, frame() one measured frame returning its own work's seconds.
+template <class Body>
+void WithGlobeAward(benchmark::State& state, Body body) {
   g_User.Term();
   for (int track : {2, 3, 4})
     for (int level = 1; level <= 45; ++level) g_User.SetLevelStatus(track, level, 2);
@@ -214,23 +241,46 @@ void BM_GlobeAwardFrame(benchmark::State& state) {
       state.SkipWithError("the award did not come up as the screen shows it");
       return;
     }
+    const auto stale = [] { return Sparkles() < 64 || !CGlobeState::ExistAwardSprite() || !g_Person.IsTalking(); };
+    body(stale, restart, [&] { return ScreenFrame(globe, &CGlobeState::UpdateGlobe, 25, true); });
+  });
+  g_User.Term();
+}
+
+void BM_GlobeAwardFrame(benchmark::State& state) {
+  WithGlobeAward(state, [&](const auto& stale, const auto& restart, const auto& frame) {
     FrameCounters counters;
     for (auto _ : state) {
-      if (Sparkles() < 64 || !CGlobeState::ExistAwardSprite() || !g_Person.IsTalking()) {
+      if (stale()) {
         state.PauseTiming();
         restart();
         state.ResumeTiming();
       }
-      counters.Measure([&] { return ScreenFrame(globe, &CGlobeState::UpdateGlobe, 25, true); });
+      counters.Measure(frame);
       glFinish();
     }
     counters.Report(state);
     state.counters["sparkles"] = Sparkles();
   });
-  g_User.Term();
 }
 BENCHMARK(BM_GlobeAwardFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The globe frame's equal-work floor: the changed places' work of 16 of its frames in a row,
+// recorded once after the same warm-up, by bare OpenGL.
+void BM_GlobeAwardFrameEqualWork(benchmark::State& state) {
+  static equalwork::RecordedFrame recorded;
+  if (!recorded.ok)
+    WithGlobeAward(state, [&](const auto&, const auto&, const auto& frame) {
+      recorded = equalwork::RecordPatched([&] { frame(); });
+    });
+  equalwork::RunEqualWorkChanged(state, recorded);
+}
+BENCHMARK(BM_GlobeAwardFrameEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
-int main(int argc, char** argv) { return floorratio::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return floorratio::Main(argc, argv,
+                          {{"BM_TravelRouteFrame", "BM_TravelRouteFrameEqualWork"},
+                           {"BM_GlobeAwardFrame", "BM_GlobeAwardFrameEqualWork"}});
+}

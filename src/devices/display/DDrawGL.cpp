@@ -137,6 +137,7 @@ struct GLState {
     std::vector<GLfloat> vertices;  // per corner: texture s, t, then x, y
   } batch;
   std::vector<DDrawGLDrawn>* recording = nullptr;
+  std::vector<DDrawGLPatch>* recordingPatches = nullptr;
 
   // Most frames differ from the one before in a few small places. Once the page (restoreTo)
   // holds the restored picture, the surface pictures drawn onto it wait in `pageDraws`; when
@@ -1018,6 +1019,8 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
   FlushBatch();
   ++DDraw_Stats().patchedFrames;
   for (const RECT& r : s.changed) DDraw_Stats().patchedPixels += uint64_t(r.right - r.left) * uint64_t(r.bottom - r.top);
+  if (s.recordingPatches)
+    s.recordingPatches->push_back(DDrawGLPatch{&page, s.changed, s.recording ? s.recording->size() : 0});
   if (&screen == s.windowHolds) s.unshown.insert(s.unshown.end(), s.changed.begin(), s.changed.end());
   std::swap(s.shownDraws, s.pageDraws);
   DropPage();
@@ -1523,6 +1526,7 @@ void DDrawGL_SetWindow(SDL_Window* window) {
 
 SDL_Window* DDrawGL_GetWindow() { return State().window; }
 void DDrawGL_RecordDraws(std::vector<DDrawGLDrawn>* into) { State().recording = into; }
+void DDrawGL_RecordPatches(std::vector<DDrawGLPatch>* into) { State().recordingPatches = into; }
 bool DDrawGL_RedrawOnlyChanges(bool on) { return std::exchange(State().redrawOnlyChanges, on); }
 bool DDrawGL_CopyChangesToWindow(bool on) {
   State().windowHolds = nullptr;

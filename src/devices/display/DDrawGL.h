@@ -39,6 +39,18 @@ struct DDrawGLDrawn {
 // device beside bare OpenGL doing the same drawing.
 void DDrawGL_RecordDraws(std::vector<DDrawGLDrawn>* into);
 
+// One frame put on the screen by redrawing only what changed: the page it came from, the places
+// restored and drawn again (rectangles that do not overlap, top-down), and how many draws had
+// been recorded (DDrawGL_RecordDraws) when it was made.
+struct DDrawGLPatch {
+  const GLSurfaceTarget* page;
+  std::vector<RECT> places;
+  size_t drawsBefore;
+};
+// While `into` is set, every such frame is added to it; null stops. For benchmarks that set the
+// device beside bare OpenGL doing the same places' work.
+void DDrawGL_RecordPatches(std::vector<DDrawGLPatch>* into);
+
 // On (the default), a frame copied onto the screen from the page that was restored from the same
 // picture as the last frame's redraws only the places where its drawing differs; off, it is copied
 // whole. The pictures must be the same either way: tests compare the two. Returns the setting it
