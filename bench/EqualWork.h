@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -364,44 +363,6 @@ inline void RunEqualWork(benchmark::State& state, const RecordedFrame& recorded)
   for (const auto& [source, texture] : textures) glDeleteTextures(1, &texture);
 }
 
-// The window system's copy of part of the back buffer into the window, looked up by name so that
-// nothing is linked to a window system of its own; found only where the display device would use
-// it (an X11 window, the extension there, a renderer drawing in software).
-struct WindowCopy {
-  WindowCopy() {
-    auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
-    auto currentDisplay = reinterpret_cast<void* (*)()>(get("glXGetCurrentDisplay"));
-    auto currentDrawable = reinterpret_cast<unsigned long (*)()>(get("glXGetCurrentDrawable"));
-    auto currentContext = reinterpret_cast<void* (*)()>(get("glXGetCurrentContext"));
-    auto queryContext = reinterpret_cast<int (*)(void*, void*, int, int*)>(get("glXQueryContext"));
-    auto queryExtensions = reinterpret_cast<const char* (*)(void*, int)>(get("glXQueryExtensionsString"));
-    auto queryRenderer = reinterpret_cast<int (*)(int, unsigned*)>(get("glXQueryCurrentRendererIntegerMESA"));
-    auto copy = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(get("glXCopySubBufferMESA"));
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0 || !currentDisplay || !currentDrawable || !currentContext ||
-        !queryContext || !queryExtensions || !queryRenderer || !copy)
-      return;
-    void* context = currentContext();
-    display = currentDisplay();
-    drawable = currentDrawable();
-    if (!display || !context || !drawable) return;
-    constexpr int kScreen = 0x800C;       // GLX_SCREEN
-    constexpr int kAccelerated = 0x8186;  // GLX_RENDERER_ACCELERATED_MESA
-    int screen = 0;
-    unsigned accelerated = 1;
-    if (queryContext(display, context, kScreen, &screen) != 0) return;
-    const char* extensions = queryExtensions(display, screen);
-    if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer") ||
-        !std::strstr(extensions, "GLX_MESA_query_renderer") || !queryRenderer(kAccelerated, &accelerated) ||
-        accelerated)
-      return;
-    copySubBuffer = copy;
-  }
-  void* display = nullptr;
-  unsigned long drawable = 0;
-  void (*copySubBuffer)(void*, unsigned long, int, int, int, int) = nullptr;
-};
-
 // The equal-work floor of frames redrawn only where they changed, the recorded patches in turn,
 // one an iteration: the patch's places restored from a screen-sized picture in a screen-sized
 // framebuffer; the draws made onto the patch's page since the patch before, cut to the places
@@ -425,7 +386,8 @@ inline void RunEqualWorkChanged(benchmark::State& state, const RecordedFrame& re
   const ScreenTarget background(gl, 0x80);
   const ScreenTarget screen(gl, 0x40);
   const auto textures = UploadPictures(recorded);
-  const WindowCopy windowCopy;
+  DDrawGLWindowCopy windowCopy;
+  DDrawGL_FindWindowCopy(windowCopy);
 
   // Every patch's three steps in one array: the restore, the draws, the copy into the window,
   // each starting a run of its own.

@@ -1036,15 +1036,10 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
 // whole copy and swap.)
 constexpr size_t kMostPlacesCopiedToWindow = 512;
 
-// Finds out, once per context, whether the window system can copy part of the back buffer into
-// the window (leaving the back buffer as it is) and the renderer draws in software; the
-// functions are looked up by name, so that nothing is linked to a window system of its own.
-void ProbeWindowCopy() {
-  GLState& s = State();
-  GLState::WindowCopy& w = s.windowCopy;
-  if (w.generation == s.generation) return;
-  w = GLState::WindowCopy{};
-  w.generation = s.generation;
+}  // namespace
+
+bool DDrawGL_FindWindowCopy(DDrawGLWindowCopy& found) {
+  found = DDrawGLWindowCopy{};
   auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
   auto currentDisplay = reinterpret_cast<void* (*)()>(get("glXGetCurrentDisplay"));
   auto currentDrawable = reinterpret_cast<unsigned long (*)()>(get("glXGetCurrentDrawable"));
@@ -1057,24 +1052,39 @@ void ProbeWindowCopy() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "x11") != 0 || !currentDisplay || !currentDrawable || !currentContext ||
       !queryContext || !queryExtensions || !queryRenderer || !copySubBuffer || !queryDrawable)
-    return;
+    return false;
   void* display = currentDisplay();
   void* context = currentContext();
   const unsigned long drawable = currentDrawable();
-  if (!display || !context || !drawable) return;  // not a context of this window system
-  constexpr int kScreen = 0x800C;               // GLX_SCREEN
-  constexpr int kAccelerated = 0x8186;          // GLX_RENDERER_ACCELERATED_MESA
+  if (!display || !context || !drawable) return false;  // not a context of this window system
+  constexpr int kScreen = 0x800C;                     // GLX_SCREEN
+  constexpr int kAccelerated = 0x8186;                // GLX_RENDERER_ACCELERATED_MESA
   int screen = 0;
   unsigned accelerated = 1;
-  if (queryContext(display, context, kScreen, &screen) != 0) return;
+  if (queryContext(display, context, kScreen, &screen) != 0) return false;
   const char* extensions = queryExtensions(display, screen);
   if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer") ||
       !std::strstr(extensions, "GLX_MESA_query_renderer") || !queryRenderer(kAccelerated, &accelerated) || accelerated)
-    return;
-  w.display = display;
-  w.drawable = drawable;
-  w.copySubBuffer = copySubBuffer;
-  w.queryDrawable = queryDrawable;
+    return false;
+  found = DDrawGLWindowCopy{display, drawable, copySubBuffer, queryDrawable};
+  return true;
+}
+
+namespace {
+
+// Finds out, once per context, whether the current context's window can be copied into in parts.
+void ProbeWindowCopy() {
+  GLState& s = State();
+  GLState::WindowCopy& w = s.windowCopy;
+  if (w.generation == s.generation) return;
+  w = GLState::WindowCopy{};
+  w.generation = s.generation;
+  DDrawGLWindowCopy found;
+  if (!DDrawGL_FindWindowCopy(found)) return;
+  w.display = found.display;
+  w.drawable = found.drawable;
+  w.copySubBuffer = found.copySubBuffer;
+  w.queryDrawable = found.queryDrawable;
 }
 
 // Whether the window system's own size of the window is width x height: a copy of part of the

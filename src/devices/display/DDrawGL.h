@@ -57,6 +57,19 @@ void DDrawGL_RecordPatches(std::vector<DDrawGLPatch>* into);
 // replaces.
 bool DDrawGL_RedrawOnlyChanges(bool on);
 
+// The window system's copy of part of the current context's back buffer into its window, which
+// leaves the back buffer as it is: found only for an X11 window whose window system has the
+// extension and whose renderer draws in software (a graphics card's swap costs next to nothing and
+// keeps its pacing). The functions are looked up by name, so that nothing is linked to a window
+// system of its own. Also for benchmarks that show frames the way the device does.
+struct DDrawGLWindowCopy {
+  void* display = nullptr;
+  unsigned long drawable = 0;
+  void (*copySubBuffer)(void* display, unsigned long drawable, int x, int y, int width, int height) = nullptr;
+  void (*queryDrawable)(void* display, unsigned long drawable, int attribute, unsigned* value) = nullptr;
+};
+bool DDrawGL_FindWindowCopy(DDrawGLWindowCopy& found);
+
 // On (the default), where the window system can copy part of the back buffer into the window and
 // the renderer draws in software, a frame is shown by copying into the window only the places
 // changed since the last frame shown; off, or elsewhere, the whole picture is copied and swapped.
