@@ -1,6 +1,6 @@
 // Fuzz target: the posting service's reply check and unscrambling over any reply bytes, flags and
 // buffer sizes: nothing is read or written outside the buffers, an accepted reply is always
-// terminated inside the caller's buffer, and a rejected one leaves it untouched.
+// terminated inside the caller's buffer (a plain one cut to it), and a rejected one leaves it untouched.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool ok = FenServerPost_TakeReply(reply.data(), static_cast<int>(size), flags, room ? out.data() : nullptr, room);
   if (ok && room > 0 && !std::memchr(out.data(), 0, out.size())) abort();
   if (!ok && out != before) abort();
-  // Any bytes a server sends back as plain text are refused exactly when they do not fit.
-  if (ok && room > 0 && (flags & 4) && std::memcmp(out.data(), reply.data(), size) != 0) abort();
+  // Bytes a server sends back as plain text are kept as they came, cut to the room when longer.
+  if (ok && room > 0 && (flags & 4)) {
+    const size_t kept = size < static_cast<size_t>(room - 1) ? size : static_cast<size_t>(room - 1);
+    if (std::memcmp(out.data(), reply.data(), kept) != 0 || out[kept] != 0) abort();
+  }
   return 0;
 }

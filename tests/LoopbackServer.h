@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -28,9 +29,10 @@ enum class Fault {
   Silent,        // reads the request and never answers
   Drip,          // the reply one byte at a time, dripMs apart
   ResetMidBody,  // half the body, a pause of holdMs, then a reset
-  Redirect,      // a 302 to `location`
+  Redirect,      // a redirect to `location`: the reply's status when it is a 3xx one, else 302
   WrongLength,   // declares 100 bytes more than it sends, then closes
   Raw,           // no HTTP: sends `body` at once and records whatever arrives until the peer closes
+  Deaf,          // no HTTP: sends `body`, records the connection and never reads a byte
 };
 
 struct Reply {
@@ -219,6 +221,11 @@ class Server {
     }
     if (def.fault == Fault::Raw) {
       ServeRaw(fd, def);
+    } else if (def.fault == Fault::Deaf) {
+      SendAll(fd, def.body);
+      Record(Request());
+      while (Pause(10)) {
+      }
     } else {
       ServeHttp(fd);
     }
@@ -289,6 +296,7 @@ class Server {
     switch (reply.fault) {
       case Fault::None:
       case Fault::Raw:
+      case Fault::Deaf:
         SendAll(fd, head(reply.body.size()) + reply.body);
         ::shutdown(fd, SHUT_WR);
         WaitReadable(fd, 1000);  // lets the client read to the end before the socket goes
@@ -315,12 +323,14 @@ class Server {
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
         break;
       }
-      case Fault::Redirect:
-        SendAll(fd, "HTTP/1.1 302 Found\r\nLocation: " + reply.location +
+      case Fault::Redirect: {
+        const int status = reply.status >= 300 && reply.status < 400 ? reply.status : 302;
+        SendAll(fd, "HTTP/1.1 " + std::to_string(status) + " Moved\r\nLocation: " + reply.location +
                         "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         ::shutdown(fd, SHUT_WR);
         WaitReadable(fd, 1000);
         break;
+      }
       case Fault::WrongLength:
         SendAll(fd, head(reply.body.size() + 100) + reply.body);
         break;
@@ -337,6 +347,55 @@ class Server {
   Reply m_default;
   std::map<std::string, Reply> m_byHost;
   std::vector<Request> m_requests;
+};
+
+// A listening port whose accept queue is full and never taken from: a connect to it never
+// completes (the SYN is dropped), as with a server that is overwhelmed.
+class FullBacklog {
+ public:
+  FullBacklog() {
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listen, 0) != 0) return;
+    socklen_t len = sizeof addr;
+    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    // A backlog of 0 holds one connection; the next ones fill the half-open side.
+    for (int i = 0; i < 3; ++i) {
+      const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      m_fillers.push_back(c);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~FullBacklog() {
+    for (int c : m_fillers) ::close(c);
+    if (m_listen >= 0) ::close(m_listen);
+  }
+  FullBacklog(const FullBacklog&) = delete;
+  FullBacklog& operator=(const FullBacklog&) = delete;
+  int Port() const { return m_port; }
+
+  // True when a fresh connect to the port is still pending after the given time.
+  bool Stalls(int milliseconds) const {
+    const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(m_port));
+    const int rc = ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    pollfd p{c, POLLOUT, 0};
+    const bool pending = rc != 0 && errno == EINPROGRESS && ::poll(&p, 1, milliseconds) == 0;
+    ::close(c);
+    return pending;
+  }
+
+ private:
+  int m_listen = -1;
+  int m_port = 0;
+  std::vector<int> m_fillers;
 };
 
 }  // namespace loopback

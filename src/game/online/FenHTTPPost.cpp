@@ -268,12 +268,18 @@ int CFenHTTPPost::Post(const BYTE* pData, DWORD dwDataSize, BYTE* pResponse, DWO
   m_nTransferResult = CURLE_OK;
   m_bOpened = false;
   m_bAbort = false;
+  m_nHTTPStatus = 0;
   m_nState = FENHTTPPOST_STATE_STARTING_POST;
   m_nStartTime = Fen_GetSystemTime_Seconds();
 
   switch (m_nMode) {
     case FENHTTPPOST_MODE_BLOCKING:
       while (IsRunning()) {
+        if (m_pStopFlag && m_pStopFlag->load()) {
+          SessionCleanup();
+          m_nState = FENHTTPPOST_STATE_ERROR_UNKNOWN;
+          break;
+        }
         if (CheckForTimeout()) {
           SessionCleanup();
           m_nState = FENHTTPPOST_STATE_ERROR_TIMEOUT;
@@ -385,6 +391,8 @@ bool CFenHTTPPost::OpenTransfer() {
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A form that is redirected arrives whole: a 301, 302 or 303 keeps the POST and its body.
+  curl_easy_setopt(e, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
   curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_dwDataSize));
   curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, m_dwDataSize ? reinterpret_cast<const char*>(m_pData) : "");
   if (std::strcmp(m_sMethod.get(), "POST") != 0) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, m_sMethod.get());
@@ -457,7 +465,7 @@ size_t CFenHTTPPost::WriteCallback(char* data, size_t size, size_t count, void* 
 }
 
 int CFenHTTPPost::ProgressCallback(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<CFenHTTPPost*>(self)->m_bAbort.load() ? 1 : 0;
+  return static_cast<CFenHTTPPost*>(self)->StopRequested() ? 1 : 0;
 }
 
 int CFenHTTPPost::PrereqCallback(void* self, char*, char*, int, int) {
@@ -469,6 +477,7 @@ int CFenHTTPPost::PrereqCallback(void* self, char*, char*, int, int) {
 
 void CFenHTTPPost::OnTransferDone(CURLcode result) {
   m_nTransferResult = result;
+  NoteStatus();
   // A write refused because the buffer was full is the planned end of an oversized reply.
   if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && m_bReplyFilled)) {
     m_nLastEvent = 16;
@@ -482,8 +491,17 @@ void CFenHTTPPost::SessionCleanup() {
   if (m_pLog)
     m_pLog->printf("CFenHTTPPost::SessionCleanup  this=%p time=%" PRId64 "\n", static_cast<void*>(this),
                    static_cast<int64_t>(Fen_GetSystemTime_MS()));
-  if (m_pLoop && m_pEasy) m_pLoop->Remove(m_pEasy);
+  if (m_pLoop && m_pEasy) {
+    NoteStatus();  // a reply cut at the buffer's end never reaches the transfer's end
+    m_pLoop->Remove(m_pEasy);
+  }
   m_pLoop = nullptr;
+}
+
+void CFenHTTPPost::NoteStatus() {
+  long status = 0;
+  if (m_pEasy && curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0)
+    m_nHTTPStatus = status;
 }
 
 void CFenHTTPPost::DoCancel() {

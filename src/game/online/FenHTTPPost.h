@@ -80,6 +80,12 @@ class CFenHTTPPost final : private CNetTransferClient {
   const char* GetURL() const { return m_bInitialized ? m_sUrl.get() : nullptr; }
   DWORD GetNumBytesRead();
   void SetFenLog(CFenLog* pLog) { m_pLog = pLog; }
+  // The HTTP status of the last reply (0 before one arrived); a completed post with a server error
+  // status carries that server's error page, not its answer.
+  long GetHTTPStatus() const { return m_nHTTPStatus; }
+  // A flag the owner raises from another thread to end a running post early: a blocking post then
+  // returns within one of its 20 ms steps with "error unknown", and a transfer stops at once.
+  void SetStopFlag(const std::atomic<bool>* pStop) { m_pStopFlag = pStop; }
 
   static const char* GetStateText(int nState);
   static bool IsStateWaiting(int nState) { return (nState >> 16) == 1; }
@@ -124,6 +130,7 @@ class CFenHTTPPost final : private CNetTransferClient {
 
   void OnTransferDone(CURLcode result) override;
   void SessionCleanup();
+  void NoteStatus();
   bool CheckForTimeout() const;
   bool IsRunning() const { return IsStateWaiting(m_nState) || m_nState == FENHTTPPOST_STATE_STARTING_POST; }
   void DoCancel();
@@ -167,4 +174,7 @@ class CFenHTTPPost final : private CNetTransferClient {
   CFenLog* m_pLog = nullptr;
   DWORD m_dwBytesRead = 0;
   bool m_bReplyFilled = false;
+  long m_nHTTPStatus = 0;
+  const std::atomic<bool>* m_pStopFlag = nullptr;
+  bool StopRequested() const { return m_bAbort.load() || (m_pStopFlag && m_pStopFlag->load()); }
 };

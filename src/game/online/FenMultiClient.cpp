@@ -223,6 +223,8 @@ bool CFenMultiClient::Init(const char* sAddress, const char* sFile, int nUnused,
   m_nFrameSize = -1;
   if (m_Post.Init(sAddress, sFile, FENHTTPPOST_MODE_BLOCKING, nHTTPTimeOut) != FENHTTPPOST_STATE_INITIALIZED)
     return false;
+  // A stop ends a poll in flight instead of waiting for its time-out.
+  m_Post.SetStopFlag(&m_bStop);
   m_bPostInitialized = true;
   m_pRequest.reset(new uint8_t[static_cast<size_t>(nBufferSize)]);
   m_pReply.reset(new uint8_t[static_cast<size_t>(nBufferSize)]);
@@ -242,7 +244,13 @@ bool CFenMultiClient::Init(const char* sAddress, const char* sFile, int nUnused,
 
 void CFenMultiClient::Term() {
   if (m_bTaskRunning) {
-    m_bStop = true;
+    {
+      std::lock_guard<std::mutex> lock(m_Lock);
+      m_bStop = true;
+    }
+    m_Wake.notify_all();
+    // Every wait of the thread watches the stop flag at least every 20 ms (its sleep, the poll's
+    // transfer, the connect and the sends), so this join is short.
     if (m_Thread.joinable()) m_Thread.join();
     m_bTaskRunning = false;
   }
@@ -416,9 +424,8 @@ void CFenMultiClient::ThreadMain() {
   std::unique_lock<std::mutex> lock(m_Lock);
   for (int pass = 0; !m_bStop; ++pass) {
     if (pass % 10 == 0) DoGetMessageUpdateThread();
-    lock.unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(m_nUpdatePeriod / 10));
-    lock.lock();
+    if (m_bStop) break;
+    m_Wake.wait_for(lock, std::chrono::milliseconds(m_nUpdatePeriod / 10), [this] { return m_bStop.load(); });
   }
 }
 
@@ -443,8 +450,9 @@ void CFenMultiClient::LoseSocket() {
   CloseSocket();
 }
 
-bool CFenMultiClient::SendAll(const uint8_t* p, int n) {
+bool CFenMultiClient::SendAll(const uint8_t* p, int n, int* pnSent) {
   int sent = 0;
+  bool ok = true;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeOutMs);
   while (sent < n) {
     const ssize_t r = ::send(m_nSocket, p + sent, static_cast<size_t>(n - sent), MSG_NOSIGNAL);
@@ -453,14 +461,19 @@ bool CFenMultiClient::SendAll(const uint8_t* p, int n) {
       continue;
     }
     if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-      if (m_bStop || std::chrono::steady_clock::now() > deadline) return false;
+      if (m_bStop || std::chrono::steady_clock::now() > deadline) {
+        ok = false;
+        break;
+      }
       pollfd pfd{m_nSocket, POLLOUT, 0};
       ::poll(&pfd, 1, 20);
       continue;
     }
-    return false;
+    ok = false;
+    break;
   }
-  return true;
+  if (pnSent) *pnSent = sent;
+  return ok;
 }
 
 bool CFenMultiClient::SendFrame(uint16_t nType, uint16_t nValue2, uint16_t nValue1, const uint8_t* pData, int nLen) {
@@ -539,27 +552,50 @@ bool CFenMultiClient::Assemble(const uint8_t* pBytes, int nCount) {
 }
 
 void CFenMultiClient::SocketUpdate() {
-  while (!m_Send.empty()) {
+  // The queued frames are copied out under the lock and sent without it, so a server that does not
+  // read holds up only this thread. The messages leave the queue once their frames have gone.
+  m_SendBytes.clear();
+  std::vector<int> ends;
+  for (auto it = m_Send.rbegin(); it != m_Send.rend(); ++it) {
+    const CFenMultiClientMessage* m = *it;
+    const size_t at = m_SendBytes.size();
+    m_SendBytes.resize(at + kFrameHeader + static_cast<size_t>(m->m_nDataLen));
+    WriteFrame(m_SendBytes.data() + at, m->m_nType, m->m_nValue2, m->m_nValue1, m->m_pData.get(), m->m_nDataLen);
+    ends.push_back(static_cast<int>(m_SendBytes.size()));
+  }
+  const int heartbeat = m_nHeartbeat;
+  const auto player = static_cast<uint16_t>(m_nPlayerID);
+  m_Lock.unlock();
+  int sent = 0;
+  const bool sentAll = SendAll(m_SendBytes.data(), static_cast<int>(m_SendBytes.size()), &sent);
+  const int frames = static_cast<int>(std::upper_bound(ends.begin(), ends.end(), sent) - ends.begin());
+  nSocketMessagesSent += frames;
+  if (frames > 0) m_nLastSend = Fen_GetSystemTime_MS();
+  bool ok = sentAll;
+  if (ok && heartbeat > 0 && Fen_GetSystemTime_MS() - m_nLastSend > heartbeat)
+    ok = SendFrame(kTypeHeartbeat, 0, player, nullptr, 0);
+  uint8_t buf[kFrameRoom];
+  ssize_t got = -1;
+  bool readable = false;
+  if (ok) {
+    pollfd pfd{m_nSocket, POLLIN, 0};
+    readable = ::poll(&pfd, 1, 0) > 0;
+    if (readable) got = ::recv(m_nSocket, buf, sizeof buf, 0);
+  }
+  m_Lock.lock();
+  // Only this thread takes messages from the back of the send queue: the frames sent are its last.
+  for (int i = 0; i < frames; ++i) {
     CFenMultiClientMessage* m = m_Send.back();
-    if (!SendFrame(m->m_nType, m->m_nValue2, m->m_nValue1, m->m_pData.get(), m->m_nDataLen)) {
-      LoseSocket();  // the message stays queued for the next connection
-      return;
-    }
     m_Send.pop_back();
     m_Free.push_front(m);
   }
-  if (m_nHeartbeat > 0 && Fen_GetSystemTime_MS() - m_nLastSend > m_nHeartbeat) {
-    if (!SendFrame(kTypeHeartbeat, 0, static_cast<uint16_t>(m_nPlayerID), nullptr, 0)) {
-      LoseSocket();
-      return;
-    }
+  if (!ok) {
+    LoseSocket();  // the messages not sent stay queued for the next connection
+    return;
   }
-  pollfd pfd{m_nSocket, POLLIN, 0};
-  if (::poll(&pfd, 1, 0) <= 0) return;
-  uint8_t buf[kFrameRoom];
-  const ssize_t n = ::recv(m_nSocket, buf, sizeof buf, 0);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-  if (n <= 0 || !Assemble(buf, static_cast<int>(n))) LoseSocket();
+  if (!readable) return;
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+  if (got <= 0 || !Assemble(buf, static_cast<int>(got))) LoseSocket();
 }
 
 void CFenMultiClient::SwitchToSocket() {
@@ -578,6 +614,12 @@ void CFenMultiClient::SwitchToSocket() {
     m_nState = STATE_LOST;
     return;
   }
+  uint8_t join[16];
+  Put64(join, static_cast<uint64_t>(m_nJoin1));
+  Put64(join + 8, static_cast<uint64_t>(m_nJoin2));
+  const auto player = static_cast<uint16_t>(m_nPlayerID);
+  // The connect and the join frame wait on the server: without the lock.
+  m_Lock.unlock();
   int rc = ::connect(m_nSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   if (rc != 0 && errno == EINPROGRESS) {
     // Waits in short steps so a stop is not held up by a server that never answers.
@@ -589,14 +631,9 @@ void CFenMultiClient::SwitchToSocket() {
     socklen_t len = sizeof err;
     rc = (rc > 0 && ::getsockopt(m_nSocket, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) ? 0 : -1;
   }
-  if (rc != 0) {
-    LoseSocket();
-    return;
-  }
-  uint8_t join[16];
-  Put64(join, static_cast<uint64_t>(m_nJoin1));
-  Put64(join + 8, static_cast<uint64_t>(m_nJoin2));
-  if (!SendFrame(kTypeJoin, 0, static_cast<uint16_t>(m_nPlayerID), join, sizeof join)) {
+  const bool joined = rc == 0 && SendFrame(kTypeJoin, 0, player, join, sizeof join);
+  m_Lock.lock();
+  if (!joined) {
     LoseSocket();
     return;
   }

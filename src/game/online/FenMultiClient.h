@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -159,8 +160,9 @@ class CFenMultiClient {
   void SwitchToSocket();
   void CloseSocket();
   void LoseSocket();
+  // The network side of the socket updates runs without m_Lock: they are entered and left holding it.
   bool SendFrame(uint16_t nType, uint16_t nValue2, uint16_t nValue1, const uint8_t* pData, int nLen);
-  bool SendAll(const uint8_t* p, int n);
+  bool SendAll(const uint8_t* p, int n, int* pnSent = nullptr);
   bool Assemble(const uint8_t* pBytes, int nCount);
   void Deliver(const uint8_t* pFrame, int nSize);
   void HandBackFreed();  // under m_Lock
@@ -169,6 +171,7 @@ class CFenMultiClient {
   void FreeAll();
 
   std::mutex m_Lock;
+  std::condition_variable m_Wake;  // ends the thread's sleep when it must stop
   std::thread m_Thread;
   bool m_bTaskRunning = false;
   std::atomic<bool> m_bStop{false};
@@ -201,4 +204,5 @@ class CFenMultiClient {
   int m_nFrameSize = -1;
   int64_t m_nLastSend = 0;
   int m_nHeartbeat = 10000;
+  std::vector<uint8_t> m_SendBytes;  // the thread's: queued frames on their way to the socket
 };

@@ -322,12 +322,12 @@ bool CFenNetScores::GetItemFromBuffer(const char* sText, const char* sKey, char*
       if (c == 0 || c == '&' || c < 32 || c > 127) break;
     }
     const std::string raw(v, n);
-    // Decoding never grows a value; one longer than the buffer is cut to fit.
-    std::string decoded(raw.size() + 1, '\0');
-    if (!FenDecodeSpecialHTTPChars(raw.c_str(), decoded.data(), static_cast<int>(decoded.size()))) return false;
-    const size_t len = std::min(std::strlen(decoded.c_str()), static_cast<size_t>(nOutSize - 1));
-    std::memcpy(sOut, decoded.data(), len);
-    sOut[len] = 0;
+    // Decoded straight into the caller's room: a value that does not fit is no value, never a cut
+    // one that would read as another number or name.
+    if (!FenDecodeSpecialHTTPChars(raw.c_str(), sOut, nOutSize)) {
+      sOut[0] = 0;
+      return false;
+    }
     return true;
   }
   return false;

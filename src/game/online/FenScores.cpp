@@ -36,8 +36,10 @@ bool BlockingPost(const char* sAddress, const char* sPath, const char* sBody, ch
       FENHTTPPOST_STATE_INITIALIZED)
     return false;
   const int state = post.Post(sBody, reinterpret_cast<BYTE*>(sReply), static_cast<DWORD>(nReplySize));
+  // A server error page is a failed try, whatever its text says.
+  const bool serverError = post.GetHTTPStatus() >= 500;
   post.Term();
-  if (!CFenHTTPPost::IsStateCompleted(state)) {
+  if (!CFenHTTPPost::IsStateCompleted(state) || serverError) {
     sReply[0] = 0;
     return false;
   }

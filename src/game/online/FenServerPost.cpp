@@ -46,10 +46,11 @@ bool FenServerPost_TakeReply(const BYTE* pReply, int nRead, unsigned nFlags, BYT
   }
   if (!pOut || nOutSize < 1) return true;
   if (plain) {
-    // Never cut: a reply that does not fit with its terminator is no reply.
-    if (nRead > nOutSize - 1) return false;
-    std::memcpy(pOut, pReply, static_cast<size_t>(nRead));
-    pOut[nRead] = 0;
+    // A reply longer than the room is cut there and kept: the server has answered, and posting the
+    // same submission again would only make it count twice.
+    const int len = std::min(nRead, nOutSize - 1);
+    std::memcpy(pOut, pReply, static_cast<size_t>(len));
+    pOut[len] = 0;
     return true;
   }
   // Unscrambled apart first, so a failure leaves the caller's buffer as it was.
@@ -174,7 +175,11 @@ void CFenServerPost::DoUpdateThread() {
         CFenHTTPPost& p = *t.m_aryPosts[i];
         if (!p.GetInitialized()) continue;
         const int st = p.GetState();
-        if (CFenHTTPPost::IsStateCompleted(st)) {
+        // A server error page is no answer: that try failed, and the next may do better.
+        if (CFenHTTPPost::IsStateCompleted(st) && p.GetHTTPStatus() >= 500) {
+          t.m_pURLMgr->Fail(p.GetURL());
+          p.Term();
+        } else if (CFenHTTPPost::IsStateCompleted(st)) {
           if (FenServerPost_TakeReply(t.m_aryReplies[i].data(), static_cast<int>(p.GetNumBytesRead()), t.m_nFlags,
                                       t.m_pResponse, t.m_nResponseSize)) {
             done = i;
@@ -196,7 +201,9 @@ void CFenServerPost::DoUpdateThread() {
         continue;
       }
     }
-    if (t.m_nState == FENSERVERPOST_STATE_WORKING && t.m_nTriesStarted >= t.m_nTries && !AnyRequestInitialized(t)) {
+    // A server that answered has the submission: once its reply was refused, no try sends it again.
+    const bool noMoreTries = t.m_nTriesStarted >= t.m_nTries || t.m_bReplyRejected;
+    if (t.m_nState == FENSERVERPOST_STATE_WORKING && noMoreTries && !AnyRequestInitialized(t)) {
       if (t.m_bReplyRejected)
         t.m_nState = FENSERVERPOST_STATE_REJECTED;
       else if (t.m_nStartTime + 1 < now)
@@ -211,8 +218,7 @@ void CFenServerPost::DoUpdateThread() {
     }
     // A failed try is followed at once by the next one.
     if (!AnyRequestInitialized(t)) t.m_nNextTryTime = now;
-    if (t.m_nState == FENSERVERPOST_STATE_WORKING && t.m_nNextTryTime <= now && t.m_nTriesStarted < t.m_nTries)
-      StartTry(t);
+    if (t.m_nState == FENSERVERPOST_STATE_WORKING && t.m_nNextTryTime <= now && !noMoreTries) StartTry(t);
   }
 
   for (auto it = m_Working.begin(); it != m_Working.end();) {
@@ -239,8 +245,8 @@ void CFenServerPost::StartTry(CFenServerPostTracker& t) {
   t.m_nNextTryTime += t.m_nInterval;
   const char* host = t.m_pURLMgr->GetURL(t.m_sLatestHost.get(), t.m_sPreviousHost.get());
   if (!host) return;
-  // A raw reply gets one byte more than it may hold, so one that does not fit shows it.
-  int room = (t.m_nFlags & FENSERVERPOST_FLAG_RAW_REPLY) ? t.m_nResponseSize + 1 : 2 * t.m_nResponseSize + 50;
+  // A raw reply is kept as it came: the request cuts one that is too long at the caller's room.
+  int room = (t.m_nFlags & FENSERVERPOST_FLAG_RAW_REPLY) ? t.m_nResponseSize : 2 * t.m_nResponseSize + 50;
   if (room <= 15) room = 64;
   std::vector<BYTE>& reply = t.m_aryReplies[index];
   try {

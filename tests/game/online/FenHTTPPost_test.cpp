@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -400,6 +402,69 @@ TEST_F(HTTPPostTest, SomeRequestsAtOnceEachGetTheirOwnReply) {
     EXPECT_EQ(FENHTTPPOST_STATE_COMPLETED, posts[i]->GetState()) << i;
     EXPECT_EQ("retval=ok&n=" + std::to_string(i), reinterpret_cast<const char*>(replies[i].data()));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A form redirected to another server arrives there whole, whatever the redirect's status: the
+// same method, the same body and its type, and the post ends with that server's reply.
+TEST(HTTPPostRedirects, TheFormArrivesWholeAtTheNewAddress) {
+  // Real addresses on two ports: the host seam would send both legs to one server.
+  FenNet_SetConnectTo(nullptr);
+  setenv("no_proxy", "*", 1);
+  for (int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    loopback::Server first, second;
+    ASSERT_TRUE(first.Ok());
+    ASSERT_TRUE(second.Ok());
+    loopback::Reply moved;
+    moved.fault = Fault::Redirect;
+    moved.status = status;
+    moved.location = second.Url("/moved.php");
+    first.SetReply(moved);
+    second.SetReply(loopback::Body("retval=ok&moved=1"));
+    CFenHTTPPost post;
+    ASSERT_EQ(FENHTTPPOST_STATE_INITIALIZED, post.Init(first.Url().c_str(), "/form.php", FENHTTPPOST_MODE_BLOCKING, 5));
+    std::vector<BYTE> reply(64);
+    const std::string body = "name[1]=Ann&score[1]=12";
+    EXPECT_EQ(FENHTTPPOST_STATE_COMPLETED, post.Post(reinterpret_cast<const BYTE*>(body.data()),
+                                                     static_cast<DWORD>(body.size()), reply.data(), 64));
+    EXPECT_STREQ("retval=ok&moved=1", reinterpret_cast<const char*>(reply.data()));
+    ASSERT_EQ(1u, second.Count());
+    const auto req = second.Requests()[0];
+    EXPECT_EQ("POST", req.method);
+    EXPECT_EQ("/moved.php", req.path);
+    EXPECT_EQ(body, req.body);
+    ASSERT_NE(nullptr, req.Header("Content-Type"));
+    EXPECT_EQ("application/x-www-form-urlencoded", *req.Header("Content-Type"));
+  }
+}
+
+// The owner's stop flag ends a blocking post in flight within a step, not at its time-out.
+TEST(HTTPPostStop, AStopFlagEndsABlockingPostPromptly) {
+  loopback::Server server;
+  ASSERT_TRUE(server.Ok());
+  FenNet_SetConnectTo(server.HostPort().c_str());
+  server.SetReply(loopback::WithFault(Fault::Silent));
+  std::atomic<bool> stop{false};
+  CFenHTTPPost post;
+  post.SetStopFlag(&stop);
+  ASSERT_EQ(FENHTTPPOST_STATE_INITIALIZED, post.Init("stop.test", "/p", FENHTTPPOST_MODE_BLOCKING, 20));
+  Clock::time_point raised;
+  std::thread raiser([&] {
+    server.WaitFor(1, 5000);
+    raised = Clock::now();
+    stop = true;
+  });
+  std::vector<BYTE> reply(64);
+  const int state = post.Post("a=1", reply.data(), 64);
+  const auto returned = Clock::now();
+  raiser.join();
+  EXPECT_TRUE(CFenHTTPPost::IsStateError(state)) << CFenHTTPPost::GetStateText(state);
+  EXPECT_LT(std::chrono::duration<double>(returned - raised).count(), 0.5);
+  FenNet_SetConnectTo(nullptr);
 }
 
 }  // namespace

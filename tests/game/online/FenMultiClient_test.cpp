@@ -373,4 +373,62 @@ TEST_F(MultiClientTest, TermEndsThreadDuringSilentPoll) {
   EXPECT_TRUE(Start());  // and the client can start again
 }
 
+// Term with a lobby poll in flight ends the poll instead of waiting for its time-out.
+TEST_F(MultiClientTest, TermDuringASilentPollIsPrompt) {
+  http.SetReply(loopback::WithFault(loopback::Fault::Silent));
+  ASSERT_TRUE(client.Init("party.test", "/party/poll", 0, 1024, 64, 50, 8, 8, 20, 0, {}));
+  ASSERT_TRUE(client.Connect());
+  ASSERT_TRUE(http.WaitFor(1, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well inside the blocking post
+  const auto t0 = Clock::now();
+  client.Term();
+  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+}
+
+// The game thread's calls never wait on the network, whatever the game server does: one that never
+// completes a connect, one that never reads what it is sent.
+TEST_F(MultiClientTest, GameThreadCallsNeverWaitOnTheNetwork) {
+  loopback::FullBacklog stalled;
+  loopback::Server deaf;
+  ASSERT_TRUE(deaf.Ok());
+  deaf.SetReply(loopback::WithFault(loopback::Fault::Deaf, ""));
+  const struct {
+    const char* name;
+    int port;
+  } rows[] = {{"connect never completes", stalled.Port()}, {"server never reads", deaf.Port()}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (r.port == stalled.Port() && !stalled.Stalls(200)) {
+      ADD_FAILURE() << "this system completes connects to a full accept queue; the row proves nothing";
+      continue;
+    }
+    constexpr int kPayload = 2000;
+    ASSERT_TRUE(client.Init("party.test", "/party/poll", 0, 1024, kPayload, 20, 8, 64, 2, 0, {}));
+    client.SetGameServerSocketInfo("127.0.0.1", r.port, 0, 0, 1, 2, 0);
+    ASSERT_TRUE(client.Connect());
+    const std::vector<uint8_t> payload(kPayload, 0x5a);
+    Clock::duration slowest{};
+    bool sawFull = false;
+    auto timed = [&](auto call) {
+      const auto t0 = Clock::now();
+      call();
+      slowest = std::max(slowest, Clock::now() - t0);
+    };
+    for (const auto start = Clock::now(); Clock::now() - start < std::chrono::seconds(3);) {
+      timed([&] { client.GetConnectionState(); });
+      timed([&] {
+        if (CFenMultiClientMessage* m = client.GetMessage()) client.FreeMessage(m);
+      });
+      timed([&] { client.SendMessage(500, 1, 2, 0, payload.data(), kPayload); });
+      timed([&] { sawFull |= client.GetSendQueueState() == CFenMultiClient::QUEUE_FULL; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(sawFull);  // the thread was held by the network meanwhile
+    EXPECT_LT(slowest, std::chrono::milliseconds(100));
+    const auto t0 = Clock::now();
+    client.Term();
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+  }
+}
+
 }  // namespace

@@ -243,6 +243,26 @@ TEST(NetScoresItems, ValueLimitsAndReader) {
     EXPECT_EQ(c.found, CFenNetScores::GetItemFromBuffer(c.text, c.key, out, sizeof out)) << c.text;
     EXPECT_STREQ(c.value, out) << c.text;
   }
+  // The value is decoded into the caller's room: one that does not fit is refused, never cut.
+  const struct {
+    const char* text;
+    int room;
+    bool found;
+    const char* value;
+  } rooms[] = {
+      {"v=abcdef", 4, false, ""},
+      {"v=abc", 4, true, "abc"},
+      {"v=abcd", 4, false, ""},
+      {"v=\\061\\062\\063", 4, true, "123"},  // escapes longer than the room that decode to fit
+      {"v=\\061\\062\\063\\064", 4, false, ""},
+      {"rank=1234567", 1, false, ""},
+  };
+  for (const auto& c : rooms) {
+    char room[8] = "junk";
+    EXPECT_EQ(c.found, CFenNetScores::GetItemFromBuffer(c.text, c.text[0] == 'r' ? "rank" : "v", room, c.room))
+        << c.text;
+    EXPECT_STREQ(c.value, room) << c.text;
+  }
   char out[4];
   EXPECT_FALSE(CFenNetScores::GetItemFromBuffer(nullptr, "a", out, sizeof out));
   EXPECT_FALSE(CFenNetScores::GetItemFromBuffer("a=1", "", out, sizeof out));

@@ -139,7 +139,11 @@ TEST_F(FenScoresServer, DamagedOrRefusingRepliesFail) {
   const struct {
     const char* name;
     std::string reply;
+    int status = 200;
   } cases[] = {
+      // A server error page is a failed attempt, whatever it says: the second attempt follows.
+      {"server error", Scrambled("retval=ok&name[1]=Ada"), 500},
+      {"unavailable", Scrambled("retval=ok&name[1]=Ada"), 503},
       {"capital OK", Scrambled("retval=OK&name[1]=Ada")},
       {"no retval", Scrambled("name[1]=Ada")},
       {"refusal", Scrambled("retval=error")},
@@ -151,8 +155,12 @@ TEST_F(FenScoresServer, DamagedOrRefusingRepliesFail) {
   ASSERT_TRUE(scores->Init("scores.test", "/s", "g", "1.0", false));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    server.SetReply(loopback::Body(c.reply));
+    loopback::Reply reply = loopback::Body(c.reply);
+    reply.status = c.status;
+    server.SetReply(reply);
+    const size_t before = server.Count();
     EXPECT_FALSE(scores->GetEntriesFromServer("casual_2", 1, 5, nullptr, 0));
+    if (c.status != 200) EXPECT_EQ(before + 2, server.Count());
   }
   // Bad arguments are refused before anything is sent.
   const size_t sent = server.Count();

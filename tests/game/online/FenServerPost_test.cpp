@@ -89,8 +89,9 @@ TEST(ServerPostReply, CheckAndStore) {
       {"empty", "", 0, 64, false, "-"},
       {"looked-over raw", "<html>", 12, 64, true, "<html>"},
       {"just fits", "ok23456789", 4, 11, true, "ok23456789"},
-      // A plain reply is never cut: one byte too long and it is no reply.
-      {"one too long", "ok234567890", 4, 11, false, "-"},
+      // A plain reply too long for the room is cut there and kept: the server did answer.
+      {"one too long", "ok234567890", 4, 11, true, "ok23456789"},
+      {"far too long, scrambled flags", "retval=ok&" + std::string(100, 'x'), 0, 11, true, "retval=ok&"},
       {"envelope past the room", envelope, 0, 10, false, "-"},
       {"damaged envelope", "action=decrypt&type=fenenc1&key=0&data=!!!!", 0, 64, false, "-"},
   };
@@ -214,11 +215,19 @@ TEST_F(ServerPostTest, SilentMirrorsGetATryPerIntervalThenTheDeadline) {
   service.ReleaseTracker(t);
 }
 
+bool Failed(int state) { return state == FENSERVERPOST_STATE_FAILED || state == FENSERVERPOST_STATE_FAILED_FAST; }
+
+loopback::Reply ServerError(int status = 503) {
+  loopback::Reply r = loopback::Body("retval=ok");
+  r.status = status;
+  return r;
+}
+
 TEST_F(ServerPostTest, FailedMirrorsMoveOnToTheNextServer) {
-  server.SetReply(loopback::Body("no"));
+  server.SetReply(ServerError());
   std::vector<BYTE> reply(64);
   auto* t = PostText("rotate.test", "a=1", 0, &reply);
-  EXPECT_EQ(FENSERVERPOST_STATE_REJECTED, service.WaitAndRelease(t, 5));
+  EXPECT_TRUE(Failed(service.WaitAndRelease(t, 5)));
   int srv = 0;
   auto hosts = server.Hosts();
   ASSERT_EQ(3u, hosts.size());
@@ -257,16 +266,80 @@ TEST_F(ServerPostTest, AHostThatAnsweredIsTriedFirst) {
 }
 
 TEST_F(ServerPostTest, FixedHosts) {
-  server.SetReply(loopback::Body("no"));
+  server.SetReply(ServerError());
   std::vector<BYTE> reply(64);
   for (const auto& [suffix, flags] : {std::pair<const char*, unsigned>{"one.test", 1u}, {"scores.fixedhost.test", 0u}}) {
     const size_t before = server.Count();
     auto* t = PostText(suffix, "a=1", flags, &reply);
-    EXPECT_EQ(FENSERVERPOST_STATE_REJECTED, service.WaitAndRelease(t, 5));
+    EXPECT_TRUE(Failed(service.WaitAndRelease(t, 5)));
     const auto hosts = server.Hosts();
     ASSERT_EQ(before + 3, hosts.size());
     for (size_t i = before; i < hosts.size(); ++i) EXPECT_EQ(suffix, hosts[i]);
   }
+}
+
+// Once a server has answered a submission, the submission is never posted again: a reply too long
+// for its buffer is kept cut, and a reply refused for what it says ends the post.
+TEST_F(ServerPostTest, AnAnsweredSubmissionIsSentOnce) {
+  const std::string ok = "retval=ok&";
+  const struct {
+    const char* name;
+    std::string reply;
+    unsigned flags;
+    int size;
+    int state;
+    std::string kept;
+  } rows[] = {
+      {"raw, size - 1", ok + std::string(4095 - ok.size(), 'a'), 4, 4096, FENSERVERPOST_STATE_DONE,
+       ok + std::string(4095 - ok.size(), 'a')},
+      {"raw, as long as the buffer", ok + std::string(4096 - ok.size(), 'b'), 4, 4096, FENSERVERPOST_STATE_DONE,
+       ok + std::string(4095 - ok.size(), 'b')},
+      {"raw, far longer", ok + std::string(20000, 'c'), 4, 4096, FENSERVERPOST_STATE_DONE,
+       ok + std::string(4095 - ok.size(), 'c')},
+      {"plain reply to scrambled flags, longer", ok + std::string(20000, 'd'), 0, 4096, FENSERVERPOST_STATE_DONE,
+       ok + std::string(4095 - ok.size(), 'd')},
+      {"refused reply", "<html>busy</html>", 0, 4096, FENSERVERPOST_STATE_REJECTED, ""},
+      {"refused raw reply", "maybe", 4, 4096, FENSERVERPOST_STATE_REJECTED, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    server.SetReply(loopback::Body(r.reply));
+    const size_t before = server.Count();
+    std::vector<BYTE> reply(static_cast<size_t>(r.size));
+    auto* t = PostText("once.test", "name[1]=Ann", r.flags, &reply);
+    EXPECT_EQ(r.state, WaitDone(t));
+    EXPECT_EQ(r.kept, Text(reply));
+    service.ReleaseTracker(t);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a try started late would show here
+    EXPECT_EQ(before + 1, server.Count());
+  }
+}
+
+// A server error status is a failed try whatever the page says; the next mirror gets the post.
+TEST_F(ServerPostTest, ServerErrorsAreFailedTries) {
+  for (int status : {500, 503}) {
+    SCOPED_TRACE(status);
+    server.SetReply(ServerError(status));
+    const size_t before = server.Count();
+    std::vector<BYTE> reply(64, 0);
+    auto* t = PostText("error.test", "a=1", 0, &reply);
+    EXPECT_TRUE(Failed(WaitDone(t)));
+    EXPECT_EQ("", Text(reply));
+    service.ReleaseTracker(t);
+    EXPECT_EQ(before + 3, server.Count());
+  }
+  // A mirror that errs while the next one answers: the post is done with the good reply.
+  loopback::Reply slowError = ServerError(500);
+  slowError.holdMs = 200;  // time to change the reply before the next try can start
+  server.SetReply(slowError);
+  const size_t before = server.Count();
+  std::vector<BYTE> reply(64, 0);
+  auto* t = PostText("mixed.test", "a=1", 0, &reply);
+  ASSERT_TRUE(server.WaitFor(before + 1, 5000));
+  server.SetReply(loopback::Body("retval=ok&rank=2"));
+  EXPECT_EQ(FENSERVERPOST_STATE_DONE, WaitDone(t));
+  EXPECT_EQ("retval=ok&rank=2", Text(reply));
+  service.ReleaseTracker(t);
 }
 
 TEST_F(ServerPostTest, RawFlagsAndUnscrambling) {
@@ -304,12 +377,12 @@ TEST_F(ServerPostTest, RawFlagsAndUnscrambling) {
   EXPECT_EQ(0u, sent.find("action=decrypt&type=simpbin&key=0&data="));
   EXPECT_EQ(sent.size(), std::strlen("action=decrypt&type=simpbin&key=0&data=") + payload.size());
 
-  // A raw reply one byte longer than the buffer takes is refused, never cut.
+  // A raw reply longer than the buffer takes is cut to it, terminated, and kept.
   std::vector<BYTE> small(8, 0);
   server.SetReply(loopback::Body("ok-123456"));
   t = PostText("small.test", "a=1", 4, &small);
-  EXPECT_EQ(FENSERVERPOST_STATE_REJECTED, service.WaitAndRelease(t, 5));
-  EXPECT_EQ("", Text(small));
+  EXPECT_EQ(FENSERVERPOST_STATE_DONE, service.WaitAndRelease(t, 5));
+  EXPECT_EQ("ok-1234", Text(small));
 }
 
 TEST_F(ServerPostTest, AHeldTrackerKeepsItsStateUntilReleased) {

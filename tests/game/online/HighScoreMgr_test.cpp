@@ -210,7 +210,9 @@ TEST_F(HighScoreTest, DamagedStoredValuesLoadEmptyOrPartly) {
       // No demo item: demo false; a negative time is skipped; a missing time is 0 and kept.
       {scrambled("name[1]=A&completiontime[1]=9&name[2]=B&completiontime[2]=-3&name[3]=C"), {"C", "A"}},
       {scrambled("name[1]=A&completiontime[1]=99999999999999&name[30]=Far&completiontime[30]=1"), {"A"}},
-      {scrambled("name[2]=" + std::string(200, 'n') + "&completiontime[2]=4"), {std::string(31, 'n')}},
+      // A name too long for a row is no name, never a cut one: that entry is skipped.
+      {scrambled("name[2]=" + std::string(200, 'n') + "&completiontime[2]=4"), {}},
+      {scrambled("name[2]=" + std::string(31, 'n') + "&completiontime[2]=4"), {std::string(31, 'n')}},
   };
   for (const auto& c : cases) {
     WritePrivateProfileString("Scores", "casual_5", c.stored.c_str(), "x");

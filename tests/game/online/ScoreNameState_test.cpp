@@ -195,6 +195,13 @@ class ScoreExchangeTest : public ScoreNameTest {
   loopback::Server server;
 };
 
+// A server error page, whatever it says.
+loopback::Reply ServerError() {
+  loopback::Reply r = loopback::Body("retval=ok");
+  r.status = 500;
+  return r;
+}
+
 }  // namespace
 
 TEST_F(ScoreExchangeTest, WholeExchangeAfterAGame) {
@@ -242,7 +249,7 @@ TEST_F(ScoreExchangeTest, ServerFailuresShowTheErrorBoxAndKeepTheLocalResult) {
       {"refused", loopback::Body("retval=ok"), true},
       {"reset mid-body", loopback::WithFault(loopback::Fault::ResetMidBody, "retval=ok&" + std::string(4000, 'x')),
        false},
-      {"over-long", loopback::Body("retval=ok&" + std::string(300000, 'x')), false},
+      {"server error", ServerError(), false},
       {"retval=fail", loopback::Body("retval=fail"), false},
   };
   for (const auto& c : cases) {

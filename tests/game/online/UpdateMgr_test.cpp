@@ -205,4 +205,17 @@ TEST_F(UpdateServer, StatusOfRefusedAndFailedExchanges) {
   EXPECT_EQ(mgr.GetUpdateServerStatus(), CUpdateMgr::STATUS_FAILED);
 }
 
+// A reply longer than the client's room is cut there and read as far as it goes; the request is
+// never sent again once the server has answered it.
+TEST_F(UpdateServer, AnOverlongReplyIsCutAndTheRequestSentOnce) {
+  std::string reply = "retval=ok&id[1]=7&action[1]=a&";
+  while (reply.size() < 400 * 1024) reply += "pad=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx&";
+  server.SetReply(loopback::Body(reply));
+  ASSERT_TRUE(mgr.GetUpdatesFromServer(5, true));
+  EXPECT_EQ(WaitStatus(), CUpdateMgr::STATUS_UPDATES);
+  EXPECT_EQ(mgr.GetNumUpdatesToProcess(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a late second try would show here
+  EXPECT_EQ(server.Count(), 1u);
+}
+
 }  // namespace
