@@ -3,11 +3,14 @@
 
 #include "ContentArtBuildings.h"
 #include "ContentArtCanvas.h"
+#include "ContentArtFaces.h"
 
 bool ContentArt_Draw(const ContentImageLine& line, const ContentFrame& frame, ImageRgba& out) {
   ImageRgba image(static_cast<DWORD>(line.width), static_cast<DWORD>(line.height));
   ArtCanvas canvas(image);
-  if (!BuildingArt_DrawSet(canvas, line.set, frame.number)) return false;
+  const std::string& set = line.set;
+  const int n = frame.number;
+  if (!BuildingArt_DrawSet(canvas, set, n) && !FaceArt_DrawSet(canvas, set, n)) return false;
   out = std::move(image);
   return true;
 }
