@@ -4,13 +4,15 @@
 #include "ContentArtBuildings.h"
 #include "ContentArtCanvas.h"
 #include "ContentArtFaces.h"
+#include "ContentArtIcons.h"
 
 bool ContentArt_Draw(const ContentImageLine& line, const ContentFrame& frame, ImageRgba& out) {
   ImageRgba image(static_cast<DWORD>(line.width), static_cast<DWORD>(line.height));
   ArtCanvas canvas(image);
   const std::string& set = line.set;
   const int n = frame.number;
-  if (!BuildingArt_DrawSet(canvas, set, n) && !FaceArt_DrawSet(canvas, set, n)) return false;
+  if (!BuildingArt_DrawSet(canvas, set, n) && !FaceArt_DrawSet(canvas, set, n) &&
+      !IconArt_DrawSet(canvas, set, n)) return false;
   out = std::move(image);
   return true;
 }
