@@ -3,6 +3,7 @@
 
 #include "ContentArtBuildings.h"
 #include "ContentArtCanvas.h"
+#include "ContentArtEffects.h"
 #include "ContentArtFaces.h"
 #include "ContentArtIcons.h"
 #include "ContentArtMaps.h"
@@ -13,7 +14,8 @@ bool ContentArt_Draw(const ContentImageLine& line, const ContentFrame& frame, Im
   const std::string& set = line.set;
   const int n = frame.number;
   if (!BuildingArt_DrawSet(canvas, set, n) && !FaceArt_DrawSet(canvas, set, n) &&
-      !IconArt_DrawSet(canvas, set, n) && !MapArt_DrawSet(canvas, set, n, ARDV_CONTENT_PLOTS_DIR)) return false;
+      !IconArt_DrawSet(canvas, set, n) && !EffectArt_DrawSet(canvas, set, n) &&
+      !MapArt_DrawSet(canvas, set, n, ARDV_CONTENT_PLOTS_DIR)) return false;
   out = std::move(image);
   return true;
 }
