@@ -2,6 +2,8 @@
 // a built-in bitmap font, WAV written field by field, so the bytes never depend on the machine.
 #include "Placeholder.h"
 
+#include "ContentArt.h"
+
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 #include <vorbis/vorbisenc.h>
@@ -149,6 +151,7 @@ void Placeholder_Text(ImageRgba& image, int x, int y, const std::string& text, c
 }
 
 ImageRgba Placeholder_Frame(const ContentImageLine& line, const ContentFrame& frame) {
+  if (ImageRgba art; ContentArt_Draw(line, frame, art)) return art;
   ImageRgba image(static_cast<DWORD>(line.width), static_cast<DWORD>(line.height));
   BYTE body[3];
   BodyColour(line, frame.number, body);
