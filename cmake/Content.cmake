@@ -71,7 +71,8 @@ _ardv_check_fonts()
 list(TRANSFORM _ardv_fonts PREPEND ${_ardv_font_dir}/ OUTPUT_VARIABLE _ardv_font_files)
 
 file(GLOB_RECURSE _ardv_content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/archive/*)
-set(_ardv_tables ${CMAKE_SOURCE_DIR}/content/images.tsv ${CMAKE_SOURCE_DIR}/content/sounds.tsv)
+set(_ardv_tables ${CMAKE_SOURCE_DIR}/content/images.tsv ${CMAKE_SOURCE_DIR}/content/sounds.tsv
+                 ${CMAKE_SOURCE_DIR}/content/captions.tsv ${CMAKE_SOURCE_DIR}/content/helppages.tsv)
 # The level tables and whole level files, emitted by mkcontent as MAPS/TRACKS/TRACK<t>/LEVELS.
 file(GLOB_RECURSE _ardv_level_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/levels/*)
 # The animation programs' text recipes, compiled by mkcontent into GAME/ANIS.
@@ -86,7 +87,7 @@ add_custom_command(
   COMMAND mkcontent --stage ${_ardv_stage} --images ${CMAKE_SOURCE_DIR}/content/images.tsv
           --sounds ${CMAKE_SOURCE_DIR}/content/sounds.tsv
           --levels ${CMAKE_SOURCE_DIR}/content/levels --anis ${CMAKE_SOURCE_DIR}/content/anis
-          --fixtures ${CMAKE_BINARY_DIR}/fixtures
+          --fixtures ${CMAKE_BINARY_DIR}/fixtures --missing ${CMAKE_BINARY_DIR}/content/missing-pictures.txt
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_ardv_data}
   COMMAND ${CMAKE_COMMAND} -DSTAGE=${_ardv_stage} -DMANIFEST=${_ardv_data}/MANIFEST.sha256
           -P ${CMAKE_SOURCE_DIR}/cmake/Content.cmake

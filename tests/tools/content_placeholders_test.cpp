@@ -130,18 +130,26 @@ TEST_P(SampleItems, ButtonStatesLookGreyDarkHatchedYellow) {
   }
 }
 
-TEST_P(SampleItems, FramesCarryTheirLabel) {
-  // Ink in the label's first line, none below the label of a tall box.
-  const CxImage box = Picture("game/images/messageboxes/01-il.png");
-  ASSERT_TRUE(box.IsValid());
-  const Rgb tint = PixelAt(box, 200, 200);
-  int inkTop = 0, inkBelow = 0;
-  for (long x = 4; x < 200; ++x) {
-    for (long y = 4; y < 11; ++y) inkTop += !(PixelAt(box, x, y) == tint);
-    for (long y = 40; y < 60; ++y) inkBelow += !(PixelAt(box, x, y) == tint);
-  }
-  EXPECT_GT(inkTop, 50);
-  EXPECT_EQ(inkBelow, 0);
+TEST_P(SampleItems, DialogBoxesCarryTheirLabelsWhereTheControlsSit) {
+  // The options box: words right of the full-screen check box and above the sound slider; the
+  // default box, whose words the game draws, stays clean.
+  const CxImage options = Picture("game/images/messageboxes/04-il.png");
+  const CxImage plain = Picture("game/images/messageboxes/01-il.png");
+  ASSERT_TRUE(options.IsValid() && plain.IsValid());
+  const Rgb tint = PixelAt(options, 260, 200), plainTint = PixelAt(plain, 200, 200);
+  int beside = 0, above = 0, elsewhere = 0, onPlain = 0;
+  for (long x = 88; x < 180; ++x)
+    for (long y = 101; y < 125; ++y) beside += !(PixelAt(options, x, y) == tint);
+  for (long x = 61; x < 160; ++x)
+    for (long y = 258; y < 284; ++y) above += !(PixelAt(options, x, y) == tint);
+  for (long x = 330; x < 500; ++x)
+    for (long y = 160; y < 240; ++y) elsewhere += !(PixelAt(options, x, y) == tint);
+  for (long x = 10; x < 470; ++x)
+    for (long y = 10; y < 270; ++y) onPlain += !(PixelAt(plain, x, y) == plainTint);
+  EXPECT_GT(beside, 100);
+  EXPECT_GT(above, 100);
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_EQ(onPlain, 0);
 }
 
 TEST_P(SampleItems, SoundsAreShortTonesOfDifferentPitch) {

@@ -2,6 +2,7 @@
 // a built-in bitmap font, WAV written field by field, so the bytes never depend on the machine.
 #include "Placeholder.h"
 
+#include "Captions.h"
 #include "ContentArt.h"
 
 #include <ogg/ogg.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -18,8 +20,6 @@ constexpr BYTE kMagenta[3] = {255, 0, 255};
 constexpr int kGlyphWidth = 5;
 constexpr int kGlyphHeight = 7;
 constexpr int kAdvance = kGlyphWidth + 1;
-constexpr int kLineHeight = kGlyphHeight + 2;
-constexpr int kMargin = 4;
 
 // Rows top to bottom, bit 4 the leftmost column.
 struct Glyph {
@@ -84,32 +84,6 @@ void BodyColour(const ContentImageLine& line, int n, BYTE out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = static_cast<BYTE>(random.Range(48, 207));
 }
 
-// Words of the label that fit the width: the set name broken after each "_", long parts cut.
-std::vector<std::string> LabelLines(const std::string& set, int n, int width) {
-  const size_t perLine = static_cast<size_t>(std::max(1, (width - 2 * kMargin + 1) / kAdvance));
-  std::vector<std::string> lines;
-  std::string current;
-  size_t start = 0;
-  while (start < set.size()) {
-    size_t end = set.find('_', start);
-    end = end == std::string::npos ? set.size() : end + 1;
-    std::string part = set.substr(start, end - start);
-    start = end;
-    if (!current.empty() && current.size() + part.size() > perLine) {
-      lines.push_back(current);
-      current.clear();
-    }
-    while (part.size() > perLine) {
-      lines.push_back(part.substr(0, perLine));
-      part.erase(0, perLine);
-    }
-    current += part;
-  }
-  if (!current.empty()) lines.push_back(current);
-  lines.push_back(std::string("#") + (n < 10 ? "0" : "") + std::to_string(n));
-  return lines;
-}
-
 void PutLe16(std::vector<BYTE>& out, unsigned v) {
   out.push_back(static_cast<BYTE>(v));
   out.push_back(static_cast<BYTE>(v >> 8));
@@ -150,12 +124,18 @@ void Placeholder_Text(ImageRgba& image, int x, int y, const std::string& text, c
   }
 }
 
-ImageRgba Placeholder_Frame(const ContentImageLine& line, const ContentFrame& frame) {
-  if (ImageRgba art; ContentArt_Draw(line, frame, art)) return art;
-  ImageRgba image(static_cast<DWORD>(line.width), static_cast<DWORD>(line.height));
+void Placeholder_Body(const ContentImageLine& line, const ContentFrame& frame, bool buttonStates,
+                      ImageRgba& image) {
   BYTE body[3];
-  BodyColour(line, frame.number, body);
-  const bool hatched = line.tint == ContentTint::Button && frame.number == 3;
+  ContentImageLine asButton;
+  const ContentImageLine* tinted = &line;
+  if (buttonStates && line.tint != ContentTint::Button) {
+    asButton = line;
+    asButton.tint = ContentTint::Button;
+    tinted = &asButton;
+  }
+  BodyColour(*tinted, frame.number, body);
+  const bool hatched = tinted->tint == ContentTint::Button && frame.number == 3;
   const BYTE hatch[3] = {104, 104, 104};
   for (int y = 0; y < line.height; ++y)
     for (int x = 0; x < line.width; ++x) Put(image, x, y, hatched && (x + y) % 6 < 2 ? hatch : body);
@@ -172,24 +152,59 @@ ImageRgba Placeholder_Frame(const ContentImageLine& line, const ContentFrame& fr
         Put(image, line.width - 1 - dx, line.height - 1 - dy, kMagenta);
       }
   }
+}
+
+void Placeholder_BodyColour(const ContentImageLine& line, int frame, BYTE out[3]) { BodyColour(line, frame, out); }
+
+namespace {
+
+std::vector<std::string> g_missing;
+
+// A picture nothing draws: red cross and border on pale grey, so it stands out on any screen.
+void DrawMissingMarker(const ContentImageLine& line, const ContentFrame& frame, ImageRgba& image) {
+  static constexpr BYTE kPale[3] = {224, 224, 224};
+  static constexpr BYTE kRed[3] = {208, 24, 24};
+  ContentImageLine pale = line;
+  pale.tint = ContentTint::Fixed;
+  std::memcpy(pale.rgb, kPale, 3);
+  Placeholder_Body(pale, frame, false, image);
+  const int w = line.width, h = line.height;
+  const int border = std::max(1, std::min({3, w / 8, h / 8}));
+  const int cut = std::min({6, w / 4, h / 4});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool edge = x < border || y < border || x >= w - border || y >= h - border;
+      const bool corner = !(line.opaque || (frame.markers & kMarkerNoKey)) &&
+                          (std::min(x, w - 1 - x) + std::min(y, h - 1 - y) < cut);
+      // Both diagonals, about two pixels thick at any aspect.
+      const long d1 = std::labs(long(x) * h - long(y) * w), d2 = std::labs(long(w - 1 - x) * h - long(y) * w);
+      const long thick = std::max(w, h) * 1L;
+      if (!corner && (edge || d1 < thick || d2 < thick)) Put(image, x, y, kRed);
+    }
+}
+
+}  // namespace
+
+const std::vector<std::string>& Placeholder_Missing() { return g_missing; }
+
+ImageRgba Placeholder_Frame(const ContentImageLine& line, const ContentFrame& frame) {
+  if (ImageRgba art; ContentArt_Draw(line, frame, art)) return art;
+  ImageRgba image(static_cast<DWORD>(line.width), static_cast<DWORD>(line.height));
+  if (Captions_Frame(line, frame, image)) return image;
 
   // An outline is drawn over the picture it frames, so only its border may cover anything: the
-  // inside takes the key and the label is left out.
+  // inside takes the key.
+  const bool opaque = line.opaque || (frame.markers & kMarkerNoKey);
   if (line.outline && !opaque) {
+    Placeholder_Body(line, frame, false, image);
     const int border = std::max(1, std::min({3, line.width / 4, line.height / 4}));
     for (int y = border; y < line.height - border; ++y)
       for (int x = border; x < line.width - border; ++x) Put(image, x, y, kMagenta);
     return image;
   }
 
-  const int luminance = (299 * body[0] + 587 * body[1] + 114 * body[2]) / 1000;
-  const BYTE ink[3] = {BYTE(luminance >= 128 ? 0 : 255), BYTE(luminance >= 128 ? 0 : 255),
-                       BYTE(luminance >= 128 ? 0 : 255)};
-  int y = kMargin;
-  for (const std::string& text : LabelLines(line.set, frame.number, line.width)) {
-    Placeholder_Text(image, kMargin, y, text, ink);
-    y += kLineHeight;
-  }
+  DrawMissingMarker(line, frame, image);
+  g_missing.push_back(line.set + " " + std::to_string(frame.number));
   return image;
 }
 

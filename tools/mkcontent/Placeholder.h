@@ -1,5 +1,5 @@
-// The placeholder look of the sample content: flat-tinted frames labelled in a built-in 5x7 font,
-// and short sine tones, made from the tables' lines the same way on every run.
+// The ground of the sample content's pictures: tinted frames with keyed corners, the missing-picture
+// marker, a built-in 5x7 font, and short sine tones, made from the tables' lines the same way on every run.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +24,18 @@ class ContentRandom {
 // FNV-1a over the text: the seed of a set's tints and the pitch of a sound.
 uint64_t Placeholder_Hash(const std::string& text);
 
-// Frame n of the line's set, drawn: the body tint, magenta corners unless the line or frame is
-// opaque, and the label (set name, then "#nn").
+// Frame n of the line's set, drawn by the first rule that knows it: the pictures of the game's things,
+// then the words (Captions.h), then the lot outlines' border. A frame no rule draws becomes a
+// "missing picture" marker (a red cross on pale grey) and is listed in Placeholder_Missing.
 ImageRgba Placeholder_Frame(const ContentImageLine& line, const ContentFrame& frame);
+// "SET FRAME" of every frame drawn as the missing-picture marker so far, in drawing order.
+const std::vector<std::string>& Placeholder_Missing();
+
+// The frame's ground: the body tint (button states when asked or when the line is a button line:
+// 1 grey, 2 darker, 3 hatched, 4 yellow) and magenta corners unless the line or frame is opaque.
+void Placeholder_Body(const ContentImageLine& line, const ContentFrame& frame, bool buttonStates, ImageRgba& image);
+// The body tint alone.
+void Placeholder_BodyColour(const ContentImageLine& line, int frame, BYTE out[3]);
 // The frame encoded in the line's format; false when the encoder fails.
 bool Placeholder_Encode(const ImageRgba& image, const std::string& format, std::vector<BYTE>& out);
 

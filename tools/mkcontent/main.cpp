@@ -2,10 +2,13 @@
 // content/sounds.tsv list, into the staging folder of the archive, the same bytes on every run.
 //
 //   mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]
-//             [--anis FOLDER] [--fixtures FOLDER]
+//             [--anis FOLDER] [--fixtures FOLDER] [--missing FILE]
 //   mkcontent --prefs FOLDER    (the preference-store fixtures of the profile loaders and score tables)
 //   mkcontent --fixtures FOLDER (alone: the server replies of the online tests, in FOLDER/net)
 //   mkcontent --bad-sounds FOLDER
+//
+// Words come from captions.tsv and helppages.tsv beside the images table (Captions.h). --missing
+// writes the frames no rule draws, one "SET FRAME" a line (empty when there are none).
 //
 // The levels folder holds track<t>.tsv, one level file per row, and track<t>/LEVEL<nn>.FIF, whole
 // level files that replace the generated ones. With --fixtures, the damaged level files of the
@@ -29,6 +32,7 @@
 
 #include "AniRecipes.h"
 #include "BadSounds.h"
+#include "Captions.h"
 #include "ContentTables.h"
 #include "GeneratedImages.h"
 #include "NetFixtures.h"
@@ -44,7 +48,7 @@ bool WriteFile(const fs::path& path, const std::vector<BYTE>& bytes);
 int Usage() {
   std::fprintf(stderr,
                "usage: mkcontent --stage FOLDER [--images images.tsv] [--sounds sounds.tsv] [--levels FOLDER]\n"
-               "                 [--anis FOLDER] [--fixtures FOLDER]\n"
+               "                 [--anis FOLDER] [--fixtures FOLDER] [--missing FILE]\n"
                "       mkcontent --prefs FOLDER\n"
                "       mkcontent --fixtures FOLDER\n"
                "       mkcontent --bad-sounds FOLDER\n");
@@ -308,10 +312,49 @@ int WritePrefFixtures(const fs::path& folder) {
   return 0;
 }
 
+// The words tables beside the images table: captions.tsv (optional) and helppages.tsv (optional, the
+// pages of "GAME_TIPS", sized from that set's line).
+bool PlanWords(const std::string& imagesPath, const std::vector<ContentImageLine>& images) {
+  const fs::path folder = fs::path(imagesPath).parent_path();
+  std::vector<CaptionLine> lines;
+  std::string text, error;
+  const fs::path captions = folder / "captions.tsv";
+  std::error_code ec;
+  if (fs::exists(captions, ec)) {
+    if (!ReadText(captions.string(), text)) {
+      std::fprintf(stderr, "mkcontent: cannot read %s\n", captions.c_str());
+      return false;
+    }
+    if (!Captions_Parse(text, captions.string(), lines, error)) {
+      std::fprintf(stderr, "mkcontent: %s\n", error.c_str());
+      return false;
+    }
+  }
+  const fs::path pages = folder / "helppages.tsv";
+  if (fs::exists(pages, ec)) {
+    int width = 700, height = 500;
+    for (const ContentImageLine& line : images)
+      if (line.set == "GAME_TIPS") {
+        width = line.width;
+        height = line.height;
+      }
+    if (!ReadText(pages.string(), text)) {
+      std::fprintf(stderr, "mkcontent: cannot read %s\n", pages.c_str());
+      return false;
+    }
+    if (!Captions_ParseHelpPages(text, pages.string(), width, height, lines, error)) {
+      std::fprintf(stderr, "mkcontent: %s\n", error.c_str());
+      return false;
+    }
+  }
+  Captions_Use(std::move(lines), {});
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string stage, imagesPath, soundsPath, levelsPath, anisPath, fixturesPath;
+  std::string stage, imagesPath, soundsPath, levelsPath, anisPath, fixturesPath, missingPath;
   if (argc == 3 && std::strcmp(argv[1], "--bad-sounds") == 0) return WriteBadSounds(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--prefs") == 0) return WritePrefFixtures(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--fixtures") == 0) return WriteNetFixtures(argv[2]);
@@ -330,6 +373,8 @@ int main(int argc, char** argv) {
       anisPath = argv[++i];
     } else if (arg == "--fixtures") {
       fixturesPath = argv[++i];
+    } else if (arg == "--missing") {
+      missingPath = argv[++i];
     } else {
       return Usage();
     }
@@ -352,6 +397,7 @@ int main(int argc, char** argv) {
     // The building pictures come with the table, sized from the game's building table.
     for (ContentImageLine& line : HouseImages_Lines()) images.push_back(std::move(line));
     for (ContentImageLine& line : ScreenPictures_Lines()) images.push_back(std::move(line));
+    if (!PlanWords(imagesPath, images)) return 1;
   }
   if (!soundsPath.empty()) {
     if (!ReadText(soundsPath, text)) {
@@ -467,6 +513,18 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // Frames no rule could draw show the missing-picture marker; the list says which they are.
+  if (!missingPath.empty()) {
+    std::string list;
+    for (const std::string& missing : Placeholder_Missing()) list += missing + "\n";
+    if (!WriteFile(missingPath, std::vector<BYTE>(list.begin(), list.end()))) {
+      std::fprintf(stderr, "mkcontent: cannot write %s\n", missingPath.c_str());
+      return 1;
+    }
+  }
+  if (!Placeholder_Missing().empty())
+    std::printf("mkcontent: %zu frames have no drawing rule and show the missing-picture marker\n",
+                Placeholder_Missing().size());
   std::printf("mkcontent: %zu frames, %zu sounds, %zu level files and %zu animation programs in %s\n",
               plan.size() - sounds.size() - levelFiles.size() - aniFiles.size() - mapFixtures -
                   (fixturesPath.empty() || damagedMapId.empty() ? 0 : 1),
