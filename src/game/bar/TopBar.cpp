@@ -280,6 +280,17 @@ void CTopBar::Update() {
   if (m_bDirty) Draw();
 }
 
+// The map raises the meter flags whenever power changes, and only the meter's own behaviours
+// lower them once the needles settle. Layouts that show no meter (the tutorial track) must lower
+// them here, or a level whose goals are met would wait for a needle that is not there.
+void CTopBar::Update_Career() {
+  CDynamicMgr* dynamics = Dynamics();
+  if (dynamics && dynamics->GetSpriteFromID(kTopBarIdPowerMeter, "TopBarPowerMeterLogic")) return;
+  g_bPowerUsedMeterMoving = false;
+  g_bPowerGenMeterMoving = false;
+  g_bPowerMeterMoving = false;
+}
+
 void CTopBar::Update_Endless() {
   if (m_pTime) m_pTime->SetTime(g_dwLevelTime);
 }

@@ -140,7 +140,7 @@ class CTopBar {
   bool AddSprites_Career();
   bool AddSprites_Endless();
   CSprite* AddSprite(DWORD id, int x, int y, const char* logic);
-  void Update_Career() {}
+  void Update_Career();
   void Update_Endless();
   void UpdateAppeal();
   bool DrawLayoutGoals();

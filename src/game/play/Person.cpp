@@ -4,12 +4,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "base/fen/FenBlock.h"
 #include "base/fen/GameGlobals.h"
+#include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
 #include "devices/display/DirectSurf.h"
 #include "framework/FenText.h"
+#include "game/app/GameText.h"
 #include "game/screenkit/FenFontInfo.h"
 #include "game/screenkit/LogicTime.h"
 #include "game/screenkit/SpriteUtils.h"
@@ -59,6 +63,14 @@ CImage* PrepareBubbleFrame(CImageSet* set) {
   if (!to->GetAlphaMask()) to->CreateAlphaMask(255);
   if (blank->GetSurface()->GetAlphaMask()) to->BltCopyAlphaMask(nullptr, blank->GetSurface(), nullptr);
   return frame;
+}
+
+// A topic the talk files lack shows no bubble; the log names it once, not at every retry.
+void LogMissingTopic(const char* name) {
+  static std::set<std::string> told;
+  const std::string key = name ? name : "";
+  if (!told.insert(key).second) return;
+  Utils_LogTrace("WARNING - no talk for the topic \"%s\"\n", key.c_str());
 }
 
 }  // namespace
@@ -200,6 +212,9 @@ bool CPerson::SetMood(int mood) {
 }
 
 bool CPerson::DrawTalkTextToBubbleImage() {
+  // Only the advisor has the large bubble beside it.
+  const bool mayGrow = !IsWorker() && m_nID != kGloberId;
+  const int scale = FitBubble(m_nBubbleSize, m_Line.GetString(), m_Line.GetFontAdj(), mayGrow);
   const char* setName = GetBubbleImageSetName(m_nBubbleSize);
   CImageMgr* images = Images();
   if (!setName || !images) return false;
@@ -210,18 +225,50 @@ bool CPerson::DrawTalkTextToBubbleImage() {
   const bool travel = m_nBubbleSize == 3, highlighted = m_nFontColor == 1;
   // Colours are red in the low byte, as the text layer reads them.
   const DWORD colour = travel ? 0xA65400 : highlighted ? 0x00FFFF : 0xFFFFFF;
+  FenFontInfo_struct font = BubbleFont(m_nBubbleSize, m_Line.GetFontAdj(), scale);
+  font.dwColor = colour;
+  font.nShadowOpacity = !travel && highlighted ? 255 : 228;
+  return Utils_DrawFenTextToImage(frame, m_Line.GetString(), kBubbleText[m_nBubbleSize].rect, &font, 25);
+}
+
+FenFontInfo_struct CPerson::BubbleFont(int bubble, int fontAdj, int scalePercent) {
+  const bool travel = bubble == 3;
   const int shadow = travel ? 0 : 1;
-  const SBubbleText& t = kBubbleText[m_nBubbleSize];
   FenFontInfo_struct font;
-  FenFontInfo_Set(font, "Comic", 1300, t.sizeValue + m_Line.GetFontAdj(), colour, 255, shadow, shadow, 0,
-                  !travel && highlighted ? 255 : 228, FENTEXT_CLIP);
-  return Utils_DrawFenTextToImage(frame, m_Line.GetString(), t.rect, &font, 25);
+  FenFontInfo_Set(font, "Comic", 1300 * scalePercent / 100, (kBubbleText[bubble].sizeValue + fontAdj) * scalePercent / 100,
+                  0xFFFFFF, 255, shadow, shadow, 0, 228, FENTEXT_CLIP);
+  return font;
+}
+
+bool CPerson::TextFitsBubble(int bubble, const char* text, int fontAdj, int scalePercent) {
+  if (bubble < 0 || bubble >= kNumBubbleSizes || !text) return false;
+  const FenFontInfo_struct font = BubbleFont(bubble, fontAdj, scalePercent);
+  const RECT& rect = kBubbleText[bubble].rect;
+  int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+  if (!g_FenText.Draw(nullptr, nullptr, nullptr, text, l, t, r, b, font.szFontName, font.nSize1, font.nSize2, 0, 255,
+                      font.nShadowDx, font.nShadowDy, 0, 255, 0, FENTEXT_RETURN_RECT, 25))
+    return false;
+  return !g_FenText.DidLastDrawExceedMaxX() && t >= rect.top && b <= rect.bottom;
+}
+
+// A line too long for the small bubble takes the large one; one too long for its bubble even then
+// is set in smaller type, step by step, so that no word is cut off. Without a font to measure with
+// the line is drawn as it comes.
+int CPerson::FitBubble(int& bubble, const char* text, int fontAdj, bool mayGrow) {
+  if (!text || !g_FenText.GetFont("Comic")) return 100;
+  if (mayGrow && bubble == 0 && !TextFitsBubble(0, text, fontAdj, 100)) bubble = 1;
+  int scale = 100;
+  while (scale > kMinBubbleScale && !TextFitsBubble(bubble, text, fontAdj, scale)) scale -= 5;
+  return scale;
 }
 
 bool CPerson::StartTalking(const char* topicName, DWORD delayMs, bool noStop) {
   if (m_bTalking) return false;
   CTalkTopic* topic = g_TalkMgr.FindTopic(topicName);
-  if (!topic) return false;
+  if (!topic) {
+    LogMissingTopic(topicName);
+    return false;
+  }
   // The line is used up only once it shows, so a refused start leaves it for the next try.
   const CTalkItem* line = topic->GetItemAtIndex(topic->GetCursor());
   if (!line || !StartTalking(topic, line, delayMs, noStop)) return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/platform/WinTypes.h"
+#include "game/screenkit/FenFontInfo.h"
 #include "game/talk/TalkMgr.h"
 
 class CSprite;
@@ -84,6 +85,14 @@ class CPerson {
   static void GetBlinkCoordAdj(int& dx, int& dy) { dx = dy = 0; }
   static void GetBubblePos(int size, int& x, int& y);
   static const char* GetBubbleImageSetName(int size);
+  // The smallest type a line is set in to fit its bubble, in percent of the bubble's own.
+  static constexpr int kMinBubbleScale = 60;
+  // Whether the text lies wholly inside the bubble's text box at the given type scale.
+  static bool TextFitsBubble(int bubble, const char* text, int fontAdj, int scalePercent);
+  // Picks the bubble (the small one may give way to the large one) and the type scale at which the
+  // text fits; the scale in percent.
+  static int FitBubble(int& bubble, const char* text, int fontAdj, bool mayGrow);
+  static FenFontInfo_struct BubbleFont(int bubble, int fontAdj, int scalePercent);
   // The face set's name for an id ("GAME_PEOPLE_MAYOR01" for every id it has no own face for).
   static void GetImageSetDirStringForID(int id, char* out, size_t room);
 

@@ -38,6 +38,10 @@ extern bool g_bLoadLevelsFromFile;
 extern bool g_bInitSpriteForLoadGame;
 extern bool g_bPlayStateTerm;
 extern bool g_bRawLeftClick;
+// Where the last left press on the play screen landed, in picture coordinates: the pointer may
+// have moved on by the time the behaviours run.
+extern int g_xLeftPress;
+extern int g_yLeftPress;
 extern bool g_bGuiButtonClick;
 extern bool g_bReleaseDebug;
 extern bool g_bFps;

@@ -125,6 +125,8 @@ bool CPlayState::ClickCharacter(int x, int y) {
 
 bool CPlayState::OnLButtonDown(WORD flags, int x, int y) {
   g_bLeftClick = g_bRawLeftClick = true;
+  g_xLeftPress = x;
+  g_yLeftPress = y;
   if (g_Bar.OnLButtonDown(flags, x, y) || ClickCharacter(x, y)) return true;
   // A talking worker's line is clicked away, and the click still reaches the controls and the map.
   if (g_Worker.IsReallyTalking() && !g_TalkTestMgr.IsActive()) g_Worker.DoTalkClick();

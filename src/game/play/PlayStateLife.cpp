@@ -388,6 +388,7 @@ bool CPlayState::RedoImages() {
   for (CPerson* person : {&g_Person, &g_Worker})
     if (person->IsTalking()) person->OnScreenChange();
   g_GoalMgr.OnScreenChange();
+  g_SignMgr.OnScreenChange();
   g_GameMgr.RestoreCoverSpriteImages();
   return true;
 }

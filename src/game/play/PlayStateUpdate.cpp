@@ -325,6 +325,9 @@ bool CPlayState::OnUpdate() {
 }
 
 void CPlayState::TestLevelComplete(bool talking) {
+  // A scripted level belongs to its tutorial until the hand-over: the tutorial's own steps may
+  // meet the goals, but the player finishes the level.
+  if (g_TipMgr.IsTutorialActive()) return;
   if (!g_GoalMgr.AreAllGoalsMet() || g_MapMgr.IsBlackout() || g_MapMgr.GetNoBlackoutTime() <= 1500 ||
       g_bPowerMeterMoving)
     return;

@@ -129,6 +129,18 @@ CLogic* DoRatingSplash(int x, int y, DWORD delayMs) {
   return logic;
 }
 
+void DoButtonEnableSplash(CFenGuiCtrl* control) {
+  if (!control) return;
+  const int x = control->GetCenterX(), y = control->GetCenterY();
+  DoRatingSplash(x - 45, y, 0);
+  DoRatingSplash(x, y, 100);
+  DoRatingSplash(x + 45, y, 200);
+}
+
+bool IsClickInButton(CFenGuiCtrl* control) {
+  return control && g_bRawLeftClick && control->IsPointInRect(g_xLeftPress, g_yLeftPress);
+}
+
 CSprite* AddTipArrowSpriteAtZ(int x, int y, int direction, bool dismissOnClick, DWORD delayMs, int z) {
   CVex* engine = Utils_RunningEngine();
   if (!engine) return nullptr;
@@ -257,7 +269,10 @@ int SignLogic(CDynamic* dynamic) {
       }
       break;
     case kDocked:
-      if (sign->GetType() == 1 && g_bLeftClick) CSignMgr::Post(kSignCmdIntroContinue, 0);
+      // The docked intro board continues on a click on the board itself; a click elsewhere (the
+      // top bar's buttons) belongs to what was clicked.
+      if (sign->GetType() == 1 && g_bLeftClick && Utils_IsPointInSprite(s, g_xLeftPress, g_yLeftPress, 0, 0))
+        CSignMgr::Post(kSignCmdIntroContinue, 0);
       if (!g_SignMgr.IsSignActive()) l->SetState(kFadeOutBegin);
       break;
     case kFadeOutBegin:
@@ -298,7 +313,7 @@ int SignPersonLogic(CDynamic* dynamic) {
       blink->GetLogic()->m_nData1 = int(s->GetBrand());
     l->SetState(kDocked);
   }
-  FollowParentSprite(board, s, 246, -83);
+  FollowParentSprite(board, s, kSignFaceDX, kSignFaceDY);
   return 1;
 }
 

@@ -12,6 +12,7 @@ class CImageSet;
 class CSprite;
 class CLogic;
 class CFenGuiCtrl;
+class CTalkItem;
 struct FenFontInfo_struct;
 
 // Board button commands.
@@ -23,6 +24,9 @@ constexpr DWORD kSignSpriteId = 5801, kSignPersonId = 5802, kSignBlinkId = 5803,
                 kStarBurstId = 201, kRatingStarsId = 16402, kTipArrowId = 1305, kRatingSplashId = 1701;
 // Where a docked board's centre stands.
 constexpr int kSignDockX = 512, kSignDockY = 321;
+// Where the advisor's face stands on a board: its centre's offset from the board's centre, and the
+// half width of its portrait.
+constexpr int kSignFaceDX = 246, kSignFaceDY = -83, kSignFaceHalfWidth = 80;
 
 class CSignBase {
  public:
@@ -56,6 +60,12 @@ class CSignBase {
   virtual void PlayFallSound();
   virtual bool AddGuiButton(int id, int x, int y, const char* set, bool disabled);
   bool DrawEndlessPassText();
+
+ private:
+  // The line the board shows: a redraw (a display change) paints the same one again, though its
+  // topic would hand out the next.
+  const void* m_pShownTopic = nullptr;
+  const CTalkItem* m_pShownItem = nullptr;
 };
 
 class CSignIntro : public CSignBase {
@@ -191,6 +201,10 @@ bool SignLogic_IsWaiting(CLogic* logic);
 bool SetupBounceProjectile(CSprite* sprite, CLogic* logic);
 void FollowParentSprite(CSprite* parent, CSprite* child, int dx, int dy);
 CLogic* DoRatingSplash(int x, int y, DWORD delayMs);
+// Three splashes across a control that has just become usable, 100 ms apart.
+void DoButtonEnableSplash(CFenGuiCtrl* control);
+// True when this frame's raw left press landed inside the control.
+bool IsClickInButton(CFenGuiCtrl* control);
 // An arrow (sprite 1305, Z 9100) beside the point on the side it points from; null without its picture.
 CSprite* AddTipArrowSprite(int x, int y, int direction, bool dismissOnClick, DWORD delayMs);
 // The same placement at a Z of the caller's.

@@ -88,7 +88,11 @@ bool CSignBase::DrawSourceImageToSign(const char* set, int frame, int x, int y, 
   return keyed ? Utils_ImageToImageBlitTrans(board, source, x, y) : Utils_ImageToImageBlit(board, source, x, y);
 }
 
-RECT CSignBase::GetTextRect() const { return RECT{59, 118, 478, 293}; }
+// The text ends a little before the advisor's portrait, which stands over the board's right half.
+RECT CSignBase::GetTextRect() const {
+  constexpr int kBoardHalfWidth = 280, kGap = 8;
+  return RECT{59, 118, kBoardHalfWidth + kSignFaceDX - kSignFaceHalfWidth - kGap, 293};
+}
 
 void CSignBase::GetFontInfo(FenFontInfo_struct& info) const {
   FenFontInfo_Set(info, "Comic", 1300, 1300, 0xFFFFFF, 255, 1, 1, 0, 228, 2048);
@@ -115,8 +119,11 @@ bool CSignBase::DrawTextToSign(const char* text, const RECT& rect, int fontAdj) 
 bool CSignBase::DrawTalkTopicText(const char* topicName) {
   CTalkTopic* topic = g_TalkMgr.FindTopic(topicName);
   if (!topic) return false;
-  CTalkItem* item = topic->GetNextItem();
+  const CTalkItem* item = m_pShownTopic == topic ? m_pShownItem : nullptr;
+  if (!item) item = topic->GetNextItem();
   if (!item) item = topic->GetFirstItem();
+  m_pShownTopic = topic;
+  m_pShownItem = item;
   if (!item || !DrawTextToSign(item->GetString(), GetTextRect(), item->GetFontAdj())) return false;
   g_Person.SetMood(topic->GetMood());
   return true;

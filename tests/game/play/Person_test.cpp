@@ -2,11 +2,19 @@
 // lines away, chains, the blink and bubble sprites, and the save record with its refusals.
 #include "game/play/Person.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "PersonFixture.h"
 #include "RezPackTree.h"
+#include "base/fen/FenLog.h"
+#include "base/fen/GameGlobals.h"
 #include "base/rez/RezMgr.h"
 #include "devices/display/ImageWriters.h"
 #include "game/talk/TalkFixture.h"
@@ -415,6 +423,71 @@ TEST_F(Person, DamagedRecordsAreRefusedAndChangeNothing) {
   }
   EXPECT_EQ(g_Person.Load(nullptr, nullptr), nullptr);
   EXPECT_EQ(g_Person.Save(nullptr, nullptr), nullptr);
+}
+
+// A line too long for its bubble is never cut: the advisor's small bubble gives way to the large
+// one, and a line too long even then, or in a bubble that cannot grow, is set in smaller type.
+TEST_F(Person, EveryLineFitsItsBubble) {
+  const std::string sentence = "The crew is at work on the house, and the goals wait on the board. ";
+  std::string longest;
+  for (int i = 0; i < 4; ++i) longest += sentence;
+  struct Case {
+    int person;
+    int bubble;
+    std::string text;
+    int shownIn;
+    bool smallerType;
+  } const cases[] = {
+      {1, 0, "Hello there", 0, false},
+      {1, 0, sentence + sentence, 1, false},
+      {1, 0, longest, 1, true},
+      {CPerson::kWorkerId, 2, sentence + sentence, 2, true},
+      {1, 3, sentence + sentence, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "person " << c.person << " bubble " << c.bubble << ": " << c.text);
+    CPerson& who = c.person == CPerson::kWorkerId ? g_Worker : g_Person;
+    ASSERT_TRUE(who.Init(c.person, false));
+    who.SetAlwaysAppear();
+    if (c.shownIn != c.bubble || c.smallerType) {
+      EXPECT_FALSE(CPerson::TextFitsBubble(c.bubble, c.text.c_str(), 0, 100)) << "a line too long for its bubble";
+    }
+    CTalkTopic topic;
+    TalkTest_MakeTopic(topic, "T", 0, c.bubble, 0, false, false);
+    const CTalkItem line = TalkTest_Line(c.text.c_str(), 0);
+    ASSERT_TRUE(who.StartTalking(&topic, &line, 0, false));
+    EXPECT_EQ(who.GetTalkBubbleSize(), c.shownIn);
+    int bubble = c.bubble;
+    const int scale = CPerson::FitBubble(bubble, c.text.c_str(), 0, c.person != CPerson::kWorkerId);
+    EXPECT_EQ(bubble, c.shownIn);
+    EXPECT_EQ(scale < 100, c.smallerType) << scale;
+    EXPECT_TRUE(CPerson::TextFitsBubble(bubble, c.text.c_str(), 0, scale));
+    who.StopTalking();
+  }
+}
+
+// A topic the talk files lack shows no bubble at all (never its name), and the log names it once
+// however often it is asked for.
+TEST_F(Person, AMissingTopicShowsNothingAndIsLoggedOnce) {
+  const std::string logPath = ::testing::TempDir() + "person-" + std::to_string(getpid()) + ".log";
+  std::remove(logPath.c_str());
+  g_bUseAppLog = true;
+  ASSERT_TRUE(g_Log.Init(logPath.c_str(), true, false));
+  ASSERT_TRUE(TalkTest_AddGroup("General", TalkTest_Section("Hello", {"First line"}, "Loop=true")));
+  ASSERT_TRUE(g_Person.Init(1, false));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(g_Person.StartTalking("TutNowhere", 0, false));
+    EXPECT_FALSE(g_Person.IsTalking());
+  }
+  EXPECT_TRUE(g_Person.StartTalking("Hello", 0, false)) << "the other topics still speak";
+  g_Log.Term();
+  g_bUseAppLog = false;
+  std::ifstream in(logPath);
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  std::remove(logPath.c_str());
+  size_t count = 0;
+  for (size_t at = log.find("TutNowhere"); at != std::string::npos; at = log.find("TutNowhere", at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << log;
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "game/town/MapGlobals.h"
 #include "game/town/TownScenario.h"
 #include "game/talk/TipMgr.h"
+#include "game/bar/TopBar.h"
 
 namespace {
 
@@ -314,7 +315,11 @@ TEST_F(PlayStateTest, LevelCompleteWaitsForEveryCondition) {
        [](bool on) { g_bPowerUsedMeterMoving = on; }},
       {"a damaged player house", [this](bool on) { Plot(0)->SetStateSpecial(on ? kPlotDamaged : 0); }},
       {"goals not met", [](bool on) { Goals(!on); }},
+      {"a tutorial not yet handed over", [](bool on) { g_TipMgr.SetTutorialActive(on); }},
   };
+  // The top bar of this track, with its power meter.
+  AddLogics(&g_Vex);
+  ASSERT_TRUE(g_TopBar.Init(0));
   for (const Case& c : cases) {
     play.SetSubState(2);
     g_bLevelDone = false;
@@ -331,6 +336,25 @@ TEST_F(PlayStateTest, LevelCompleteWaitsForEveryCondition) {
     EXPECT_TRUE(g_bLevelDone) << c.what;
     play.m_nSubStateDelay = 0;
   }
+  g_TopBar.Term();
+}
+
+// The map raises the meter flags whenever the power changes (a tutorial's own first house does);
+// only a shown meter lowers them as its needle settles. The tutorial track's top bar shows no
+// meter, and its levels must still end once the goals are met.
+TEST_F(PlayStateTest, WithoutAPowerMeterAPowerChangeDoesNotHoldTheLevel) {
+  AddLogics(&g_Vex);
+  g_nTrack = 1;
+  ASSERT_TRUE(g_TopBar.Init(0));
+  play.SetSubState(2);
+  g_bLevelDone = false;
+  Goals(true);
+  g_bPowerUsedMeterMoving = g_bPowerMeterMoving = true;
+  for (int i = 0; i < 30 && !g_bLevelDone; ++i) Tick();
+  EXPECT_TRUE(g_bLevelDone);
+  EXPECT_FALSE(g_bPowerMeterMoving);
+  g_TopBar.Term();
+  g_nTrack = 2;
 }
 
 TEST_F(PlayStateTest, TalkDelaysTheGoalsMetPause) {

@@ -349,4 +349,100 @@ TEST_F(Boards, TipArrowsSitBesideTheirPointBobAndLeaveOnAClick) {
   EXPECT_FALSE(Utils_ExistSpriteID(kTipArrowId)) << "a click anywhere sends it away";
 }
 
+// Once docked, the intro board continues on a click on the board itself; a click elsewhere (the
+// top bar's award button) belongs to what it lands on and leaves the board up.
+TEST_F(Boards, TheDockedIntroBoardTakesOnlyTheClicksOnIt) {
+  struct Case {
+    const char* what;
+    int x, y;
+    bool continues;
+  } const cases[] = {{"on the board's text", 400, 250, true},
+                     {"on the board's corner", 240, 95, true},
+                     {"on the top bar's award button", 493, 28, false},
+                     {"below the board", 512, 700, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(g_SignMgr.StartSign(1, 0));
+    for (int i = 0; i < 50; ++i) Frame();
+    s_posted.clear();
+    g_bLeftClick = g_bRawLeftClick = true;
+    g_xLeftPress = c.x;
+    g_yLeftPress = c.y;
+    Frame();
+    g_bLeftClick = g_bRawLeftClick = false;
+    const bool continued = std::count(s_posted.begin(), s_posted.end(), std::make_pair(DWORD(19501), LONG(0))) > 0;
+    EXPECT_EQ(continued, c.continues);
+    g_SignMgr.Term();
+    g_Vex.GetDynamicMgr()->RemoveAll();
+    CPlayState::GetFenGui()->Term();
+    s_posted.clear();
+  }
+}
+
+// A press counts for a button only where it landed inside it, in the frame it happened; a button
+// that comes to life shows three splashes across it, one after the other.
+TEST_F(Boards, AClickInAButtonAndTheSplashOfAButtonComingToLife) {
+  ASSERT_TRUE(g_SignMgr.StartSign(1, 0));
+  for (int i = 0; i < 50; ++i) Frame();
+  CFenGuiCtrl* button = CPlayState::GetFenGui()->GetControlFromID(19501);
+  ASSERT_NE(button, nullptr);
+  const int cx = button->GetCenterX(), cy = button->GetCenterY();
+  struct Case {
+    const char* what;
+    bool pressed;
+    int x, y;
+    bool in;
+  } const cases[] = {{"a press in the middle", true, cx, cy, true},
+                     {"a press on its left edge", true, button->GetRectLeft() + 1, cy, true},
+                     {"no press this frame", false, cx, cy, false},
+                     {"a press beside it", true, button->GetRectLeft() - 5, cy, false},
+                     {"a press far above it", true, cx, 20, false}};
+  for (const Case& c : cases) {
+    g_bRawLeftClick = c.pressed;
+    g_xLeftPress = c.x;
+    g_yLeftPress = c.y;
+    EXPECT_EQ(IsClickInButton(button), c.in) << c.what;
+  }
+  g_bRawLeftClick = true;
+  EXPECT_FALSE(IsClickInButton(nullptr));
+  g_bRawLeftClick = false;
+
+  DoButtonEnableSplash(button);
+  DoButtonEnableSplash(nullptr);
+  std::vector<int> xs;
+  for (CDynamic* d = g_Vex.GetDynamicMgr()->GetFirstSprite(); d; d = g_Vex.GetDynamicMgr()->GetNextSprite())
+    if (d->GetID() == kRatingSplashId) xs.push_back(static_cast<CSprite*>(d)->GetX());
+  std::sort(xs.begin(), xs.end());
+  EXPECT_EQ(xs, (std::vector<int>{cx - 45, cx, cx + 45}));
+}
+
+// After a display change the board paints itself again, with the same line it showed before
+// (its topic would hand out the next), and its text keeps clear of the advisor's face.
+TEST_F(Boards, AScreenChangeRepaintsTheBoardWithItsLineClearOfTheFace) {
+  g_TalkMgr.Term();
+  ASSERT_TRUE(TalkTest_AddGroup(
+      "General", TalkTest_Section("Intro", {"A first line, long enough to wrap over two or three lines of the "
+                                            "board, right up to its edge and further still.",
+                                            "Short."})));
+  ASSERT_TRUE(g_SignMgr.StartSign(1, 0));
+  CImage* board = g_Vex.GetImageMgr()->GetImage("GAME_SIGNS_MAYORMESSAGE", 0);
+  ASSERT_NE(board, nullptr);
+  auto picture = [&] {
+    std::vector<uint32_t> p;
+    for (int y = 0; y < board->GetHeight(); ++y)
+      for (int x = 0; x < board->GetWidth(); ++x) p.push_back(Board(x, y));
+    return p;
+  };
+  const std::vector<uint32_t> before = picture();
+  // Where the face stands on the docked board: its centre moved from the board's by the face's offset.
+  const int faceLeft = board->GetWidth() / 2 + kSignFaceDX - kSignFaceHalfWidth;
+  EXPECT_GT(TextPixels(RECT{59, 130, faceLeft, 280}), 50) << "the text is drawn";
+  EXPECT_EQ(TextPixels(RECT{faceLeft, 130, board->GetWidth() - 1, 280}), 0) << "nothing under the face";
+  // The display change loses what was on the board.
+  Paint(board->GetSurface()->GetSurface(), [](int, int) { return Rgb(0, 0, 0); });
+  ASSERT_NE(picture(), before);
+  play.OnScreenChange();
+  EXPECT_EQ(picture(), before);
+}
+
 }  // namespace

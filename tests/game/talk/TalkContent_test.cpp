@@ -5,13 +5,20 @@
 
 #include <dirent.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/fen/FenInfo.h"
+#include "framework/FenFont.h"
+#include "framework/FenText.h"
+#include "game/play/Person.h"
 #include "game/talk/TalkFixture.h"
 #include "game/talk/TalkMgr.h"
 #include "game/talk/TalkTopics.h"
@@ -103,6 +110,75 @@ TEST_F(TalkContent, LayeredFilesOverrideAndSpecialFormsRead) {
   EXPECT_EQ(general->GetTopic("GoalMetWithDamage")->GetFontColor(), 1);
   EXPECT_EQ(general->GetTopic("GoalMetWithDamage")->GetFirstItem()->GetFontAdj(), -100);
   EXPECT_EQ(g_TalkMgr.GetGroupTopic("Worker", "Worker_CantAffordLot")->GetBubbleSize(), 2);
+}
+
+// Every talk file the archive ships, found on disk so that a new one is not left out.
+std::vector<std::string> ShippedTalkFiles() {
+  std::vector<std::string> files;
+  const std::filesystem::path root = std::filesystem::path(ARDV_SOURCE_DIR) / "content/archive/TALKS";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.path().extension() == ".FIF")
+      files.push_back(std::filesystem::relative(entry.path(), ARDV_SOURCE_DIR).string());
+  return files;
+}
+
+// The player reads the lines as they stand: none carries its topic's name (an internal key) in
+// front of it, and none is left empty.
+TEST_F(TalkContent, NoLineShowsItsTopicName) {
+  const std::vector<std::string> files = ShippedTalkFiles();
+  ASSERT_GE(files.size(), std::size(kFiles));
+  for (const std::string& path : files) {
+    const std::string text = ReadSource(path);
+    CFenInfo info;
+    ASSERT_TRUE(info.LoadFromBuf(text.data(), int32_t(text.size()))) << path;
+    for (CFenInfoType* t = info.GetFirstType(); t; t = t->Next()) {
+      const std::string name = t->GetTypeName();
+      const CFenInfoElem* elem = t->GetFirstElem();
+      ASSERT_NE(elem, nullptr) << path << " " << name;
+      for (int i = 1;; ++i) {
+        const char* line = elem->GetVal(("text" + std::to_string(i)).c_str(), nullptr);
+        if (!line) break;
+        const std::string said = line;
+        EXPECT_FALSE(said.empty()) << path << " " << name << " text" << i;
+        EXPECT_NE(said.rfind(name, 0), 0u) << path << ": " << said;
+        EXPECT_FALSE(std::regex_search(said, std::regex("^[A-Za-z0-9_]+:"))) << path << ": " << said;
+      }
+    }
+  }
+}
+
+// Every shipped line fits the bubble it is said in, whole, at the size the talk file asks for.
+TEST_F(TalkContent, EveryShippedLineFitsItsBubble) {
+  ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
+  if (!g_FenText.GetFont("Comic")) {
+    ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Comic", false, 0, true, false,
+                                 3000),
+              nullptr);
+  }
+  int lines = 0;
+  size_t longest = 0;
+  for (const std::string& path : ShippedTalkFiles()) {
+    g_TalkMgr.Term();
+    ASSERT_TRUE(TalkTest_AddGroup("General", ReadSource(path))) << path;
+    CTalkGroup* group = g_TalkMgr.GetGroup("General");
+    ASSERT_NE(group, nullptr) << path;
+    const bool worker = path.find("WORKER") != std::string::npos, guide = path.find("GLOBER") != std::string::npos;
+    for (int t = 0; t < group->GetNumTopics(); ++t) {
+      CTalkTopic* topic = group->GetTopicAtIndex(t);
+      for (int i = 0; i < topic->GetNumItems(); ++i) {
+        const CTalkItem* item = topic->GetItemAtIndex(i);
+        int bubble = topic->GetBubbleSize();
+        const int scale = CPerson::FitBubble(bubble, item->GetString(), item->GetFontAdj(), !worker && !guide);
+        EXPECT_GE(scale, CPerson::kMinBubbleScale);
+        EXPECT_TRUE(CPerson::TextFitsBubble(bubble, item->GetString(), item->GetFontAdj(), scale))
+            << path << " " << topic->GetName() << ": " << item->GetString();
+        ++lines;
+        longest = std::max(longest, std::strlen(item->GetString()));
+      }
+    }
+  }
+  EXPECT_GT(lines, 300);
+  RecordProperty("longest_line", int(longest));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The three tutorial levels played from their start to the hand-over on the headless play screen:
-// the shipped talk files, layouts and level rows, the real bar menus, and a player who only does
-// what the advisor has unlocked. Each step's line and arrow are checked as it comes, the nags are
-// left to repeat once, and after the hand-over nothing is locked and the deadline runs.
+// The three tutorial levels played from their start to the hand-over and on to the pass on the
+// headless play screen: the shipped talk files, layouts and level rows, the real bar menus, and a
+// player who only does what the advisor has unlocked. Each step's line and arrow are checked as it
+// comes, the nags are left to repeat once; after the hand-over nothing is locked, the deadline
+// runs, the level's goals still ask for the player's own work, and meeting them passes the level.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +26,8 @@
 #include "game/bar/BarMenuBase.h"
 #include "game/bar/BarReach.h"
 #include "game/bar/BarTab.h"
+#include "game/goals/GoalBase.h"
+#include "game/town/House.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/Person.h"
 #include "game/screenkit/Logics.h"
@@ -321,6 +324,31 @@ class TutorialWalk : public TownScenario {
     EXPECT_LT(g_dwLevelTimer, left) << "the deadline runs";
   }
 
+  // After the hand-over: the level runs on, the player clicking lines away, until its goals are all
+  // met and the pass board is up.
+  void ExpectPassed(DWORD limitMs = 900000) {
+    std::string states;
+    for (DWORD t = 0; t < limitMs && !(play.GetSubState() == 7 && g_SignMgr.GetCurSignType() == 3); t += 100) {
+      if (g_Person.IsTalking() && g_Person.GetTalkCurTime() > 500) Dismiss();
+      const int before = play.GetSubState();
+      Tick();
+      if (play.GetSubState() != before) states += " " + std::to_string(play.GetSubState()) + "@" + std::to_string(t / 1000) + "s";
+    }
+    for (int i = 0; i < g_GoalMgr.GetNumGoals(); ++i) EXPECT_TRUE(g_GoalMgr.GetGoalAtIndex(i)->IsMet()) << "goal " << i;
+    ASSERT_EQ(play.GetSubState(), 7) << "the level is passed; went through" << states;
+    EXPECT_EQ(g_SignMgr.GetCurSignType(), 3) << "the pass board is up";
+  }
+  // Builds a Bungalow on the player's empty lot, as the bar offers it.
+  void BuildOn(CMapPlot* lot) {
+    Select(lot);
+    Press(3045);
+    ASSERT_EQ(g_Bar.GetCurMenuType(), 10);
+    Press(3061);
+    EXPECT_EQ(lot->GetState(), kPlotConstructing);
+  }
+  // The goals of the level as the player reads them: all met, or not yet.
+  static bool GoalsMet() { return g_GoalMgr.AreAllGoalsMet(); }
+
   CPlayState play;
 };
 
@@ -383,6 +411,14 @@ TEST_F(TutorialWalk, LevelOneFromTheFirstLineToTheHandOver) {
   for (int i = 0; i < 5 && g_TipMgr.IsTutorialActive(); ++i) Tick();
   ExpectHandedOver();
   EXPECT_EQ(g_TipMgr.GetLevelTip(29), 0) << "no skip to explain";
+  // The tutorial's own house does not finish the level: the player builds on the last lot.
+  FinishJobs();
+  for (int i = 0; i < 50; ++i) Tick();
+  EXPECT_FALSE(GoalsMet());
+  EXPECT_EQ(play.GetSubState(), 2);
+  BuildOn(FindPlot(1, 0));
+  ExpectPassed();
+  EXPECT_EQ(g_Player.GetNumHousesOwned(1), 4);
 }
 
 TEST_F(TutorialWalk, LevelTwoBuysAHouseAndUpgradesOne) {
@@ -439,6 +475,22 @@ TEST_F(TutorialWalk, LevelTwoBuysAHouseAndUpgradesOne) {
   Select(next);
   for (int i = 0; i < 5 && g_TipMgr.IsTutorialActive(); ++i) Tick();
   ExpectHandedOver();
+  // One house bought and one upgraded by the tutorial; the player buys the next and upgrades a
+  // Bungalow of the start.
+  EXPECT_FALSE(GoalsMet());
+  Press(3024);
+  EXPECT_EQ(next->GetOwner(), 1);
+  CMapPlot* plain = nullptr;
+  for (int i = 0; i < g_MapMgr.GetNumPlots() && !plain; ++i) {
+    CMapPlot* p = g_MapMgr.GetPlotAtIndex(i);
+    if (p->GetOwner() == 1 && p->GetHouseModel() == 1 && p->GetState() == kPlotNormal && p->GetHouse() &&
+        p->GetHouse()->GetUpgradeLevel() == 0 && p->CanStartUpgradeJob())
+      plain = p;
+  }
+  ASSERT_NE(plain, nullptr);
+  Select(plain);
+  Press(3027);
+  ExpectPassed();
 }
 
 TEST_F(TutorialWalk, LevelThreeBuildsWithBoughtMaterialsAndSellsAHouse) {
@@ -538,6 +590,27 @@ TEST_F(TutorialWalk, LevelThreeBuildsWithBoughtMaterialsAndSellsAHouse) {
   for (int i = 0; i < 5 && g_TipMgr.IsTutorialActive(); ++i) Tick();
   ExpectHandedOver();
   EXPECT_EQ(g_TipMgr.GetLevelTip(43), 1) << "the sale is remembered for the sell reminder";
+  // The tutorial built one house and sold one; the player builds the second on the other lot
+  // (buying materials for it when short) and sells a second house.
+  EXPECT_FALSE(GoalsMet());
+  FinishJobs();
+  if (!FindPlot(1, 0)->CanStartConstructJob(1)) {
+    OpenTab(3);
+    Press(3008);
+    for (int i = 0; i < 3000 && g_Player.IsGettingMaterials(); ++i) Tick();
+  }
+  BuildOn(FindPlot(1, 0));
+  CMapPlot* second = FindPlot(1, 1, kPlotNormal);
+  ASSERT_NE(second, nullptr);
+  Select(second);
+  Press(3025);
+  EXPECT_EQ(second->GetState(), kPlotForSale);
+  for (int i = 0; i < 3000 && second->GetState() != kPlotOfferToBuy; ++i) Tick();
+  ASSERT_EQ(second->GetState(), kPlotOfferToBuy);
+  Select(second);
+  Press(3351);
+  EXPECT_EQ(second->GetOwner(), 0) << "sold";
+  ExpectPassed();
 }
 
 // The skip button's confirmed command from points along the way: each ends in the hand-over and the
