@@ -69,7 +69,7 @@ std::vector<MapArtPlot> MapArt_ParsePlots(const std::string& text) {
   std::map<std::string, int> keys;
   bool inPlot = false;
   auto flush = [&]() {
-    if (inPlot && keys.count("XMAP") && keys.count("YMAP")) {
+    if (inPlot && keys["XMAP"] > 0 && keys["YMAP"] > 0) {
       MapArtPlot p;
       p.x = keys["XMAP"];
       p.y = keys["YMAP"];

@@ -15,7 +15,7 @@ struct MapArtPlot {
 };
 
 // The plots of a plot file's text ("[Plot n]" sections with xMap, yMap, xPath1, yPath1 ...);
-// sections without a map point are left out.
+// sections without a map point (none, or 0) are left out, as the game skips them.
 std::vector<MapArtPlot> MapArt_ParsePlots(const std::string& text);
 
 enum class MapArtTheme { Normal, Snow, Night };

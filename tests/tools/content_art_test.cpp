@@ -1,0 +1,250 @@
+// The drawn pictures of the sample content as the game composes them: house paint that lies
+// exactly on the house's walls, construction that ends on the finished building, owner, rundown
+// and dark pictures told apart, faces whose blink changes only the eyes, plot icons that pop in
+// and settle, and map grounds whose pads and roads sit where the plot files put the plots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "devices/display/ImageKit.h"
+
+// A namespace of its own keeps these helpers apart from their neighbours in a unity build.
+namespace content_art_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kStage = ARDV_BINARY_DIR "/content/stage";
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+  bool operator<(const Rgb& o) const { return r != o.r ? r < o.r : g != o.g ? g < o.g : b < o.b; }
+};
+constexpr Rgb kMagenta = {255, 0, 255};
+
+// A staged PNG as rows of colours from the top.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<Rgb> px;
+  Rgb At(int x, int y) const { return px[size_t(y) * w + x]; }
+  bool Keyed(int x, int y) const { return At(x, y) == kMagenta; }
+  int Drawn() const {
+    int n = 0;
+    for (const Rgb& c : px) n += !(c == kMagenta);
+    return n;
+  }
+};
+
+Picture Load(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  Picture p;
+  CxImage image(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()), CxImage::kFormatPng);
+  EXPECT_TRUE(image.IsValid()) << path;
+  if (!image.IsValid()) return p;
+  p.w = int(image.GetWidth());
+  p.h = int(image.GetHeight());
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const RGBQUAD c = image.GetPixelColor(x, p.h - 1 - y);
+      p.px.push_back({c.rgbRed, c.rgbGreen, c.rgbBlue});
+    }
+  return p;
+}
+
+fs::path Themed(int model, const std::string& rest) {
+  return kStage / "MAPS/HOUSES/NORMAL" / ("HOUSE" + std::to_string(model)) / rest;
+}
+fs::path Common(int model, const std::string& rest) {
+  return kStage / "GAME/IMAGES/HOUSES/MODELS/COMMON" / ("HOUSE" + std::to_string(model)) / rest;
+}
+
+int Luminance(const Picture& p) {
+  long sum = 0, n = 0;
+  for (const Rgb& c : p.px)
+    if (!(c == kMagenta)) sum += (c.r * 30 + c.g * 59 + c.b * 11) / 100, ++n;
+  return n ? int(sum / n) : 0;
+}
+
+TEST(ContentArtHouses, PaintCoversOnlyTheHousesOwnWallsInOneColourPerCode) {
+  for (int model = 1; model <= 6; ++model) {
+    const Picture base = Load(Themed(model, "01.PNG"));
+    std::set<Rgb> colours;
+    for (int code = 1; code <= 6; ++code) {
+      const Picture paint = Load(Common(model, "PAINT/0" + std::to_string(code) + ".PNG"));
+      ASSERT_EQ(paint.w, base.w);
+      ASSERT_EQ(paint.h, base.h);
+      // Walls are a large share of a house: an overlay of a few pixels would paint nothing.
+      EXPECT_GT(paint.Drawn(), base.Drawn() / 6) << "model " << model << " code " << code;
+      std::set<Rgb> used;
+      for (int y = 0; y < paint.h; ++y)
+        for (int x = 0; x < paint.w; ++x)
+          if (!paint.Keyed(x, y)) {
+            used.insert(paint.At(x, y));
+            ASSERT_FALSE(base.Keyed(x, y)) << "paint outside the house, model " << model << " at " << x << "," << y;
+          }
+      ASSERT_EQ(used.size(), 1u) << "model " << model << " code " << code;
+      colours.insert(*used.begin());
+    }
+    EXPECT_EQ(colours.size(), 6u) << "model " << model;
+  }
+}
+
+TEST(ContentArtHouses, OwnerRundownAndDarkPicturesDifferFromTheTownsOwn) {
+  for (int model : {0, 1, 3, 6, 8, 16, 24, 37, 45, 48}) {
+    SCOPED_TRACE("model " + std::to_string(model));
+    const Picture town = Load(Themed(model, "00.PNG"));
+    const Picture player = Load(Themed(model, "01.PNG"));
+    const Picture rundown = Load(Themed(model, "02.PNG"));
+    const Picture dark = Load(Themed(model, "04.PNG"));
+    EXPECT_NE(town.px, player.px);
+    EXPECT_NE(town.px, rundown.px);
+    EXPECT_LT(Luminance(dark), Luminance(town) * 2 / 3);
+    // The key stays where the building is not, so neighbours show through.
+    EXPECT_TRUE(town.Keyed(0, 0));
+    EXPECT_TRUE(town.Keyed(town.w - 1, 0));
+  }
+}
+
+TEST(ContentArtHouses, ConstructionRisesAndEndsOnTheFinishedBuilding) {
+  for (int model : {1, 5, 9, 20, 27, 38}) {
+    SCOPED_TRACE("model " + std::to_string(model));
+    const Picture base = Load(Themed(model, "00.PNG"));
+    const Picture last = Load(Themed(model, "CONSTRUCT/07.PNG"));
+    EXPECT_EQ(last.px, base.px);
+    // Each stage up to the scaffold's top shows more of the building in the upper half.
+    int previous = -1;
+    for (int stage = 1; stage <= 6; ++stage) {
+      const Picture p = Load(Themed(model, "CONSTRUCT/0" + std::to_string(stage) + ".PNG"));
+      int upper = 0;
+      for (int y = 0; y < p.h / 2; ++y)
+        for (int x = 0; x < p.w; ++x) upper += !p.Keyed(x, y);
+      EXPECT_GE(upper, previous) << "stage " << stage;
+      previous = upper;
+    }
+  }
+}
+
+TEST(ContentArtPeople, EveryMoodIsItsOwnFaceAndItsBlinkChangesOnlyTheEyes) {
+  const std::vector<fs::path> people = {
+      kStage / "GAME/IMAGES/PEOPLE/MAYOR01", kStage / "GAME/IMAGES/PEOPLE/AGENT", kStage / "GAME/IMAGES/PEOPLE/WORKER"};
+  std::set<std::vector<Rgb>> normals;
+  for (const fs::path& person : people) {
+    SCOPED_TRACE(person.string());
+    std::set<std::vector<Rgb>> moods;
+    for (int mood = 0; mood <= 4; ++mood) {
+      const std::string item = "0" + std::to_string(mood) + ".PNG";
+      const Picture face = Load(person / item);
+      const Picture blink = Load(person / "BLINKS" / item);
+      ASSERT_EQ(face.w, blink.w);
+      ASSERT_EQ(face.h, blink.h);
+      moods.insert(face.px);
+      if (mood == 0) normals.insert(face.px);
+      int changed = 0;
+      for (int y = 0; y < face.h; ++y)
+        for (int x = 0; x < face.w; ++x)
+          if (!(face.At(x, y) == blink.At(x, y))) {
+            ++changed;
+            ASSERT_GT(y, face.h / 5) << "mood " << mood << " at " << x << "," << y;
+            ASSERT_LT(y, face.h / 2) << "mood " << mood << " at " << x << "," << y;
+          }
+      EXPECT_GT(changed, 40) << "mood " << mood;
+    }
+    EXPECT_EQ(moods.size(), 5u);
+  }
+  EXPECT_EQ(normals.size(), people.size());
+}
+
+TEST(ContentArtPeople, TheFifteenAdvisorsLookDifferent) {
+  std::set<std::vector<Rgb>> faces;
+  for (int id = 1; id <= 15; ++id) {
+    const std::string folder = std::string("MAYOR") + (id < 10 ? "0" : "") + std::to_string(id);
+    faces.insert(Load(kStage / "GAME/IMAGES/PEOPLE" / folder / (id == 1 ? "00.PNG" : "00-IL.PNG")).px);
+  }
+  EXPECT_EQ(faces.size(), 15u);
+}
+
+TEST(ContentArtIcons, PlotIconsPopInAndSettleOnTheirFinalPicture) {
+  for (const char* icon : {"MAIL", "FORSALE/GOLD", "DAMAGED", "COLLECTRENT", "SOLD", "HELPWANTED"}) {
+    SCOPED_TRACE(icon);
+    const fs::path folder = kStage / "GAME/IMAGES/HOUSES/ICONS" / icon;
+    auto frame = [&](int n) { return Load(folder / ((n < 10 ? "0" : "") + std::to_string(n) + ".PNG")); };
+    int previous = 0;
+    for (int n = 1; n <= 7; ++n) {
+      const int drawn = frame(n).Drawn();
+      EXPECT_GT(drawn, previous) << "frame " << n;
+      previous = drawn;
+    }
+    const Picture settled = frame(12);
+    for (int n = 13; n <= 20; ++n) EXPECT_EQ(frame(n).px, settled.px) << "frame " << n;
+  }
+}
+
+TEST(ContentArtIcons, DistinctStatesHaveDistinctSymbols) {
+  std::map<std::vector<Rgb>, std::string> seen;
+  for (const char* icon : {"DAMAGED", "FORSALE/GOLD", "FORSALE/BLUE", "FORSALE/RED", "BUYOFFER", "TAXES", "MAIL",
+                           "HELPWANTED", "PARKDIRTY", "ROYALTYCHECK", "SMOKE", "MEDIC", "ROWDY", "BREAKDOWN",
+                           "NOTHING", "COLLECTRENT", "COLLECTRENT/GOLD", "SOLD", "REJECTOFFER", "COMPOUND"}) {
+    const Picture p = Load(kStage / "GAME/IMAGES/HOUSES/ICONS" / icon / "12.PNG");
+    const auto [it, fresh] = seen.emplace(p.px, icon);
+    EXPECT_TRUE(fresh) << icon << " looks like " << it->second;
+  }
+}
+
+// The plot file's map points and first path points.
+struct PlotPoint {
+  int x, y, roadX, roadY;
+};
+std::vector<PlotPoint> Plots(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<PlotPoint> out;
+  std::string line;
+  std::map<std::string, int> keys;
+  auto flush = [&] {
+    if (keys["xMap"] > 0 && keys["yMap"] > 0 && keys["yPath1"] > 30) out.push_back({keys["xMap"], keys["yMap"], keys["xPath1"], keys["yPath1"]});
+    keys.clear();
+  };
+  while (std::getline(in, line)) {
+    if (line.rfind("[Plot ", 0) == 0) flush();
+    const size_t eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+    keys[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+  }
+  flush();
+  return out;
+}
+
+TEST(ContentArtMaps, PadsLieUnderEveryPlotAndRoadsLeadFromTheStreetToThem) {
+  for (int map = 1; map <= 4; ++map) {
+    SCOPED_TRACE("map " + std::to_string(map));
+    const std::string n = "0" + std::to_string(map);
+    const Picture ground = Load(kStage / "MAPS/IMAGES/BACKGROUNDS" / ("BACKGROUND" + n + ".PNG"));
+    const std::vector<PlotPoint> plots = Plots(kStage / "MAPS/PLOTS" / ("PLOTS" + n + ".FIF"));
+    ASSERT_FALSE(plots.empty());
+    ASSERT_EQ(ground.w, 1024);
+    const Rgb pad = ground.At(plots[0].x, plots[0].y);
+    const Rgb road = ground.At(plots[0].roadX, plots[0].roadY - 30);
+    EXPECT_FALSE(pad == road);
+    // Grass far from every plot and road differs from both.
+    std::set<Rgb> grassLike;
+    for (const PlotPoint& p : plots) {
+      EXPECT_EQ(ground.At(p.x, p.y), pad) << "plot at " << p.x << "," << p.y;
+      EXPECT_EQ(ground.At(p.roadX, p.roadY - 30), road) << "road at " << p.roadX;
+    }
+    for (int y = 48; y < 60; ++y)
+      for (int x = 0; x < 1024; x += 64) grassLike.insert(ground.At(x, y));
+    EXPECT_EQ(grassLike.count(pad), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace content_art_test
