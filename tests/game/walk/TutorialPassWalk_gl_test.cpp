@@ -233,5 +233,61 @@ TEST_F(TutorialPassWalk, LevelOneThroughTheHandOverToThePassBoard) {
   EXPECT_TRUE(alerts.shown.empty());
 }
 
+TEST_F(TutorialPassWalk, LevelThreeThroughTheHandOverToThePassBoard) {
+  // A profile that has passed the first two tutorial levels.
+  ASSERT_TRUE(g_User.SetLevelStatus(1, 1, 2));
+  ASSERT_TRUE(g_User.SetLevelStatus(1, 2, 2));
+  ASSERT_TRUE(g_User.SetLevelStatus(1, 3, 1));
+  ASSERT_NO_FATAL_FAILURE(IntoTheFirstLevel());
+  // The level chooser from the level's menu, its third row.
+  Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(Reach(kMenu));
+  ASSERT_TRUE(Press(kMenuPassport));
+  ASSERT_TRUE(Reach(kLevelChooser, 400));
+  Frames(60);
+  ASSERT_NO_FATAL_FAILURE(Shot("tutorial_level_chooser"));
+  Click(512 - 217, 320 - 140 + 72 * 2);
+  ASSERT_TRUE(FramesUntil([] { return Current() == kPlay && g_nLevel == 3 && ButtonFor(kIntroContinue) != nullptr; }, 1500))
+      << "on screen " << Current() << ", level " << g_nLevel;
+  ASSERT_NO_FATAL_FAILURE(PastTheIntroBoard());
+  ASSERT_NO_FATAL_FAILURE(ThroughTheTutorial());
+  // The player sells a second house first, then builds on the other lot, buying materials when short.
+  bool listed = false, built = false;
+  ASSERT_NO_FATAL_FAILURE(OnToThePass([&] {
+    if (CMapPlot* offer = Mine([](CMapPlot& p) { return p.GetState() == kPlotOfferToBuy; })) {
+      if (Select(offer) && PressLit(kAcceptOffer)) {
+        log += "accepted an offer\n";
+        return true;
+      }
+    }
+    if (!listed) {
+      CMapPlot* house = Mine([](CMapPlot& p) { return p.GetHouseType() == 1 && p.GetState() == kPlotNormal; });
+      if (house && Select(house) && PressLit(kSell)) {
+        listed = true;
+        log += "put a house up for sale\n";
+        return true;
+      }
+    }
+    if (built) return false;
+    CMapPlot* lot = EmptyLot(true);
+    if (!lot) return false;
+    if (!lot->CanStartConstructJob(1)) {
+      if (g_Player.IsGettingMaterials() || !OpenTab(kBarTabMaterials) || !PressLit(kFirstMaterials)) return false;
+      log += "bought materials\n";
+      return true;
+    }
+    if (!Select(lot) || !PressLit(kConstructHouse) || !PressLit(kBungalow)) return false;
+    built = true;
+    log += "built on the other lot\n";
+    return true;
+  }));
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(built);
+  Frames(60);
+  ASSERT_NO_FATAL_FAILURE(Shot("tutorial_level3_pass_board"));
+  EXPECT_TRUE(g_User.IsLevelPassed(1, 3));
+  EXPECT_TRUE(alerts.shown.empty());
+}
+
 }  // namespace
 }  // namespace tutorial_pass_walk
