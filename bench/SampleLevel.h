@@ -28,7 +28,7 @@ extern CVex g_Vex;
 namespace samplelevel {
 
 // The sample archive the build packs.
-inline std::string ArchivePath(const char* binaryDir) { return std::string(binaryDir) + "/data/ARDENVALE4.rez"; }
+inline std::string ArchivePath(const char* binaryDir) { return std::string(binaryDir).append("/data/ARDENVALE4.rez"); }
 
 // Opens the archive, loads the global pictures and animation programs into g_Vex (already
 // started), registers the behaviours and lays out the track's level with its overlays. Empty on

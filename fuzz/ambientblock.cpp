@@ -65,6 +65,11 @@ void Start() {
   CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return new MemorySoundDevice(); });
   static int window;
   if (!g_Vex.Init(reinterpret_cast<HWND>(&window), 64, 48, 32, VEXF_WINDOWED)) std::abort();
+  // Ended at exit, before the static objects it refers to are destroyed.
+  std::atexit([] {
+    g_RezMgr.Close();
+    g_Vex.Term();
+  });
   CRezPackDir root;
   CRezPackDir ambients;
   ambients.name = "AMBIENTS";

@@ -26,6 +26,11 @@ void Start() {
   CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
   static int window;
   if (!g_Vex.Init(reinterpret_cast<HWND>(&window), 1024, 768, 32, VEXF_WINDOWED)) std::abort();
+  // Ended at exit, before the static objects it refers to are destroyed.
+  std::atexit([] {
+    g_pTownEngine = nullptr;
+    g_Vex.Term();
+  });
   g_pTownEngine = &g_Vex;
   AddLogics(&g_Vex);
   for (int size = 0; size < CPerson::kNumBubbleSizes; ++size)

@@ -5,6 +5,7 @@
 // stands on a headless engine with its map picture, so its own record loads whole: the blocks after
 // the map (player, characters, bars, events, goals, ambient loop, play block) are reached.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -35,9 +36,8 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-void BuildTown() {
-  FuzzTown_StartEngine();
-  // What an earlier record made goes as the play screen's end takes it down, sprites included.
+// What a record made goes as the play screen's end takes it down, sprites included.
+void TakeDownTown() {
   g_MapMgr.Term();
   g_Bar.Term();
   g_TopBar.Term();
@@ -50,6 +50,17 @@ void BuildTown() {
   g_RadiusMgr.Term();
   g_Vex.GetFixedMgr()->RemoveAll();
   g_Vex.GetDynamicMgr()->RemoveAll();
+}
+
+void BuildTown() {
+  static bool started = false;
+  if (!started) {
+    started = true;
+    FuzzTown_StartEngine();
+    // Registered after the engine's end, so run before it.
+    std::atexit(TakeDownTown);
+  }
+  TakeDownTown();
   g_nTrack = 2;
   g_LevelMgr.SetLevel(30, 0, 2);
   g_LevelMgr.SetDefaultValues();

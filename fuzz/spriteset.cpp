@@ -2,6 +2,7 @@
 // read into a set of sprites on an engine without a display. However damaged, the set stays bounded
 // and removes every sprite it made.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
   static int window;
   if (!g_Vex.Init(reinterpret_cast<HWND>(&window), 64, 48, 32, VEXF_WINDOWED)) __builtin_trap();
+  // Ended at exit, before the static objects it refers to are destroyed.
+  std::atexit([] { g_Vex.Term(); });
   AddLogics(&g_Vex);
   return 0;
 }

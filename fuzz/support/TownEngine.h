@@ -4,6 +4,7 @@
 // block loads as it does in the game, so what a snapshot holds after the map is reached too.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,21 @@ inline constexpr int kFuzzTownWidth = 64;
 inline constexpr int kFuzzTownHeight = 48;
 inline constexpr const char* kFuzzTownBackground = "BACKGROUND01";
 
-// Once per process; traps when the engine or its pictures cannot be made.
+// Ends what FuzzTown_StartEngine started: the map's sprites and pictures, the engine and the
+// archive. Run at exit, before the static objects the engine refers to are destroyed.
+inline void FuzzTown_StopEngine() {
+  g_MapMgr.Term();
+  g_pTownEngine = nullptr;
+  g_Vex.Term();
+  g_RezMgr.Close();
+}
+
+// Once per process, ended at exit; traps when the engine or its pictures cannot be made.
 inline void FuzzTown_StartEngine() {
   static bool started = false;
   if (started) return;
   started = true;
+  std::atexit(FuzzTown_StopEngine);
   DDraw_SetDeviceKind(DDrawDeviceKind::Memory);
   CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
   static int window;

@@ -318,6 +318,12 @@ void CFenGameWnd::SetPictureSize(int width, int height) {
   m_nPictureHeight = height;
 }
 
+bool CFenGameWnd::WindowToPicture(int& x, int& y) const {
+  int winW = m_nPictureWidth, winH = m_nPictureHeight;
+  if (m_pSdlWindow) SDL_GetWindowSize(m_pSdlWindow, &winW, &winH);
+  return FenGameWnd_MapToPicture(winW, winH, m_nPictureWidth, m_nPictureHeight, x, y);
+}
+
 void CFenGameWnd::AddAccelerator(SDL_Keycode key, WORD commandId) {
   for (Accelerator& a : m_Accelerators)
     if (a.key == key) {
@@ -342,8 +348,8 @@ bool CFenGameWnd::CloseRequest() {
   return OnClose();
 }
 
-// Activation and close requests. A close reaches the game also while it is inactive: the
-// window's close button is often pressed without the window being activated first.
+// Activation, close requests and exposes. A close reaches the game also while it is inactive:
+// the window's close button is often pressed without the window being activated first.
 bool CFenGameWnd::ApplicationProc(const SDL_Event& event) {
   if (event.type == SDL_QUIT) return CloseRequest();
   if (event.type != SDL_WINDOWEVENT || !IsOwnWindowEvent(event.window.windowID)) return false;
@@ -357,6 +363,11 @@ bool CFenGameWnd::ApplicationProc(const SDL_Event& event) {
       return OnActivateApp(false, GetCurrentThreadId());
     case SDL_WINDOWEVENT_CLOSE:
       return CloseRequest();
+    case SDL_WINDOWEVENT_EXPOSED:
+      // An uncovered window shows the game's last picture again also while the game is
+      // inactive; without it the window keeps whatever covered it until the next frame.
+      if (!m_bClosing) OnPaint();
+      return true;
     default:
       return false;
   }
@@ -382,8 +393,6 @@ bool CFenGameWnd::WindowProc(const SDL_Event& event) {
           return OnMove(event.window.data1, event.window.data2);
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           return OnSize(0, event.window.data1, event.window.data2);
-        case SDL_WINDOWEVENT_EXPOSED:
-          return OnPaint();
         case SDL_WINDOWEVENT_MAXIMIZED:
           return OnMessage(WM_SYSCOMMAND, kFenSysMaximize, 0);
         default:
@@ -467,9 +476,7 @@ bool CFenGameWnd::MouseEvent(const SDL_Event& event) {
   int x = motion ? event.motion.x : event.button.x;
   int y = motion ? event.motion.y : event.button.y;
   if (y < 0) return false;  // above the content: left to the system
-  int winW = m_nPictureWidth, winH = m_nPictureHeight;
-  if (m_pSdlWindow) SDL_GetWindowSize(m_pSdlWindow, &winW, &winH);
-  const bool onPicture = FenGameWnd_MapToPicture(winW, winH, m_nPictureWidth, m_nPictureHeight, x, y);
+  const bool onPicture = WindowToPicture(x, y);
 
   const Uint16 modifiers = Uint16(SDL_GetModState());
   WORD flags = ModifierFlags(modifiers);

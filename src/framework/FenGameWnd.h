@@ -122,6 +122,10 @@ class CFenGameWnd {
 
   // The size of the picture mouse positions are mapped onto.
   void SetPictureSize(int width, int height);
+  // Maps a point of the window, at the window's present size, onto the picture: the one mapping
+  // of every pointer position the game reads, from events or from the pointer's state. False when
+  // the point lies beside the picture (it is then held to the picture's nearest edge).
+  bool WindowToPicture(int& x, int& y) const;
   // A key with Control (or the system key) held that becomes a command, as a menu item's key
   // would: the command is dispatched with value 0 and the key goes no further.
   void AddAccelerator(SDL_Keycode key, WORD commandId);
@@ -148,7 +152,7 @@ class CFenGameWnd {
 
   // The window's own events, only while the application is active.
   bool WindowProc(const SDL_Event& event);
-  // Activation and close requests, which reach the game also while it is inactive.
+  // Activation, close requests and exposes, which reach the game also while it is inactive.
   bool ApplicationProc(const SDL_Event& event);
   bool KeyEvent(const SDL_KeyboardEvent& key);
   bool TextEvent(const SDL_Event& event);

@@ -154,7 +154,7 @@ TEST(FenFuncPointList, AddingUpToItsCapacityAllocatesNothing) {
     ASSERT_TRUE(path.Init(0, 0, false, capacity));
     for (int round = 0; round < 2; ++round) {
       const ThreadAllocations counted;
-      if (round == 1) ASSERT_TRUE(path.Init(5, 0, false, capacity));
+      if (round == 1) { ASSERT_TRUE(path.Init(5, 0, false, capacity)); }
       // Out of order: each point goes in before some of those already there.
       for (int i = 0; i < capacity; ++i) ASSERT_TRUE(path.AddPoint(double((i * 37) % capacity), i, -i));
       EXPECT_FALSE(path.AddPoint(capacity, 0, 0));  // full

@@ -61,10 +61,11 @@ TEST(FenGameMgr, LimiterWaitsOnlyWhenFramesBunch) {
     clock.now += r.gap;
     mgr.OnUpdate();
     EXPECT_EQ(r.frameTime, mgr.GetFrameTime()) << "gap " << r.gap;
-    if (r.wait == 0)
+    if (r.wait == 0) {
       EXPECT_TRUE(clock.sleeps.empty()) << "gap " << r.gap;
-    else
+    } else {
       EXPECT_EQ(std::vector<DWORD>{r.wait}, clock.sleeps) << "gap " << r.gap;
+    }
   }
 }
 

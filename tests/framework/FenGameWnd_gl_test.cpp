@@ -125,6 +125,7 @@ class CRecMgr : public CFenGameMgr {
     return true;
   }
   bool OnCommand(WORD n, DWORD id, LONG v) override { return Rec("MgrCmd", n, long(id), v), false; }
+  bool OnPaint() override { return Rec("MgrPaint"), true; }
   CFenGameStateMgr states;
   size_t closeAfter = 0;
   bool sleepWithEventQueued = false;
@@ -442,6 +443,19 @@ TEST_F(FenGameWndGl, InactiveApplicationGetsCommandsOnly) {
   Wnd().PostCommand(40005, 1);
   Pump();
   EXPECT_EQ((Calls{{"MgrCmd", 0, 40005, 1}}), Only({"LDown", "KeyDown", "Message", "SysCommand", "MgrCmd"}));
+}
+
+// A window uncovered shows the game's picture again at once, also while another program is
+// active: an inactive game runs no frames that would draw it.
+TEST_F(FenGameWndGl, AnExposedWindowIsRepaintedWhetherActiveOrNot) {
+  for (const bool active : {true, false}) {
+    app.SetActive(active);
+    Pump();
+    g_calls.clear();
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    Pump();
+    EXPECT_FALSE(Only({"MgrPaint"}).empty()) << (active ? "active" : "inactive");
+  }
 }
 
 TEST_F(FenGameWndGl, RemoveMessageDropsPendingPressesOnly) {

@@ -38,11 +38,20 @@ bool Damage(const std::string& good, Edit edit, std::string& out) {
 
 char Digit(int n) { return static_cast<char>('0' + n % 10); }
 
+// A row's key, "[n]=". Appended piece by piece: GCC 12's optimiser takes the chained "+" of
+// temporaries for an overlapping copy and warns.
+std::string RowKey(int i) {
+  std::string k = "[";
+  k += std::to_string(i);
+  k += "]=";
+  return k;
+}
+
 // A board of 25 rows: times rising with the row, names telling the map, the board and the row.
 std::string Board(int map, bool daily) {
   std::string text = "retval=ok";
   for (int i = 1; i <= 25; ++i) {
-    const std::string k = "[" + std::to_string(i) + "]=";
+    const std::string k = RowKey(i);
     const std::string name = std::string(daily ? "Day" : "Ever") + " " + std::to_string(map) + "-" + Digit(i / 10) +
                              Digit(i);
     const int time = 300000 + map * 1000 + (daily ? 0 : -500) + i * 6000;
@@ -60,7 +69,7 @@ std::string Board(int map, bool daily) {
 std::string StoredText(int rows) {
   std::string text;
   for (int i = 1; i <= rows; ++i) {
-    const std::string k = "[" + std::to_string(i) + "]=";
+    const std::string k = RowKey(i);
     text += "name" + k + "Stored " + Digit(i / 10) + Digit(i) + "&";
     text += "completiontime" + k + std::to_string(400000 + 2500 * i) + "&";
     text += "workersemployed" + k + std::to_string(8 + i) + "&";

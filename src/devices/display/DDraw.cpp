@@ -16,7 +16,9 @@ DIRECTDRAW2* g_DDraw = nullptr;
 namespace {
 
 DDrawDeviceKind g_kind = DDrawDeviceKind::OpenGL;
-std::unique_ptr<DDrawBackend> g_backend;
+// Never destroyed at exit: surfaces held by other static objects (an engine that outlives main)
+// are freed by their destructors in any order, and must still find the device they were made on.
+DDrawBackend* g_backend = nullptr;
 DDrawDeviceKind g_backendKind = DDrawDeviceKind::OpenGL;
 unsigned g_debuggerCalls = 0;
 
@@ -65,7 +67,8 @@ DDrawDeviceKind DDraw_GetDeviceKind() { return g_kind; }
 
 DDrawBackend& DDraw_Backend() {
   if (!g_backend || g_backendKind != g_kind) {
-    g_backend = g_kind == DDrawDeviceKind::Memory ? DDrawMemory_CreateBackend() : DDrawGL_CreateBackend();
+    delete g_backend;
+    g_backend = (g_kind == DDrawDeviceKind::Memory ? DDrawMemory_CreateBackend() : DDrawGL_CreateBackend()).release();
     g_backendKind = g_kind;
   }
   return *g_backend;

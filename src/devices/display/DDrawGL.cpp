@@ -214,12 +214,15 @@ void SendPageDraws();
 
 void EndContext() {
   GLState& s = State();
-  if (s.context) {
+  if (s.context && SDL_WasInit(SDL_INIT_VIDEO)) {
     SDL_GL_MakeCurrent(s.window, s.context);
     FlushBatch();
     if (s.scratchTexture) glDeleteTextures(1, &s.scratchTexture);
     SDL_GL_DeleteContext(s.context);
   }
+  // Draws still gathered belong to the context: without it they are dropped, never sent.
+  s.batch.target = nullptr;
+  s.batch.vertices.clear();
   s.context = nullptr;
   s.scratchTexture = 0;
   s.bound = nullptr;
@@ -232,6 +235,15 @@ void EndContext() {
   DropPage();
   s.shownScreen = nullptr;
   ++s.generation;
+}
+
+// Whether the drawing context is still there. It ends with the window system's video: once that
+// is shut down no OpenGL may be called, whatever still holds surfaces (objects ended at the
+// program's exit, in whatever order), and the surfaces of the gone context are only forgotten.
+bool HasContext() {
+  GLState& s = State();
+  if (s.context && !SDL_WasInit(SDL_INIT_VIDEO)) EndContext();
+  return s.context != nullptr;
 }
 
 const char* const kTexelShaderSource =
@@ -280,7 +292,7 @@ void SetTextureParameters() {
 
 bool EnsureContext() {
   GLState& s = State();
-  if (s.context) {
+  if (HasContext()) {
     SDL_GL_MakeCurrent(s.window, s.context);
     return true;
   }
@@ -1188,7 +1200,7 @@ class GLBackend : public DDrawBackend {
   bool MakeRenderTarget(GLSurfaceTarget& target) override { return EnsureContext() && BuildTarget(target); }
   void FreeTarget(GLSurfaceTarget& target) override {
     GLState& s = State();
-    if (s.context) {
+    if (HasContext()) {
       SDL_GL_MakeCurrent(s.window, s.context);
       FlushBatch();
     }
@@ -1219,7 +1231,7 @@ class GLBackend : public DDrawBackend {
   }
   void FreeTexture(DIRECTDRAWSURFACE3& surface) override {
     GLState& s = State();
-    if (s.context && surface.m_textureGeneration == s.generation && PageWaitsOn(surface.m_texture)) {
+    if (HasContext() && surface.m_textureGeneration == s.generation && PageWaitsOn(surface.m_texture)) {
       SDL_GL_MakeCurrent(s.window, s.context);
       SendPageDraws();
     }

@@ -111,6 +111,9 @@ bool CGameMgr::OnUpdate() {
     SDL_GetWindowPosition(window, &left, &top);
     x = globalX - left;
     y = globalY - top;
+    // Read as clicks are read: in a window of another size the picture is scaled. A pointer
+    // beside the picture stays off it rather than being held to its edge.
+    if (!GetGameWnd()->WindowToPicture(x, y)) x = y = -1;
   }
   g_xCursor = x;
   g_yCursor = y;

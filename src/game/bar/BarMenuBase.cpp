@@ -87,9 +87,7 @@ bool RealPointer(int& x, int& y) {
   SDL_Window* window = wnd ? wnd->GetSdlWindow() : nullptr;
   if (!window) return false;
   SDL_GetMouseState(&x, &y);
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  FenGameWnd_MapToPicture(w, h, kFenPictureWidth, kFenPictureHeight, x, y);
+  wnd->WindowToPicture(x, y);
   return true;
 }
 

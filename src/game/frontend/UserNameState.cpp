@@ -100,7 +100,7 @@ bool CUserNameState::OnCommand(WORD, DWORD commandId, LONG) {
   m_nButtonPressed = kMessageBoxOK;
   OnUpdate();
   DrawEditControl(m_Edit);
-  char name[64];
+  char name[CBasicEditCtrl::kTextRoom];
   std::snprintf(name, sizeof name, "%s", m_Edit.GetText());
   bool made = false;
   if (CUserMgr::IsNameStringValid(name)) {

@@ -48,9 +48,12 @@ void CHouseSprites::Term() {
 }
 
 CMapPlot* CHouseSprites::GetPlot() const {
-  // The plot being set up calls with its own index before the map counts it.
+  // The plot being set up calls with its own index before the map counts it. Only the map's own
+  // plot has overlays: a copy with the same index (a block read aside to be checked before it is
+  // taken) must not make sprites for the map's plot that nothing would ever remove.
   CMapPlot* plot = g_MapMgr.GetPlotSlot(m_nPlotIndex);
-  return plot && plot->IsValid() && plot->GetPlotIndex() == m_nPlotIndex ? plot : nullptr;
+  return plot && plot->IsValid() && plot->GetPlotIndex() == m_nPlotIndex && plot->GetSprites() == this ? plot
+                                                                                                       : nullptr;
 }
 
 bool CHouseSprites::AddRow(int row) {

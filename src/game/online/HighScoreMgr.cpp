@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "base/fen/FenStrnCopy.h"
@@ -439,13 +440,12 @@ bool CHighScoreMgr::CommCancel() {
 
 void HighScores_InitServerTables() {
   for (int n = 0; n < kNumScoreMaps; ++n) {
-    char board[64];
-    std::snprintf(board, sizeof board, "%s_daily", g_aryBoardNames[n]);
-    if (!g_aryHighScoresDaily[n].Init(board, CHighScoreMgr::kShownEntries))
-      Utils_LogTrace("ERROR - Can't start the score table %s\n", board);
-    std::snprintf(board, sizeof board, "%s_alltime", g_aryBoardNames[n]);
-    if (!g_aryHighScoresAllTime[n].Init(board, CHighScoreMgr::kShownEntries))
-      Utils_LogTrace("ERROR - Can't start the score table %s\n", board);
+    const std::string daily = std::string(g_aryBoardNames[n]) + "_daily";
+    if (!g_aryHighScoresDaily[n].Init(daily.c_str(), CHighScoreMgr::kShownEntries))
+      Utils_LogTrace("ERROR - Can't start the score table %s\n", daily.c_str());
+    const std::string allTime = std::string(g_aryBoardNames[n]) + "_alltime";
+    if (!g_aryHighScoresAllTime[n].Init(allTime.c_str(), CHighScoreMgr::kShownEntries))
+      Utils_LogTrace("ERROR - Can't start the score table %s\n", allTime.c_str());
   }
 }
 

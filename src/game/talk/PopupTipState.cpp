@@ -215,9 +215,11 @@ bool CPopupTipState::Init(DWORD id, int param, void* data, DWORD flags) {
   if (!frame) return false;
   PopupTip_BoxAdjust(s_nDirection, frame->GetWidth() / 2, frame->GetHeight() / 2, s_nTipX, s_nTipY, m_nBoxXAdjust,
                      m_nBoxYAdjust);
+  // A title is at most 250 characters, which the box's title always holds.
+  char title[251];
+  FenInfoLoadString(s_szTitleKey, title, sizeof title, "");
+  std::snprintf(m_sTitleText, sizeof m_sTitleText, "%s", title);
   char text[1024];
-  FenInfoLoadString(s_szTitleKey, text, 251, "");
-  std::snprintf(m_sTitleText, sizeof m_sTitleText, "%s", text);
   FenInfoLoadString(s_szBodyKey, text, 1001, "");
   std::snprintf(m_sBodyText, sizeof m_sBodyText, "%s", text);
   m_bTitleTextIsImageName = false;

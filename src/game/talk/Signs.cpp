@@ -150,7 +150,7 @@ bool CSignBase::DrawEndlessPassText() {
   else
     fifsprintf(part, "FIS_MINUTES", "%i minutes", minutes);
   std::strcat(duration, part);
-  char word[128];
+  char word[sizeof part - 2];  // with a space either side it fills the part at most
   FenInfoLoadString("FIS_AND", word, sizeof word, "and");
   std::snprintf(part, sizeof part, " %s ", word);
   std::strcat(duration, part);

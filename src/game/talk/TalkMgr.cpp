@@ -149,7 +149,7 @@ bool CTalkTopic::Init(CFenInfo* info, CFenInfoType* section) {
   const CFenInfoElem* elem = section->GetFirstElem();
   if (!elem) return false;
   CopyName(m_szName, sizeof m_szName, section->GetTypeName());
-  char key[16];
+  char key[32];  // the longest name with any number
   for (int i = m_nNumItems + 1; m_nNumItems < kMaxItems; i = m_nNumItems + 1) {
     std::snprintf(key, sizeof key, "text%i", i);
     const char* text = elem->GetVal(key, nullptr);

@@ -224,10 +224,11 @@ TEST(FenEncrypt, ChangedByteAltersEveryLaterRestoredByte) {
   scrambled[3] ^= 0x01;
   ASSERT_TRUE(fenDecryptSimpleBinary(scrambled.data(), back.data(), 8, 0));
   for (int i = 0; i < 8; ++i) {
-    if (i < 3)
+    if (i < 3) {
       EXPECT_EQ(back[i], data[i]) << i;
-    else
+    } else {
       EXPECT_NE(back[i], data[i]) << i;
+    }
   }
 }
 

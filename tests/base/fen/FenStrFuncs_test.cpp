@@ -73,7 +73,7 @@ TEST(FenStrFuncs, TrimmedCompare) {
 
   // Texts longer than any fixed work buffer compare whole.
   const std::string longA = "  " + std::string(5000, 'q') + "a ";
-  const std::string longB = std::string(5000, 'Q') + "B";
+  const std::string longB = std::string(5000, 'Q').append("B");
   EXPECT_LT(FenCompareStringIgnoreLeadingAndTrailingBlanks(longA.c_str(), longB.c_str(), true), 0);
   EXPECT_GT(FenCompareStringIgnoreLeadingAndTrailingBlanks(longA.c_str(), longB.c_str(), false), 0);
 }

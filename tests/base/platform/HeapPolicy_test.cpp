@@ -42,7 +42,7 @@ TEST(HeapPolicy, LargeBlocksComeFromTheHeapAndStayThereWhenFreed) {
     std::free(block);
     const struct mallinfo2 after = mallinfo2();
     // Freed heap blocks are kept for the next (the driver's next batch), not trimmed away.
-    if (!c.mapped) EXPECT_GE(after.arena, held.arena);
+    if (!c.mapped) { EXPECT_GE(after.arena, held.arena); }
   }
 #endif
 }

@@ -65,8 +65,8 @@ TEST(MapPtrToPtr, IteratesBinsInOrderNewestFirstInABin) {
   POSITION pos = map.GetStartPosition();
   EXPECT_EQ(pos, BEFORE_START_POSITION);
   while (pos != nullptr) {
-    void* key;
-    void* value;
+    void* key = nullptr;
+    void* value = nullptr;
     map.GetNextAssoc(pos, key, value);
     keys.push_back(key);
     values.push_back(value);

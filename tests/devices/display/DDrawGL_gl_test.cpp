@@ -307,6 +307,34 @@ TEST_F(GLDevice, SurfacesOutliveTheContext) {
   SDL_DestroyWindow(other);
 }
 
+// Objects ended at a program's exit free their surfaces in whatever order, possibly after the
+// window system's video is shut down: the drawing context went with it, so nothing may reach
+// OpenGL then, not even a draw still gathered. Drawing starts afresh on the next window.
+TEST_F(GLDevice, SurfacesFreedAfterTheVideoSystemEndsReachNoOpenGL) {
+  DIRECTDRAW2 dd;
+  {
+    SurfaceHandle sprite = MakeSurface(dd, 4, 4);
+    Paint(sprite.get(), [](int x, int) { return RGBA(x * 60, 0, 0, 255); });
+    SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+    SurfaceHandle rt = MakeSurface(dd, 4, 4, DDSCAPS_RENDERTARGET);
+    rt->BltFast(0, 0, sprite.get(), nullptr, DDBLTFAST_WAIT);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    window = nullptr;
+  }
+  DDraw_PurgeReleased();
+
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  window = SDL_CreateWindow("again", 0, 0, 640, 480, SDL_WINDOW_OPENGL);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  WaitForMap(window);
+  DDrawGL_SetWindow(window);
+  SurfaceHandle sprite = MakeSurface(dd, 4, 4);
+  Paint(sprite.get(), [](int x, int) { return RGBA(x * 60, 0, 0, 255); });
+  SurfaceHandle primary = MakeSurface(dd, 0, 0, DDSCAPS_PRIMARYSURFACE);
+  SurfaceHandle rt = MakeSurface(dd, 4, 4, DDSCAPS_RENDERTARGET);
+  rt->BltFast(0, 0, sprite.get(), nullptr, DDBLTFAST_WAIT);
+  EXPECT_EQ(Picture(dd, rt.get())[2], RGBA(120, 0, 0, 255));
+}
 
 // A whole page copied onto the screen of its size (the present of every frame) is shown, and
 // whatever comes next, the page and the screen each keep their own picture.
@@ -643,8 +671,9 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
   const auto changes = PlayFrames(frames, true, patched, &redrawn, window, &inParts);
   // A software renderer's window is given only what changed, where the window system can.
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (renderer && std::string(renderer).find("llvmpipe") != std::string::npos)
+  if (renderer && std::string(renderer).find("llvmpipe") != std::string::npos) {
     EXPECT_GE(inParts, patched) << "every frame redrawn in places is shown in places";
+  }
   EXPECT_EQ(patchedWhole, 0u);
   EXPECT_GE(patched, 10u) << "frames after the second, but for the changed back page, redraw their changes";
   ASSERT_EQ(whole.size(), changes.size());

@@ -389,7 +389,7 @@ TEST_F(SurfaceLoad, JpegStraightTo32BitsIsTheKitPictureConverted) {
       EXPECT_EQ(Pixels(direct), Pixels(expected)) << what;
       EXPECT_EQ(direct->GetSurface()->Caps() & kMemoryCaps, expected->GetSurface()->Caps() & kMemoryCaps) << what;
       EXPECT_EQ(direct->GetSrcPitch(), expected->GetSrcPitch()) << what;
-      if (key != 0 && key == present) EXPECT_EQ(PixelAt(direct->GetSurface(), at, int(form.height) - 1) >> 24, 0u) << what;
+      if (key != 0 && key == present) { EXPECT_EQ(PixelAt(direct->GetSurface(), at, int(form.height) - 1) >> 24, 0u) << what; }
       mgr.RemoveSurface(expected);
       mgr.RemoveSurface(direct);
     }

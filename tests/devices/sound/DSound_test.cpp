@@ -213,10 +213,11 @@ TEST_F(DSoundTest, LockHandsOutAtMostTheBuffer) {
     EXPECT_EQ(b->Lock(c.offset, c.bytes, &p1, &s1, &p2, &s2, 0), DS_OK);
     EXPECT_EQ(static_cast<uint8_t*>(p1) - base, c.part1) << c.offset << "+" << c.bytes;
     EXPECT_EQ(s1, c.size1) << c.offset << "+" << c.bytes;
-    if (c.part2 < 0)
+    if (c.part2 < 0) {
       EXPECT_EQ(p2, nullptr);
-    else
+    } else {
       EXPECT_EQ(static_cast<uint8_t*>(p2) - base, c.part2);
+    }
     EXPECT_EQ(s2, c.size2) << c.offset << "+" << c.bytes;
   }
   // A duplicate hands out the memory it shares, no more.

@@ -245,10 +245,11 @@ TEST_F(BarMenuHouseTest, DisabledClicksSayWhyAndNothingDuringTheTutorial) {
     if (c.damaged) Selected().SetHouseDamage(1, 1);
     ASSERT_TRUE(g_Bar.SetMenu(13, false));
     EXPECT_TRUE(Menu()->OnDisabledButtonClick(c.id));
-    if (c.topic)
+    if (c.topic) {
       EXPECT_EQ(WorkerTopics(), std::vector<std::string>{c.topic});
-    else
+    } else {
       EXPECT_TRUE(WorkerTopics().empty());
+    }
   }
 }
 

@@ -287,10 +287,11 @@ TEST_F(BarResourceMenusTest, DisabledClicksSayTheTopicOrPlayTheBadClickAndAreSil
     Sounds_SetRecorder([&](const SSoundsEvent& e) { sounds.push_back(e.name); });
     EXPECT_TRUE(Menu()->OnDisabledButtonClick(c.id));
     Sounds_SetRecorder(nullptr);
-    if (c.topic)
+    if (c.topic) {
       EXPECT_EQ(WorkerTopics(), std::vector<std::string>{c.topic});
-    else
+    } else {
       EXPECT_TRUE(WorkerTopics().empty());
+    }
     // The bad-click cue is asked for exactly when the worker could not take the topic.
     const bool badClick = c.talking;
     EXPECT_EQ(sounds, badClick ? std::vector<std::string>{"GAME_BADBARBUTTONCLICK"} : std::vector<std::string>{});

@@ -201,10 +201,11 @@ TEST_F(BarMenusTest, DisabledLotButtonsLetTheWorkerSayWhyOrStaySilent) {
     g_bRawLeftClick = true;
     Menu()->Update();
     g_bRawLeftClick = false;
-    if (c.topic)
+    if (c.topic) {
       EXPECT_EQ(WorkerTopics(), std::vector<std::string>{c.topic});
-    else
+    } else {
       EXPECT_TRUE(WorkerTopics().empty());
+    }
   }
   g_TipMgr.SetTutorialActive(false);
 }
@@ -336,10 +337,11 @@ TEST_F(BarMenusTest, DisabledModelClicksNameTheLockOrTheLotAndAreSilentInTheTuto
     g_bRawLeftClick = true;
     Menu()->Update();
     g_bRawLeftClick = false;
-    if (c.topic)
+    if (c.topic) {
       EXPECT_EQ(WorkerTopics(), std::vector<std::string>{c.topic}) << c.id;
-    else
+    } else {
       EXPECT_TRUE(WorkerTopics().empty());
+    }
   }
   g_TipMgr.SetTutorialActive(false);
 }

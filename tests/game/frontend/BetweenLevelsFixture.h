@@ -50,7 +50,7 @@ class BetweenLevelsScreenTest : public ::testing::Test {
   static CRezPackDir TravelContent() {
     CRezPackDir root;
     std::string error;
-    EXPECT_TRUE(RezPack_ScanFolder(std::string(ARDV_BINARY_DIR) + "/content/stage", root, error)) << error;
+    EXPECT_TRUE(RezPack_ScanFolder(std::string(ARDV_BINARY_DIR).append("/content/stage"), root, error)) << error;
     const auto keep = [](std::vector<CRezPackDir>& dirs, std::initializer_list<const char*> names) {
       std::erase_if(dirs, [&](const CRezPackDir& d) {
         return std::none_of(names.begin(), names.end(), [&](const char* n) { return d.name == n; });

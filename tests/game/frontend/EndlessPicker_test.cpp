@@ -47,7 +47,7 @@ class EndlessPickerTest : public MessageBoxScreenTest {
   // picker took them away.
   static void Open() {
     // The end of a picker takes its sets away: the last one ends before they are made.
-    if (g_StateMgr.GetCurStateID() == kEndlessStateID) ASSERT_TRUE(g_StateMgr.SetState(3));
+    if (g_StateMgr.GetCurStateID() == kEndlessStateID) { ASSERT_TRUE(g_StateMgr.SetState(3)); }
     CImageMgr* images = g_Vex.GetImageMgr();
     for (const char* set : {"ENDLESS_BUTTONS_PLAYGREEN", "ENDLESS_BUTTONS_PLAYGREENLOCKED", "ENDLESS_BUTTONS_MENU"})
       for (int f = 1; f <= 4; ++f) images->AddImage(120, 60, set, f, 0);

@@ -149,7 +149,7 @@ TEST_F(FrontFaultsTest, EveryScreenWithoutItsPicturesComesUpAndCanBeLeftOrRefuse
       SCOPED_TRACE(testing::Message() << c.name << (withLayout ? " with its layout picture" : " bare"));
       g_Vex.GetImageMgr()->RemoveImageSets();
       g_nPlayMode = 0;  // the endless picker sets endless mode
-      if (withLayout && c.layout) ASSERT_NE(g_Vex.GetImageMgr()->AddImage(480, 400, c.layout, c.layoutFrame, 0), nullptr);
+      if (withLayout && c.layout) { ASSERT_NE(g_Vex.GetImageMgr()->AddImage(480, 400, c.layout, c.layoutFrame, 0), nullptr); }
       ASSERT_TRUE(g_StateMgr.SetState(kTitle));
       m_Sink.Take();
       const bool comesUp = !c.layout || withLayout;

@@ -95,10 +95,11 @@ TEST_F(TravelMgrTest, SpotTableWithFlagPointsAndNames) {
     EXPECT_EQ(spot->GetFlagSpriteID(), 8500u + r.id);
     EXPECT_EQ(spot->GetNameSpriteID(), 8600u + r.id);
     const char* name = spot->GetSpotInternalName();
-    if (r.name)
+    if (r.name) {
       EXPECT_STREQ(name, r.name);
-    else
+    } else {
       EXPECT_EQ(name, nullptr);
+    }
   }
   EXPECT_EQ(CTravelSpot::GetSpotInternalNameFromID(10), nullptr);
   EXPECT_EQ(CTravelSpot::GetSpotInternalNameFromID(-1), nullptr);

@@ -155,7 +155,7 @@ TEST_F(TravelScreenTest, ComesUpWithoutItsPicturesOrTalkFile) {
     }
     ASSERT_NO_FATAL_FAILURE(Start(4, root));
     for (int t = 0; t < 400; ++t) Frame();
-    if (c.item) EXPECT_EQ(Travel()->GetStep(), 0) << "no topic: the first step is retried";
+    if (c.item) { EXPECT_EQ(Travel()->GetStep(), 0) << "no topic: the first step is retried"; }
     EXPECT_TRUE(Travel()->OnCommand(0, 28402, 0));
     EXPECT_EQ(Posted().back().first, 40005u);
     TearDown();

@@ -225,7 +225,7 @@ TEST_F(MultiClientTest, AssemblerKeepsOrderAcrossBlocksAndTakes) {
       ASSERT_TRUE(client.FeedBytes(stream.data() + at, static_cast<int>(std::min(block, stream.size() - at))));
       if (CFenMultiClientMessage* m = client.GetMessage()) take(m, order);
     }
-    if (order.size() < kFrames) EXPECT_EQ(client.GetReceiveQueueState(), CFenMultiClient::QUEUE_HAS_MESSAGES);
+    if (order.size() < kFrames) { EXPECT_EQ(client.GetReceiveQueueState(), CFenMultiClient::QUEUE_HAS_MESSAGES); }
     for (CFenMultiClientMessage* m : Drain()) take(m, order);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(client.GetReceiveQueueState(), CFenMultiClient::QUEUE_EMPTY);

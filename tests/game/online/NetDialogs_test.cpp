@@ -325,10 +325,11 @@ TEST_F(NetDialogTest, TellFriendCancelInEitherLegStopsQuietly) {
     const size_t before = server.Count();
     FillAndSend({"A", "a@x.test", "b@y.test"});
     ASSERT_NE(Sending(), nullptr);
-    if (sendLeg)
+    if (sendLeg) {
       ASSERT_TRUE(Pump([&] { return Sending() && !Sending()->IsCheckLeg() && server.Count() >= before + 2; }));
-    else
+    } else {
       ASSERT_TRUE(server.WaitFor(before + 1, 5000));
+    }
     // Escape while the exchange runs changes nothing.
     Key(27);
     Deliver();

@@ -99,7 +99,7 @@ TEST_F(ScoreLogicsTest, RisingFadeAndGlide) {
     g_dwGameTime = s.time;
     up->UpdateLogic();
     glide->UpdateLogic();
-    if (s.upAlpha >= 0) EXPECT_EQ(s.upAlpha, up->GetAlphaValue()) << s.time;
+    if (s.upAlpha >= 0) { EXPECT_EQ(s.upAlpha, up->GetAlphaValue()) << s.time; }
     EXPECT_EQ(s.upY, up->GetY()) << s.time;
     EXPECT_EQ(s.upShown, !up->IsDrawFlagSet(DRAWF_HIDDEN)) << s.time;
     EXPECT_EQ(s.glideAlpha, glide->GetAlphaValue()) << s.time;

@@ -179,10 +179,11 @@ TEST_F(Person, ClicksEndOnlyTheAdvisorsStoppableLine) {
     g_bRawLeftClick = true;
     Frame(t0 + c.clickAfter);
     g_bRawLeftClick = false;
-    if (c.ends)
+    if (c.ends) {
       EXPECT_EQ(who.GetTalkStopTime(), g_dwGameTime + 250);
-    else
+    } else {
       EXPECT_EQ(who.GetTalkStopTime(), stopBefore);
+    }
     who.Term();
     At(g_dwGameTime + 20000);
   }

@@ -788,7 +788,7 @@ TEST_F(PlayInputTest, CheatAndBoardCommands) {
     g_TipMgr.ReInitForLevel(1);
     g_SignMgr.Term();
     Utils_RemoveSpriteID(kSignSpriteId, true);
-    if (c.boardUp) ASSERT_TRUE(g_SignMgr.StartSign(1, 0));
+    if (c.boardUp) { ASSERT_TRUE(g_SignMgr.StartSign(1, 0)); }
     cues.clear();
     CDirectSurf::s_nCurForceInstructionSet = -3;  // none chosen yet
     g_dwDeltaTime = 100;

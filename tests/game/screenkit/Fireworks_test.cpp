@@ -176,18 +176,20 @@ TEST_F(FireworksTest, ParticlesFlyOutwardsFromTheInnerRectangle) {
     const CLogic* l = p->GetLogic();
     EXPECT_TRUE(l->m_nX1 >= 400 && l->m_nX1 <= 600 && l->m_nY1 >= 300 && l->m_nY1 <= 400);
     // Near the centre: the middle half of the outer span; off it: the band on its side.
-    if (std::abs(l->m_nX1 - 500) <= 50)
+    if (std::abs(l->m_nX1 - 500) <= 50) {
       EXPECT_TRUE(l->m_nX2 >= 250 && l->m_nX2 <= 750) << l->m_nX1 << " " << l->m_nX2;
-    else if (l->m_nX1 < 500)
+    } else if (l->m_nX1 < 500) {
       EXPECT_TRUE(l->m_nX2 >= 0 && l->m_nX2 <= 400) << l->m_nX1 << " " << l->m_nX2;
-    else
+    } else {
       EXPECT_TRUE(l->m_nX2 >= 600 && l->m_nX2 <= 1000) << l->m_nX1 << " " << l->m_nX2;
-    if (std::abs(l->m_nY1 - 350) <= 25)
+    }
+    if (std::abs(l->m_nY1 - 350) <= 25) {
       EXPECT_TRUE(l->m_nY2 >= 175 && l->m_nY2 <= 525);
-    else if (l->m_nY1 < 350)
+    } else if (l->m_nY1 < 350) {
       EXPECT_TRUE(l->m_nY2 >= 0 && l->m_nY2 <= 300);
-    else
+    } else {
       EXPECT_TRUE(l->m_nY2 >= 400 && l->m_nY2 <= 700);
+    }
     EXPECT_LE(l->m_dwTime1 - g_dwGameTime, 300u);
     EXPECT_EQ(l->m_dwTime2 - l->m_dwTime1, DWORD((std::abs(l->m_nX2 - l->m_nX1) + std::abs(l->m_nY2 - l->m_nY1)) * 2));
     EXPECT_EQ(l->m_nData1, 1);
@@ -320,7 +322,7 @@ TEST_F(FireworksTest, AStartedLauncherFramesAndBurstsAllocateNothing) {
     const ThreadAllocations counted;
     for (int frame = 0; frame < 400; ++frame) {
       launcher.Update();
-      if (frame % 4 == 0) ASSERT_TRUE(burst());  // 16 pieces every 100 ms, each flying 750 ms
+      if (frame % 4 == 0) { ASSERT_TRUE(burst()); }  // 16 pieces every 100 ms, each flying 750 ms
       Frame(25);
       most = std::max(most, Count(kFireworkPieceId));
     }

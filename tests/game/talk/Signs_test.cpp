@@ -48,10 +48,11 @@ class Boards : public testing::Test {
   void SetUp() override {
     GameEngine_StartWithLogics(1024, 768);
     ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
-    if (!g_FenText.GetFont("Comic"))
+    if (!g_FenText.GetFont("Comic")) {
       ASSERT_NE(g_FenText.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Comic", false, 0, true, false,
                                    3000),
                 nullptr);
+    }
     Set("GAME_SIGNS_MAYORMESSAGE", 0, 560, 470, Rgb(0, 0, 0));
     Set("GAME_SIGNS_MAYORMESSAGE", 1, 560, 470, kClean);
     for (int frame : {1, 2, 3, 4, 5, 6, 11}) Set("GAME_SIGNS_HEADERS", frame, 300, 60, HeaderColour(frame));
@@ -179,7 +180,7 @@ TEST_F(Boards, EachKindPaintsItsHeaderTextAndPicturesAndAddsItsButtons) {
     EXPECT_EQ(g_SignMgr.GetCurSignType(), c.type);
     EXPECT_EQ(Board(337, 60), HeaderColour(c.header));
     EXPECT_GT(TextPixels(RECT{59, 118, 478, 293}), 50) << "the talk text";
-    if (c.footer) EXPECT_EQ(Board(334, 392), c.footer);
+    if (c.footer) { EXPECT_EQ(Board(334, 392), c.footer); }
     EXPECT_EQ(Board(334, 374) == kPerfectColour, c.perfect);
     // The buttons come when the board starts to fall (the gift board: to fade in, 500 ms on).
     for (int i = 0; i < 10 && Buttons().empty(); ++i) Frame();

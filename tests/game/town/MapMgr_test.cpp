@@ -466,6 +466,35 @@ TEST_F(MapRules, MapBlockRoundTripsByteForByte) {
   EXPECT_EQ(sounds.CountAt("GAME_HOUSE_CONSTRUCT", SSoundsEvent::kPlayBuf, 100), 2);
 }
 
+// A block is read aside and checked before it is taken; what is read aside makes no sprites, so a
+// load leaves the engine with exactly the sprites of the town it loaded, however often it is done
+// and whatever town stood before.
+TEST_F(MapRules, LoadingAMapBlockLeavesOnlyTheLoadedTownsSprites) {
+  WithEffects();
+  Build(Section(0, 1) + Section(1, 0) + Section(2, 7));
+  InitMapPicture();
+  const std::vector<BYTE> block = SaveMap();
+  // Counted as the next frame sees them: those removed are swept first.
+  auto sprites = [] {
+    g_Vex.GetDynamicMgr()->RemoveAllFlagged();
+    return g_Vex.GetDynamicMgr()->GetCount();
+  };
+  g_MapMgr.Term();
+  const int none = sprites();
+  ASSERT_NE(g_MapMgr.Load(block.data(), block.data() + block.size()), nullptr);
+  const int town = sprites();
+  ASSERT_GT(town, none);
+  for (int load = 1; load <= 3; ++load) {
+    ASSERT_NE(g_MapMgr.Load(block.data(), block.data() + block.size()), nullptr) << load;
+    EXPECT_EQ(sprites(), town) << "load " << load << " over the town";
+  }
+  // A refused block leaves the town's sprites as they were, and the map's end takes them all.
+  EXPECT_EQ(g_MapMgr.Load(block.data(), block.data() + block.size() - 1), nullptr);
+  EXPECT_EQ(sprites(), town);
+  g_MapMgr.Term();
+  EXPECT_EQ(sprites(), none);
+}
+
 TEST_F(MapRules, DamagedMapBlocksAreRefusedWithoutChange) {
   Build(Section(0, 1) + Section(1, 0) + Section(2, 7));
   const std::vector<BYTE> good = SaveMap();

@@ -45,7 +45,7 @@ class PlayWalk : public GameWalk {
   void PastTheBoard(const char* shot) {
     ASSERT_TRUE(FramesUntil([] { return ButtonFor(kBoardContinue) != nullptr; }, 600));
     Frames(60);
-    if (shot) ASSERT_NO_FATAL_FAILURE(Shot(shot));
+    if (shot) { ASSERT_NO_FATAL_FAILURE(Shot(shot)); }
     ASSERT_TRUE(Press(kBoardContinue));
     ASSERT_TRUE(FramesUntil([] { return ButtonFor(kBoardContinue) == nullptr; }, 400));
     Frames(60);
