@@ -42,6 +42,19 @@ GtkWidget* FindByName(GtkWidget* root, const std::string& name) {
   return found;
 }
 
+// The texts the player reads on the window's buttons and boxes (a mnemonic shows no underscore).
+void CollectButtonTexts(GtkWidget* root, std::vector<std::string>& out) {
+  if (GTK_IS_BUTTON(root)) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(root));
+    if (child && GTK_IS_LABEL(child)) out.push_back(gtk_label_get_text(GTK_LABEL(child)));
+  }
+  if (GTK_IS_CONTAINER(root)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(root));
+    for (GList* l = children; l; l = l->next) CollectButtonTexts(GTK_WIDGET(l->data), out);
+    g_list_free(children);
+  }
+}
+
 GtkWidget* VisibleStartupWindow() {
   GtkWidget* found = nullptr;
   GList* all = gtk_window_list_toplevels();
@@ -107,6 +120,11 @@ TEST(StartupOptionsGtk, ClicksOnTheRealWindowReachTheStore) {
       GtkWidget* c = FindByName(w, "ctl:" + std::to_string(id));
       g_ActiveBeforeClicks[id] = c && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c));
     }
+    std::vector<std::string> texts;
+    CollectButtonTexts(w, texts);
+    if (texts.size() < 4) g_Failures.push_back("too few button texts found");
+    for (const std::string& text : texts)
+      if (text.find('_') != std::string::npos) g_Failures.push_back("the player reads \"" + text + "\"");
   });
   Click(1004);  // windowed
   Click(1010);  // 16-bit colour in full screen
