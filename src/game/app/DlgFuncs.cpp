@@ -2,16 +2,19 @@
 // number and string prompts run by DialogBox.
 #include "game/app/DlgFuncs.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/fen/FenInfoLoad.h"
 #include "base/platform/MessageBox.h"
 #include "base/platform/WinConst.h"
 #include "base/platform/WinMisc.h"
+#include "base/fen/Utils.h"
 #include "framework/FenClicks.h"
+#include "framework/FenGameWnd.h"
 #include "game/app/MessageBoxState.h"
 
-const char* g_sVersionString = "v1.1.unl.mac";
+const char* g_sVersionString = "v1.1.unl.linux";
 
 namespace {
 
@@ -191,6 +194,33 @@ int Dlg_DoFifMessageBox(const char* textKey, const char* titleKey, HWND parent, 
   if (titleKey) FenInfoLoadString(titleKey, title, sizeof(title), kProductTitle);
   if (!title[0]) CopyCut(title, sizeof(title), kProductTitle);
   return MessageBox(parent, text, title, static_cast<UINT>(style));
+}
+
+namespace {
+bool s_bLossAlerts = false;
+}  // namespace
+
+void Dlg_EnableLossAlerts(bool on) { s_bLossAlerts = on; }
+
+void Dlg_TellPlayerOfLoss(const char* textKey, const char* fallback, const char* detail) {
+  char format[512];
+  format[0] = '\0';
+  if (textKey) FenInfoLoadString(textKey, format, sizeof format, "");
+  if (!format[0]) CopyCut(format, sizeof format, fallback ? fallback : "%s");
+  if (!detail) detail = "";
+  char text[2048];
+  Dlg_FormatAbout(format, detail, text, sizeof text);
+  Utils_LogTrace("WARNING - %s\n", text);
+  std::fprintf(stderr, "%s: %s\n", kProductTitle, text);
+  if (!s_bLossAlerts) return;
+  if (std::strlen(text) > kMessageBoxMaxText) {
+    const char* slash = std::strrchr(detail, '/');
+    Dlg_FormatAbout(format, slash ? slash + 1 : detail, text, sizeof text);
+  }
+  char title[127];
+  FenInfoLoadString("GAME_TITLE", title, sizeof title, kProductTitle);
+  if (!title[0]) CopyCut(title, sizeof title, kProductTitle);
+  MessageBox(g_hWnd, text, title, MB_ICONSTOP);
 }
 
 INT Dlg_SimpleDialog(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {

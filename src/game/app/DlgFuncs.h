@@ -52,6 +52,14 @@ int Dlg_DoMessageBox(HINSTANCE instance, int textId, const char* title, HWND par
 int Dlg_DoMessageBox(HINSTANCE instance, int textId, int titleId, HWND parent, int style);
 int Dlg_DoFifMessageBox(const char* textKey, const char* titleKey, HWND parent, int style);
 
+// Tells the player of something the game got over but could not keep (a damaged file put aside,
+// a save it could not read): the localised text of textKey (else fallback) with its first "%s"
+// replaced by detail, always on stderr and in the log, and in an alert box while alerts are
+// enabled (the game manager enables them while it runs). The box shows detail cut to its file
+// name when the whole text would not fit.
+void Dlg_TellPlayerOfLoss(const char* textKey, const char* fallback, const char* detail);
+void Dlg_EnableLossAlerts(bool on);
+
 // Dialog procedures of the modal windows below.
 INT Dlg_SimpleDialog(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT Dlg_NumberDialog(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,7 @@
 #include "game/app/GameApp.h"
 
 #include <SDL.h>
+#include <strings.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -140,7 +141,23 @@ int GameMain(int argc, char** argv) {
                             startup.GetValBool("STARTUP", nullptr, nullptr, "nowindowmenu", false, true);
 
   Sleep(100);
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDL_InitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Without a display there is no window to play in: a fatal start-up error, said where a
+    // terminal or a log catches it.
+    std::fprintf(stderr, "%s: no display to open the game's window on (%s); the game could not start\n", kGameTitle,
+                 SDL_GetError());
+    return 1;
+  }
+  // A driver that draws nowhere, which SDL falls back to when there is no display, is taken only
+  // when asked for by name (tests and headless runs ask for it).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (!strcasecmp(driver, "offscreen") || !strcasecmp(driver, "dummy")) &&
+      !(asked && !strcasecmp(asked, driver))) {
+    std::fprintf(stderr, "%s: no display to open the game's window on (only the \"%s\" video driver); the game "
+                 "could not start\n", kGameTitle, driver);
+    return 1;
+  }
   SDL_PumpEvents();
   const bool shift = s_Hooks.isKeyDown ? s_Hooks.isKeyDown(kMacKeyShift) : macIsKeyDown(kMacKeyShift);
   if (shift || StartupOptions_WantedAtLaunch(argc, argv)) {

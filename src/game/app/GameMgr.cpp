@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/fen/FenGetWindowsVersion.h"
@@ -90,7 +93,7 @@ bool g_bSkipLogo1 = false;
 bool g_bDoLogo2 = false;
 bool g_bDoVelmoorLogoUrl = false;
 char g_sRegistryFolder[kGameTextRoom] = "Software\\Velmoor\\Ardenvale4";
-char g_sVersionSuffix[kGameTextRoom] = "unl.mac";
+char g_sVersionSuffix[kGameTextRoom] = "unl.linux";
 char g_sChannelID[kGameTextRoom] = "";
 bool g_bDisableTitleScreenVersionDisplay = false;
 bool g_bForceDisableInternetHighScores = false;
@@ -112,7 +115,7 @@ int g_nTopBarGoalFontSizeDefault = 800;
 namespace {
 
 // The version text every shut-down writes and the score server reads.
-char s_szVersionString[1024] = "v1.1.unl.mac";
+char s_szVersionString[1024] = "v1.1.unl.linux";
 // The time of day of this build, part of the version sent to the servers.
 constexpr const char* kBuildTime = __TIME__;
 
@@ -157,10 +160,50 @@ void DrawSignText(CImage* image, const char* text, const RECT& rect, const char*
 
 bool IsFenOrInt(const char* suffix) { return !strcasecmp(suffix, "fen") || !strcasecmp(suffix, "int"); }
 
+// Two version suffixes name the same release when they differ at most in their platform ending
+// (earlier builds ended every suffix in ".mac"), so a player's profiles survive that renaming.
+bool SameRelease(const char* a, const char* b) {
+  auto base = [](const char* s) {
+    std::string text(s);
+    for (const char* ending : {".mac", kVersionPlatform}) {
+      const size_t n = std::strlen(ending);
+      if (text.size() >= n && strcasecmp(text.c_str() + text.size() - n, ending) == 0) return text.substr(0, text.size() - n);
+    }
+    return text;
+  };
+  return strcasecmp(base(a).c_str(), base(b).c_str()) == 0;
+}
+
 // Why the archive manager could not open the main archive, as ": <reason>", or nothing.
 std::string ArchiveReason() {
   const auto& problems = g_RezMgr.GetReadReport().problems;
   return problems.empty() ? std::string() : ": " + problems.back();
+}
+
+// What the main archive lacks of what start-up reads, as ": <reason>", or nothing.
+std::string ArchiveLacks() {
+  CRezDir* root = g_RezMgr.GetRootDir();
+  if (!root || !root->GetRezFromDosPath("INFO\\LANGUAGE.FIF")) return ": it holds no language file (INFO\\LANGUAGE.FIF)";
+  if (!root->GetDirFromPath("LOGO")) return ": it holds no LOGO folder";
+  return std::string();
+}
+
+// Why nothing could be opened at path when the archive manager gave no reason: a link that loops,
+// a file where a folder should be on the way, or simply no such file.
+std::string PlaceReason(const char* path) {
+  struct stat st;
+  if (::stat(path, &st) == 0) return std::string();
+  return std::string(": ") + std::strerror(errno);
+}
+
+// A data folder named by ARDENVALE4_DATA that is not a folder is passed over: say so.
+std::string DataFolderReason() {
+  const char* data = std::getenv("ARDENVALE4_DATA");
+  if (!data || !*data) return std::string();
+  std::error_code ec;
+  const auto kind = std::filesystem::status(data, ec);
+  if (!ec && std::filesystem::is_directory(kind)) return std::string();
+  return std::string(" (ARDENVALE4_DATA names ") + data + ", which is " + (ec ? ec.message() : "not a folder") + ")";
 }
 
 }  // namespace
@@ -173,7 +216,7 @@ void ResetBuildParameters() {
   g_bDoLogo2 = false;
   g_bDoVelmoorLogoUrl = false;
   fen_strncpy(g_sRegistryFolder, "Software\\Velmoor\\Ardenvale4", sizeof g_sRegistryFolder);
-  fen_strncpy(g_sVersionSuffix, "unl.mac", sizeof g_sVersionSuffix);
+  fen_strncpy(g_sVersionSuffix, "unl.linux", sizeof g_sVersionSuffix);
   g_sChannelID[0] = '\0';
   g_bDisableTitleScreenVersionDisplay = false;
   g_bForceDisableInternetHighScores = false;
@@ -214,8 +257,8 @@ void GameMgr_ReadBuildParameters() {
   CopyFenInfoString(g_sRegistryFolder, room, "BUILD", "REGISTRY_FOLDER", g_sRegistryFolder);
   char suffix[kGameTextRoom];
   fen_strncpy(suffix, "unl", sizeof suffix);
-  CopyFenInfoString(suffix, room - 4, "BUILD", "VERSION_SUFFIX", suffix);
-  fen_strncpy(g_sVersionSuffix, (std::string(suffix) + ".mac").c_str(), sizeof g_sVersionSuffix);
+  CopyFenInfoString(suffix, room - int(std::strlen(kVersionPlatform)), "BUILD", "VERSION_SUFFIX", suffix);
+  fen_strncpy(g_sVersionSuffix, (std::string(suffix) + kVersionPlatform).c_str(), sizeof g_sVersionSuffix);
   CopyFenInfoString(g_sChannelID, room, "BUILD", "CHANNEL_ID", g_sChannelID);
   g_bDisableTitleScreenVersionDisplay =
       GetFenInfoBool("BUILD", "DISABLE_TITLE_SCREEN_VERSION_DISPLAY", g_bDisableTitleScreenVersionDisplay);
@@ -489,17 +532,31 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   Log("Initializing RezMgr by opening the main rez file...\n");
   static int s_nResourceModule = 0;  // the bundle's resources: the data folder
   HINSTANCE resources = &s_nResourceModule;
-  if (!g_RezMgr.OpenFromResource(resources, "MAIN", nullptr)) {
-    char name[kGameTextRoom + 16];
-    std::snprintf(name, sizeof name, "%s%s.rez", g_sExePath, kGameAppName);
-    if (!g_RezMgr.Open(name, true, false)) {
-      Log("Unable to add external main rez file.\n");
-      // A fatal start-up error is also written where a terminal or a log catches it.
-      std::fprintf(stderr, "%s: cannot load the main data file %s%s\n", kGameTitle, name,
-                   ArchiveReason().c_str());
-      MessageBox(g_hWnd, "ERROR - Can't load main data file. Please re-install the game.", kGameTitle, MB_ICONSTOP);
-      return false;
+  char name[kGameTextRoom + 16];
+  std::snprintf(name, sizeof name, "%s%s.rez", g_sExePath, kGameAppName);
+  std::string reason;
+  bool opened = g_RezMgr.OpenFromResource(resources, "MAIN", nullptr);
+  if (!opened) {
+    opened = g_RezMgr.Open(name, true, false);
+    reason = opened ? std::string() : ArchiveReason();
+    if (!opened && reason.empty()) reason = PlaceReason(name);
+    if (!opened) reason += DataFolderReason();
+  }
+  // An archive that opens but lacks what start-up reads (an empty folder of that name, say) would
+  // leave a black window for ever: it is refused like a missing one.
+  if (opened) {
+    reason = ArchiveLacks();
+    if (!reason.empty()) {
+      g_RezMgr.Close();
+      opened = false;
     }
+  }
+  if (!opened) {
+    Log("Unable to add external main rez file.\n");
+    // A fatal start-up error is also written where a terminal or a log catches it.
+    std::fprintf(stderr, "%s: cannot load the main data file %s%s\n", kGameTitle, name, reason.c_str());
+    MessageBox(g_hWnd, "ERROR - Can't load main data file. Please re-install the game.", kGameTitle, MB_ICONSTOP);
+    return false;
   }
   Log("Added MAIN rez file\n");
   const struct {
@@ -541,9 +598,9 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   Log("Version string is %s...\n", g_sVersionString);
   Log("Version string with time stamp is %s\n", g_sVersionStringWithTimeStamp);
   if (g_sChannelID[0])
-    Log("Channel ID is %s", g_sChannelID);
+    Log("Channel ID is %s\n", g_sChannelID);
   else
-    Log("Channel ID is empty");
+    Log("Channel ID is empty\n");
 
   Log("Initializing FenText...\n");
   g_FenText.Init(&g_FenInfo, g_pFenRez, nullptr, true);  // the platform font folder (unused here)
@@ -579,8 +636,10 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   g_UserMgr.Init();
   g_UserMgr.Load(g_sIniFile);
   g_UserMgr.UpdateDefaultUser();
+  // From here on a file the game must put aside is told in a box as well as on stderr.
+  Dlg_EnableLossAlerts(true);
   g_AwardMgr.Load();
-  if (g_sLastVersionSuffix[0] && strcasecmp(g_sLastVersionSuffix, g_sVersionSuffix) != 0 &&
+  if (g_sLastVersionSuffix[0] && !SameRelease(g_sLastVersionSuffix, g_sVersionSuffix) &&
       !IsFenOrInt(g_sLastVersionSuffix) && !IsFenOrInt(g_sVersionSuffix)) {
     g_UserMgr.Init();
     g_UserMgr.UpdateDefaultUser();
@@ -698,6 +757,7 @@ void CGameMgr::Term() {
   m_bTermPending = false;
   m_bStarted = false;
 
+  Dlg_EnableLossAlerts(false);
   Log("Terminating the User manager...\n");
   g_UserMgr.Term();
   Log("Terminating the Award manager...\n");

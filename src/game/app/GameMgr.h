@@ -17,6 +17,8 @@ class CVex;
 
 // Room of the game manager's text globals, terminator included.
 inline constexpr int kGameTextRoom = 1024;
+// Appended to every version suffix: names the system this build runs on.
+inline constexpr const char* kVersionPlatform = ".linux";
 
 // Paths: the user data folder ("" when none could be had: nothing is then saved), the options
 // file name handed to the store, and the prefix of loose files (empty: the data folder).
@@ -222,7 +224,7 @@ void GameMgr_LoadInfoFiles();
 // The language strings from the first of: the language's part of a loose meta file, a loose
 // language file, that part of the archive's meta file, the archive's language file.
 void GameMgr_LoadLanguageStrings();
-// Composes the version string from the current suffixes: "v1.1" "." suffix ".mac" ["." localised].
+// Composes the version string from the current suffixes: "v1.1" "." suffix kVersionPlatform ["." localised].
 void GameMgr_BuildVersionString();
 // The build parameters from the loaded info store, in their [BUILD] -> [PARTNER] -> [LOCALIZE]
 // order, and the language strings for numbers and money.

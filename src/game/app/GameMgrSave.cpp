@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "base/fen/FenRand.h"
@@ -16,6 +18,7 @@
 #include "game/awards/AwardMgr.h"
 #include "game/play/PlayState.h"
 #include "game/play/SaveFile.h"
+#include "game/app/DlgFuncs.h"
 #include "game/app/GameMgr.h"
 #include "game/app/StateMgr.h"
 #include "game/app/User.h"
@@ -115,8 +118,17 @@ bool CGameMgr::LoadGame() {
 bool CGameMgr::ExistValidSaveFile(int track) {
   char name[kGameTextRoom];
   if (!SaveFileName(track, name, sizeof name)) return false;
-  const int fd = InputFile_Open(name, kInputFile_AnySize);
-  if (fd < 0) return false;
+  std::string error;
+  const int fd = InputFile_Open(name, kInputFile_AnySize, &error);
+  if (fd < 0) {
+    // No file is no saved game; anything else standing there is a game the player loses sight
+    // of, told once per run for each name and reason.
+    static std::set<std::string> told;
+    if (errno != ENOENT && told.insert(error).second)
+      Dlg_TellPlayerOfLoss("ERROR_SAVEFILE_UNREADABLE",
+                           "A saved game could not be read, so it cannot be continued: %s", error.c_str());
+    return false;
+  }
   close(fd);
   return true;
 }

@@ -210,8 +210,9 @@ bool CMessageBoxState::Init(DWORD id, int param, void* data, DWORD flags) {
   if (CImageMgr* images = g_Vex.GetImageMgr())
     images->LoadImage(m_szBoxSet, m_nBoxFrame, &g_RezMgr, "GAME_IMAGES_MESSAGEBOXES");
   m_nEnterCommand = m_nEscapeCommand = kMessageBoxOK;
-  // A box that cannot show itself is refused rather than left as an invisible modal screen.
-  return Setup(id, param, data, flags);
+  // A box that cannot show itself is refused rather than left as an invisible modal screen. Its
+  // pictures are the game's own: it has no folder of its own to load.
+  return Setup(id, param, data, flags | kStateNoLoad);
 }
 
 bool CMessageBoxState::Setup(DWORD id, int param, void* data, DWORD flags) {

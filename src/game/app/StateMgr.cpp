@@ -157,8 +157,9 @@ bool CBaseState::Init(DWORD id, int param, void* data, DWORD flags) {
   Clear();
   if (!CFenGameState::Init(id, param, data, flags)) return false;
   m_pRezDir = g_RezMgr.GetDirFromPath(GetStateName());
-  if (!m_pRezDir) Utils_LogTrace("WARNING - Can't get rez dir for %s state!\n", GetStateName());
   if (flags & kStateNoLoad) return true;
+  // Only a screen that loads its own folder misses it.
+  if (!m_pRezDir) Utils_LogTrace("WARNING - Can't get rez dir for %s state!\n", GetStateName());
   LoadImages();
   LoadSounds();
   LoadAnis();

@@ -21,6 +21,7 @@
 #include "game/play/PlayState.h"
 #include "game/town/GameStats.h"
 #include "game/town/LevelMgr.h"
+#include "game/app/DlgFuncs.h"
 #include "game/app/User.h"
 
 CAwardMgr g_AwardMgr;
@@ -42,20 +43,29 @@ bool AwardFileName(const CUser& user, char* buffer, size_t room) {
   return user.GetAwardFileName(buffer, room);
 }
 
-// Moves a damaged file to the first free ".bad" name beside it; earlier kept files stay.
+constexpr const char* kUnreadable = "Your awards could not be read (%s), so they start afresh.";
+constexpr const char* kDamagedKept =
+    "Your awards could not be read, so they start afresh. The damaged file was kept as %s.";
+constexpr const char* kDamagedLeft =
+    "Your awards could not be read, so they start afresh. The damaged file was left at %s.";
+
+// Moves a damaged file to the first free ".bad" name beside it; earlier kept files stay. The
+// player is told that the awards start afresh and where the old file went.
 void KeepAside(const char* path) {
   std::error_code ec;
   for (int n = 0; n < 1000; ++n) {
     const std::string aside = n == 0 ? std::string(path) + ".bad" : std::string(path) + "." + std::to_string(n) + ".bad";
     if (std::filesystem::exists(aside, ec)) continue;
     std::filesystem::rename(path, aside, ec);
-    if (ec)
+    if (ec) {
       Utils_LogTrace("WARNING - damaged award file %s could not be moved aside: %s\n", path, ec.message().c_str());
-    else
-      Utils_LogTrace("WARNING - damaged award file kept as %s; awards start fresh\n", aside.c_str());
+      Dlg_TellPlayerOfLoss("ERROR_AWARDFILE_DAMAGED_LEFT", kDamagedLeft, path);
+    } else {
+      Dlg_TellPlayerOfLoss("ERROR_AWARDFILE_DAMAGED", kDamagedKept, aside.c_str());
+    }
     return;
   }
-  Utils_LogTrace("WARNING - damaged award file %s left in place: no free name to keep it under\n", path);
+  Dlg_TellPlayerOfLoss("ERROR_AWARDFILE_DAMAGED_LEFT", kDamagedLeft, path);
 }
 
 }  // namespace
@@ -261,17 +271,14 @@ bool CAwardMgr::Load() {
   std::string error;
   std::FILE* file = InputFile_OpenStream(path, kInputFile_AnySize, &error);
   if (!file) {
-    if (errno != ENOENT) {
-      Utils_LogTrace("WARNING - award file unreadable: %s; awards start fresh\n", error.c_str());
-      std::fprintf(stderr, "award file unreadable: %s; awards start fresh\n", error.c_str());
-    }
+    if (errno != ENOENT) Dlg_TellPlayerOfLoss("ERROR_AWARDFILE_UNREADABLE", kUnreadable, error.c_str());
     return false;
   }
   const size_t got = std::fread(s_LoadBuffer, 1, sizeof s_LoadBuffer, file);
   const bool readError = std::ferror(file) != 0;
   std::fclose(file);
   if (readError) {
-    Utils_LogTrace("WARNING - award file %s unreadable; awards start fresh\n", path);
+    Dlg_TellPlayerOfLoss("ERROR_AWARDFILE_UNREADABLE", kUnreadable, path);
     return false;
   }
   if (got == sizeof s_LoadBuffer && LoadFromBuffer(s_LoadBuffer, s_LoadBuffer + got)) return true;

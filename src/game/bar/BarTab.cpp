@@ -298,9 +298,12 @@ int BarTabHeaderLogic(CDynamic* dynamic) {
   } else if (logic->GetState() != 15) {
     return 1;
   }
+  // The plot tab's header stands at the bar's left edge, partly under the money tab's: it stays
+  // below every resource header, current or not, so it never covers one of them.
+  const int z = tab->GetType() == kBarTabPlot ? kBarTabHeaderZ - kBarNumTabs - 1 : kBarTabHeaderZ - tab->GetType();
   if (tab == g_Bar.GetCurrentTab()) {
     sprite->SetImage(4);
-    dynamic->SetZ(kBarTabHeaderZ);
+    dynamic->SetZ(tab->GetType() == kBarTabPlot ? z : kBarTabHeaderZ);
     return 1;
   }
   bool hovered = false;
@@ -328,6 +331,6 @@ int BarTabHeaderLogic(CDynamic* dynamic) {
   } else {
     sprite->SetImage(2);
   }
-  if (dynamic->GetZ() != kBarTabHeaderZ - tab->GetType()) dynamic->SetZ(kBarTabHeaderZ - tab->GetType());
+  if (dynamic->GetZ() != z) dynamic->SetZ(z);
   return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +28,7 @@
 #include "game/frontend/CampaignState.h"
 #include "game/frontend/ModeState.h"
 #include "game/frontend/OptionsState.h"
+#include "game/frontend/NameFit.h"
 #include "game/frontend/TitleMapMgr.h"
 #include "game/frontend/UserListState.h"
 #include "game/frontend/UserNameState.h"
@@ -77,6 +79,10 @@ DWORD CTitleState::s_dwStateTime = 0;
 DWORD CTitleState::s_dwMusicRestartTime = 1500;
 
 namespace {
+
+// The welcome line over the Change Profile button.
+constexpr int kChangeProfileY = 700;
+constexpr int kWelcomeHalfWidth = 200, kWelcomeHeight = 26, kWelcomeBottom = 685;
 
 CFenGuiMgr s_FenGui;
 
@@ -254,7 +260,7 @@ void CTitleState::AddGuiControls() {
     AddButton(kPlayEndless, 730, 723, 10, kPlayEndless, "TITLE_BUTTONS_PLAYENDLESS", kButtonFlags);
   AddButton(0, 440, 737, 10, 40014, "TITLE_BUTTONS_OPTIONS", kButtonFlags);
   AddButton(0, 576, 737, 10, 40002, "TITLE_BUTTONS_EXIT", kButtonFlags);
-  AddButton(0, 512, 700, 10, 44075, "TITLE_BUTTONS_CHANGEPROFILE", kButtonFlags);
+  AddButton(0, 512, kChangeProfileY, 10, 44075, "TITLE_BUTTONS_CHANGEPROFILE", kButtonFlags);
   // Without the title's pictures no control is made and this runs every frame: the maker's picture
   // is replaced, never stacked.
   static DWORD s_dwMakerBrand = 0;
@@ -438,16 +444,13 @@ void CTitleState::DrawUserText() {
   welcome[sizeof welcome - 1] = 0;
   char line[256];
   std::snprintf(line, sizeof line, "%s %s", welcome, g_User.GetName());
-  const size_t length = std::strlen(g_User.GetName());
-  int size = 1200;
-  if (length > 24)
-    size = 950;
-  else if (length > 20)
-    size = 1000;
-  else if (length > 14)
-    size = 1100;
-  RECT rect;
-  Utils_MakeRect(&rect, 512, 682, 200, 22);
+  // The line stands above the Change Profile button, never behind it, and a long name is drawn
+  // smaller until the line fits its width.
+  int bottom = kWelcomeBottom;
+  if (CImage* button = g_Vex.IsValid() ? g_Vex.GetImageMgr()->GetImage("TITLE_BUTTONS_CHANGEPROFILE", 1) : nullptr)
+    bottom = std::min(bottom, kChangeProfileY - button->GetHeight() / 2 - 1);
+  RECT rect{512 - kWelcomeHalfWidth, bottom - kWelcomeHeight, 512 + kWelcomeHalfWidth, bottom};
+  const int size = NameFit_Size(line, "PRIMARY", 1200, 700, 2 * kWelcomeHalfWidth, 75);
   Utils_DrawFenTextToPages(line, &rect, "PRIMARY", 0, size, 0x0FFFFFFF, 255, 1, 1, 0, 128, 0, 1024, 75);
 }
 
@@ -502,7 +505,8 @@ bool CTitleState::OnPop(DWORD popped) {
       Title_PostCommand(45175, 0);
     else if (!CWorkingTellAFriendState::GetCanceled())
       Title_PostCommand(45177, 0);
-  } else {
+  } else if (!CMessageBoxState::m_bDialogTransitionFade) {
+    // While a box cross-fades into the next one its fade restores the screen itself.
     OnRePaint(false);
   }
   return true;

@@ -9,6 +9,7 @@
 #include "game/app/MessageBoxCtrls.h"
 #include "game/app/User.h"
 #include "game/frontend/FrontDialog.h"
+#include "game/frontend/NameFit.h"
 #include "game/screenkit/ImageUtils.h"
 #include "game/screenkit/TextUtils.h"
 #include "vex/Image.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int kAccept = 44071, kDelete = 44072, kNew = 44073, kUserListResult = 44074;
 constexpr int kFirstUserButton = 51001, kLastUserButton = 51006;
 constexpr int kMaxProfiles = 5;
+constexpr int kSmallestNameSize = 900, kNameMargin = 8;  // a name on its bar
 // A second click on a profile within this time of a selection accepts.
 constexpr DWORD kDoubleClickMS = 349;
 // Frames of a profile button that carry the name (3, the disabled look, is left alone).
@@ -103,6 +105,8 @@ bool CUserListState::CreateButtonImage(CImage* image, int frame, bool current, c
     colour = 0xFFFFFF;
     size += 50;
   }
+  // A long name is drawn smaller until it fits the bar rather than being cut at its ends.
+  size = NameFit_Size(text, "Primary", size, kSmallestNameSize, right - left - 2 * kNameMargin);
   return FenDrawText(image->GetSurface(), text, left, top, right, bottom, "Primary", size, size, colour, 255, 1, 1, 0,
                      200, 0, 2048, 0);
 }

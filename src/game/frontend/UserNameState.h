@@ -1,6 +1,7 @@
 // CUserNameState, the name entry for a new profile: one field of at most 25 printable characters.
 // OK makes the named profile current (an existing one of that name in any case, else a new one)
-// and reports 44069 with 44070; a refused name or Cancel reports 44069 with 42033.
+// and reports 44069 with 44070; Cancel, or a profile the manager refuses, reports 44069 with 42033.
+// An empty or all-blank name keeps the dialog open, and the field says a name is needed.
 #pragma once
 
 #include "game/app/MessageBoxState.h"
@@ -26,6 +27,9 @@ class CUserNameState : public CMessageBoxState {
 
  private:
   void Close(LONG result);
+  // Where the field's text goes: inside the field's picture.
+  RECT TextRect(const CBasicEditCtrl& field) const;
 
   CBasicEditCtrl m_Edit;
+  bool m_bEmptyRefused = false;  // OK was pressed on an empty field
 };

@@ -2,14 +2,18 @@
 // picture with the buildings, which the engine stamps onto its pages.
 #include "game/mapview/MapDisplay.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "base/fen/FenBlock.h"
 #include "base/fen/FenStrnCopy.h"
 #include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
+#include "devices/display/DirectSurf.h"
 #include "game/mapview/HouseImageMgr.h"
 #include "game/bar/TopBar.h"
 #include "game/screenkit/ImageUtils.h"
@@ -29,6 +33,8 @@ constexpr int kWideModel = 39;       // its picture stands right of its plot poi
 constexpr int kWideModelShift = 52;  // where its picture is centred
 constexpr int kWideModelReach = 105; // how much further its cell reaches
 constexpr int kTopStripLimit = 190;  // a plot this high can draw into the top strip
+constexpr int kMarkerHalf = 40, kMarkerBorder = 6;
+constexpr DWORD kMarkerColour = 0xFFFF00FF, kMarkerMiddle = 0xFF400040;
 // Jobs whose pictures the overlay sprites show until they end: construct, demolish, restore.
 bool IsCoveredJob(int type) { return type == 3 || type == 4 || type == 12; }
 
@@ -42,11 +48,32 @@ CImage* FindFrame(const char* name, int n) {
   return set ? set->GetImage(n) : nullptr;
 }
 
+void ReportMissingPicture(std::set<std::string>& told, const char* set, int frame) {
+  if (!told.insert(std::string(set) + "#" + std::to_string(frame)).second) return;
+  Utils_LogTrace("WARNING - Map picture: no frame %i of \"%s\"; the building is drawn as a marker\n", frame, set);
+  std::fprintf(stderr, "map picture: no frame %i of \"%s\"; the building is drawn as a marker\n", frame, set);
+}
+
+// The missing-picture marker: a magenta square with a dark middle, centred on the plot's point and
+// kept inside the picture.
+void DrawMissingMarker(CImage* target, int x, int y) {
+  CDirectSurf* surface = target ? target->GetSurface() : nullptr;
+  if (!surface) return;
+  const int w = surface->GetWidth(), h = surface->GetHeight();
+  const auto fill = [&](int half, DWORD colour) {
+    RECT r{std::max(0, x - half), std::max(0, y - half), std::min(w, x + half), std::min(h, y + half)};
+    if (r.left < r.right && r.top < r.bottom) surface->FillRect(&r, colour);
+  };
+  fill(kMarkerHalf, kMarkerColour);
+  fill(kMarkerHalf - kMarkerBorder, kMarkerMiddle);
+}
+
 }  // namespace
 
 void CMapDisplay::Clear() {
   m_szMapName[0] = m_szTheme[0] = m_szHouseImageSet[0] = m_szCommonHouseImageSet[0] = 0;
   m_pMapImageSet = nullptr;
+  m_MissingTold.clear();
 }
 
 bool CMapDisplay::Init(const char* mapName, const char* theme) {
@@ -138,9 +165,14 @@ bool CMapDisplay::DrawPlot(CMapPlot* plot, CImage* target) {
     g_HouseImageMgr.LoadHouseImageSets(model, 1);
     picture = FindFrame(name, frame);
   }
-  if (!picture) return false;
   const int x = plot->GetMapX();
   const int y = plot->GetMapY();
+  if (!picture) {
+    // A building the map has no picture for still shows where it stands, and says why once.
+    ReportMissingPicture(m_MissingTold, name, frame);
+    DrawMissingMarker(target, x, y);
+    return false;
+  }
   Utils_ImageToImageBlitTrans(target, picture, model == kWideModel ? x + kWideModelShift : x, y);
   if (plot->GetOwner() == 1 && house->GetPaintColor() != 0) {
     std::snprintf(name, sizeof name, "%s_HOUSE%i_PAINT", m_szCommonHouseImageSet, model);

@@ -2,6 +2,9 @@
 // building, paint and landscaping drawn in, redrawn a cell at a time when one plot changes.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "base/platform/WinTypes.h"
 
 class CImage;
@@ -58,4 +61,7 @@ class CMapDisplay {
   char m_szHouseImageSet[64];
   char m_szCommonHouseImageSet[64];
   CImageSet* m_pMapImageSet;
+  // The pictures found missing since the display was made ready, each told once: the map is
+  // recomposed on every repaint. Not saved.
+  std::set<std::string> m_MissingTold;
 };

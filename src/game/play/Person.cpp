@@ -31,6 +31,7 @@ CPerson g_Worker;
 namespace {
 
 constexpr int kZBody = 2500;
+constexpr int kBarTopY = 634;  // the bottom bar's top edge
 constexpr DWORD kAppearLead = 400;
 constexpr DWORD kHighlightExtra = 7500;
 constexpr DWORD kEndDelay = 250;
@@ -166,6 +167,9 @@ bool CPerson::AddPersonSprites() {
   GetBodyPos(x, y);
   CSprite* body = vex->GetDynamicMgr()->AddSprite(GetBodySpriteID(), x, y, kZBody, "PersonLogic", 0);
   if (!body) return false;
+  // The worker stands on the bottom bar's edge: the bar and its Menu and Help buttons stay in front
+  // of it.
+  if (m_nID == kWorkerId) body->SetClipRect(0, 0, 1023, kBarTopY - 1);
   body->GetLogic()->m_pData1 = this;
   return true;
 }

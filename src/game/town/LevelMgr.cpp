@@ -107,6 +107,8 @@ constexpr Default kDefaults[] = {
 // counts and power sums built from these stay far from the integer limits: every time in seconds
 // is at most a day, so its milliseconds fit the game clock with room to add to it.
 constexpr int kMaxSecs = 24 * 60 * 60;
+// The time of a timed level that names none.
+constexpr int kPlayableLevelSecs = 900;
 constexpr int kMaxPower = 10000000;
 struct IntKey {
   const char* key;
@@ -115,7 +117,7 @@ struct IntKey {
 };
 
 constexpr IntKey kIntKeys[] = {
-    {"LevelTimeSecs", &LevelDesc::nLevelTimeSecs, 0, kMaxSecs},
+    {"LevelTimeSecs", &LevelDesc::nLevelTimeSecs, 1, kMaxSecs},
     {"LevelExpertTimeSecs", &LevelDesc::nLevelExpertTimeSecs, 0, kMaxSecs},
     {"LevelSeed", &LevelDesc::nLevelSeed, INT32_MIN, INT32_MAX},
     {"LevelExtension", &LevelDesc::nLevelExtension, INT32_MIN, INT32_MAX},
@@ -196,6 +198,15 @@ bool CLevelMgr::Init(int level, int mode, int track) {
     LoadExternalLevelData_FromFile();
   } else {
     LoadExternalLevelData();
+  }
+  // A timed level with no time of its own (no file, or a time missing or refused) would be lost
+  // the moment it starts, and start again, for ever: it gets a time the player can play in.
+  if ((m_nMode == kModeCareer || m_nMode == kModeEndless) && m_Desc.nLevelTimeSecs <= 0) {
+    Utils_LogTrace("WARNING - level %i of track %i has no time of its own; it is played in %i s\n", m_nLevel,
+                   m_nTrack, kPlayableLevelSecs);
+    m_Desc.nLevelTimeSecs = kPlayableLevelSecs;
+    if (m_Desc.nLevelExpertTimeSecs <= 0 || m_Desc.nLevelExpertTimeSecs > kPlayableLevelSecs)
+      m_Desc.nLevelExpertTimeSecs = kPlayableLevelSecs / 2;
   }
   return true;
 }

@@ -159,7 +159,7 @@ class StoreWriteCounter {
 TEST_F(GameMgrTest, StartsOnTheLogoScreenAndSavesOnceAtShutDown) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(1u, g_StateMgr.GetCurStateID());
-  EXPECT_STREQ("v1.1.unl.mac", g_sVersionString);
+  EXPECT_STREQ("v1.1.unl.linux", g_sVersionString);
   EXPECT_STREQ("Kim Player", g_User.GetName());
   EXPECT_EQ(1, mgr.GetNumRuns());
   EXPECT_NE(nullptr, g_pCoverSpriteSet);
@@ -172,8 +172,8 @@ TEST_F(GameMgrTest, StartsOnTheLogoScreenAndSavesOnceAtShutDown) {
   // The options and the profiles went to disk in one write of the store.
   EXPECT_EQ(1, writes.Count());
   EXPECT_EQ("1", GameTestEnv::Stored("Misc:NumRuns"));
-  EXPECT_EQ("unl.mac", GameTestEnv::Stored("Misc:VersionSuffix"));
-  EXPECT_EQ("v1.1.unl.mac", GameTestEnv::Stored("Software\\Velmoor\\Ardenvale4:Version"));
+  EXPECT_EQ("unl.linux", GameTestEnv::Stored("Misc:VersionSuffix"));
+  EXPECT_EQ("v1.1.unl.linux", GameTestEnv::Stored("Software\\Velmoor\\Ardenvale4:Version"));
   EXPECT_EQ("Kim Player", GameTestEnv::Stored("User0:Name"));
   EXPECT_EQ("0", GameTestEnv::Stored("Display:FullScreen"));
 
@@ -257,17 +257,33 @@ TEST_F(GameMgrTest, SkipLogoStartsOnTheTitleScreen) {
 // and on stderr, and nothing is written.
 TEST_F(GameMgrTest, MissingMainArchiveIsReportedAndNothingIsWritten) {
   const fs::path archive = env.root / "data" / "ARDENVALE4.rez";
+  enum class Kind { Missing, Pipe, EmptyFolder, FolderWithoutLogo, LinkLoop };
   const struct {
     const char* name;
-    bool pipe;
+    Kind kind;
     const char* onStderr;
-  } cases[] = {{"missing", false, "cannot load the main data file"}, {"named pipe", true, "a named pipe"}};
+  } cases[] = {
+      {"missing", Kind::Missing, "cannot load the main data file"},
+      {"named pipe", Kind::Pipe, "a named pipe"},
+      // A folder of that name is an archive by design, but one without what start-up reads would
+      // leave a black window for ever.
+      {"empty folder", Kind::EmptyFolder, "no language file"},
+      {"folder without the logo", Kind::FolderWithoutLogo, "no LOGO folder"},
+      {"link loop", Kind::LinkLoop, "Too many levels of symbolic links"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(archive);
+    fs::remove_all(archive);
     alerts.shown.clear();
-    if (c.pipe) {
-      ASSERT_EQ(0, mkfifo(archive.c_str(), 0600));
+    switch (c.kind) {
+      case Kind::Missing: break;
+      case Kind::Pipe: ASSERT_EQ(0, mkfifo(archive.c_str(), 0600)); break;
+      case Kind::EmptyFolder: ASSERT_TRUE(fs::create_directory(archive)); break;
+      case Kind::FolderWithoutLogo:
+        ASSERT_TRUE(fs::create_directories(archive / "INFO"));
+        { std::ofstream(archive / "INFO" / "LANGUAGE.FIF") << "[language]\ndefault=english\n"; }
+        break;
+      case Kind::LinkLoop: ASSERT_EQ(0, symlink(archive.c_str(), archive.c_str())); break;
     }
     const auto stamp = fs::last_write_time(env.PrefsFile());
     testing::internal::CaptureStderr();
@@ -313,7 +329,7 @@ TEST_F(GameMgrTest, EngineFailingAtEachRetry) {
     EXPECT_EQ(row.lastFlags, mgr.starts.back().flags);
     EXPECT_EQ(row.started ? 0u : 1u, alerts.shown.size());
     if (!row.started) {
-      EXPECT_NE(std::string::npos, alerts.shown[0].text.find("Cantinitvex"));
+      EXPECT_NE(std::string::npos, alerts.shown[0].text.find("The display could not be started"));
     }
     app.Term();
   }
@@ -356,7 +372,7 @@ TEST_F(GameMgrTest, NoUserDataFolder) {
   EXPECT_STREQ("", g_sUserDataPath);
   EXPECT_STREQ("Ardenvale4.ini", g_sIniFile);
   ASSERT_EQ(1u, alerts.shown.size());
-  EXPECT_NE(std::string::npos, (alerts.shown[0].caption + alerts.shown[0].text).find("Nouserdatafolder"));
+  EXPECT_NE(std::string::npos, (alerts.shown[0].caption + alerts.shown[0].text).find("No folder for your data"));
   char name[256];
   EXPECT_FALSE(g_User.GetSaveFileName(name, sizeof name, 1));
   EXPECT_FALSE(g_User.GetAwardFileName(name, sizeof name));
@@ -366,7 +382,8 @@ TEST_F(GameMgrTest, ChangedVersionSuffixDiscardsTheProfilesOnce) {
   const struct {
     const char* stored;
     bool discarded;
-  } rows[] = {{"", false}, {"UNL.MAC", false}, {"Fen", false}, {"int", false}, {"old.mac", true}};
+  } rows[] = {{"", false},         {"UNL.MAC", false},   {"unl.linux", false}, {"Fen", false},
+               {"int", false},      {"old.mac", true},    {"old.linux", true}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.stored);
     Put("Misc", "NumUsers", "1");
@@ -377,7 +394,7 @@ TEST_F(GameMgrTest, ChangedVersionSuffixDiscardsTheProfilesOnce) {
     ASSERT_TRUE(Start());
     EXPECT_STREQ(row.discarded ? "Kim Player" : "Stored Player", g_User.GetName());
     app.Term();
-    EXPECT_EQ("unl.mac", GameTestEnv::Stored("Misc:VersionSuffix"));
+    EXPECT_EQ("unl.linux", GameTestEnv::Stored("Misc:VersionSuffix"));
   }
 }
 
@@ -526,6 +543,24 @@ TEST_F(GameMgrTest, ShiftAndCancelEndTheProgramWritingNothing) {
   EXPECT_FALSE(g_GameApp.GetGameWnd());
 }
 
+// Without a display there is no window to play in: the program says so on stderr and fails at
+// once, instead of running its frames unseen and ending as if all went well.
+TEST(GameProgram, WithoutADisplayTheStartFailsAndSaysWhy) {
+  GameTestEnv env;
+  env.LinkSampleArchive();
+  const fs::path work = env.root / "work";
+  fs::create_directories(work);
+  const std::string program = (fs::path(ARDV_BINARY_DIR) / "ardenvale4").string();
+  testing::internal::CaptureStderr();
+  const int status = ProgramRun_Wait(
+      ProgramRun_Start(program, {"--frames", "20"}, work, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}),
+      std::chrono::minutes(2));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(0, status);
+  EXPECT_NE(-1, status) << "the program did not end";
+  EXPECT_NE(std::string::npos, err.find("no display")) << err;
+}
+
 // The program, run headless for 200 frames, logs start-up and shut-down in their order.
 TEST(GameProgram, HeadlessRunLogsStartUpAndShutDownInOrder) {
   GameTestEnv env;
@@ -557,9 +592,10 @@ TEST(GameProgram, HeadlessRunLogsStartUpAndShutDownInOrder) {
       "Looking for a custom channel id...",
       "Custom channel id not found",
       "Loading build parameter overrides from the registry...",
-      "Version string is v1.1.unl.mac...",
-      "Version string with time stamp is v1.1.unl.mac (",
-      "Channel ID is emptyInitializing FenText...",
+      "Version string is v1.1.unl.linux...",
+      "Version string with time stamp is v1.1.unl.linux (",
+      "Channel ID is empty",
+      "Initializing FenText...",
       "translation table low = 0 high = 0 file = info/xlate.tbl",
       "Translation table loaded successfully.",
       "Performing version adjustments...",
@@ -609,13 +645,17 @@ TEST(GameProgram, HeadlessRunLogsStartUpAndShutDownInOrder) {
   // are left out.
   std::ifstream log(work / "ARDENVALE4.log");
   ASSERT_TRUE(log.good());
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(log, line);)
+  std::vector<std::string> lines, warnings;
+  for (std::string line; std::getline(log, line);) {
+    if (line.find("WARNING") != std::string::npos) warnings.push_back(line);
     for (const std::string& want : expected)
       if (line.rfind(want, 0) == 0) {
         lines.push_back(want);
         break;
       }
+  }
   EXPECT_EQ(expected, lines);
+  // A start that goes as it should warns of nothing.
+  EXPECT_EQ(std::vector<std::string>{}, warnings);
   EXPECT_EQ("1", GameTestEnv::Stored("Misc:NumRuns"));
 }

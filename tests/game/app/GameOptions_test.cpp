@@ -49,7 +49,7 @@ TEST_F(GameOptionsTest, FirstRunDefaultsAndRoundTrip) {
   mgr.SaveOptions();
   EXPECT_EQ(guid, GameTestEnv::Stored("Misc:AppGuid"));
   EXPECT_EQ("1", GameTestEnv::Stored("Misc:NumRuns"));
-  EXPECT_EQ("v1.1.unl.mac", GameTestEnv::Stored("Info:Version"));
+  EXPECT_EQ("v1.1.unl.linux", GameTestEnv::Stored("Info:Version"));
   EXPECT_EQ("Ardenvale 4: Sunward", GameTestEnv::Stored("Info:Game"));
   EXPECT_EQ("1", GameTestEnv::Stored("Software\\Velmoor\\Ardenvale4:VersionMajor"));
   // Without an engine, the values it owns stay as they were in the store.
@@ -65,7 +65,7 @@ TEST_F(GameOptionsTest, FirstRunDefaultsAndRoundTrip) {
   EXPECT_EQ(1, next.GetNumScoreSubmits());
   EXPECT_EQ(35, g_nMusicVolume);
   EXPECT_STREQ(guid.c_str(), g_sAppGuid);
-  EXPECT_STREQ("unl.mac", g_sLastVersionSuffix);
+  EXPECT_STREQ("unl.linux", g_sLastVersionSuffix);
 }
 
 TEST_F(GameOptionsTest, StoredValuesThatLoadingChanges) {

@@ -43,7 +43,7 @@ TEST(GameStartupData, BuildParametersFollowTheirSectionsInOrder) {
          EXPECT_FALSE(g_bSkipLogo1);
          EXPECT_FALSE(g_bDoLogo2);
          EXPECT_STREQ("Software\\Velmoor\\Ardenvale4", g_sRegistryFolder);
-         EXPECT_STREQ("unl.mac", g_sVersionSuffix);
+         EXPECT_STREQ("unl.linux", g_sVersionSuffix);
          EXPECT_STREQ("loading.jpg", g_sExternalLoadingScreen);
          EXPECT_STREQ("logo2.jpg", g_sExternalLogo2Screen);
          EXPECT_TRUE(g_bDoTitleLogo2);
@@ -83,15 +83,15 @@ TEST(GameStartupData, BuildParametersFollowTheirSectionsInOrder) {
        }},
       {"suffixes make the version", "[BUILD]\nVERSION_SUFFIX=fen\n[LOCALIZE]\nLOCALIZE_VERSION_SUFFIX=loc\n",
        [] {
-         EXPECT_STREQ("fen.mac", g_sVersionSuffix);
+         EXPECT_STREQ("fen.linux", g_sVersionSuffix);
          GameMgr_BuildVersionString();
-         EXPECT_STREQ("v1.1.fen.mac.loc", g_sVersionString);
-         EXPECT_EQ(0, std::strncmp(g_sVersionStringWithTimeStamp, "v1.1.fen.mac.loc (", 18));
+         EXPECT_STREQ("v1.1.fen.linux.loc", g_sVersionString);
+         EXPECT_EQ(0, std::strncmp(g_sVersionStringWithTimeStamp, "v1.1.fen.linux.loc (", 20));
        }},
       {"the default version", "[BUILD]\nVERSION_SUFFIX=unl\n",
        [] {
          GameMgr_BuildVersionString();
-         EXPECT_STREQ("v1.1.unl.mac", g_sVersionString);
+         EXPECT_STREQ("v1.1.unl.linux", g_sVersionString);
        }},
       {"money strings", StringEntry("THOUSANDS_SEPARATOR", ".") + StringEntry("CURRENCY_SYMBOL", "EUR") +
                             StringEntry("CURRENCY_SYMBOL_AT_END", "true"),

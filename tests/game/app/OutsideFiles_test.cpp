@@ -92,7 +92,14 @@ TEST_F(OutsideFiles, WhatIsNotAFileIsRefusedWithItsReason) {
     const std::string saveErr = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Has(error, c.reason)) << error;
     EXPECT_TRUE(Has(saveErr, c.reason)) << saveErr;
+    // The track shows no Continue, and the player is told once why.
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(g_GameMgr.ExistValidSaveFile(2));
+    EXPECT_FALSE(g_GameMgr.ExistValidSaveFile(2));
+    const std::string continueErr = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Has(continueErr, "saved game could not be read")) << continueErr;
+    EXPECT_TRUE(Has(continueErr, c.reason)) << continueErr;
+    EXPECT_EQ(continueErr.find("saved game"), continueErr.rfind("saved game")) << "told twice: " << continueErr;
     fs::remove_all(save);
 
     // An award file: fresh awards, the reason on stderr, and what stands there is left alone.

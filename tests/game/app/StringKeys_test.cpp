@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -57,5 +58,28 @@ TEST(StringKeys, FileAndListAgree) {
     const char* id = elem->GetVal("ID", nullptr);
     ASSERT_NE(nullptr, id);
     EXPECT_EQ(1u, listed.count(id)) << "not listed in StringKeys.h: " << id;
+  }
+}
+
+// A text the player reads never starts with its own key run together ("Nouserdatafolder: ..."
+// for ERROR_NOUSERDATAFOLDER); a short ordinary word that happens to end the key ("Offer: %s")
+// is a real label.
+TEST(StringKeys, NoTextStartsWithItsOwnKey) {
+  std::ifstream in(std::string(ARDV_SOURCE_DIR) + "/content/archive/INFO/LANG-ENGLISH.FIF", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CFenInfo info;
+  ASSERT_TRUE(info.LoadFromBuf(text.data(), int32_t(text.size()), nullptr));
+  CFenInfoType* strings = info.GetType("string");
+  ASSERT_NE(nullptr, strings);
+  for (CFenInfoElem* elem = strings->GetFirstElem(); elem; elem = elem->Next()) {
+    const std::string id = elem->GetVal("ID", "");
+    const std::string val = elem->GetVal("val", "");
+    std::string word;
+    const size_t colon = val.find(':');
+    if (colon == std::string::npos || val.substr(0, colon).find(' ') != std::string::npos) continue;
+    for (char c : val.substr(0, colon))
+      if (std::isalnum(static_cast<unsigned char>(c))) word += char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string last = id.substr(id.rfind('_') + 1);
+    EXPECT_FALSE(word.size() >= 8 && word == last) << id << " reads \"" << val << "\"";
   }
 }

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "AwardFixture.h"
 #include "base/fen/FenBlock.h"
 #include "base/platform/AtomicFile.h"
+#include "base/platform/MessageBox.h"
+#include "game/app/DlgFuncs.h"
 #include "game/awards/AwardFamilies.h"
 
 namespace {
@@ -120,7 +123,12 @@ TEST_F(AwardTest, DamagedFilesAreKeptAsideAndNeverOverwritten) {
     std::string bad = good;
     c.damage(bad);
     WriteFile(AwardPath(), bad);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(g_AwardMgr.Load());
+    // The player is told the awards start afresh, and where the old file went.
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("could not be read"), std::string::npos) << told;
+    EXPECT_NE(told.find(AwardPath() + ".bad"), std::string::npos) << told;
     EXPECT_FALSE(fs::exists(AwardPath()));
     EXPECT_EQ(bad, ReadFile(AwardPath() + ".bad"));
     EXPECT_EQ(24, g_AwardMgr.GetCount());
@@ -138,6 +146,29 @@ TEST_F(AwardTest, DamagedFilesAreKeptAsideAndNeverOverwritten) {
   EXPECT_FALSE(g_AwardMgr.Load());
   EXPECT_EQ(first, ReadFile(AwardPath() + ".bad"));
   EXPECT_EQ("x", ReadFile(AwardPath() + ".1.bad"));
+}
+
+// While the game runs, the player reads of a damaged award file in a box that names the kept file.
+TEST_F(AwardTest, ADamagedFileIsToldInABox) {
+  struct Recorder : IAlertBackend {
+    int ShowAlert(const AlertRequest& request) override {
+      shown.push_back(request.caption + "|" + request.text);
+      return 1;
+    }
+    std::vector<std::string> shown;
+  } alerts;
+  MessageBox_SetBackend(&alerts);
+  Dlg_EnableLossAlerts(true);
+  WriteFile(AwardPath(), "not an award file");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(g_AwardMgr.Load());
+  testing::internal::GetCapturedStderr();
+  Dlg_EnableLossAlerts(false);
+  MessageBox_SetBackend(nullptr);
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_NE(alerts.shown[0].find("awards could not be read"), std::string::npos) << alerts.shown[0];
+  EXPECT_NE(alerts.shown[0].find(fs::path(AwardPath()).filename().string() + ".bad"), std::string::npos)
+      << alerts.shown[0];
 }
 
 // A file with fewer records keeps the awards it holds, in any order, and the others start fresh.

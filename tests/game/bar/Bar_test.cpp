@@ -293,6 +293,35 @@ TEST_F(BarTest, LockedHeadersIgnoreTheMouseAndTheCurrentTabShowsItsLook) {
   EXPECT_EQ(posted, std::vector<std::string>{"3002:0"});
 }
 
+// The plot tab's header stands at the bar's left edge and reaches under the money tab's: whichever
+// tab is current, and wherever the mouse is, it is drawn below every resource header.
+TEST_F(BarTest, ThePlotHeaderStaysBelowTheResourceHeaders) {
+  for (const char* set : {"GAME_BAR_TABS_MONEY", "GAME_BAR_TABS_WORKERS", "GAME_BAR_TABS_MATERIALS",
+                          "GAME_BAR_TABS_TECHS", "GAME_BAR_TABS_PLOT"})
+    AddHeaderFrames(set);
+  ASSERT_TRUE(g_Bar.Init(1, 1));
+  const auto header = [&](int type) {
+    return engine.vex.GetDynamicMgr()->GetDynamicFromBrand(g_Bar.GetTab(type)->GetHeaderBrand());
+  };
+  const struct {
+    int menu;  // 0: no menu, the plot tab is current
+    int cursorX;
+  } cases[] = {{0, 10}, {0, 88}, {0, 600}, {1, 10}, {2, 88}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("menu " + std::to_string(c.menu) + ", mouse at x " + std::to_string(c.cursorX));
+    g_Bar.SetMenu(c.menu, false);
+    g_xCursor = c.cursorX;
+    g_yCursor = 613;
+    engine.vex.UpdateObjects(0);
+    engine.vex.UpdateObjects(0);
+    ASSERT_NE(header(kBarTabPlot), nullptr);
+    for (int type = kBarTabMoney; type < kBarTabPlot; ++type) {
+      ASSERT_NE(header(type), nullptr) << type;
+      EXPECT_LT(header(kBarTabPlot)->GetZ(), header(type)->GetZ()) << type;
+    }
+  }
+}
+
 TEST_F(BarTest, ThemesAlternateAndOnlyOneAndTwoAreTaken) {
   g_Bar.Update();
   EXPECT_FALSE(g_Bar.IsDirty());

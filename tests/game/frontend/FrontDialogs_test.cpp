@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -353,7 +354,8 @@ TEST_F(ProfileDialogTest, NamesMakeOrChooseProfilesAndARefusedOneIsNeverReported
       {"Ann", 44070, 1, "Ann"},
       {"Bob", 44070, 2, "Bob"},
       {"aNN", 44070, 2, "Ann"},  // the same name in another case chooses, not adds
-      {"   ", 42033, 2, "Ann"},  // blanks only
+      {"   ", 0, 2, "Ann"},      // blanks only: the dialog stays and says a name is needed
+      {"", 0, 2, "Ann"},
       {"Cy\xe9", 44070, 3, "Cy"},  // a character above 126 cannot be typed
       {"Dee", 44070, 4, "Dee"},
       {"Eve", 44070, 5, "Eve"},
@@ -362,9 +364,12 @@ TEST_F(ProfileDialogTest, NamesMakeOrChooseProfilesAndARefusedOneIsNeverReported
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     const std::vector<PostedCommand> seen = EnterName(c.typed);
-    EXPECT_EQ(m_nOpenAfter, c.answer == 44070 ? 0 : int(kUserListStateID));
-    EXPECT_EQ(Count(seen, 44069), 1);
-    EXPECT_NE(std::find(seen.begin(), seen.end(), PostedCommand{44069, c.answer}), seen.end());
+    const int openAfter = c.answer == 44070 ? 0 : c.answer == 0 ? int(kUserNameStateID) : int(kUserListStateID);
+    EXPECT_EQ(m_nOpenAfter, openAfter);
+    EXPECT_EQ(Count(seen, 44069), c.answer == 0 ? 0 : 1);
+    if (c.answer) {
+      EXPECT_NE(std::find(seen.begin(), seen.end(), PostedCommand{44069, c.answer}), seen.end());
+    }
     EXPECT_EQ(g_UserMgr.GetNumUsers(), c.profilesAfter);
     EXPECT_STREQ(g_User.GetName(), c.current);
   }
@@ -385,6 +390,45 @@ TEST_F(ProfileDialogTest, NameFieldTakesTwentyFivePrintableCharacters) {
   const std::vector<PostedCommand> seen = Deliver();
   EXPECT_NE(std::find(seen.begin(), seen.end(), PostedCommand{44069, 42033}), seen.end());
   EXPECT_EQ(g_UserMgr.GetNumUsers(), 0);
+}
+
+// Pixels near a colour in the rows of the name field, inside and outside its picture (380 wide,
+// centred on the field's point); the page is read back from the display.
+struct FieldInk {
+  int inside = 0, outside = 0;
+};
+FieldInk InkAroundField(const RECT& box, uint32_t colour) {
+  const int px = box.left + 225, py = box.top + 167 + 16;
+  DIRECTDRAWSURFACE3* s = g_Vex.GetPageMgr()->GetWorkPage()->GetSurface()->GetSurface();
+  const std::vector<uint32_t> picture = Picture(*g_DDraw, s);
+  const auto near = [&](uint32_t p) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((p >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 24) return false;
+    return true;
+  };
+  FieldInk ink;
+  for (int y = py - 22; y < py + 22; ++y)
+    for (int x = std::max(0, px - 300); x < std::min(int(s->Width()), px + 300); ++x)
+      if (near(picture[size_t(y) * s->Width() + size_t(x)])) ++(x >= px - 190 && x < px + 190 ? ink.inside : ink.outside);
+  return ink;
+}
+
+// The widest name the field takes is drawn whole inside the field's picture, never past it.
+TEST_F(ProfileDialogTest, ALongNameStaysInsideItsField) {
+  MakeProfileSets();
+  ASSERT_TRUE(CUserNameState::Do(true));
+  auto* dialog = dynamic_cast<CUserNameState*>(Box());
+  ASSERT_NE(dialog, nullptr);
+  for (int i = 0; i < 30; ++i) dialog->OnChar('W', 0);
+  EXPECT_EQ(std::string(dialog->GetField().GetText()), std::string(25, 'W'));
+  dialog->GetField().SetFocus(false);  // no blinking cursor: the plain grey text
+  dialog->DrawEditControl(dialog->GetField());
+  const FieldInk name = InkAroundField(dialog->GetBoxRect(), 0xC8C8C8);
+  EXPECT_GT(name.inside, 100);
+  EXPECT_EQ(name.outside, 0);
+
+  Key(27);
+  Deliver();
 }
 
 TEST_F(ProfileDialogTest, ListChoosesAtOnceAndAQuickSecondClickAccepts) {

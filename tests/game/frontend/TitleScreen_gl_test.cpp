@@ -255,6 +255,44 @@ TEST_F(TitleScreenTest, WhatTheTitleDrawsOntoThePagesOutlastsItsFrames) {
   g_User.Term();
 }
 
+// The welcome line with the longest name a profile takes stays whole above the Change Profile
+// button (its top at y 686) and within the line's width (x 312-711), drawn smaller as needed.
+TEST_F(TitleScreenTest, ALongNameStaysAboveTheChangeProfileButton) {
+  CUserMgr::SetAccountNameSource([] { return std::string("Kim"); });
+  g_UserMgr.Clear();
+  ASSERT_TRUE(g_UserMgr.AddUser(std::string(25, 'W').c_str(), true));
+  ASSERT_NO_FATAL_FAILURE(Open(titletest::StagedContent()));
+  ASSERT_NO_FATAL_FAILURE(StartTitle(5));
+  for (int i = 0; i < 3; ++i) Frame(25, true);
+  CVirtPage* page = g_Vex.GetPageMgr()->GetWorkPage();
+  EXPECT_GT(WhitePixels(page, RECT{312, 655, 712, 686}), 50) << "the line is drawn";
+  EXPECT_EQ(WhitePixels(page, RECT{240, 655, 312, 686}) + WhitePixels(page, RECT{712, 655, 784, 686}), 0)
+      << "the line runs past its width";
+  EXPECT_EQ(WhitePixels(page, RECT{312, 686, 430, 704}) + WhitePixels(page, RECT{594, 686, 712, 704}), 0)
+      << "the line reaches down beside the button";
+  CUserMgr::SetAccountNameSource(nullptr);
+  g_UserMgr.Clear();
+  g_User.Term();
+}
+
+// A dialog closing over the title repaints it, except while a box cross-fades into the next one:
+// that fade restores the screen itself, and a repaint under it would flash the bare title.
+TEST_F(TitleScreenTest, APoppedDialogRepaintsUnlessABoxCrossFades) {
+  g_sVersionString = "Version 4.0.1";
+  ASSERT_NO_FATAL_FAILURE(Open(titletest::StagedContent()));
+  ASSERT_NO_FATAL_FAILURE(StartTitle(5));
+  CPageMgr* pages = g_Vex.GetPageMgr();
+  RECT version{18, 742, 214, 768};
+  for (bool crossFading : {true, false}) {
+    SCOPED_TRACE(crossFading ? "cross-fading" : "plain close");
+    for (CVirtPage* page : {pages->GetWorkPage(), pages->GetBackPage()}) page->GetSurface()->FillRect(&version, 0);
+    CMessageBoxState::m_bDialogTransitionFade = crossFading;
+    EXPECT_TRUE(Title()->OnPop(5));
+    CMessageBoxState::m_bDialogTransitionFade = false;
+    EXPECT_EQ(WhitePixels(pages->GetWorkPage(), version) > 20, !crossFading);
+  }
+}
+
 class TitleScreenGl : public TitleScreenTest {
  protected:
   void SetUp() override {

@@ -158,11 +158,20 @@ TEST_F(MapDisplay, WideModelStandsRightOfItsPointAndItsCellReachesFurther) {
   EXPECT_EQ(cell.left, 400 - 73);
 }
 
-TEST_F(MapDisplay, MissingPictureFailsOnlyThatPlot) {
+// A building whose picture the map cannot find fails that plot only, but is not left out of the
+// town unseen: the map shows the missing-picture marker where it stands and says so, once.
+TEST_F(MapDisplay, MissingPictureFailsOnlyThatPlotAndShowsTheMarker) {
   CMapPlot& p = Plot(400, 300, 30);
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(display.DrawPlot(&p));
+  EXPECT_FALSE(display.DrawPlot(&p));
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("MAPS_HOUSES_NORMAL_HOUSE30"), std::string::npos) << told;
+  EXPECT_EQ(told.find("HOUSE30"), told.rfind("HOUSE30")) << "told twice: " << told;
   EXPECT_FALSE(display.DrawPlot(nullptr));
-  EXPECT_EQ(MapPixel(1, 400, 300), MapPixel(0, 400, 300));
+  EXPECT_EQ(MapPixel(1, 400, 300), 0x400040u) << "the marker's middle";
+  EXPECT_EQ(MapPixel(1, 400 - 38, 300), 0xFF00FFu) << "the marker's edge";
+  EXPECT_EQ(MapPixel(1, 400 - 60, 300), MapPixel(0, 400 - 60, 300)) << "the background around it";
 }
 
 TEST_F(MapDisplay, PlotsHighOnTheMapMarkTheTopBar) {
@@ -236,7 +245,7 @@ TEST_F(MapDisplay, ComposesEveryPlotAndShowsThePicture) {
   MapFrame(1)->GetSurface()->FillRect(&stale, 0x00123456);
   ASSERT_TRUE(display.DrawPlots(&g_MapMgr));
   EXPECT_EQ(MapPixel(1, 200, 400), HouseColour(12, 1));
-  EXPECT_EQ(MapPixel(1, 500, 400), MapPixel(0, 500, 400));
+  EXPECT_EQ(MapPixel(1, 500, 400), 0x400040u) << "a building without its picture shows the marker";
   EXPECT_EQ(MapPixel(1, 800, 400), HouseColour(14, 0));
 
   g_TopBar.SetDirty();

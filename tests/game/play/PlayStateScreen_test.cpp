@@ -97,6 +97,24 @@ TEST_F(PlayScreen, AClickOnACharacterStopsItsLineAndGoesNoFurther) {
   }
 }
 
+// The worker stands where the bottom bar begins: the bar and its Menu and Help buttons stay in
+// front of its picture, which shows only above the bar's top edge (y 634).
+TEST_F(PlayScreen, TheWorkerStandsBehindTheBottomBar) {
+  for (int f = 0; f <= 4; ++f) g_Vex.GetImageMgr()->GetImage("GAME_PEOPLE_WORKER", f)->GetSurface()->Fill(0xFF40A040);
+  Speak(g_Worker, true);
+  CVirtPage* work = g_Vex.GetPageMgr()->GetWorkPage();
+  ASSERT_NE(work, nullptr);
+  work->GetSurface()->Fill(0xFF000000);
+  g_Vex.DrawDynamicObjects();
+  DIRECTDRAWSURFACE3* surface = work->GetSurface()->GetSurface();
+  const std::vector<uint32_t> picture = Picture(*g_DDraw, surface);
+  const auto at = [&](int x, int y) { return picture[size_t(y) * surface->Width() + size_t(x)] & 0xFFFFFFu; };
+  EXPECT_EQ(at(960, 600), 0x40A040u) << "the worker above the bar";
+  EXPECT_EQ(at(960, 633), 0x40A040u);
+  for (int y : {634, 650, 661}) EXPECT_NE(at(960, y), 0x40A040u) << "the worker over the bar at y " << y;
+  g_Worker.Term();
+}
+
 TEST_F(PlayScreen, RSaysTheAdvisorsLastLineAgainOnlyWhileItIsGone) {
   enum Phase { kTalking, kStillShown, kGone };
   struct Case {

@@ -116,7 +116,7 @@ TEST(CustomChannel, NeitherChannelHasAnId) {
   }
   EXPECT_FALSE(CC_LookForChannelAID());
   EXPECT_FALSE(CC_LookForChannelBID());
-  fen_strncpy(g_sVersionSuffix, "unl.mac", sizeof g_sVersionSuffix);
+  fen_strncpy(g_sVersionSuffix, "unl.linux", sizeof g_sVersionSuffix);
 }
 
 }  // namespace

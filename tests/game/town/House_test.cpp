@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "TownFixture.h"
+#include "base/fen/FenInfoLoad.h"
 #include "base/fen/FenRand.h"
 #include "game/GameEngine.h"
 #include "game/mapview/PlotEffectLogics.h"
@@ -391,6 +396,24 @@ TEST_F(HouseTest, TextsOfDamagePaintAndUpgrades) {
   EXPECT_STREQ(u.GetName(), "None");  // no language strings loaded
   CHouse none;
   EXPECT_STREQ(none.GetName(), "Empty Lot");
+}
+
+// With the shipped English strings every upgrade and energy saver has a name of its own: the bar's
+// panels read "UPGRADE: <name>" and "INSTALLING <name>", never the fallback "None".
+TEST_F(HouseTest, EveryUpgradeHasItsEnglishName) {
+  std::ifstream in(std::string(ARDV_SOURCE_DIR) + "/content/archive/INFO/LANG-ENGLISH.FIF", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  g_FenInfo.Clear();
+  ASSERT_TRUE(g_FenInfo.LoadFromBuf(text.data(), int32_t(text.size())));
+  std::set<std::string> names;
+  for (int id = 1; id <= 34; ++id) {
+    CHouseUpgrade u;
+    ASSERT_TRUE(u.Init(id));
+    const std::string name = u.GetName();
+    EXPECT_NE(name, "None") << "upgrade " << id;
+    EXPECT_TRUE(names.insert(name).second) << "upgrade " << id << " shares the name " << name;
+  }
+  g_FenInfo.Clear();
 }
 
 // A house with every field set to something other than its default.
