@@ -215,9 +215,10 @@ inline std::map<const DIRECTDRAWSURFACE3*, GLuint> UploadPictures(const Recorded
   return textures;
 }
 
-// Runs of quads drawn from one texture in one way, their corners (texture s, t, then x, y) in
-// one array that goes into a buffer once: the recorded frame does not change from one
-// iteration to the next.
+// Runs of quads drawn from one texture in one way, their corners (texture s, t, then x, y, then
+// the colour: white at the draw's strength) in one array that goes into a buffer once: the
+// recorded frame does not change from one iteration to the next. Pictures drawn at different
+// strengths below full share a run, as the display device batches them.
 class Runs {
  public:
   struct Run {
@@ -232,38 +233,46 @@ class Runs {
   };
   void Add(GLuint texture, const DDrawGLDrawn& d, GLfloat sl, GLfloat st, GLfloat sr, GLfloat sb, const RECT& dst) {
     const Run* last = runs_.empty() ? nullptr : &runs_.back();
-    if (!last || broken_ || last->texture != texture || last->alpha != d.alpha || last->blend != d.blend ||
-        last->func != d.func || last->cutOut != d.cutOut || last->texelOnly != d.texelOnly)
-      runs_.push_back(Run{texture, d.alpha, d.blend, d.func, d.cutOut, d.texelOnly, GLint(vertices_.size() / 4), 0});
+    const bool full = d.alpha >= 1.0f;
+    if (!last || broken_ || last->texture != texture || (full && last->alpha != d.alpha) ||
+        (last->alpha >= 1.0f) != full || last->blend != d.blend || last->func != d.func || last->cutOut != d.cutOut ||
+        last->texelOnly != d.texelOnly)
+      runs_.push_back(Run{texture, d.alpha, d.blend, d.func, d.cutOut, d.texelOnly, GLint(vertices_.size() / 8), 0});
     const GLfloat dl = GLfloat(dst.left), dt = GLfloat(dst.top), dr = GLfloat(dst.right), db = GLfloat(dst.bottom);
-    const GLfloat corners[16] = {sl, st, dl, dt, sr, st, dr, dt, sr, sb, dr, db, sl, sb, dl, db};
-    vertices_.insert(vertices_.end(), corners, corners + 16);
+    const GLfloat a = d.alpha;
+    const GLfloat corners[32] = {sl, st, dl, dt, 1, 1, 1, a, sr, st, dr, dt, 1, 1, 1, a,
+                                 sr, sb, dr, db, 1, 1, 1, a, sl, sb, dl, db, 1, 1, 1, a};
+    vertices_.insert(vertices_.end(), corners, corners + 32);
     runs_.back().count += 4;
     broken_ = false;
   }
   // The next quad starts a run of its own.
   void Break() { broken_ = true; }
   const std::vector<Run>& Get() const { return runs_; }
-  size_t Quads() const { return vertices_.size() / 16; }
+  size_t Quads() const { return vertices_.size() / 32; }
 
   // Puts the corners where the draws find them (a buffer where the context has them).
   void Send(const Functions& gl) {
     // In a buffer the pointers are offsets into it.
     const GLvoid* coords = vertices_.data();
     const GLvoid* positions = vertices_.data() + 2;
+    const GLvoid* colours = vertices_.data() + 4;
     if (gl.buffers) {
       gl.genBuffers(1, &buffer_);
       gl.bindBuffer(GL_ARRAY_BUFFER, buffer_);
       gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GLfloat)), vertices_.data(), GL_STATIC_DRAW);
       coords = nullptr;
       positions = reinterpret_cast<const GLvoid*>(2 * sizeof(GLfloat));
+      colours = reinterpret_cast<const GLvoid*>(4 * sizeof(GLfloat));
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), coords);
-    glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), positions);
+    glTexCoordPointer(2, GL_FLOAT, 8 * sizeof(GLfloat), coords);
+    glVertexPointer(2, GL_FLOAT, 8 * sizeof(GLfloat), positions);
+    glColorPointer(4, GL_FLOAT, 8 * sizeof(GLfloat), colours);
   }
   void Release(const Functions& gl) {
+    glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (buffer_) {
@@ -273,11 +282,16 @@ class Runs {
     }
   }
 
-  // One run as the device would draw it: the texture, the colour, the fragment stage, the alpha
-  // test and the blending, then one call.
+  // One run as the device would draw it: the texture, the colour (white at full strength, else
+  // each corner's own), the fragment stage, the alpha test and the blending, then one call.
   static void Draw(const Run& run, GLuint texelProgram) {
     glBindTexture(GL_TEXTURE_RECTANGLE, run.texture);
-    glColor4f(1, 1, 1, run.alpha);
+    if (run.alpha >= 1.0f) {
+      glDisableClientState(GL_COLOR_ARRAY);
+      glColor4f(1, 1, 1, 1);
+    } else {
+      glEnableClientState(GL_COLOR_ARRAY);
+    }
     presentfloor::UseProgram(run.texelOnly ? texelProgram : 0);
     if (run.cutOut) {
       glEnable(GL_ALPHA_TEST);
@@ -375,7 +389,10 @@ inline void RunEqualWork(benchmark::State& state, const RecordedFrame& recorded)
 // they came from; and the ways chosen.
 inline void RunEqualWorkChanged(benchmark::State& state, const RecordedFrame& recorded) {
   if (!recorded.ok) {
-    state.SkipWithError("no frame redrawn only where it changed was recorded");
+    // Frames that change nothing have no places' work to set a frame beside: said, not timed.
+    state.SkipWithError(recorded.patches.empty()
+                            ? "no frame was redrawn only where it changed (every frame was shown whole)"
+                            : "its recorded frames change nothing on the screen: no changed places to time");
     return;
   }
   FloorWindow floor(state);

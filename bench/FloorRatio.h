@@ -38,7 +38,10 @@ class Reporter : public benchmark::ConsoleReporter {
     // Each repetition's time, and the median of the repetitions for when only the summaries
     // are reported.
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
+      if (run.error_occurred) {
+        skipped_[Key(run)] = run.error_message;
+        continue;
+      }
       const std::string key = Key(run);
       functions_[key] = run.run_name.function_name;
       arguments_[key] = run.run_name.args;
@@ -68,6 +71,8 @@ class Reporter : public benchmark::ConsoleReporter {
         const auto equal = times_.find(other);
         if (equal != times_.end() && Median(equal->second) > 0)
           out << name << " / equal-work floor: " << Median(times) / Median(equal->second) << "x\n";
+        else if (const auto why = skipped_.find(other); why != skipped_.end())
+          out << name << " / equal-work floor: none (" << why->second << ")\n";
       }
     }
     std::ifstream loadavg("/proc/loadavg");
@@ -90,6 +95,7 @@ class Reporter : public benchmark::ConsoleReporter {
   std::vector<std::string> notFrames_;
   std::map<std::string, std::vector<double>> times_;
   std::map<std::string, double> medians_;
+  std::map<std::string, std::string> skipped_;  // why a benchmark gave no time
   std::map<std::string, std::string> functions_, arguments_;
 };
 

@@ -1,17 +1,17 @@
 // Cost of the play frame of a sample level on the OpenGL display beside two floors of the same run:
 // the floor (a screen-sized framebuffer copied into the window and swapped), and the equal-work
-// floor, bare OpenGL drawing what the frame draws (the same pictures as textures, at the same
-// places, with the same blending, alpha test and fragment shader, over a background of the screen's
-// size) as a careful hand would: each run of draws from one texture in one way as one vertex
-// array, straight into the window, then one swap. The frames: the whole frame of a 24-plot level
-// with every plot's overlays, a construction, a damage, a price tag and a blackout under way (the
-// model's update, the behaviours, the draw and the present), at most 1.2x its equal-work floor;
-// the same frame under 320 raindrops or 250 snowflakes with a celebration of fireworks bursting
-// over it, at most 1.3x its own; the whole game's play frame on the busiest town the sample levels
-// allow (the same level and jobs, rain, the bars and the advisor talking), at most 1.5x the floor,
-// also set beside its changed places' work by bare OpenGL (EqualWork.h);
-// and, against the floor, the map picture rebuilt whole (24 buildings drawn into it) and one
-// plot's cell redrawn. Each steady frame also counts the
+// floor, bare OpenGL doing the work of the frame's changed places as the display shows them
+// (EqualWork.h): 16 frames in a row recorded once, and of those the display put on the screen by
+// redrawing only what changed, each patch's places restored, the page's draws cut to them and
+// batched, and the places copied into the window, one patch an iteration in turn. The frames: the
+// whole frame of a 24-plot level with every plot's overlays, a construction, a damage, a price tag
+// and a blackout under way (the model's update, the behaviours, the draw and the present), at most
+// 1.3x its equal-work floor; the same frame under 320 raindrops or 250 snowflakes with a
+// celebration of fireworks bursting over it, at most 1.3x its own; the whole game's play frame on
+// the busiest town the sample levels allow (the same level and jobs, rain, the bars and the
+// advisor talking), at most 1.3x its own; a floor whose recorded frames change nothing says so
+// instead of giving a ratio. And, against the floor, the map picture rebuilt whole (24 buildings
+// drawn into it) and one plot's cell redrawn. Each steady frame also counts the
 // allocations made in the whole process: the calls of operator new (ours, and a software driver's
 // shader compiler's) and in all (malloc, which takes in the driver's); at most 10 a frame. Apart
 // from the frames, our allocations over 1,000 steady frames of each, told apart from the driver's
@@ -407,28 +407,33 @@ void BM_AllocationsSnowCelebration(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocationsSnowCelebration)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
-// The frame of the plain level (no weather), or of the level under rain or snow with the
-// celebration, each recorded once, after the same settling as its benchmark.
-const equalwork::RecordedFrame& RecordedPlayFrame(benchmark::State& state, int (*addWeather)()) {
+// The frames of the plain level (no weather), or of the level under rain or snow with the
+// celebration, recorded once after the same settling as their benchmark: 16 in a row, of which
+// those the display showed by redrawing only their changed places are kept, as the game shows
+// them.
+const equalwork::RecordedFrame& RecordedPlayFrames(benchmark::State& state, int (*addWeather)()) {
   static std::map<int (*)(), equalwork::RecordedFrame> frames;
   auto found = frames.find(addWeather);
   if (found != frames.end() && found->second.ok) return found->second;
   equalwork::RecordedFrame& recorded = frames[addWeather];
-  WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) { recorded = equalwork::Record(frame); });
+  WithPlayFrame(state, addWeather,
+                [&](const std::function<void()>& frame) { recorded = equalwork::RecordPatched(frame); });
   return recorded;
 }
 
-
-void BM_PlayFrameEqualWork(benchmark::State& state) { equalwork::RunEqualWork(state, RecordedPlayFrame(state, nullptr)); }
+// The equal-work floors of the three: their changed places' work by bare OpenGL.
+void BM_PlayFrameEqualWork(benchmark::State& state) {
+  equalwork::RunEqualWorkChanged(state, RecordedPlayFrames(state, nullptr));
+}
 BENCHMARK(BM_PlayFrameEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlayFrameRainCelebrationEqualWork(benchmark::State& state) {
-  equalwork::RunEqualWork(state, RecordedPlayFrame(state, Effects_AddRain));
+  equalwork::RunEqualWorkChanged(state, RecordedPlayFrames(state, Effects_AddRain));
 }
 BENCHMARK(BM_PlayFrameRainCelebrationEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlayFrameSnowCelebrationEqualWork(benchmark::State& state) {
-  equalwork::RunEqualWork(state, RecordedPlayFrame(state, Effects_AddSnow));
+  equalwork::RunEqualWorkChanged(state, RecordedPlayFrames(state, Effects_AddSnow));
 }
 BENCHMARK(BM_PlayFrameSnowCelebrationEqualWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -519,7 +524,7 @@ void WithBusiestTown(benchmark::State& state, const std::function<void(const std
   std::filesystem::remove_all(root, ec);
 }
 
-// At most 1.5x the floor.
+// At most 1.3x its equal-work floor.
 void BM_PlayFrameBusiestTown(benchmark::State& state) {
   WithBusiestTown(state, [&](const std::function<void()>& frame) {
     const AllocCounter counter;

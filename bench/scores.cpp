@@ -1,17 +1,20 @@
-// Cost of the scores screen beside the floor of the same run (a screen-sized framebuffer copied into
-// the window and swapped): one redraw of a full table (the last-game row and 20 rows of five text
-// cells) presented, which must stay within 1.5x the floor; and the resident memory after opening and
-// closing the screen many times beside the memory before, which must stay within 1.05x. The redraw
-// runs twice: /0 with the display as it is set by default, /1 with the display redrawing only what
-// changed (DDrawGL_RedrawOnlyChanges).
+// Cost of the scores screen beside two floors of the same run: the floor (a screen-sized
+// framebuffer copied into the window and swapped), and the equal-work floor, the changed places'
+// work of the same frames by bare OpenGL (EqualWork.h). The frames are redraws after a change a
+// player makes (a click on a level's tab, a click on a table's tab, a new entry), each at most 1.5x
+// the floor; a floor whose frames are all shown whole says so. And the resident memory after
+// opening and closing the screen many times beside the memory before, which must stay within 1.05x.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 
+#include "EqualWork.h"
 #include "FloorRatio.h"
 #include "PresentFloor.h"
 #include "base/fen/GameGlobals.h"
@@ -88,7 +91,33 @@ void WithScores(benchmark::State& state, Body body) {
   });
 }
 
-void BM_ScoresRedraw(benchmark::State& state) {
+// What a player changes between two redraws: /0 a click on the other level's tab, /1 a click on
+// the other table's tab (local and daily in turn), /2 a new entry at the top of the table. Each
+// call makes the change and shows the frame.
+std::function<void()> Change(CScoresState& screen, int64_t what) {
+  switch (what) {
+    case 0:
+      return [&screen] { screen.SetViewLargeTab(screen.GetLevelTab() == 1 ? 2 : 1); };
+    case 1:
+      return [&screen] {
+        screen.SetViewSmallTab(screen.GetKindTab() == CScoresState::kLocal ? CScoresState::kDaily
+                                                                             : CScoresState::kLocal);
+      };
+    default:
+      return [&screen] {
+        static int entries = 0;
+        char name[32];
+        std::snprintf(name, sizeof name, "Newcomer %05i", entries);
+        g_aryHighScoresLocal[0].AddEntry(name, 500000 - entries, 12, 3400, name, "install", 0, 0, 0, false, 0, 0);
+        ++entries;
+        screen.DisplayScoresNormal(false);
+      };
+  }
+}
+
+// The screen with full tables and its art, ready to be changed; body(screen).
+template <class Body>
+void WithScreen(benchmark::State& state, Body body) {
   WithScores(state, [&] {
     AddArt();
     CScoresState screen;
@@ -97,21 +126,38 @@ void BM_ScoresRedraw(benchmark::State& state) {
       return;
     }
     screen.SetViewSmallTab(CScoresState::kLocal);
-    const bool wasOnlyChanges = state.range(0) ? DDrawGL_RedrawOnlyChanges(true) : false;
+    for (int i = 0; i < 4; ++i) screen.DisplayScoresNormal(false);
+    body(screen);
+    screen.Term();
+  });
+}
+
+void BM_ScoresRedraw(benchmark::State& state) {
+  WithScreen(state, [&](CScoresState& screen) {
+    const std::function<void()> change = Change(screen, state.range(0));
     const DDrawStats before = DDraw_Stats();
     for (auto _ : state) {
-      screen.DisplayScoresNormal(false);
+      change();
       glFinish();
     }
     const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["uploads/frame"] = double(DDraw_Stats().textureUploads - before.textureUploads) / frames;
     state.counters["patched/frame"] = double(DDraw_Stats().patchedFrames - before.patchedFrames) / frames;
-    if (state.range(0)) DDrawGL_RedrawOnlyChanges(wasOnlyChanges);
     state.counters["rows"] = screen.GetDrawnRows();
-    screen.Term();
   });
 }
-BENCHMARK(BM_ScoresRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoresRedraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The equal-work floor of each change: the changed places' work of 16 of its frames in a row
+// (those the display showed by redrawing only what changed), recorded once, by bare OpenGL.
+void BM_ScoresRedrawEqualWork(benchmark::State& state) {
+  static std::map<int64_t, equalwork::RecordedFrame> changes;
+  equalwork::RecordedFrame& recorded = changes[state.range(0)];
+  if (!recorded.ok && recorded.frames == 1)
+    WithScreen(state, [&](CScoresState& screen) { recorded = equalwork::RecordPatched(Change(screen, state.range(0))); });
+  equalwork::RunEqualWorkChanged(state, recorded);
+}
+BENCHMARK(BM_ScoresRedrawEqualWork)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Opens and closes the screen once, and shows the next frame as the game does when it goes on to
 // another screen: the pictures the screen let go of are freed once a frame is over.
@@ -145,8 +191,10 @@ BENCHMARK(BM_ScoresOpenCloseMemory)->Unit(benchmark::kMillisecond)->Iterations(5
 
 // The floor: a screen-sized framebuffer copied into the window, one swap.
 void BM_CopyAndSwapFloor(benchmark::State& state) { presentfloor::RunCopyAndSwap(state); }
-BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyAndSwapFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) { return floorratio::Main(argc, argv, {}, {"BM_ScoresOpenCloseMemory"}); }
+int main(int argc, char** argv) {
+  return floorratio::Main(argc, argv, {{"BM_ScoresRedraw", "BM_ScoresRedrawEqualWork"}}, {"BM_ScoresOpenCloseMemory"});
+}

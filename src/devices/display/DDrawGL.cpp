@@ -87,6 +87,10 @@ struct DDrawGLPageDraw {
   bool Scaled() const { return sr.right - sr.left != dr.right - dr.left || sr.bottom - sr.top != dr.bottom - dr.top; }
 };
 
+// Beyond this many writes to the restored picture between two frames, the next is copied whole.
+constexpr size_t kMostBaseWritesKept = 64;
+
+
 struct GLState {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -135,6 +139,9 @@ struct GLState {
     bool cutOut = false;
     DDrawBlend func = DDrawBlend::Over;
     std::vector<GLfloat> vertices;  // per corner: texture s, t, then x, y
+    // Per corner: the colour (white at the draw's strength), so that pictures drawn at different
+    // strengths still share one draw call.
+    std::vector<GLfloat> colours;
   } batch;
   std::vector<DDrawGLDrawn>* recording = nullptr;
   std::vector<DDrawGLPatch>* recordingPatches = nullptr;
@@ -156,6 +163,12 @@ struct GLState {
   const GLSurfaceTarget* shownScreen = nullptr;  // null: the screen's picture is not known
   std::vector<DDrawGLPageDraw> shownDraws;
   unsigned shownBase = 0;
+  // The places of restoreFrom's picture written since the screen's frame was made from it
+  // (shownBase): a frame restored from the written picture redraws them beside its own changes.
+  // Not known when a write's place was not told, or too many were kept; the next frame is then
+  // copied whole, and the list starts again with it.
+  std::vector<RECT> baseWrites;
+  bool baseWritesKnown = false;
   bool redrawOnlyChanges = true;
   unsigned textureSerial = 0;
   // A frame is shown by copying into the window only what changed since the last one shown, where
@@ -194,6 +207,7 @@ struct GLState {
   // not have to grow them mid-game.
   GLState() {
     changed.reserve(4096);
+    baseWrites.reserve(kMostBaseWritesKept);
     rawChanged.reserve(4096);
     unshown.reserve(4096);
     furthest.reserve(2 * 1024 + 3);
@@ -210,6 +224,16 @@ GLState& State() {
 void FlushBatch();
 void ForgetPage();
 void DropPage();
+
+
+// The screen's frame was just made from the page, restored from restoreFrom's picture at pageBase:
+// the writes to that picture are counted from here, when it has not been written since.
+void ShownFromPage() {
+  GLState& s = State();
+  s.shownBase = s.pageBase;
+  s.baseWrites.clear();
+  s.baseWritesKnown = s.pageBase == s.baseSerial;
+}
 void SendPageDraws();
 
 void EndContext() {
@@ -434,19 +458,32 @@ void FlushBatch() {
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), b.vertices.data());
   glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), b.vertices.data() + 2);
+  // Full-strength pictures are drawn with white, which the colours would only repeat.
+  const bool colours = !b.texelOnly;
+  if (colours) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, b.colours.data());
+  }
   glDrawArrays(GL_QUADS, 0, GLsizei(b.vertices.size() / 4));
+  if (colours) {
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor4f(1, 1, 1, 1);  // the current colour is left undefined by the array
+  }
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (b.func != DDrawBlend::Over) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   b.vertices.clear();
+  b.colours.clear();
 }
 
 // Adds a surface picture's quad to the batch for `dst` (bound), sending what waits first when
 // it cannot join it.
 void AddToBatch(const GLSurfaceTarget& dst, const DDrawGLPageDraw& d) {
   GLState::Batch& b = State().batch;
-  if (b.target != &dst || b.texture != d.texture || b.alpha != d.alpha || b.blend != d.blend || b.func != d.func ||
-      b.texelOnly != d.texelOnly || b.cutOut != d.cutOut) {
+  // Pictures drawn at full strength and at any other share a batch apart (the former go through the
+  // texel shader); those at other strengths share one, each corner with its own colour.
+  if (b.target != &dst || b.texture != d.texture || (d.texelOnly && b.alpha != d.alpha) || b.blend != d.blend ||
+      b.func != d.func || b.texelOnly != d.texelOnly || b.cutOut != d.cutOut) {
     FlushBatch();
     b.target = &dst;
     b.texture = d.texture;
@@ -460,6 +497,10 @@ void AddToBatch(const GLSurfaceTarget& dst, const DDrawGLPageDraw& d) {
   const GLfloat dl = GLfloat(d.dr.left), dt = GLfloat(d.dr.top), drr = GLfloat(d.dr.right), db = GLfloat(d.dr.bottom);
   const GLfloat corners[16] = {sl, st, dl, dt, srr, st, drr, dt, srr, sb, drr, db, sl, sb, dl, db};
   b.vertices.insert(b.vertices.end(), corners, corners + 16);
+  if (!d.texelOnly) {
+    const GLfloat colour[16] = {1, 1, 1, d.alpha, 1, 1, 1, d.alpha, 1, 1, 1, d.alpha, 1, 1, 1, d.alpha};
+    b.colours.insert(b.colours.end(), colour, colour + 16);
+  }
 }
 
 void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, float db) {
@@ -578,7 +619,8 @@ void BeforeRead(const GLSurfaceTarget& t) {
 }
 
 // Before a target's picture is changed; `whole` when every pixel is replaced, whatever it held.
-void BeforeWrite(const GLSurfaceTarget& t, bool whole) {
+// `place`, when known, the part of the picture that may change.
+void BeforeWrite(const GLSurfaceTarget& t, bool whole, const RECT* place = nullptr) {
   GLState& s = State();
   if (&t == s.restoreTo && s.pageState != GLState::PageState::Unknown) {
     if (!whole) SendPageDraws();
@@ -589,6 +631,10 @@ void BeforeWrite(const GLSurfaceTarget& t, bool whole) {
   if (&t == s.restoreFrom) {
     s.prefilled = false;
     ++s.baseSerial;
+    if (place && !whole && s.baseWrites.size() < kMostBaseWritesKept)
+      s.baseWrites.push_back(*place);
+    else
+      s.baseWritesKnown = false;
   }
   if (!s.lentTo) return;
   if (&t == s.lentTo && whole) {
@@ -649,7 +695,7 @@ bool LendToScreen(GLSurfaceTarget& src, GLSurfaceTarget& primary, const RECT& sr
   // surface pictures drawn over it and nothing else.
   if (&src == s.restoreTo && s.pageState == GLState::PageState::Sent) {
     std::swap(s.shownDraws, s.pageDraws);
-    s.shownBase = s.pageBase;
+    ShownFromPage();
     s.shownScreen = &primary;
   } else {
     s.shownScreen = nullptr;
@@ -937,6 +983,9 @@ void FindChanges(int width, int height) {
     if (!s.matchedShown[i]) add(a[p + i].dr);
   for (size_t j = 0; j < mb; ++j)
     if (!s.matchedPage[j]) add(b[p + j].dr);
+  // The restored picture's own changes since the screen's frame.
+  if (s.shownBase != s.pageBase)
+    for (const RECT& r : s.baseWrites) add(r);
   s.rawChanged.assign(out.begin(), out.end());
   if (out.size() <= kMostPlacesJoined) {
     MergeOverlaps(out);
@@ -983,7 +1032,7 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
   GLState& s = State();
   const GLSurfaceTarget* from = s.restoreFrom;
   if (!s.redrawOnlyChanges || &page != s.restoreTo || s.pageState != GLState::PageState::Waiting || s.lentTo ||
-      &screen != s.shownScreen || !screen.isPrimary || !from || s.shownBase != s.pageBase ||
+      &screen != s.shownScreen || !screen.isPrimary || !from || (s.shownBase != s.pageBase && !s.baseWritesKnown) ||
       s.pageBase != s.baseSerial || page.width != screen.width || page.height != screen.height ||
       from->width != screen.width || from->height != screen.height || !IsWhole(sr, page) || !IsWhole(dr, screen) ||
       page.generation != s.generation || screen.generation != s.generation || from->generation != s.generation)
@@ -1035,6 +1084,7 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
     s.recordingPatches->push_back(DDrawGLPatch{&page, s.changed, s.recording ? s.recording->size() : 0});
   if (&screen == s.windowHolds) s.unshown.insert(s.unshown.end(), s.changed.begin(), s.changed.end());
   std::swap(s.shownDraws, s.pageDraws);
+  ShownFromPage();
   DropPage();
   // The page's own objects still hold the restored picture; its frame is on the screen.
   s.lentTo = &page;
@@ -1268,8 +1318,9 @@ class GLBackend : public DDrawBackend {
   void Fill(GLSurfaceTarget& target, const RECT& rect, const float rgba[4], bool blend) override {
     if (!EnsureContext()) return;
     FlushBatch();
-    BeforeWrite(target, !blend && rect.left <= 0 && rect.top <= 0 && rect.right >= target.width &&
-                            rect.bottom >= target.height);
+    BeforeWrite(target,
+                !blend && rect.left <= 0 && rect.top <= 0 && rect.right >= target.width && rect.bottom >= target.height,
+                &rect);
     if (!Bind(target)) return;
     if (blend) {
       glEnable(GL_BLEND);
@@ -1354,7 +1405,7 @@ class GLBackend : public DDrawBackend {
       s.restoreFrom = srcTarget;
     }
     if (!toWaitingPage) {
-      BeforeWrite(dst, replacesDst);
+      BeforeWrite(dst, replacesDst, &dr);
       if (!Bind(dst)) return;
     }
     if (srcTarget) {

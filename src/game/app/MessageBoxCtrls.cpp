@@ -165,9 +165,17 @@ bool CMessageBoxSliderCtrl::Init(int id, int downCommand, int moveCommand, int u
 }
 
 bool CMessageBoxSliderCtrl::Draw() {
+  if (SavedIsStale(m_pVex, m_pSavedBackground)) ResetBackgroudSave();
   if (!m_pVex || !m_pImageSet) return true;
   CMessageBoxDrawFenFontVex32* draw = CMessageBoxState::s_pMBDraw;
   if (!draw) return true;
+  // The knob's travel: the control's rectangle.
+  const int w = m_Rect.right - m_Rect.left, h = m_Rect.bottom - m_Rect.top;
+  const int cx = m_Rect.left + w / 2, cy = m_Rect.top + h / 2;
+  if (m_pSavedBackground)
+    draw->DrawByCenter(cx, cy, m_pSavedBackground);
+  else
+    m_pSavedBackground = SaveUnder(m_pVex, cx, cy, w, h);
   if (m_bStampMode) draw->DrawByCenter(m_nTrackImageX, m_nTrackImageY, m_pImageSet, kFenVexFramePressed);
   draw->DrawByCenter(m_nThumbX, m_nThumbY, m_pImageSet, kFenVexFrameNormal);
   return true;

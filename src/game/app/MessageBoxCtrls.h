@@ -52,7 +52,8 @@ class CMessageBoxRadioCtrl : public CFenGuiVex32RadioCtrl {
   CDirectSurf* m_pSavedBackground = nullptr;
 };
 
-// Draws no background of its own: the track frame covers the thumb's old place.
+// Keeps a copy of what lies under the knob's whole travel and puts it back before each drawing, so
+// the knob's old place is covered whatever the size of the track frame.
 class CMessageBoxSliderCtrl : public CFenGuiVex32SliderCtrl {
  public:
   CMessageBoxSliderCtrl() = default;
@@ -68,5 +69,5 @@ class CMessageBoxSliderCtrl : public CFenGuiVex32SliderCtrl {
   virtual void ResetBackgroudSave();
 
  protected:
-  CDirectSurf* m_pSavedBackground = nullptr;  // stays null
+  CDirectSurf* m_pSavedBackground = nullptr;  // made by the engine's display manager
 };

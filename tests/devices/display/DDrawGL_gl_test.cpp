@@ -561,6 +561,7 @@ std::vector<std::vector<uint32_t>> PlayFrames(const std::vector<Frame>& frames, 
       if (f.paintBack) {
         RECT corner{90, 90, 140, 130};
         FillColour(back.get(), &corner, RGBA(0, 250, 0, 255));
+        back->BltFast(600, 610, sprites[2].get(), nullptr, DDBLTFAST_WAIT);
       }
       page->BltFast(0, 0, back.get(), nullptr, DDBLTFAST_WAIT);
       for (const Placed& p : f.placed) {
@@ -695,6 +696,9 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
   EXPECT_LT(redrawnAt("rain fallen"), 1024u * 768u / 4) << "the drops' places, not the screen";
   EXPECT_GT(redrawnAt("rain fallen"), 0u);
   EXPECT_LT(redrawnAt("a long list, one draw gone and one moved"), 4096u) << "two sprites' places";
+  // A change of the restored picture itself is redrawn where it was written.
+  EXPECT_GT(redrawnAt("the back page changed"), 0u);
+  EXPECT_LT(redrawnAt("the back page changed"), 1024u * 768u / 4) << "the written places, not the screen";
   EXPECT_GT(redrawnAt("a long list, one draw gone and one moved"), 0u);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,9 @@ class FrontDialogsGl : public MessageBoxScreenTest {
   bool m_bServerOff = false;
 };
 
-TEST_F(FrontDialogsGl, OptionsDialogMatchesItsGolden) {
+// The options dialog's pictures; the slider's track is a thin bar under a taller knob, as in the
+// sample art.
+void MakeOptionsArt() {
   g_Vex.GetImageMgr()->RemoveImageSet("GAME_MESSAGEBOXES");
   for (int f = 1; f <= 3; ++f) MakeFrame("GAME_MESSAGEBOXES", f, 400, 300, Rgb(90, 90, 90));
   MakeFrame("GAME_MESSAGEBOXES", 4, 520, 440, Rgb(40, 70, 130));
@@ -126,6 +129,10 @@ TEST_F(FrontDialogsGl, OptionsDialogMatchesItsGolden) {
   MakeFrame("GAME_SLIDERKNOB", 1, 16, 24, Rgb(240, 200, 40));
   MakeFrame("GAME_SLIDERKNOB", 2, 260, 8, Rgb(20, 30, 50));
   MakeButton("GAME_BUTTONS_CLEARRECORDS", 160, 40, 150, 60, 150);
+}
+
+TEST_F(FrontDialogsGl, OptionsDialogMatchesItsGolden) {
+  MakeOptionsArt();
   CSoundMgr::SetMasterVolume(80);
   g_nMusicVolume = 25;
   g_bDisableRecordsServerCommunications = true;  // the server box ticked, the full-screen one not
@@ -133,6 +140,48 @@ TEST_F(FrontDialogsGl, OptionsDialogMatchesItsGolden) {
   ASSERT_NE(dynamic_cast<COptionsState*>(Box()), nullptr);
   Frame();
   ExpectMatchesGolden(Screen(), "options_dialog.png", 6, 0.004);
+}
+
+// A volume knob dragged left and right, frame by frame: every frame shows the knob once, where
+// it now is, and no copy of it where it was. Looked for along a row that crosses the knob above
+// the thinner track.
+TEST_F(FrontDialogsGl, DraggedVolumeKnobLeavesNoCopies) {
+  MakeOptionsArt();
+  constexpr WORD kLeftButton = 1;
+  CSoundMgr::SetMasterVolume(80);
+  g_nMusicVolume = 25;
+  ASSERT_TRUE(COptionsState::Do(true));
+  auto* options = dynamic_cast<COptionsState*>(Box());
+  ASSERT_NE(options, nullptr);
+  Frame();
+  const RECT box = options->GetBoxRect();
+  const int y = box.top + 295;  // the master volume's track
+  int x = box.left + 61 + 200;  // its knob at 80 of 0-100 along 252 pixels
+  options->OnLButtonDown(kLeftButton, x, y);
+  Deliver();
+  Frame();
+  const uint32_t knob = Rgb(240, 200, 40);
+  for (const int step : {-30, -30, -45, -2, -60, 90, 4, 70}) {
+    x += step;
+    options->OnMouseMove(kLeftButton, x, y);
+    Deliver();
+    Frame();
+    const ImageRgba shot = Screen();
+    // The knob's columns on the row: one run, a knob wide.
+    int runs = 0, width = 0;
+    bool inKnob = false;
+    for (LONG px = box.left; px < box.right; ++px) {
+      const BYTE* p = shot.At(DWORD(px), DWORD(y - 8));
+      const bool isKnob = (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | 0xFF000000u) == knob;
+      runs += isKnob && !inKnob;
+      width += isKnob;
+      inKnob = isKnob;
+    }
+    EXPECT_EQ(runs, 1) << "knob moved by " << step << " to x " << x;
+    EXPECT_LE(width, 16) << "knob moved by " << step << " to x " << x;
+  }
+  options->OnLButtonUp(0, x, y);
+  Deliver();
 }
 
 TEST_F(FrontDialogsGl, ProfileListMatchesItsGolden) {
