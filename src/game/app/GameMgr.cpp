@@ -538,9 +538,13 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   bool opened = g_RezMgr.OpenFromResource(resources, "MAIN", nullptr);
   if (!opened) {
     opened = g_RezMgr.Open(name, true, false);
-    reason = opened ? std::string() : ArchiveReason();
-    if (!opened && reason.empty()) reason = PlaceReason(name);
-    if (!opened) reason += DataFolderReason();
+    if (!opened) {
+      // Where the path itself cannot be reached (no such file, a link that loops) that is the
+      // reason; otherwise the archive manager says what it found there.
+      reason = PlaceReason(name);
+      if (reason.empty()) reason = ArchiveReason();
+      reason += DataFolderReason();
+    }
   }
   // An archive that opens but lacks what start-up reads (an empty folder of that name, say) would
   // leave a black window for ever: it is refused like a missing one.

@@ -20,8 +20,9 @@ int Width(const char* text, const char* font, int size, int charSpacing) {
 
 bool NameFit_Fits(const char* text, const char* font, int size, int width, int charSpacing) {
   if (!text || !*text) return true;
+  // Without a font to measure with nothing is refused: the name is drawn as it comes.
   const int w = Width(text, font, size, charSpacing);
-  return w >= 0 && w <= width;
+  return w < 0 || w <= width;
 }
 
 int NameFit_Size(const char* text, const char* font, int size, int smallest, int width, int charSpacing) {

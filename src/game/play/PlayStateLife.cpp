@@ -468,6 +468,8 @@ bool CPlayState::OnPop(DWORD poppedId) {
 void CPlayState::DrawMainObjects() {
   if (!g_Vex.IsValidFast()) return;
   s_FenGui.Draw(true);
+  // The town picture is composed afresh (plots included) whenever the screen is drawn whole.
+  g_MapMgr.Draw(true);
   g_Bar.Draw();
   g_TopBar.Draw();
 }

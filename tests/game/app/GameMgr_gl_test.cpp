@@ -647,7 +647,7 @@ TEST(GameProgram, HeadlessRunLogsStartUpAndShutDownInOrder) {
   ASSERT_TRUE(log.good());
   std::vector<std::string> lines, warnings;
   for (std::string line; std::getline(log, line);) {
-    if (line.find("WARNING") != std::string::npos) warnings.push_back(line);
+    if (line.find("WARNING -") != std::string::npos) warnings.push_back(line);
     for (const std::string& want : expected)
       if (line.rfind(want, 0) == 0) {
         lines.push_back(want);

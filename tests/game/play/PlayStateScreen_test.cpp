@@ -164,26 +164,31 @@ TEST_F(PlayScreen, ADisplayChangeRedrawsATalkingBubbleAndSetsTheCloseButton) {
   CFenGuiMgr* controls = CPlayState::GetFenGui();
   ASSERT_NE(controls->GetControlFromID(2803), nullptr);
   Speak(g_Person, false);
-  CDirectSurf* bubble = g_Vex.GetImageMgr()->GetImage("GAME_BAR_OPP_BUBBLES_SMALL", 1)->GetSurface();
+  // A long line may have moved to the large bubble: the test follows the one in use.
+  const char* set = CPerson::GetBubbleImageSetName(g_Person.GetTalkBubbleSize());
+  ASSERT_NE(set, nullptr);
+  CImage* shown = g_Vex.GetImageMgr()->GetImage(set, 1);
+  ASSERT_NE(shown, nullptr);
+  CDirectSurf* bubble = shown->GetSurface();
 
   // A restore redraws the bubble and leaves the close button as it was.
   bubble->Fill(0);
   controls->EnableControl(2803);
   EXPECT_TRUE(play.OnRestore());
-  EXPECT_GT(BubblePixels("GAME_BAR_OPP_BUBBLES_SMALL"), 1000);
+  EXPECT_GT(BubblePixels(set), 1000);
   EXPECT_FALSE(controls->GetControlFromID(2803)->IsDisabled());
 
   // A mode change into a window also disables the full-screen close button.
   bubble->Fill(0);
   EXPECT_TRUE(play.OnScreenChange());
-  EXPECT_GT(BubblePixels("GAME_BAR_OPP_BUBBLES_SMALL"), 1000);
+  EXPECT_GT(BubblePixels(set), 1000);
   EXPECT_TRUE(controls->GetControlFromID(2803)->IsDisabled());
 
   // A silent character's bubble is left alone.
   g_Person.StopTalking();
   bubble->Fill(0);
   EXPECT_TRUE(play.OnScreenChange());
-  EXPECT_EQ(BubblePixels("GAME_BAR_OPP_BUBBLES_SMALL"), 0);
+  EXPECT_EQ(BubblePixels(set), 0);
 }
 
 // The frame-rate line (a typed code turns it on) and the status line (developer mode with Shift
