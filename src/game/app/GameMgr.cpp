@@ -539,9 +539,12 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   if (!opened) {
     opened = g_RezMgr.Open(name, true, false);
     if (!opened) {
-      // Where the path itself cannot be reached (no such file, a link that loops) that is the
+      // Where the archive's place cannot be reached (no such file, a link that loops) that is the
       // reason; otherwise the archive manager says what it found there.
-      reason = PlaceReason(name);
+      std::string folder;
+      if (std::strchr(name, '/') == nullptr && Path_GetBundleDataFolder(folder)) folder += name;
+      else folder = name;
+      reason = PlaceReason(folder.c_str());
       if (reason.empty()) reason = ArchiveReason();
       reason += DataFolderReason();
     }
