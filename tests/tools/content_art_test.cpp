@@ -246,5 +246,18 @@ TEST(ContentArtMaps, PadsLieUnderEveryPlotAndRoadsLeadFromTheStreetToThem) {
   }
 }
 
+// Every plot carries its icon and counter sprites from the start: a state without an icon and a
+// count of nothing must leave the lot clear, and a count of one must show.
+TEST(ContentArtIcons, NoIconAndNoCountShowNothing) {
+  auto frame = [](const char* set, int n) {
+    return Load(kStage / "GAME/IMAGES/HOUSES/ICONS" / set / ((n < 10 ? "0" : "") + std::to_string(n) + ".PNG"));
+  };
+  for (int n = 1; n <= 20; ++n) EXPECT_EQ(frame("NOTHING", n).Drawn(), 0) << "frame " << n;
+  for (const char* counter : {"UPGRADES", "SAVERS", "WORKERS", "TECHS"}) {
+    EXPECT_EQ(frame(counter, 0).Drawn(), 0) << counter;
+    EXPECT_GT(frame(counter, 1).Drawn(), 0) << counter;
+  }
+}
+
 }  // namespace
 }  // namespace content_art_test

@@ -220,9 +220,6 @@ bool Symbol(ArtCanvas& c, const std::string& name, int x, int y, int r, int phas
   } else if (name == "BREAKDOWN") {
     Gear(c, x, y, r, kGrey);
     Bolt(c, x, y, r * 2 / 3, kRed);
-  } else if (name == "NOTHING") {
-    c.Ring(x, y, r * 2 / 3, 2, kGrey);
-    for (int k = -1; k <= 1; ++k) c.Disc(x + k * r / 3, y, std::max(1, r / 10), kGrey);
   } else if (name == "COLLECTRENT") {
     Coin(c, x - r / 3, y + r / 4, r * 2 / 3);
     Coin(c, x + r / 3, y - r / 4, r * 2 / 3);
@@ -328,6 +325,10 @@ bool IconArt_DrawSet(ArtCanvas& c, const std::string& set, int frame) {
   }
   if (set.compare(0, plot.size(), plot) != 0) return false;
   const std::string name = set.substr(plot.size());
+  // A count of nothing (no stars, no savers, nobody at work) leaves the lot clear: every plot
+  // carries these sprites from the start.
+  const bool counter = name == "UPGRADES" || name == "SAVERS" || name == "WORKERS" || name == "TECHS";
+  if (counter && frame == 0) return true;
   if (name == "UPGRADES" || name == "SAVERS") {
     Badge(c, w / 2, h / 2, w / 2 - 1, name == "UPGRADES" ? kGold : kGreen);
     for (int i = 0; i < frame; ++i) {
@@ -377,6 +378,8 @@ bool IconArt_DrawSet(ArtCanvas& c, const std::string& set, int frame) {
     c.Rect(3, 3, w - 3, h - 3, paper);
     return true;
   }
+  // A plot whose state has no icon still carries the icon sprite: it must show nothing at all.
+  if (name == "NOTHING") return true;
   // The one-frame badges and the popping plot icons.
   const bool popping = h >= 40;
   const int r = (std::min(w, h) / 2 - 2) * (popping ? PopPercent(frame) : 100) / 100;

@@ -149,9 +149,35 @@ void MapArt_DrawGround(ArtCanvas& c, const std::vector<MapArtPlot>& plots, MapAr
     }
 }
 
+namespace {
+
+// A cover cut-out stands in front of what walks behind it: a clump of trees, in the ground's own
+// colours, on the key.
+void DrawCoverTrees(ArtCanvas& c, int frame, MapArtTheme theme) {
+  const Palette pal = PaletteOf(theme);
+  c.Clear(kArtKey);
+  const int count = 2 + frame % 2;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t h = Spot(frame * 7 + i * 13, i * 5 + 3);
+    const int r = std::min(c.W() / (count + 1), c.H() / 3);
+    const int tx = c.W() * (2 * i + 1) / (2 * count) + int(h % 7) - 3;
+    const int ty = c.H() - r - 8 - int((h >> 4) % 6);
+    c.Rect(tx - 2, ty + r / 2, tx + 3, c.H() - 2, pal.trunk);
+    c.Disc(tx, ty, r, pal.leaf);
+    c.Disc(tx - r / 3, ty - r / 3, std::max(2, r / 2), Art_Mix(pal.leaf, pal.grass, 50));
+  }
+}
+
+}  // namespace
+
 bool MapArt_DrawSet(ArtCanvas& c, const std::string& set, int frame, const std::string& plotsFolder) {
   std::string file;
   MapArtTheme theme = MapArtTheme::Normal;
+  if (set.compare(0, 13, "MAPS_CUTOUTS_") == 0 || set.compare(0, 14, "TITLE_CUTOUTS_") == 0) {
+    const bool snow = set.find("SNOW") != std::string::npos, night = set.find("NIGHT") != std::string::npos;
+    DrawCoverTrees(c, frame, snow ? MapArtTheme::Snow : night ? MapArtTheme::Night : MapArtTheme::Normal);
+    return true;
+  }
   if (set == "MAPS_BACKGROUNDS" && frame >= 1 && frame <= 99) {
     file = std::string("PLOTS") + (frame < 10 ? "0" : "") + std::to_string(frame) + ".FIF";
   } else if (set == "TITLE_SCREENS" && frame >= 1 && frame <= 3) {
