@@ -18,40 +18,18 @@
 
 #include "devices/display/ImageKit.h"
 #include "game/play/GameplayState.h"
+#include "tools/MkContentRun.h"
 
 // A named namespace: the test files of this folder may share one translation unit.
 namespace content_words {
 
 namespace fs = std::filesystem;
+using mkcontent_run::FileText;
+using mkcontent_run::kTool;
+using mkcontent_run::Result;
+using mkcontent_run::RunTool;
+using mkcontent_run::WriteText;
 
-const std::string kTool = ARDV_BINARY_DIR "/tools/mkcontent/mkcontent";
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-struct Result {
-  int exitCode = -1;
-  std::string output;
-};
-
-Result RunTool(const std::string& args) {
-  Result r;
-  FILE* pipe = popen(("'" + kTool + "' " + args + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  char buffer[512];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, got);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 struct Rgb {
   int r, g, b;

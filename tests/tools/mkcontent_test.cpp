@@ -15,25 +15,20 @@
 
 #include "base/fen/FenEncrypt.h"
 #include "base/platform/PrefStore.h"
+#include "tools/MkContentRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using mkcontent_run::FileText;
+using mkcontent_run::kTool;
+using mkcontent_run::Result;
+using mkcontent_run::RunTool;
+using mkcontent_run::WriteText;
 
-const std::string kTool = ARDV_BINARY_DIR "/tools/mkcontent/mkcontent";
 const std::string kImages = ARDV_SOURCE_DIR "/content/images.tsv";
 const std::string kSounds = ARDV_SOURCE_DIR "/content/sounds.tsv";
 const std::string kStage = ARDV_BINARY_DIR "/content/stage";
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // Every file below the folder by its path relative to it, with its bytes.
 std::map<std::string, std::string> Files(const fs::path& folder) {
@@ -42,23 +37,6 @@ std::map<std::string, std::string> Files(const fs::path& folder) {
   for (const auto& e : fs::recursive_directory_iterator(folder))
     if (e.is_regular_file()) out[fs::relative(e.path(), folder).generic_string()] = FileText(e.path());
   return out;
-}
-
-struct Result {
-  int exitCode = -1;
-  std::string output;  // standard output and error together
-};
-
-Result RunTool(const std::string& args) {
-  Result r;
-  FILE* pipe = popen(("'" + kTool + "' " + args + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  char buffer[512];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, got);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
 }
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
