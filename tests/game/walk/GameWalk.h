@@ -73,6 +73,21 @@ class GameWalk : public ::testing::Test {
     ASSERT_TRUE(Reach(3));
     Frames(30);
   }
+  // From the title, a new profile made by input (Change Profile, New, the name typed, Return),
+  // back on the title with it chosen.
+  void NewProfileFromTheTitle(const char* name) {
+    constexpr DWORD kTitle = 3, kProfileName = 29, kProfileList = 30;
+    constexpr int kChangeProfile = 44075, kNewProfile = 44073;
+    ASSERT_TRUE(Press(kChangeProfile));
+    ASSERT_TRUE(Reach(kProfileList));
+    ASSERT_TRUE(Press(kNewProfile));
+    ASSERT_TRUE(Reach(kProfileName));
+    ASSERT_TRUE(hands.TypeKeys(name));
+    Frames(10);
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(Reach(kTitle));
+    Frames(10);
+  }
   // Starts the program and clicks through the logos to the title.
   void StartPastTheLogos() {
     ASSERT_TRUE(Start());

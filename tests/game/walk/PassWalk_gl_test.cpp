@@ -32,9 +32,9 @@
 namespace pass_walk {
 namespace {
 
-constexpr DWORD kPlay = 4, kAwardCeremony = 51, kProfileName = 29, kProfileList = 30, kCampaigns = 52;
+constexpr DWORD kPlay = 4, kAwardCeremony = 51, kCampaigns = 52;
 // The title's buttons, the profile list's New, the boards', the ceremony's Continue.
-constexpr int kChangeProfile = 44075, kNewProfile = 44073, kPlayCareer = 24201;
+constexpr int kPlayCareer = 24201;
 constexpr int kIntroContinue = 19501, kPassContinue = 19502, kAwardContinue = 42032;
 // The bottom bar's buttons.
 constexpr int kUpgrade = 3027, kRepair = 3028, kSaver = 3037, kBuyLot = 3041, kConstructHouse = 3045,
@@ -173,15 +173,7 @@ class PassWalk : public GameWalk {
 };
 
 TEST_F(PassWalk, TheFirstCareerLevelIsPassedOnItsGoalsAndContinueOpensTheNextLevel) {
-  ASSERT_TRUE(Press(kChangeProfile));
-  ASSERT_TRUE(Reach(kProfileList));
-  ASSERT_TRUE(Press(kNewProfile));
-  ASSERT_TRUE(Reach(kProfileName));
-  ASSERT_TRUE(hands.TypeKeys("Kim"));
-  Frames(10);
-  Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
-  ASSERT_TRUE(Reach(3));
-  Frames(10);
+  ASSERT_NO_FATAL_FAILURE(NewProfileFromTheTitle("Kim"));
   EXPECT_STREQ("Kim", g_User.GetName());
 
   // The main career is the campaign picker's second column.

@@ -11,8 +11,8 @@
 namespace resize_walk {
 namespace {
 
-constexpr DWORD kPlay = 4, kProfileName = 29, kProfileList = 30, kCampaigns = 52;
-constexpr int kChangeProfile = 44075, kNewProfile = 44073, kPlayCareer = 24201, kIntroContinue = 19501;
+constexpr DWORD kPlay = 4, kCampaigns = 52;
+constexpr int kPlayCareer = 24201, kIntroContinue = 19501;
 constexpr int kPlaying = 2;
 
 class ResizeWalk : public GameWalk {
@@ -69,15 +69,7 @@ class ResizeWalk : public GameWalk {
 };
 
 TEST_F(ResizeWalk, TheBottomBarsTabsOpenByClicksAtEveryWindowSize) {
-  ASSERT_TRUE(Press(kChangeProfile));
-  ASSERT_TRUE(Reach(kProfileList));
-  ASSERT_TRUE(Press(kNewProfile));
-  ASSERT_TRUE(Reach(kProfileName));
-  ASSERT_TRUE(hands.TypeKeys("Kim"));
-  Frames(10);
-  Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
-  ASSERT_TRUE(Reach(3));
-  Frames(10);
+  ASSERT_NO_FATAL_FAILURE(NewProfileFromTheTitle("Kim"));
   // The main career, whose bar has every tab open from its first level.
   ASSERT_TRUE(Press(kPlayCareer));
   ASSERT_TRUE(Reach(kCampaigns));
