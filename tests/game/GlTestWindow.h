@@ -7,6 +7,7 @@
 
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawGL.h"
+#include "vex/ImageMgr.h"
 #include "vex/Vex.h"
 
 // Opens the window and points the display device at it; a fatal failure when there is none (call
@@ -19,10 +20,12 @@ inline void GlTestWindow_Open(SDL_Window*& window, const char* title) {
   DDrawGL_SetWindow(window);
 }
 
-// Starts the engine on the window, windowed, without a sound device.
+// Starts the engine on the window, windowed, without a sound device, keying magenta out of every
+// picture it loads as the game manager does once its engine runs (the engine alone keys black).
 inline void GlTestWindow_StartEngine(CVex& vex, SDL_Window* window) {
   CVex::SetSoundDeviceFactory([]() -> CDirectSoundMgrStreamRez* { return nullptr; });
   ASSERT_TRUE(vex.Init(reinterpret_cast<HWND>(window), 1024, 768, 32, VEXF_WINDOWED));
+  vex.GetImageMgr()->SetSourceColorKeyForBitDepth(255, 0, 255);
 }
 
 // Closes the window and puts the display device back to drawing into memory.

@@ -42,6 +42,15 @@ inline void ExpectMatchesGolden(const ImageRgba& shot, const std::string& file, 
   const std::filesystem::path snapshot = snapshots / file;
   const std::filesystem::path golden = std::filesystem::path(ARDV_FIXTURES_DIR) / "golden" / file;
   GoldenPicture_WriteFile(snapshot, png);
+  // Every keyed picture paints its background exactly magenta and the game never shows it, so a
+  // shot holding it drew a picture without its key: refuse it before it becomes a golden.
+  int keyColour = 0;
+  for (DWORD y = 0; y < shot.height; ++y)
+    for (DWORD x = 0; x < shot.width; ++x) {
+      const BYTE* p = shot.At(x, y);
+      keyColour += p[0] == 255 && p[1] == 0 && p[2] == 255;
+    }
+  EXPECT_EQ(keyColour, 0) << snapshot << " shows the colour key in " << keyColour << " pixels";
   const char* update = std::getenv("ARDV_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
     GoldenPicture_WriteFile(golden, png);
