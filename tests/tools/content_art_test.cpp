@@ -4,6 +4,7 @@
 // and settle, and map grounds whose pads and roads sit where the plot files put the plots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -256,6 +257,75 @@ TEST(ContentArtIcons, NoIconAndNoCountShowNothing) {
   for (const char* counter : {"UPGRADES", "SAVERS", "WORKERS", "TECHS"}) {
     EXPECT_EQ(frame(counter, 0).Drawn(), 0) << counter;
     EXPECT_GT(frame(counter, 1).Drawn(), 0) << counter;
+  }
+}
+
+
+// The title screen puts its pictures at fixed centres: the buttons and the second logo must not
+// cover one another, the bulb hangs in a free place under the logo's words, and the subtitle's two
+// words land close enough to read as one.
+TEST(ContentArtTitle, ThePicturesFitTheTitlesFixedPlaces) {
+  struct Placed {
+    const char* frame;  // under TITLE/IMAGES
+    int cx, cy;
+  };
+  const Placed kBottom[] = {
+      {"BUTTONS/PLAYCAREER/01.PNG", 287, 723}, {"BUTTONS/PLAYENDLESS/01.PNG", 730, 723},
+      {"BUTTONS/PLAYENDLESS/LOCKED/01.PNG", 730, 723}, {"BUTTONS/OPTIONS/01.PNG", 440, 737},
+      {"BUTTONS/EXIT/01.PNG", 576, 737}, {"BUTTONS/CHANGEPROFILE/01.PNG", 512, 700},
+      {"BUTTONS/VELMOOR/01.PNG", 923, 713},
+      {"LOGO2/01.PNG", 120, 710},  // the partner file's place for the second logo
+  };
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes;
+  for (const Placed& p : kBottom) {
+    const Picture picture = Load(kStage / "TITLE/IMAGES" / p.frame);
+    boxes.push_back({p.cx - picture.w / 2, p.cy - picture.h / 2, p.cx - picture.w / 2 + picture.w,
+                     p.cy - picture.h / 2 + picture.h});
+  }
+  for (size_t a = 0; a < boxes.size(); ++a)
+    for (size_t b = a + 1; b < boxes.size(); ++b) {
+      // The two endless buttons take turns in one place.
+      if (std::string(kBottom[a].frame).find("ENDLESS") != std::string::npos &&
+          std::string(kBottom[b].frame).find("ENDLESS") != std::string::npos)
+        continue;
+      const bool overlap = boxes[a].x0 < boxes[b].x1 && boxes[b].x0 < boxes[a].x1 && boxes[a].y0 < boxes[b].y1 &&
+                           boxes[b].y0 < boxes[a].y1;
+      EXPECT_FALSE(overlap) << kBottom[a].frame << " and " << kBottom[b].frame;
+    }
+
+  // The logo stands centred at (500, 140) and its bulb at (512, 160), dark or lit.
+  for (const char* logoFrame : {"01.PNG", "02.PNG"})
+    for (const char* bulbFrame : {"BULB/01.PNG", "BULB/02.PNG", "BULB/GLOW/03.PNG"}) {
+      const Picture logo = Load(kStage / "TITLE/IMAGES/LOGO" / logoFrame);
+      const Picture bulb = Load(kStage / "TITLE/IMAGES/LOGO" / bulbFrame);
+      int covered = 0;
+      for (int y = 0; y < bulb.h; ++y)
+        for (int x = 0; x < bulb.w; ++x) {
+          const int lx = 512 - bulb.w / 2 + x - (500 - logo.w / 2), ly = 160 - bulb.h / 2 + y - (140 - logo.h / 2);
+          if (!bulb.Keyed(x, y) && lx >= 0 && ly >= 0 && lx < logo.w && ly < logo.h && !logo.Keyed(lx, ly) &&
+              std::string(bulbFrame).find("GLOW") == std::string::npos)
+            ++covered;
+        }
+      EXPECT_EQ(covered, 0) << "the bulb " << bulbFrame << " hides the logo " << logoFrame;
+      EXPECT_GT(bulb.Drawn(), 200) << bulbFrame;
+    }
+
+  // "Sun" lands centred at (350, 250) and "ward" at (630, 250).
+  for (const char* frame : {"10.PNG", "11.PNG"}) {
+    const Picture sun = Load(kStage / "TITLE/IMAGES/LOGO/SUN" / frame);
+    const Picture ward = Load(kStage / "TITLE/IMAGES/LOGO/WARD" / frame);
+    int sunRight = -1, wardLeft = 1 << 20;
+    for (int y = 0; y < sun.h; ++y)
+      for (int x = 0; x < sun.w; ++x)
+        if (!sun.Keyed(x, y)) sunRight = std::max(sunRight, 350 - sun.w / 2 + x);
+    for (int y = 0; y < ward.h; ++y)
+      for (int x = 0; x < ward.w; ++x)
+        if (!ward.Keyed(x, y)) wardLeft = std::min(wardLeft, 630 - ward.w / 2 + x);
+    EXPECT_GT(wardLeft, sunRight) << frame;
+    EXPECT_LT(wardLeft - sunRight, 12) << frame;
   }
 }
 

@@ -447,9 +447,11 @@ void Captions_DrawText(ImageRgba& image, const CaptionPiece& piece, const unsign
   const int descender = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
   const int lineHeight = LineHeight(layout.size);
   const int blockHeight = int(layout.lines.size() - 1) * lineHeight + ascender + descender;
-  int y = piece.topLeft ? by : by + (bh - blockHeight) / 2;
+  const bool top = piece.topLeft || piece.topRight;
+  int y = top ? by : by + (bh - blockHeight) / 2;
   for (const std::string& line : layout.lines) {
-    int x = piece.topLeft ? bx : bx + (bw - TextWidth(face, line)) / 2;
+    const int width = TextWidth(face, line);
+    int x = piece.topLeft ? bx : piece.topRight ? bx + bw - width : bx + (bw - width) / 2;
     const int baseline = y + ascender;
     for (size_t i = 0; i < line.size();) {
       const unsigned cp = NextChar(line, i);

@@ -23,6 +23,7 @@ struct CaptionPiece {
   int x = 0, y = 0, width = 0, height = 0;
   int maxSize = 0;          // the largest pixel size; 0 takes the default
   bool topLeft = false;     // set from the top left ("<") rather than centred
+  bool topRight = false;    // set against the top right, so two words can meet across frames
   std::string text;         // "\n" breaks a line
 };
 

@@ -7,6 +7,7 @@
 #include "ContentArtFaces.h"
 #include "ContentArtIcons.h"
 #include "ContentArtMaps.h"
+#include "ContentArtTitle.h"
 
 bool ContentArt_Draw(const ContentImageLine& line, const ContentFrame& frame, ImageRgba& out) {
   ImageRgba image(static_cast<DWORD>(line.width), static_cast<DWORD>(line.height));
@@ -14,7 +15,7 @@ bool ContentArt_Draw(const ContentImageLine& line, const ContentFrame& frame, Im
   const std::string& set = line.set;
   const int n = frame.number;
   if (!BuildingArt_DrawSet(canvas, set, n) && !FaceArt_DrawSet(canvas, set, n) &&
-      !IconArt_DrawSet(canvas, set, n) && !EffectArt_DrawSet(canvas, set, n) &&
+      !IconArt_DrawSet(canvas, set, n) && !EffectArt_DrawSet(canvas, set, n) && !TitleArt_DrawSet(canvas, set, n) &&
       !MapArt_DrawSet(canvas, set, n, ARDV_CONTENT_PLOTS_DIR)) return false;
   out = std::move(image);
   return true;
