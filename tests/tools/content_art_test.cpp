@@ -261,6 +261,28 @@ TEST(ContentArtIcons, NoIconAndNoCountShowNothing) {
 }
 
 
+// The lot tab's header is centred on the screen's left edge and the money tab's at x 88, both at
+// y 613, the money tab's above it: nothing of the lot tab's may show beside the money tab's, in any
+// look of either.
+TEST(ContentArtBar, NothingOfTheLotTabsHeaderPeeksOutBesideTheMoneyTab) {
+  for (int lotFrame = 2; lotFrame <= 4; ++lotFrame)
+    for (int moneyFrame = 2; moneyFrame <= 4; ++moneyFrame) {
+      const std::string name = "0" + std::to_string(lotFrame) + ".PNG";
+      const Picture lot = Load(kStage / "GAME/IMAGES/BAR/TABS/PLOT" / name);
+      const Picture money = Load(kStage / "GAME/IMAGES/BAR/TABS/MONEY" / ("0" + std::to_string(moneyFrame) + ".PNG"));
+      int showing = 0;
+      for (int y = 0; y < lot.h; ++y)
+        for (int x = 0; x < lot.w; ++x) {
+          const int sx = x - lot.w / 2, sy = 613 - lot.h / 2 + y;
+          if (sx < 0 || lot.Keyed(x, y)) continue;
+          const int mx = sx - (88 - money.w / 2), my = sy - (613 - money.h / 2);
+          const bool covered = mx >= 0 && my >= 0 && mx < money.w && my < money.h && !money.Keyed(mx, my);
+          showing += !covered;
+        }
+      EXPECT_EQ(showing, 0) << "lot header " << lotFrame << " beside money header " << moneyFrame;
+    }
+}
+
 // The title screen puts its pictures at fixed centres: the buttons and the second logo must not
 // cover one another, the bulb hangs in a free place under the logo's words, and the subtitle's two
 // words land close enough to read as one.

@@ -139,6 +139,18 @@ TEST_F(Words, CaptionsKeepTheButtonStatesAndTheKeyStaysExact) {
   EXPECT_EQ(Differing(plate, {0x30, 0x60, 0xD0}, 8, 4, 192, 26), 0);
 }
 
+// "{n}" is the number of a numbered set; its twin with further words in its name shows the same.
+TEST_F(Words, ANumberedSetsTwinShowsItsNumberAndNoMore) {
+  const Result r = Build("GAME_LEVELS_L03\t1\t40x40\tPNG\tbutton\t\n"
+                         "GAME_LEVELS_L03_PERFECT\t1\t40x40\tPNG\tbutton\t\n"
+                         "GAME_LEVELS_L12\t1\t40x40\tPNG\tbutton\t\n",
+                         "GAME_LEVELS_L*\t*\tbutton\t{n}\n" + std::string(kCaptions));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const fs::path levels = root / "stage/GAME/IMAGES/LEVELS";
+  EXPECT_EQ(FileText(levels / "L03/PERFECT/01.PNG"), FileText(levels / "L03/01.PNG"));
+  EXPECT_NE(FileText(levels / "L12/01.PNG"), FileText(levels / "L03/01.PNG"));
+}
+
 TEST_F(Words, AFrameNoRuleDrawsIsAMarkedMissingPictureAndListed) {
   const Result r = Build(kImages, kCaptions);
   ASSERT_EQ(r.exitCode, 0) << r.output;

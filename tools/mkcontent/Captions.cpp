@@ -266,7 +266,9 @@ std::string Substitute(std::string text, const std::string& star, int frame) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
       text.replace(at, from.size(), to);
   };
-  std::string n = star;
+  // The number only: a twin set's further words ("03_PERFECT") are an archive name, not a caption.
+  std::string n = star.substr(0, std::min(star.size(), star.find_first_not_of("0123456789")));
+  if (n.empty()) n = star;
   while (n.size() > 1 && n[0] == '0') n.erase(0, 1);
   replace("{n}", n);
   replace("{frame}", std::to_string(frame));

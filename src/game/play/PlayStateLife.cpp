@@ -403,13 +403,21 @@ bool CPlayState::OnRestore() { return CBaseState::OnRestore() && RedoImages(); }
 
 void CPlayState::UpdateWindowsButtons() {
   if (!g_Vex.IsValidFast()) return;
-  // The close button serves the full screen only; in a window the window has its own.
+  // The close button serves the full screen only; in a window the window has its own, so the
+  // button is hidden there as well as disabled.
   const bool fullScreen = !g_Vex.IsWindowed();
+  CDynamicMgr* sprites = g_Vex.GetDynamicMgr();
   for (int id : {2802, kCloseButton}) {
     if (fullScreen)
       s_FenGui.EnableControl(id);
     else
       s_FenGui.DisableControl(id);
+    if (CDynamic* sprite = sprites ? sprites->GetDynamicFromID(DWORD(id)) : nullptr) {
+      if (fullScreen)
+        sprite->ClearDrawFlag(DRAWF_HIDDEN);
+      else
+        sprite->SetDrawFlag(DRAWF_HIDDEN);
+    }
   }
 }
 

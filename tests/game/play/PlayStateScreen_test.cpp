@@ -13,6 +13,7 @@
 #include "game/play/PlayState.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapGlobals.h"
+#include "vex/DynamicMgr.h"
 #include "vex/PageMgr.h"
 #include "vex/Page.h"
 #include "game/talk/TalkFixture.h"
@@ -178,11 +179,13 @@ TEST_F(PlayScreen, ADisplayChangeRedrawsATalkingBubbleAndSetsTheCloseButton) {
   EXPECT_GT(BubblePixels(set), 1000);
   EXPECT_FALSE(controls->GetControlFromID(2803)->IsDisabled());
 
-  // A mode change into a window also disables the full-screen close button.
+  // A mode change into a window also disables the full-screen close button and hides it.
   bubble->Fill(0);
   EXPECT_TRUE(play.OnScreenChange());
   EXPECT_GT(BubblePixels(set), 1000);
   EXPECT_TRUE(controls->GetControlFromID(2803)->IsDisabled());
+  ASSERT_NE(g_Vex.GetDynamicMgr()->GetDynamicFromID(2803), nullptr);
+  EXPECT_TRUE(g_Vex.GetDynamicMgr()->GetDynamicFromID(2803)->IsDrawFlagSet(DRAWF_HIDDEN));
 
   // A silent character's bubble is left alone.
   g_Person.StopTalking();
