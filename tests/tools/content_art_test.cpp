@@ -261,6 +261,28 @@ TEST(ContentArtIcons, NoIconAndNoCountShowNothing) {
 }
 
 
+// The mail reader zooms the envelope (or check) from the house to the middle of the screen and
+// fades the letter's cover in over it: the last zoom frame is the cover's size, so no small blank
+// envelope shows under the letter while it fades in.
+TEST(ContentArtIcons, TheZoomingEnvelopeGrowsIntoTheCover) {
+  for (const char* kind : {"MAIL", "ROYALTYCHECK"}) {
+    SCOPED_TRACE(kind);
+    const fs::path icons = kStage / "GAME/IMAGES/HOUSES/ICONS" / kind;
+    const Picture cover = Load(icons / "COVER/00.PNG");
+    int width = 0;
+    for (int n = 1; n <= 30; ++n) {
+      const Picture frame = Load(icons / "ZOOM" / ((n < 10 ? "0" : "") + std::to_string(n) + ".PNG"));
+      EXPECT_GE(frame.w, width) << "frame " << n;
+      width = frame.w;
+      if (n == 30) {
+        EXPECT_EQ(frame.w, cover.w);
+        EXPECT_EQ(frame.h, cover.h);
+        EXPECT_GT(frame.Drawn(), frame.w * frame.h * 9 / 10);
+      }
+    }
+  }
+}
+
 // The lot tab's header is centred on the screen's left edge and the money tab's at x 88, both at
 // y 613, the money tab's above it: nothing of the lot tab's may show beside the money tab's, in any
 // look of either.

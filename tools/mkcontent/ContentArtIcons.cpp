@@ -367,9 +367,18 @@ bool IconArt_DrawSet(ArtCanvas& c, const std::string& set, int frame) {
     return true;
   }
   if (name == "MAIL_ZOOM" || name == "ROYALTYCHECK_ZOOM") {
-    const int r = std::max(3, (w / 2 - 2) * frame / 30);
-    if (name[0] == 'M') Envelope(c, w / 2, h / 2, r);
-    else Symbol(c, "ROYALTYCHECK", w / 2, h / 2, r, 0);
+    // Each frame is the whole envelope or check at that frame's size, corners keyed.
+    const int cut = 3, t = std::max(1, w / 80);
+    c.Rect(cut, 0, w - cut, h, kInk);
+    c.Rect(0, cut, w, h - cut, kInk);
+    if (name[0] == 'M') {
+      c.Rect(t, t, w - t, h - t, kPaper);
+      c.Line(t, t, w / 2, h * 3 / 5, t + 1, kInk);
+      c.Line(w / 2, h * 3 / 5, w - 1 - t, t, t + 1, kInk);
+    } else {
+      c.Rect(t, t, w - t, h - t, ArtRgb{215, 240, 215});
+      Symbol(c, "ROYALTYCHECK", w / 2, h / 2, std::min(w, h) / 2 - 2 * t - 1, 0);
+    }
     return true;
   }
   if (name == "MAIL_COVER" || name == "ROYALTYCHECK_COVER") {

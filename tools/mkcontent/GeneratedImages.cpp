@@ -107,3 +107,21 @@ std::vector<ContentImageLine> ScreenPictures_Lines() {
   logo2.format = "PNG";
   return {play, logo, logo2};
 }
+
+std::vector<ContentImageLine> MailZoom_Lines() {
+  // The envelope (or check) grows on its way from the house until it is the size of the cover
+  // that fades in over it, so the letter seems to open out of it.
+  constexpr int kFirstW = 64, kFirstH = 48, kCoverW = 560, kCoverH = 240, kFrames = 30;
+  std::vector<ContentImageLine> lines;
+  for (const char* set : {"GAME_HOUSES_ICONS_MAIL_ZOOM", "GAME_HOUSES_ICONS_ROYALTYCHECK_ZOOM"})
+    for (int n = 1; n <= kFrames; ++n) {
+      ContentImageLine line;
+      line.set = set;
+      line.frames.push_back(ContentFrame{n, 0});
+      line.width = kFirstW + (kCoverW - kFirstW) * (n - 1) / (kFrames - 1);
+      line.height = kFirstH + (kCoverH - kFirstH) * (n - 1) / (kFrames - 1);
+      line.format = "PNG";
+      lines.push_back(line);
+    }
+  return lines;
+}

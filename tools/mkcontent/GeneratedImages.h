@@ -13,3 +13,6 @@ std::vector<ContentImageLine> HouseImages_Lines();
 
 // The screens' full pictures, one JPEG item each (PLAY/SCREENS/PLAY.JPG, the picture "Play").
 std::vector<ContentImageLine> ScreenPictures_Lines();
+
+// The mail reader's zooming envelope and check, one line per frame as each frame is larger.
+std::vector<ContentImageLine> MailZoom_Lines();

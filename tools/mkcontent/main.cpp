@@ -397,6 +397,7 @@ int main(int argc, char** argv) {
     // The building pictures come with the table, sized from the game's building table.
     for (ContentImageLine& line : HouseImages_Lines()) images.push_back(std::move(line));
     for (ContentImageLine& line : ScreenPictures_Lines()) images.push_back(std::move(line));
+    for (ContentImageLine& line : MailZoom_Lines()) images.push_back(std::move(line));
     if (!PlanWords(imagesPath, images)) return 1;
   }
   if (!soundsPath.empty()) {
