@@ -6,11 +6,16 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/fen/FenInfo.h"
+#include "base/fen/GameGlobals.h"
 #include "base/rez/RezMgr.h"
+#include "game/bar/BarMenuBase.h"
 #include "game/play/PlayState.h"
+#include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
+#include "game/town/MapFiles.h"
 
 namespace {
 
@@ -33,6 +38,36 @@ class ContentLevels : public ::testing::Test {
     if (!item) return false;
     std::string data(item->GetSize(), '\0');
     return item->Get(data.data()) && info.LoadFromBuf(data.data(), int32_t(data.size()));
+  }
+  static bool ParseItem(const char* path, CFenInfo& info) {
+    CRezItm* item = g_RezMgr.GetRezFromPath(path, CRezMgr::StrToType("FIF"));
+    if (!item) return false;
+    std::string data(item->GetSize(), '\0');
+    return item->Get(data.data()) && info.LoadFromBuf(data.data(), int32_t(data.size()));
+  }
+  // The models the level's layout sets on its map at the start, placed as the map places them.
+  static std::vector<SMapPlacement> StartingBuildings(int track, int level, int map) {
+    char path[64];
+    std::snprintf(path, sizeof path, "MAPS_PLOTS_PLOTS%02i", map);
+    CFenInfo plotsInfo, layoutInfo;
+    EXPECT_TRUE(ParseItem(path, plotsInfo)) << path;
+    std::snprintf(path, sizeof path, "MAPS_TRACKS_TRACK%i_LAYOUTS_LAYOUT%02i", track, level);
+    EXPECT_TRUE(ParseItem(path, layoutInfo)) << path;
+    static SMapPlotsFile plots;
+    plots = SMapPlotsFile{};
+    MapFiles_ReadPlots(plotsInfo, plots);
+    SMapLayoutFile layout;
+    MapFiles_ReadLayout(layoutInfo, layout);
+    int primes[kMapMaxPlots] = {};
+    int sequence[kMapMaxPlots];
+    std::vector<SMapPlacement> placed;
+    MapFiles_PlanLayout(layout, plots.numPlots, primes,
+                        [&](const SMapPlacement& p) {
+                          placed.push_back(p);
+                          return true;
+                        },
+                        sequence);
+    return placed;
   }
 };
 
@@ -86,6 +121,53 @@ TEST_F(ContentLevels, TrackTwoUsesEveryGoalType) {
   for (int t = 201; t <= 209; ++t) wanted.insert(t);
   for (int t = 301; t <= 306; ++t) wanted.insert(t);
   for (int t : wanted) EXPECT_TRUE(types.count(t)) << "goal type " << t;
+}
+
+// A level starts with its lights on: the power it starts with covers every house and building its
+// layout sets on the map (only the main track's blackout level starts short), so a player is not
+// met by a dark town and a blackout before the first click.
+TEST_F(ContentLevels, EveryCareerLevelStartsWithPowerForItsTown) {
+  const int counts[] = {0, 3, 45, 10, 10};
+  for (int track = 1; track <= 4; ++track)
+    for (int level = 1; level <= counts[track]; ++level) {
+      g_nTrack = track;
+      g_LevelMgr.Init(level, 0, track);
+      int used = 0;
+      for (const SMapPlacement& p : StartingBuildings(track, level, g_LevelMgr.GetMapID()))
+        if (HD_GetTypeFromModel(p.model) != 5) used += HD_GetPowerForModel(p.model);
+      if (track == 2 && level == 12) {
+        EXPECT_LT(g_LevelMgr.GetPowerStart(), used);
+      } else {
+        EXPECT_GE(g_LevelMgr.GetPowerStart(), used) << "track " << track << " level " << level;
+      }
+    }
+}
+
+// What a main-track goal asks for can be had in its level: an upgrade or energy-saver goal names a
+// house (those goals count exactly the model named), a model's appeal goal names a model the player
+// can build there or the layout sets on the map, and no goal asks for a building permit, which no
+// level offers.
+TEST_F(ContentLevels, TrackTwoGoalsAskForWhatTheLevelOffers) {
+  g_nTrack = 2;
+  for (int level = 1; level <= 45; ++level) {
+    SCOPED_TRACE(level);
+    g_nLevel = level;
+    g_LevelMgr.Init(level, 0, 2);
+    std::set<int> onMap;
+    for (const SMapPlacement& p : StartingBuildings(2, level, g_LevelMgr.GetMapID())) onMap.insert(p.model);
+    for (int g = 0; g < 5; ++g) {
+      int type = 0, d1 = 0, d2 = 0;
+      g_LevelMgr.GetPlayerGoalInfo(g, &type, &d1, &d2, nullptr, nullptr);
+      if (type == 15 || type == 32) EXPECT_TRUE(d2 >= 1 && d2 <= 6) << "goal " << g + 1 << " type " << type;
+      if (type >= 101 && type <= 104) EXPECT_TRUE(d2 >= 1 && d2 <= 6) << "goal " << g + 1 << " type " << type;
+      if (type >= 301 && type <= 306) {
+        const int model = type - 300;
+        EXPECT_TRUE(onMap.count(model) || !CBarMenuBase::IsBarMenuButtonLocked(3060 + model))
+            << "goal " << g + 1 << " type " << type;
+      }
+      EXPECT_NE(type, 12) << "goal " << g + 1 << ": permits are never offered";
+    }
+  }
 }
 
 TEST_F(ContentLevels, OtherTracksAndTheDamagedFixture) {

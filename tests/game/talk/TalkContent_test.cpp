@@ -22,6 +22,8 @@
 #include "game/talk/TalkFixture.h"
 #include "game/talk/TalkMgr.h"
 #include "game/talk/TalkTopics.h"
+#include "game/town/HouseData.h"
+#include "game/town/ResData.h"
 
 namespace {
 
@@ -179,6 +181,55 @@ TEST_F(TalkContent, EveryShippedLineFitsItsBubble) {
   }
   EXPECT_GT(lines, 300);
   RecordProperty("longest_line", int(longest));
+}
+
+// A hint that asks for a building, or says what one brings, calls it by the name the bar shows for
+// it (the building table's), and the figures it quotes are the table's: the model each hint's rule
+// looks for, the materials its construction takes, the price of a technician.
+TEST_F(TalkContent, HintsNameTheirBuildingsAndFiguresAsTheGameDoes) {
+  ASSERT_TRUE(TalkTest_AddGroup("General", ReadSource("content/archive/TALKS/GENERAL.FIF")));
+  auto money = [](int amount) {
+    std::string digits = std::to_string(amount), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+      if (i && (digits.size() - i) % 3 == 0) out += ',';
+      out += digits[i];
+    }
+    return "$" + out;
+  };
+  auto row = [](int model) { return HD_GetDataStructFromModel(model); };
+  struct SCase {
+    std::string topic;
+    int model;
+    std::string figure;  // also said, when not empty
+  };
+  std::vector<SCase> cases = {
+      {"ConstructDuplex", 2, ""},
+      {"ConstructPowerReminder", 37, ""},
+      {"ConstructWindfarm", 37, ""},
+      {"WindfarmBlackout", 37, ""},
+      {"ExplainPower", 37, ""},
+      {"NeedMoreMaterialsPower", 37, std::to_string(row(37)->i[kHDConstruct + 2])},
+      {"NeedMoreMaterialsHouse", 1, std::to_string(row(1)->i[kHDConstruct + 2])},
+      {"ConstructWorkshopFirst", 8, ""},
+      {"CheaperWorkers", 8, ""},
+      {"BuildingConstructed", 8, ""},
+      {"ParkConstructed", 41, ""},
+      {"CantBuyTech", -1, money(RD_GetTechProduct(0)->nPrice)},
+  };
+  for (size_t i = 0; i < kNumTalkTopicNames; ++i) {
+    const std::string name = kTalkTopicNames[i].name;
+    if (name.rfind("FirstTimeHouse_", 0) == 0) cases.push_back({name, std::stoi(name.substr(15)), ""});
+  }
+  CTalkGroup* general = g_TalkMgr.GetGroup("General");
+  ASSERT_NE(general, nullptr);
+  for (const SCase& c : cases) {
+    CTalkTopic* topic = general->GetTopic(c.topic.c_str());
+    ASSERT_NE(topic, nullptr) << c.topic;
+    std::string said;
+    for (int i = 0; i < topic->GetNumItems(); ++i) said += std::string(topic->GetItemAtIndex(i)->GetString()) + " ";
+    if (c.model >= 0) EXPECT_NE(said.find(HD_GetNameForModel(c.model)), std::string::npos) << c.topic << ": " << said;
+    if (!c.figure.empty()) EXPECT_NE(said.find(c.figure), std::string::npos) << c.topic << ": " << said;
+  }
 }
 
 }  // namespace
