@@ -104,7 +104,9 @@ TEST_F(Words, CaptionsKeepTheButtonStatesAndTheKeyStaysExact) {
     SCOPED_TRACE(state);
     const CxImage button = Png(images / "BUTTONS/GO" / ("0" + std::to_string(state) + ".PNG"));
     ASSERT_TRUE(button.IsValid());
-    if (state != 3) EXPECT_EQ(PixelAt(button, 60, 37), grounds[state - 1]);
+    if (state != 3) {
+      EXPECT_EQ(PixelAt(button, 60, 37), grounds[state - 1]);
+    }
     const Rgb ground = PixelAt(button, 60, 37);
     EXPECT_GT(Differing(button, ground, 20, 8, 100, 32), 60) << "no words on the button";
     EXPECT_EQ(PixelAt(button, 0, 0), kMagenta);

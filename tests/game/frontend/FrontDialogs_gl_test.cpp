@@ -142,46 +142,89 @@ TEST_F(FrontDialogsGl, OptionsDialogMatchesItsGolden) {
   ExpectMatchesGolden(Screen(), "options_dialog.png", 6, 0.004);
 }
 
-// A volume knob dragged left and right, frame by frame: every frame shows the knob once, where
-// it now is, and no copy of it where it was. Looked for along a row that crosses the knob above
-// the thinner track.
+// A volume knob dragged left and right, frame by frame. The same drag is made twice: once as the
+// game shows it, the display putting on the screen only what changed, and once with the whole
+// dialog drawn afresh after every move and the whole picture shown. Each frame of the first must
+// be the second's, pixel for pixel, over the dialog: a knob's old place left on the box (by the
+// slider) or on the screen (by the display) shows as a difference.
 TEST_F(FrontDialogsGl, DraggedVolumeKnobLeavesNoCopies) {
   MakeOptionsArt();
   constexpr WORD kLeftButton = 1;
-  CSoundMgr::SetMasterVolume(80);
-  g_nMusicVolume = 25;
-  ASSERT_TRUE(COptionsState::Do(true));
-  auto* options = dynamic_cast<COptionsState*>(Box());
-  ASSERT_NE(options, nullptr);
-  Frame();
-  const RECT box = options->GetBoxRect();
-  const int y = box.top + 295;  // the master volume's track
-  int x = box.left + 61 + 200;  // its knob at 80 of 0-100 along 252 pixels
-  options->OnLButtonDown(kLeftButton, x, y);
-  Deliver();
-  Frame();
-  const uint32_t knob = Rgb(240, 200, 40);
-  for (const int step : {-30, -30, -45, -2, -60, 90, 4, 70}) {
-    x += step;
-    options->OnMouseMove(kLeftButton, x, y);
+  // Short and long moves both ways, one pixel back and forth, and past either end of the track.
+  const int steps[] = {-30, -30, -45, -2, -60, 90, 4, 70, -1, 1, -250, 400, -20};
+  const uint32_t under = Rgb(50, 60, 70);  // the even screen the dialog opens over
+  struct Frames {
+    std::vector<ImageRgba> shots;
+    std::vector<int> knobs;
+    RECT box{};
+  };
+  auto drag = [&](bool wholeRedraws) {
+    Frames out;
+    for (CDirectSurf* page : {BackSurf(), WorkSurf()}) page->Fill(under);
+    CSoundMgr::SetMasterVolume(80);
+    g_nMusicVolume = 25;
+    EXPECT_TRUE(COptionsState::Do(true));
+    auto* options = dynamic_cast<COptionsState*>(Box());
+    if (!options) {
+      ADD_FAILURE() << "no options dialog";
+      return out;
+    }
+    Frame();
+    const RECT box = out.box = options->GetBoxRect();
+    const int y = box.top + 295;  // the master volume's track
+    int x = box.left + 61 + 200;  // its knob at 80 of 0-100 along 252 pixels
+    options->OnLButtonDown(kLeftButton, x, y);
     Deliver();
     Frame();
-    const ImageRgba shot = Screen();
-    // The knob's columns on the row: one run, a knob wide.
-    int runs = 0, width = 0;
-    bool inKnob = false;
-    for (LONG px = box.left; px < box.right; ++px) {
-      const BYTE* p = shot.At(DWORD(px), DWORD(y - 8));
-      const bool isKnob = (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | 0xFF000000u) == knob;
-      runs += isKnob && !inKnob;
-      width += isKnob;
-      inKnob = isKnob;
+    for (const int step : steps) {
+      x += step;
+      options->OnMouseMove(kLeftButton, x, y);
+      Deliver();
+      Frame();
+      if (wholeRedraws) {
+        // What the dialog holds now, drawn from nothing: the screen under it, the box, and every
+        // control over the box without the copies the controls keep of what lay under them.
+        WorkSurf()->Fill(under);
+        EXPECT_TRUE(options->BuildBoxSetup(true));
+        CMessageBoxState::s_bResetControlBackgrounds = true;
+        options->GetGuiMgr().Draw(true);
+        CMessageBoxState::s_bResetControlBackgrounds = false;
+        const bool was = DDrawGL_RedrawOnlyChanges(false);
+        options->UpdateMBDisplay(true);
+        DDrawGL_RedrawOnlyChanges(was);
+      }
+      out.shots.push_back(Screen());
+      out.knobs.push_back(x);
     }
-    EXPECT_EQ(runs, 1) << "knob moved by " << step << " to x " << x;
-    EXPECT_LE(width, 16) << "knob moved by " << step << " to x " << x;
+    options->OnLButtonUp(0, x, y);
+    Deliver();
+    options->OnCommand(0, kMessageBoxCancel, 0);
+    Deliver();
+    return out;
+  };
+  const unsigned patchedBefore = DDraw_Stats().patchedFrames;
+  const Frames shown = drag(false);
+  const unsigned patched = DDraw_Stats().patchedFrames - patchedBefore;
+  const Frames whole = drag(true);
+  ASSERT_EQ(shown.shots.size(), std::size(steps));
+  ASSERT_EQ(whole.shots.size(), std::size(steps));
+  const RECT box = shown.box;
+  ASSERT_LT(box.left, box.right);
+  for (size_t f = 0; f < shown.shots.size(); ++f) {
+    ASSERT_EQ(shown.knobs[f], whole.knobs[f]);
+    int differ = 0, firstX = -1, firstY = -1;
+    for (LONG py = box.top; py < box.bottom; ++py)
+      for (LONG px = box.left; px < box.right; ++px)
+        if (std::memcmp(shown.shots[f].At(DWORD(px), DWORD(py)), whole.shots[f].At(DWORD(px), DWORD(py)), 3) != 0 &&
+            differ++ == 0) {
+          firstX = int(px);
+          firstY = int(py);
+        }
+    EXPECT_EQ(differ, 0) << "frame " << f << ", knob at x " << shown.knobs[f] << ": first at (" << firstX << ", "
+                         << firstY << ")";
   }
-  options->OnLButtonUp(0, x, y);
-  Deliver();
+  // The frames as shown went through the display's redraw of only what changed.
+  EXPECT_GT(patched, 0u);
 }
 
 TEST_F(FrontDialogsGl, ProfileListMatchesItsGolden) {

@@ -160,7 +160,9 @@ TEST_F(FenScoresServer, DamagedOrRefusingRepliesFail) {
     server.SetReply(reply);
     const size_t before = server.Count();
     EXPECT_FALSE(scores->GetEntriesFromServer("casual_2", 1, 5, nullptr, 0));
-    if (c.status != 200) EXPECT_EQ(before + 2, server.Count());
+    if (c.status != 200) {
+      EXPECT_EQ(before + 2, server.Count());
+    }
   }
   // Bad arguments are refused before anything is sent.
   const size_t sent = server.Count();
