@@ -1,6 +1,7 @@
 // The party client's frame assembler on a loopback TCP stream: 10,000 frames read and assembled
 // into messages beside a bare read of the same bytes (ours may take at most 2x, a ratio of at
-// least 0.5).
+// least 0.5); and the assembler alone on the same bytes in memory, the part of that time that is
+// ours.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -8,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <thread>
@@ -95,5 +97,30 @@ void BM_AssemblerBesideBareRead(benchmark::State& state) {
   client.Term();
 }
 BENCHMARK(BM_AssemblerBesideBareRead)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same stream handed over in blocks the size of one read, with no socket.
+void BM_AssemblerInMemory(benchmark::State& state) {
+  const std::vector<uint8_t> stream = MakeStream();
+  CFenMultiClient client;
+  if (!client.Init("party.invalid", "/poll", 0, 1024, 64, 1000, 8, 8, 1, 0, {})) abort();
+  size_t sink = 0;
+  for (auto _ : state) {
+    int messages = 0;
+    for (size_t at = 0; at < stream.size(); at += CFenMultiClient::kFrameRoom) {
+      const int n = int(std::min<size_t>(CFenMultiClient::kFrameRoom, stream.size() - at));
+      if (!client.FeedBytes(stream.data() + at, n)) abort();
+      while (CFenMultiClientMessage* m = client.GetMessage()) {
+        sink += size_t(m->m_nDataLen);
+        client.FreeMessage(m);
+        ++messages;
+      }
+    }
+    if (messages != kFrames) abort();
+  }
+  benchmark::DoNotOptimize(sink);
+  state.SetItemsProcessed(state.iterations() * kFrames);
+  client.Term();
+}
+BENCHMARK(BM_AssemblerInMemory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

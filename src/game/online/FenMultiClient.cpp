@@ -334,11 +334,31 @@ int CFenMultiClient::GetReceiveQueueState() {
   return n >= m_nReceiveLimit ? QUEUE_FULL : n > 0 ? QUEUE_HAS_MESSAGES : QUEUE_EMPTY;
 }
 
-bool CFenMultiClient::Remove(List& list, CFenMultiClientMessage* pMsg) {
-  auto it = std::find(list.begin(), list.end(), pMsg);
-  if (it == list.end()) return false;
-  list.erase(it);
+// Unrolled into a ring twice the size, the front at slot 0.
+void CFenMultiClientMessageRing::Grow() {
+  std::vector<CFenMultiClientMessage*> slots(std::max<size_t>(16, m_Slots.size() * 2));
+  for (size_t i = 0; i < m_nCount; ++i) slots[i] = (*this)[i];
+  m_Slots.swap(slots);
+  m_nMask = m_Slots.size() - 1;
+  m_nFront = 0;
+}
+
+bool CFenMultiClientMessageRing::Remove(CFenMultiClientMessage* pMsg) {
+  size_t at = 0;
+  while (at < m_nCount && (*this)[at] != pMsg) ++at;
+  if (at == m_nCount) return false;
+  // The newer ones move back a place over it; the list's front moves with them.
+  for (; at > 0; --at) m_Slots[(m_nFront + at) & m_nMask] = (*this)[at - 1];
+  m_nFront = (m_nFront + 1) & m_nMask;
+  --m_nCount;
   return true;
+}
+
+void CFenMultiClientMessageRing::swap(CFenMultiClientMessageRing& other) noexcept {
+  m_Slots.swap(other.m_Slots);
+  std::swap(m_nMask, other.m_nMask);
+  std::swap(m_nFront, other.m_nFront);
+  std::swap(m_nCount, other.m_nCount);
 }
 
 // Lists are first in, first out: a message enters at the front and leaves from the back.
@@ -359,19 +379,20 @@ CFenMultiClientMessage* CFenMultiClient::GetMessage() {
   }
   CFenMultiClientMessage* m = m_Taking.back();
   m_Taking.pop_back();
-  m_nTaking = static_cast<int>(m_Taking.size());
+  // A count for the queue state alone: nothing else is handed over through it.
+  m_nTaking.store(static_cast<int>(m_Taking.size()), std::memory_order_relaxed);
   m_InUse.push_front(m);
   return m;
 }
 
 void CFenMultiClient::FreeMessage(CFenMultiClientMessage* pMsg) {
   if (!m_bInitialized || !pMsg) return;
-  if (Remove(m_InUse, pMsg)) m_Freed.push_front(pMsg);
+  if (m_InUse.Remove(pMsg)) m_Freed.push_front(pMsg);
 }
 
 void CFenMultiClient::SaveMessage(CFenMultiClientMessage* pMsg) {
   if (!m_bInitialized || !pMsg) return;
-  if (Remove(m_InUse, pMsg)) m_Saved.push_front(pMsg);
+  if (m_InUse.Remove(pMsg)) m_Saved.push_front(pMsg);
 }
 
 CFenMultiClientMessage* CFenMultiClient::GetSavedMessage() {
@@ -556,8 +577,8 @@ void CFenMultiClient::SocketUpdate() {
   // read holds up only this thread. The messages leave the queue once their frames have gone.
   m_SendBytes.clear();
   std::vector<int> ends;
-  for (auto it = m_Send.rbegin(); it != m_Send.rend(); ++it) {
-    const CFenMultiClientMessage* m = *it;
+  for (size_t i = m_Send.size(); i-- > 0;) {
+    const CFenMultiClientMessage* m = m_Send[i];
     const size_t at = m_SendBytes.size();
     m_SendBytes.resize(at + kFrameHeader + static_cast<size_t>(m->m_nDataLen));
     WriteFrame(m_SendBytes.data() + at, m->m_nType, m->m_nValue2, m->m_nValue1, m->m_pData.get(), m->m_nDataLen);

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -90,6 +89,37 @@ struct FenMultiClient_Server_Next_Round_Data {
   char* aryTexts[3] = {};
 };
 
+// A first-in, first-out list of messages (in at the front, out at the back) kept on a ring that
+// only grows: once it has held as many messages as the client has at once, moving messages from
+// list to list allocates nothing and costs a few stores.
+class CFenMultiClientMessageRing {
+ public:
+  bool empty() const { return m_nCount == 0; }
+  size_t size() const { return m_nCount; }
+  // The i-th message from the front, the newest being 0.
+  CFenMultiClientMessage* operator[](size_t i) const { return m_Slots[(m_nFront + i) & m_nMask]; }
+  CFenMultiClientMessage* back() const { return (*this)[m_nCount - 1]; }
+  void pop_back() { --m_nCount; }
+  void push_front(CFenMultiClientMessage* pMsg) {
+    if (m_nCount == m_Slots.size()) Grow();
+    m_nFront = (m_nFront - 1) & m_nMask;
+    m_Slots[m_nFront] = pMsg;
+    ++m_nCount;
+  }
+  // Takes the message out wherever it lies, looking from the front; false when it is not listed.
+  bool Remove(CFenMultiClientMessage* pMsg);
+  void swap(CFenMultiClientMessageRing& other) noexcept;
+  void clear() { m_nCount = 0; }
+
+ private:
+  void Grow();
+
+  std::vector<CFenMultiClientMessage*> m_Slots;  // a power of two of them, or none
+  size_t m_nMask = 0;
+  size_t m_nFront = 0;
+  size_t m_nCount = 0;
+};
+
 class CFenMultiClient {
  public:
   enum {
@@ -151,7 +181,7 @@ class CFenMultiClient {
   bool FeedBytes(const uint8_t* pBytes, int nCount);
 
  private:
-  using List = std::deque<CFenMultiClientMessage*>;
+  using List = CFenMultiClientMessageRing;
 
   void ThreadMain();
   void DoGetMessageUpdateThread();
@@ -167,7 +197,6 @@ class CFenMultiClient {
   void Deliver(const uint8_t* pFrame, int nSize);
   void HandBackFreed();  // under m_Lock
   CFenMultiClientMessage* TakeMessage();  // free list or new, not listed
-  static bool Remove(List& list, CFenMultiClientMessage* pMsg);
   void FreeAll();
 
   std::mutex m_Lock;

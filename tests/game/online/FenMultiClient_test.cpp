@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +53,52 @@ bool WaitUntil(F f, int ms = 5000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return f();
+}
+
+// The message lists against a plain deque: pushes past the ring's size while its front has
+// wrapped, removals anywhere (the front, the back, the middle, a message not listed), swaps.
+TEST(MultiClientMessageRing, BehavesLikeADeque) {
+  std::vector<std::unique_ptr<CFenMultiClientMessage>> pool;
+  for (int i = 0; i < 80; ++i) pool.push_back(std::make_unique<CFenMultiClientMessage>(1));
+  CFenMultiClientMessageRing ring, other;
+  std::deque<CFenMultiClientMessage*> model, otherModel;
+  auto same = [](const CFenMultiClientMessageRing& r, const std::deque<CFenMultiClientMessage*>& d) {
+    if (r.size() != d.size()) return false;
+    for (size_t i = 0; i < d.size(); ++i)
+      if (r[i] != d[i]) return false;
+    return d.empty() || r.back() == d.back();
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  size_t nextMsg = 0;
+  for (int step = 0; step < 4000; ++step) {
+    SCOPED_TRACE(step);
+    const uint32_t op = next(10);
+    if (op < 4 && model.size() < 70) {
+      CFenMultiClientMessage* m = pool[nextMsg++ % pool.size()].get();
+      if (std::find(model.begin(), model.end(), m) != model.end()) continue;
+      ring.push_front(m);
+      model.push_front(m);
+    } else if (op < 6 && !model.empty()) {
+      ring.pop_back();
+      model.pop_back();
+    } else if (op < 9) {
+      CFenMultiClientMessage* m = pool[next(static_cast<uint32_t>(pool.size()))].get();
+      const auto it = std::find(model.begin(), model.end(), m);
+      EXPECT_EQ(ring.Remove(m), it != model.end());
+      if (it != model.end()) model.erase(it);
+    } else {
+      ring.swap(other);
+      model.swap(otherModel);
+    }
+    ASSERT_TRUE(same(ring, model));
+    ASSERT_TRUE(same(other, otherModel));
+  }
+  ring.clear();
+  EXPECT_TRUE(ring.empty());
 }
 
 TEST(MultiClientRecords, PutLayouts) {
