@@ -3,6 +3,7 @@
 // tab, so it carries no words, only a framed panel where the menu's plate goes.
 #include "ContentArtBar.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -53,9 +54,49 @@ void Header(ArtCanvas& c, ArtRgb colour, int frame) {
   }
 }
 
+// The top bar's icons, by frame: 2-4 the appeal face (good, even, poor), 5-6 a goal's check box
+// (not met, met), 7 the deadline's clock, 9 the goals' target, 10 the power's bolt.
+void TopBarIcon(ArtCanvas& c, int frame) {
+  constexpr ArtRgb kInk{40, 36, 36};
+  const int w = c.W(), h = c.H(), cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 1;
+  c.Clear(kArtKey);
+  if (frame >= 2 && frame <= 4) {
+    c.Disc(cx, cy, r, kInk);
+    c.Disc(cx, cy, r - 1, frame == 2 ? ArtRgb{250, 214, 60} : frame == 3 ? ArtRgb{236, 200, 90} : ArtRgb{240, 150, 70});
+    c.Disc(cx - r / 3, cy - r / 4, 1, kInk);
+    c.Disc(cx + r / 3, cy - r / 4, 1, kInk);
+    const int my = cy + r / 3, bend = frame == 2 ? 2 : frame == 4 ? -2 : 0;
+    c.Line(cx - r / 2, my - bend / 2, cx, my + bend, 1, kInk);
+    c.Line(cx, my + bend, cx + r / 2, my - bend / 2, 1, kInk);
+  } else if (frame == 5 || frame == 6) {
+    c.Rect(0, 0, w, h, kInk);
+    c.Rect(1, 1, w - 1, h - 1, ArtRgb{250, 250, 250});
+    if (frame == 6) {
+      c.Line(2, h / 2, w / 2 - 1, h - 3, 1, ArtRgb{30, 150, 50});
+      c.Line(w / 2 - 1, h - 3, w - 2, 2, 1, ArtRgb{30, 150, 50});
+    }
+  } else if (frame == 7) {
+    c.Disc(cx, cy, r, kInk);
+    c.Disc(cx, cy, r - 2, ArtRgb{250, 250, 245});
+    c.Line(cx, cy, cx, cy - r + 4, 2, kInk);
+    c.Line(cx, cy, cx + r / 2, cy, 2, kInk);
+  } else if (frame == 9) {
+    c.Disc(cx, cy, r, ArtRgb{210, 40, 40});
+    c.Disc(cx, cy, r * 2 / 3, ArtRgb{250, 250, 250});
+    c.Disc(cx, cy, r / 3, ArtRgb{210, 40, 40});
+  } else {
+    c.Polygon({{cx + 3, 1}, {cx - 6, cy + 2}, {cx, cy + 2}, {cx - 3, h - 2}, {cx + 6, cy - 2}, {cx, cy - 2}},
+              ArtRgb{255, 220, 40});
+  }
+}
+
 }  // namespace
 
 bool BarArt_DrawSet(ArtCanvas& c, const std::string& set, int frame) {
+  if (set == "GAME_TOPBAR_ICONS") {
+    TopBarIcon(c, frame);
+    return true;
+  }
   const TabColour* tab = TabOf(set);
   if (!tab) return false;
   const bool lot = std::strcmp(tab->set, "GAME_BAR_TABS_PLOT") == 0;
