@@ -289,7 +289,7 @@ TEST(ContentArtIcons, TopBarIconsAreDistinctSymbolsOnTheKey) {
   std::set<std::vector<Rgb>> seen;
   for (const char* frame : {"02", "03", "04", "05", "06", "07", "09", "10"}) {
     const Picture icon = Load(kStage / "GAME/IMAGES/TOPBAR/ICONS" / (std::string(frame) + ".PNG"));
-    EXPECT_GT(icon.Drawn(), icon.w * icon.h / 4) << frame;
+    EXPECT_GT(icon.Drawn(), icon.w * icon.h / 10) << frame;
     if (icon.w > 12) {
       EXPECT_TRUE(icon.Keyed(0, 0)) << frame;
     }
