@@ -51,6 +51,16 @@ bool EffectArt_DrawSet(ArtCanvas& c, const std::string& set, int frame) {
     if (frame <= 3) c.Disc(cx, cy, r / 3, ArtRgb{255, 235, 120});
     return true;
   }
+  if (set == "GAME_WORKING_ANIMATION") {
+    // A ring of dots whose bright one steps round, frame by frame.
+    for (int k = 0; k < 10; ++k) {
+      const int a = k * 36 - 90;
+      const bool lit = k == (frame - 1) * 2 || k == (frame - 1) * 2 + 1;
+      c.Disc(cx + (m - 4) * Art_Cos1024(a) / 1024, cy + (m - 4) * Art_Sin1024(a) / 1024, 4,
+             lit ? ArtRgb{255, 255, 255} : ArtRgb{60, 70, 110});
+    }
+    return true;
+  }
   if (set == "GAME_HOUSES_SPLASH") {
     const int r = m * (2 + frame) / 8;
     for (int k = 0; k < 10; ++k) {
