@@ -283,6 +283,20 @@ TEST(ContentArtIcons, TheZoomingEnvelopeGrowsIntoTheCover) {
   }
 }
 
+// The top bar's icons stand on the bar's own colour: each is a symbol on the key, and the looks the
+// bar switches between (the three appeal faces, a goal unmet and met) differ.
+TEST(ContentArtIcons, TopBarIconsAreDistinctSymbolsOnTheKey) {
+  std::set<std::vector<Rgb>> seen;
+  for (const char* frame : {"02", "03", "04", "05", "06", "07", "09", "10"}) {
+    const Picture icon = Load(kStage / "GAME/IMAGES/TOPBAR/ICONS" / (std::string(frame) + ".PNG"));
+    EXPECT_GT(icon.Drawn(), icon.w * icon.h / 10) << frame;
+    if (icon.w > 12) {
+      EXPECT_TRUE(icon.Keyed(0, 0)) << frame;
+    }
+    EXPECT_TRUE(seen.insert(icon.px).second) << frame << " looks like another icon";
+  }
+}
+
 // The lot tab's header is centred on the screen's left edge and the money tab's at x 88, both at
 // y 613, the money tab's above it: nothing of the lot tab's may show beside the money tab's, in any
 // look of either.

@@ -51,6 +51,26 @@ bool EffectArt_DrawSet(ArtCanvas& c, const std::string& set, int frame) {
     if (frame <= 3) c.Disc(cx, cy, r / 3, ArtRgb{255, 235, 120});
     return true;
   }
+  if (set == "TRAVEL_CLOUDS") {
+    // A long cloud of overlapping puffs, each frame its own shape.
+    const int puffs = 3 + frame;
+    for (int k = 0; k < puffs; ++k) {
+      const int x = (w * (2 * k + 1)) / (2 * puffs), r = h / 3 + ((k * 7 + frame * 5) % 3) * h / 12;
+      c.Disc(x, h - r - 2, r, ArtRgb{244, 246, 250});
+    }
+    c.Rect(w / (2 * puffs), h - h / 4, w - w / (2 * puffs), h - 2, ArtRgb{244, 246, 250});
+    return true;
+  }
+  if (set == "GAME_WORKING_ANIMATION") {
+    // A ring of dots whose bright one steps round, frame by frame.
+    for (int k = 0; k < 10; ++k) {
+      const int a = k * 36 - 90;
+      const bool lit = k == (frame - 1) * 2 || k == (frame - 1) * 2 + 1;
+      c.Disc(cx + (m - 4) * Art_Cos1024(a) / 1024, cy + (m - 4) * Art_Sin1024(a) / 1024, 4,
+             lit ? ArtRgb{255, 255, 255} : ArtRgb{60, 70, 110});
+    }
+    return true;
+  }
   if (set == "GAME_HOUSES_SPLASH") {
     const int r = m * (2 + frame) / 8;
     for (int k = 0; k < 10; ++k) {

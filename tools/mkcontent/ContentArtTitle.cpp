@@ -90,6 +90,22 @@ bool TitleArt_DrawSet(ArtCanvas& c, const std::string& set, int frame) {
     OutlinedWords(c, word, frame == 11 ? kLitWords : kFlyingWords);
     return true;
   }
+  if (set == "ENDLESS_TITLE" || set == "TRAVEL_TITLE" || set == "GLOBE_TITLE" || set == "TRAVEL_LOGO") {
+    // Screen titles in white, edged dark so they read over the drifting clouds; and the travel map's
+    // logo, which that title covers but for a strip at its foot, so its words go there.
+    c.Clear(kArtKey);
+    const bool logo = set == "TRAVEL_LOGO";
+    CaptionPiece words;
+    words.placed = true;
+    words.x = 3;
+    words.y = logo ? 44 : 3;
+    words.width = c.W() - 6;
+    words.height = logo ? 15 : c.H() - 6;
+    words.maxSize = logo ? 14 : 40;
+    words.text = logo ? "Ardenvale 4" : set == "ENDLESS_TITLE" ? "Endless Play" : set == "TRAVEL_TITLE" ? "Travel Map" : "The Globe";
+    OutlinedWords(c, words, logo ? ArtRgb{255, 226, 122} : ArtRgb{255, 255, 255});
+    return true;
+  }
   if (set == "TITLE_LOGO_BULB" || set == "TITLE_LOGO_BULB_GLOW") {
     c.Clear(kArtKey);
     const int x = c.W() / 2, y = c.H() / 2 + kGlassBelowCentre;

@@ -1,5 +1,6 @@
 // The title screen's logo pictures: the game's name with the light bulb that hangs below it, dark
-// until the logo lights, the subtitle's words that fly in, and the bulb's flicker.
+// until the logo lights, the subtitle's words that fly in, and the bulb's flicker; and the titles of
+// the endless picker, the travel map and the globe.
 #pragma once
 
 #include <string>
