@@ -172,7 +172,7 @@ TEST_F(CareerTalkWalk, TheFirstLevelAndAMiddleLevelSayTheirLinesInWords) {
   Play(1200);
   ASSERT_EQ(kPlay, Current());
 
-  // On to the middle of the track, city by city (a typed code of the tester's), and a few
+  // On to the middle of the track level by level (a typed code of the tester's), and a few
   // minutes of play there.
   while (g_nLevel < 20) {
     const int before = g_nLevel;
