@@ -125,13 +125,13 @@ TEST_F(ContentLevels, TrackTwoUsesEveryGoalType) {
 
 // A level starts with its lights on: the power it starts with covers every house and building its
 // layout sets on the map (only the main track's blackout level starts short), so a player is not
-// met by a dark town and a blackout before the first click.
-TEST_F(ContentLevels, EveryCareerLevelStartsWithPowerForItsTown) {
-  const int counts[] = {0, 3, 45, 10, 10};
-  for (int track = 1; track <= 4; ++track)
+// met by a dark town and a blackout before the first click, in the career or on an endless map.
+TEST_F(ContentLevels, EveryLevelStartsWithPowerForItsTown) {
+  const int counts[] = {0, 3, 45, 10, 10, 6};
+  for (int track = 1; track <= 5; ++track)
     for (int level = 1; level <= counts[track]; ++level) {
       g_nTrack = track;
-      g_LevelMgr.Init(level, 0, track);
+      g_LevelMgr.Init(level, track == 5 ? 1 : 0, track);
       int used = 0;
       for (const SMapPlacement& p : StartingBuildings(track, level, g_LevelMgr.GetMapID()))
         if (HD_GetTypeFromModel(p.model) != 5) used += HD_GetPowerForModel(p.model);

@@ -232,4 +232,29 @@ TEST_F(TalkContent, HintsNameTheirBuildingsAndFiguresAsTheGameDoes) {
   }
 }
 
+// The worker's excuse for a greyed-out button names the building the action is waiting for, as the
+// bar names it: what the job catalogue asks of an inspection, landscaping, a fancy shop, a staffed
+// power plant and a plant that stands only on a prime lot.
+TEST_F(TalkContent, TheWorkerNamesTheBuildingAnActionWaitsFor) {
+  ASSERT_TRUE(TalkTest_AddGroup("Worker", ReadSource("content/archive/TALKS/WORKER.FIF")));
+  const struct {
+    const char* topic;
+    std::string needed;
+  } cases[] = {{"Worker_CantInspectHouse", HD_GetNameForModel(8)},
+               {"Worker_CantLandscapeHouse", HD_GetNameForModel(20)},
+               {"Worker_CantFancifyShop", HD_GetNameForModel(22)},
+               {"Worker_CantAssignPower", HD_GetNameForModel(45)},
+               {"Worker_CantAssignPower2", HD_GetNameForModel(45)},
+               {"Worker_CantConstructHydro", HD_GetNameForModel(39)},
+               {"Worker_CantConstructHydro", "prime lot"},
+               {"Worker_CantBuyPermit", HD_GetNameForModel(9)}};
+  for (const auto& c : cases) {
+    CTalkTopic* topic = g_TalkMgr.GetGroupTopic("Worker", c.topic);
+    ASSERT_NE(topic, nullptr) << c.topic;
+    std::string said;
+    for (int i = 0; i < topic->GetNumItems(); ++i) said += std::string(topic->GetItemAtIndex(i)->GetString()) + " ";
+    EXPECT_NE(said.find(c.needed), std::string::npos) << c.topic << ": " << said;
+  }
+}
+
 }  // namespace
