@@ -197,7 +197,9 @@ namespace {
 bool AllocatePixels(DIRECTDRAWSURFACE3& surface, std::unique_ptr<BYTE[]>& pixels) {
   DWORD w = DWORD(surface.Width()), h = DWORD(surface.Height());
   if (w > kMaxSide || h > kMaxSide || uint64_t(w) * h * 4 > kMaxBytes) return false;
-  pixels.reset(new (std::nothrow) BYTE[size_t(w) * h * 4 + 1]);  // +1: a 0 x 0 surface still has memory
+  // Cleared: a surface nothing has drawn on yet must look the same whatever its memory held
+  // before. +1: a 0 x 0 surface still has memory.
+  pixels.reset(new (std::nothrow) BYTE[size_t(w) * h * 4 + 1]());
   return pixels != nullptr;
 }
 

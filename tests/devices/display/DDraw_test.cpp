@@ -134,6 +134,25 @@ TEST_F(MemoryDevice, ReleasingTwiceIsHarmless) {
   DDraw_PurgeReleased();
 }
 
+// A surface nothing has drawn on yet is clear, whatever the memory it was given held before: a
+// picture made and only partly drawn must look the same in every build. Each size is made
+// twice, the first one painted and released, so that the second may be given its memory.
+TEST_F(MemoryDevice, NewSurfacesAreClear) {
+  for (const DWORD side : {1u, 4u, 37u, 128u}) {
+    SCOPED_TRACE(side);
+    {
+      SurfaceHandle used = MakeSurface(*dd, side, side);
+      FillColour(used.get(), nullptr, RGBA(200, 100, 50, 255));
+    }
+    DDraw_PurgeReleased();
+    SurfaceHandle fresh = MakeSurface(*dd, side, side);
+    int notClear = 0;
+    for (int y = 0; y < int(side); ++y)
+      for (int x = 0; x < int(side); ++x) notClear += PixelAt(fresh.get(), x, y) != 0;
+    EXPECT_EQ(notClear, 0);
+  }
+}
+
 // ---- memory fills ----
 
 TEST_F(MemoryDevice, MemoryFills) {
