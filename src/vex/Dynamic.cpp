@@ -6,6 +6,7 @@
 
 #include "vex/Archiver.h"
 #include "vex/BlockIO.h"
+#include "vex/DynamicIDIndex.h"
 #include "vex/DynamicMgr.h"
 #include "vex/CustomSprite.h"
 #include "vex/LogicMgr.h"
@@ -18,7 +19,14 @@ CDynamic::CDynamic(CVex* vex, DWORD id, DWORD flags) : CVisual(vex, id, flags) {
   m_dwBrand = s_dwBrand++;
 }
 
-CDynamic::~CDynamic() { CDynamic::Term(); }
+CDynamic::~CDynamic() {
+  if (m_pIDIndex) m_pIDIndex->Remove(this);
+  CDynamic::Term();
+}
+
+void CDynamic::IDChanged() {
+  if (m_pIDIndex) m_pIDIndex->Add(this);
+}
 
 void CDynamic::Term() {
   delete m_pLogic;

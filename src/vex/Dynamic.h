@@ -10,6 +10,7 @@
 class CVirtPage;
 class CViewPage;
 class CArchiver;
+class CDynamicIDIndex;
 
 class CDynamic : public CVisual {
  public:
@@ -122,6 +123,7 @@ class CDynamic : public CVisual {
 
  protected:
   int SetRoleLogic(CLogic*& role, CLogic* registered);
+  void IDChanged() override;
 
   int m_nZ = 0;
   POSITION m_pos = nullptr;
@@ -163,4 +165,13 @@ class CDynamic : public CVisual {
   bool m_bDying = false;
 
   static DWORD s_dwBrand;
+
+ private:
+  friend class CDynamicIDIndex;
+  // The id index's chain of the listed objects with the same id, and the index and id the
+  // object is filed under (none while it is not listed).
+  CDynamic* m_pSameIDPrev = nullptr;
+  CDynamic* m_pSameIDNext = nullptr;
+  CDynamicIDIndex* m_pIDIndex = nullptr;
+  DWORD m_dwIndexedID = 0;
 };

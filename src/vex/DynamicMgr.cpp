@@ -23,6 +23,12 @@ namespace {
 
 void* BrandKey(DWORD brand) { return reinterpret_cast<void*>(static_cast<uintptr_t>(brand)); }
 
+// The active map answers brand look-ups every frame. Its keys are the brand moved up 4 bits, as
+// the pointer hash drops the low 4 bits of an address: consecutive brands then fall in
+// consecutive bins of a table with room for a busy town's objects, instead of 16 to a bin of 17.
+void* ActiveKey(DWORD brand) { return reinterpret_cast<void*>(static_cast<uintptr_t>(brand) << 4); }
+constexpr uint32_t kActiveBins = 1024;
+
 // Registers a running walk position for the length of a scope.
 class WalkGuard {
  public:
@@ -37,7 +43,9 @@ class WalkGuard {
 
 }  // namespace
 
-CDynamicMgr::CDynamicMgr(CVex* vex, DWORD id, DWORD flags) : CVexObj(vex, id, flags) {}
+CDynamicMgr::CDynamicMgr(CVex* vex, DWORD id, DWORD flags) : CVexObj(vex, id, flags) {
+  m_mapActive.InitHashTable(kActiveBins, false);
+}
 
 CDynamicMgr::~CDynamicMgr() { CDynamicMgr::Term(); }
 
@@ -127,6 +135,7 @@ void CDynamicMgr::ReserveSprites(int count) {
   m_list.Reserve(count);
   m_mapActive.Reserve(count);
   m_mapWorld.Reserve(count);
+  m_ids.Reserve(size_t(m_list.GetCount()) + size_t(count));
   // A frame may remove or re-sort every object there is.
   const size_t most = size_t(m_list.GetCount()) + size_t(count);
   m_collRemoves.reserve(most);
@@ -142,7 +151,7 @@ void CDynamicMgr::Insert(CDynamic* object, BOOL registerIt) {
     return;
   }
   if (registerIt) {
-    m_mapActive.SetAt(BrandKey(object->GetBrand()), object);
+    m_mapActive.SetAt(ActiveKey(object->GetBrand()), object);
     m_mapWorld.SetAt(BrandKey(object->GetBrand()), object);
   }
   POSITION pos = m_list.GetHeadPosition();
@@ -152,10 +161,12 @@ void CDynamicMgr::Insert(CDynamic* object, BOOL registerIt) {
     // An object waiting for its re-sort is never the place to insert before.
     if (other->GetZ() > object->GetZ() && !other->IsFlagSet(OBJF_RESORT)) {
       object->SetPos(m_list.InsertBefore(at, object));
+      m_ids.Add(object);
       return;
     }
   }
   object->SetPos(m_list.AddTail(object));
+  m_ids.Add(object);
 }
 
 void CDynamicMgr::Unlist(CDynamic* object) {
@@ -168,6 +179,7 @@ void CDynamicMgr::Unlist(CDynamic* object) {
   if (m_posSpriteCursor == pos) m_list.GetNext(m_posSpriteCursor);
   m_list.RemoveAt(pos);
   object->SetPos(nullptr);
+  m_ids.Remove(object);
 }
 
 void CDynamicMgr::UpdateZOrder(CDynamic* object) {
@@ -199,8 +211,8 @@ void CDynamicMgr::Destroy(CDynamic* object) {
   // have changed since it was inserted (a loaded record brings its own).
   Unlist(object);
   void* entry = nullptr;
-  if (m_mapActive.Lookup(BrandKey(object->GetBrand()), entry) && entry == object)
-    m_mapActive.RemoveKey(BrandKey(object->GetBrand()));
+  if (m_mapActive.Lookup(ActiveKey(object->GetBrand()), entry) && entry == object)
+    m_mapActive.RemoveKey(ActiveKey(object->GetBrand()));
   if (m_mapWorld.Lookup(BrandKey(object->GetBrand()), entry) && entry == object)
     m_mapWorld.RemoveKey(BrandKey(object->GetBrand()));
   Forget(object);
@@ -326,7 +338,8 @@ int CDynamicMgr::RemoveAllInactive() {
     void* value = nullptr;
     m_mapWorld.GetNextAssoc(pos, key, value);
     void* active = nullptr;
-    if (!m_mapActive.Lookup(key, active)) inactive.push_back(static_cast<CDynamic*>(value));
+    const DWORD brand = DWORD(reinterpret_cast<uintptr_t>(key));
+    if (!m_mapActive.Lookup(ActiveKey(brand), active)) inactive.push_back(static_cast<CDynamic*>(value));
   }
   for (CDynamic* object : inactive) {
     m_mapWorld.RemoveKey(BrandKey(object->GetBrand()));
@@ -339,13 +352,13 @@ int CDynamicMgr::RemoveAllInactive() {
 void CDynamicMgr::GiveObjectToObjMgr(POSITION, CDynamic* object) {
   if (!object) return;
   Unlist(object);
-  m_mapActive.RemoveKey(BrandKey(object->GetBrand()));
+  m_mapActive.RemoveKey(ActiveKey(object->GetBrand()));
 }
 
 void CDynamicMgr::RemoveObjectFromObjMgr(POSITION, CDynamic* object) {
   if (!object) return;
   Unlist(object);
-  m_mapActive.RemoveKey(BrandKey(object->GetBrand()));
+  m_mapActive.RemoveKey(ActiveKey(object->GetBrand()));
   m_mapWorld.RemoveKey(BrandKey(object->GetBrand()));
   Forget(object);
 }
@@ -359,32 +372,18 @@ void CDynamicMgr::AddObjectToWorldMap(CDynamic* object) {
 bool CDynamicMgr::Lookups() const { return m_pVex && m_pVex->IsValidFast(); }
 
 CDynamic* CDynamicMgr::GetDynamicFromID(DWORD id) {
-  if (!Lookups()) return nullptr;
-  for (POSITION pos = m_list.GetHeadPosition(); pos;) {
-    CDynamic* object = At(m_list.GetNext(pos));
-    if (object->GetID() == id) return object;
-  }
-  return nullptr;
+  return GetFirstWithID(id, [](CDynamic*) { return true; });
 }
 
 CSprite* CDynamicMgr::GetSpriteFromID(DWORD id) {
-  if (!Lookups()) return nullptr;
-  for (POSITION pos = m_list.GetHeadPosition(); pos;) {
-    CDynamic* object = At(m_list.GetNext(pos));
-    if (object->GetType() == VEXTYPE_SPRITE && object->GetID() == id) return static_cast<CSprite*>(object);
-  }
-  return nullptr;
+  return static_cast<CSprite*>(GetFirstWithID(id, [](CDynamic* o) { return o->GetType() == VEXTYPE_SPRITE; }));
 }
 
 CSprite* CDynamicMgr::GetSpriteFromID(DWORD id, CLogic* logic) {
-  if (!Lookups() || !logic) return nullptr;
-  for (POSITION pos = m_list.GetHeadPosition(); pos;) {
-    CDynamic* object = At(m_list.GetNext(pos));
-    if (object->GetType() == VEXTYPE_SPRITE && object->GetID() == id && object->GetLogic() &&
-        object->GetLogic()->GetFunction() == logic->GetFunction())
-      return static_cast<CSprite*>(object);
-  }
-  return nullptr;
+  if (!logic) return nullptr;
+  return static_cast<CSprite*>(GetFirstWithID(id, [logic](CDynamic* o) {
+    return o->GetType() == VEXTYPE_SPRITE && o->GetLogic() && o->GetLogic()->GetFunction() == logic->GetFunction();
+  }));
 }
 
 CSprite* CDynamicMgr::GetSpriteFromID(DWORD id, const char* logicName) {
@@ -393,13 +392,8 @@ CSprite* CDynamicMgr::GetSpriteFromID(DWORD id, const char* logicName) {
 }
 
 CSprite* CDynamicMgr::GetSpriteFromIDAndHitType(DWORD id, DWORD hitType) {
-  if (!Lookups()) return nullptr;
-  for (POSITION pos = m_list.GetHeadPosition(); pos;) {
-    CDynamic* object = At(m_list.GetNext(pos));
-    if (object->GetType() == VEXTYPE_SPRITE && object->GetID() == id && object->GetHitType() == hitType)
-      return static_cast<CSprite*>(object);
-  }
-  return nullptr;
+  return static_cast<CSprite*>(GetFirstWithID(
+      id, [hitType](CDynamic* o) { return o->GetType() == VEXTYPE_SPRITE && o->GetHitType() == hitType; }));
 }
 
 CDynamic* CDynamicMgr::GetDynamicFromBrand(DWORD brand) {
@@ -415,7 +409,7 @@ CSprite* CDynamicMgr::GetSpriteFromBrand(DWORD brand) {
 
 CDynamic* CDynamicMgr::GetActiveDynamicFromBrand(DWORD brand) const {
   void* found = nullptr;
-  return m_mapActive.Lookup(BrandKey(brand), found) ? static_cast<CDynamic*>(found) : nullptr;
+  return m_mapActive.Lookup(ActiveKey(brand), found) ? static_cast<CDynamic*>(found) : nullptr;
 }
 
 CDynamic* CDynamicMgr::GetWorldDynamicFromBrand(DWORD brand) const {
@@ -428,10 +422,7 @@ CDynamic* CDynamicMgr::GetWorldDynamicFromBrand(DWORD brand) const {
 BOOL CDynamicMgr::IsUniqueID(DWORD id) { return Lookups() && GetNumIDs(id) <= 1; }
 
 int CDynamicMgr::GetNumIDs(DWORD id) {
-  if (!Lookups()) return 0;
-  int count = 0;
-  for (POSITION pos = m_list.GetHeadPosition(); pos;) count += At(m_list.GetNext(pos))->GetID() == id;
-  return count;
+  return CountWithID(id, [](CDynamic*) { return true; });
 }
 
 CDynamic* CDynamicMgr::GetFirstDynamic() {

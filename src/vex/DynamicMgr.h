@@ -8,6 +8,7 @@
 #include "base/platform/MFCLists.h"
 #include "base/platform/MFCMaps.h"
 #include "vex/Dynamic.h"
+#include "vex/DynamicIDIndex.h"
 
 class CSprite;
 class CMultiSprite;
@@ -78,6 +79,15 @@ class CDynamicMgr : public CVexObj {
   BOOL ExistDynamic(DWORD brand) const { return GetWorldDynamicFromBrand(brand) != nullptr; }
   BOOL IsUniqueID(DWORD id);
   int GetNumIDs(DWORD id);
+  // The listed object with the id that passes `test` and comes first in the list, and how many
+  // pass; both read only the objects with that id. Nothing while the engine is not running.
+  template <class Test>
+  CDynamic* GetFirstWithID(DWORD id, Test test);
+  template <class Test>
+  int CountWithID(DWORD id, Test test);
+  // Whether any listed object with the id passes `test`.
+  template <class Test>
+  bool AnyWithID(DWORD id, Test test);
   CDynamic* GetFirstDynamic();
   CDynamic* GetNextDynamic();
   CDynamic* GetFirstSprite();
@@ -116,6 +126,7 @@ class CDynamicMgr : public CVexObj {
   static CDynamic* At(CObject* o) { return static_cast<CDynamic*>(o); }
 
   CObList m_list{10};
+  CDynamicIDIndex m_ids;  // the listed objects by id
   CMapPtrToPtr m_mapActive{10};
   CMapPtrToPtr m_mapWorld{10};
   POSITION m_posCursor = nullptr;
@@ -128,3 +139,38 @@ class CDynamicMgr : public CVexObj {
   std::vector<CDynamic*> m_collRemoves;
   std::vector<CDynamic*> m_collZOrders;
 };
+
+template <class Test>
+CDynamic* CDynamicMgr::GetFirstWithID(DWORD id, Test test) {
+  if (!Lookups()) return nullptr;
+  CDynamic* found = nullptr;
+  for (CDynamic* object = m_ids.First(id); object; object = CDynamicIDIndex::Next(object)) {
+    if (!test(object)) continue;
+    if (found) {
+      // Two or more pass: the list's order tells which comes first.
+      for (POSITION pos = m_list.GetHeadPosition(); pos;) {
+        CDynamic* listed = At(m_list.GetNext(pos));
+        if (listed->GetID() == id && test(listed)) return listed;
+      }
+      return found;
+    }
+    found = object;
+  }
+  return found;
+}
+
+template <class Test>
+int CDynamicMgr::CountWithID(DWORD id, Test test) {
+  if (!Lookups()) return 0;
+  int count = 0;
+  for (CDynamic* object = m_ids.First(id); object; object = CDynamicIDIndex::Next(object)) count += test(object) ? 1 : 0;
+  return count;
+}
+
+template <class Test>
+bool CDynamicMgr::AnyWithID(DWORD id, Test test) {
+  if (!Lookups()) return false;
+  for (CDynamic* object = m_ids.First(id); object; object = CDynamicIDIndex::Next(object))
+    if (test(object)) return true;
+  return false;
+}

@@ -24,7 +24,9 @@ class CxImage;
 
 class CImageMgr : public CVexObj {
  public:
-  CImageMgr(CVex* vex, DWORD id, DWORD flags) : CVexObj(vex, id, flags) {}
+  // A game holds a thousand sets and more, looked up by name as its sprites change images: the
+  // name map gets bins enough to keep its chains short.
+  CImageMgr(CVex* vex, DWORD id, DWORD flags) : CVexObj(vex, id, flags) { m_mapSets.InitHashTable(2039, false); }
   ~CImageMgr() override;
 
   BOOL Init() override;

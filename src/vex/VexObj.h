@@ -100,7 +100,11 @@ class CVexObj : public CObject {
 
   CVex* GetVex() const { return m_pVex; }
   DWORD GetID() const { return m_dwID; }
-  void SetID(DWORD id) { m_dwID = id; }
+  void SetID(DWORD id) {
+    const DWORD was = m_dwID;
+    m_dwID = id;
+    if (was != id) IDChanged();
+  }
   DWORD GetFlags() const { return m_dwObjFlags; }
   void SetFlags(DWORD flags) { m_dwObjFlags = flags; }
   CVexObj* SetFlag(DWORD bits) {
@@ -125,6 +129,8 @@ class CVexObj : public CObject {
 
  protected:
   void SetVex(CVex* vex) { m_pVex = vex; }
+  // After a SetID that changed the id: for an object that is filed by it elsewhere.
+  virtual void IDChanged() {}
 
   DWORD m_dwID = 0;
   DWORD m_dwObjFlags = 0;

@@ -220,6 +220,76 @@ TEST_F(ObjectList, LookupsByIdTypeAndBrand) {
   EXPECT_EQ(Objects()->CalcListCRC(), 1u * (7 + 1) + 2u * (7 + 2));
 }
 
+// The look-ups by id read an index kept beside the list. Through adds, immediate removals, re-sorts
+// and ids changed while listed, each answers what a walk of the list in order answers: the first
+// match where several objects share an id, and the count. The ids are many and scattered, so the
+// index's table grows and its entries collide and are taken out between others.
+TEST_F(ObjectList, IdLookupsAgreeWithAWalkOfTheList) {
+  ASSERT_TRUE(Start());
+  vex.GetLogicMgr()->AddLogic(&Script::Other, "Other", 0);
+  CLogic* script = vex.GetLogicMgr()->GetLogic("Script");
+  std::vector<DWORD> ids;
+  for (DWORD i = 0; i < 40; ++i) ids.push_back(i % 3 == 0 ? i : i * 0x10001u + (i % 2 ? 0x80000000u : 0));
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  auto walk = [&](DWORD id, auto test) {
+    CObList& list = Objects()->GetDynamics();
+    CDynamic* first = nullptr;
+    int count = 0;
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      auto* o = static_cast<CDynamic*>(list.GetNext(pos));
+      if (o->GetID() != id || !test(o)) continue;
+      if (!first) first = o;
+      ++count;
+    }
+    return std::make_pair(first, count);
+  };
+  auto isSprite = [](CDynamic* o) { return o->GetType() == VEXTYPE_SPRITE; };
+  auto runsScript = [&](CDynamic* o) { return isSprite(o) && o->GetLogic()->GetFunction() == script->GetFunction(); };
+  auto hitsOne = [&](CDynamic* o) { return isSprite(o) && o->GetHitType() == 1; };
+  std::vector<CDynamic*> listed;
+  for (int step = 0; step < 1500; ++step) {
+    const uint32_t op = next(10);
+    const DWORD id = ids[next(static_cast<uint32_t>(listed.size() < 30 ? 8 : ids.size()))];
+    if (op < 4 || listed.empty()) {
+      const int z = int(next(10));
+      CDynamic* o = next(4) == 0 ? static_cast<CDynamic*>(Objects()->AddMultiSprite(id, 0, 0, z, "Script", 0))
+                                 : Objects()->AddSprite(id, 0, 0, z, next(2) ? "Script" : "Other", 0);
+      ASSERT_NE(o, nullptr);
+      o->SetHitType(next(2));
+      listed.push_back(o);
+      continue;
+    }
+    const size_t at = next(static_cast<uint32_t>(listed.size()));
+    CDynamic* o = listed[at];
+    if (op < 6) {
+      Objects()->Remove(o);
+      listed.erase(listed.begin() + static_cast<std::ptrdiff_t>(at));
+    } else if (op < 8) {
+      o->SetID(id);
+    } else {
+      o->SetZ(int(next(10)));
+      Objects()->UpdateZOrder(o);
+    }
+    for (DWORD asked : ids) {
+      SCOPED_TRACE(testing::Message() << "step " << step << ", id " << asked);
+      const auto any = walk(asked, [](CDynamic*) { return true; });
+      ASSERT_EQ(Objects()->GetDynamicFromID(asked), any.first);
+      ASSERT_EQ(Objects()->GetNumIDs(asked), any.second);
+      ASSERT_EQ(Objects()->GetSpriteFromID(asked), walk(asked, isSprite).first);
+      ASSERT_EQ(Objects()->GetSpriteFromID(asked, script), walk(asked, runsScript).first);
+      ASSERT_EQ(Objects()->GetSpriteFromIDAndHitType(asked, 1), walk(asked, hitsOne).first);
+      ASSERT_EQ(Objects()->CountWithID(asked, hitsOne), walk(asked, hitsOne).second);
+      ASSERT_EQ(Objects()->AnyWithID(asked, runsScript), walk(asked, runsScript).second > 0);
+    }
+  }
+  Objects()->FreeAll();
+  for (DWORD asked : ids) EXPECT_EQ(Objects()->GetDynamicFromID(asked), nullptr);
+}
+
 TEST_F(ObjectList, LookupsFindNothingWhileTheEngineIsNotStarted) {
   TestSoundDevice::refuse = true;
   ASSERT_FALSE(Start(VEXF_WINDOWED | VEXF_SOUNDREQUIRED));

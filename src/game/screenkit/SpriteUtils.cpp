@@ -1,4 +1,5 @@
-// Sprite queries over g_Vex: a walk of the engine's sprites filtered by id, brand or state.
+// Sprite queries over g_Vex: the engine's sprites filtered by id, brand or state; those by one id
+// read only the sprites with that id.
 #include "game/screenkit/SpriteUtils.h"
 
 #include <vector>
@@ -21,6 +22,9 @@ bool Running() { return g_pTownEngine && g_pTownEngine->IsValid() && Dynamics();
 
 bool HasState(CDynamic* d, DWORD state) { return d->GetLogic() && d->GetLogic()->GetState() == state; }
 
+// What the engine's sprite walk takes.
+bool IsSprite(CDynamic* d) { return d->GetType() == VEXTYPE_SPRITE || d->GetType() == VEXTYPE_MULTISPRITE; }
+
 // The sprites that pass the test, gathered first: a behaviour run from here may walk the list
 // itself, which would move the shared cursor of the walk.
 template <class Test>
@@ -40,16 +44,6 @@ CDynamic* First(Test test) {
   for (CDynamic* d = dynamics->GetFirstSprite(); d; d = dynamics->GetNextSprite())
     if (test(d)) return d;
   return nullptr;
-}
-
-// A count runs no behaviour, so it walks the list itself and gathers nothing.
-template <class Test>
-int CountWhere(Test test) {
-  CDynamicMgr* dynamics = Dynamics();
-  if (!dynamics) return 0;
-  int n = 0;
-  for (CDynamic* d = dynamics->GetFirstSprite(); d; d = dynamics->GetNextSprite()) n += test(d) ? 1 : 0;
-  return n;
 }
 
 template <class Test>
@@ -80,15 +74,18 @@ int Utils_RemoveSpritesWithIDAndNotLogicState(DWORD id, DWORD state, bool purge)
 }
 
 int Utils_GetNumSpritesWithID(DWORD id) {
-  return CountWhere([id](CDynamic* d) { return d->GetID() == id; });
+  CDynamicMgr* dynamics = Dynamics();
+  return dynamics ? dynamics->CountWithID(id, IsSprite) : 0;
 }
 
 int Utils_GetNumSpritesWithIDAndLogicState(DWORD id, DWORD state) {
-  return CountWhere([=](CDynamic* d) { return d->GetID() == id && HasState(d, state); });
+  CDynamicMgr* dynamics = Dynamics();
+  return dynamics ? dynamics->CountWithID(id, [state](CDynamic* d) { return IsSprite(d) && HasState(d, state); }) : 0;
 }
 
 bool Utils_ExistSpriteID(DWORD id) {
-  return First([id](CDynamic* d) { return d->GetID() == id; }) != nullptr;
+  CDynamicMgr* dynamics = Dynamics();
+  return dynamics && dynamics->AnyWithID(id, IsSprite);
 }
 
 bool Utils_ExistSpriteIDRange(DWORD low, DWORD high) {
@@ -96,11 +93,14 @@ bool Utils_ExistSpriteIDRange(DWORD low, DWORD high) {
 }
 
 bool Utils_ExistSpriteWithIDAndLogicState(DWORD id, DWORD state) {
-  return Utils_GetSpriteWithIDAndLogicState(id, state) != nullptr;
+  CDynamicMgr* dynamics = Dynamics();
+  return dynamics && dynamics->AnyWithID(id, [state](CDynamic* d) { return IsSprite(d) && HasState(d, state); });
 }
 
 CDynamic* Utils_GetSpriteWithIDAndLogicState(DWORD id, DWORD state) {
-  return First([=](CDynamic* d) { return d->GetID() == id && HasState(d, state); });
+  CDynamicMgr* dynamics = Dynamics();
+  return dynamics ? dynamics->GetFirstWithID(id, [state](CDynamic* d) { return IsSprite(d) && HasState(d, state); })
+                  : nullptr;
 }
 
 int Utils_SetStateForSpriteID(DWORD id, DWORD state) {
