@@ -283,6 +283,40 @@ TEST(ContentArtIcons, TheZoomingEnvelopeGrowsIntoTheCover) {
   }
 }
 
+// The game writes a line into its bubble's text rectangle, light words on the advisor's and the
+// worker's bubbles and dark blue on the globe guide's: the rectangle must be one flat colour that
+// contrasts with those words, inside a rounded frame whose corners are the key.
+TEST(ContentArtBubbles, TextRectanglesAreFlatAndContrastWithTheWords) {
+  struct Case {
+    const char* set;
+    int x0, y0, x1, y1;
+    bool darkWords;
+  };
+  const Case cases[] = {{"GAME/IMAGES/BAR/OPP/BUBBLES/SMALL", 17, 9, 250, 80, false},
+                        {"GAME/IMAGES/BAR/OPP/BUBBLES/LARGE", 17, 5, 396, 147, false},
+                        {"GAME/IMAGES/BAR/OPP/BUBBLES/WORKER", 12, 9, 346, 89, false},
+                        {"TRAVEL/IMAGES/BUBBLE", 16, 6, 425, 86, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    for (const char* frame : {"00.PNG", "01.PNG"}) {
+      const Picture bubble = Load(kStage / c.set / frame);
+      ASSERT_GE(bubble.w, c.x1);
+      ASSERT_GE(bubble.h, c.y1);
+      EXPECT_TRUE(bubble.Keyed(0, 0) && bubble.Keyed(bubble.w - 1, bubble.h - 1));
+      const Rgb inside = bubble.At(c.x0, c.y0);
+      int other = 0;
+      for (int y = c.y0; y < c.y1; ++y)
+        for (int x = c.x0; x < c.x1; ++x) other += !(bubble.At(x, y) == inside);
+      EXPECT_EQ(other, 0) << frame;
+      const int lum = (inside.r * 30 + inside.g * 59 + inside.b * 11) / 100;
+      if (c.darkWords)
+        EXPECT_GT(lum, 180) << frame;
+      else
+        EXPECT_LT(lum, 110) << frame;
+    }
+  }
+}
+
 // The top bar's icons stand on the bar's own colour: each is a symbol on the key, and the looks the
 // bar switches between (the three appeal faces, a goal unmet and met) differ.
 TEST(ContentArtIcons, TopBarIconsAreDistinctSymbolsOnTheKey) {

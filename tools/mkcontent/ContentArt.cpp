@@ -2,6 +2,7 @@
 #include "ContentArt.h"
 
 #include "ContentArtBar.h"
+#include "ContentArtBubbles.h"
 #include "ContentArtBuildings.h"
 #include "ContentArtCanvas.h"
 #include "ContentArtEffects.h"
@@ -15,7 +16,7 @@ bool ContentArt_Draw(const ContentImageLine& line, const ContentFrame& frame, Im
   ArtCanvas canvas(image);
   const std::string& set = line.set;
   const int n = frame.number;
-  if (!BarArt_DrawSet(canvas, set, n) && !BuildingArt_DrawSet(canvas, set, n) && !FaceArt_DrawSet(canvas, set, n) &&
+  if (!BarArt_DrawSet(canvas, set, n) && !BubbleArt_DrawSet(canvas, set, n) && !BuildingArt_DrawSet(canvas, set, n) && !FaceArt_DrawSet(canvas, set, n) &&
       !IconArt_DrawSet(canvas, set, n) && !EffectArt_DrawSet(canvas, set, n) && !TitleArt_DrawSet(canvas, set, n) &&
       !MapArt_DrawSet(canvas, set, n, ARDV_CONTENT_PLOTS_DIR)) return false;
   out = std::move(image);
