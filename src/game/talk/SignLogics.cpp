@@ -381,7 +381,7 @@ int SignButtonLogic(CDynamic* dynamic) {
     s->SetDrawFlag(DRAWF_HIDDEN);
   }
   const int x = s->GetX();
-  FollowParentSprite(board, s, 0, 227);
+  FollowParentSprite(board, s, 0, kSignButtonDY);
   s->SetX(x);
   if (auto* button = static_cast<CFenGuiVex32SpriteButtonCtrl*>(l->m_pData1))
     if (button->GetImageSet()) s->SetImage(button->GetImageSet(), DWORD(button->ChooseFrame()));

@@ -27,6 +27,8 @@ constexpr int kSignDockX = 512, kSignDockY = 321;
 // Where the advisor's face stands on a board: its centre's offset from the board's centre, and the
 // half width of its portrait.
 constexpr int kSignFaceDX = 246, kSignFaceDY = -83, kSignFaceHalfWidth = 80;
+// The board's buttons follow the board with their centres this far below the board's centre.
+constexpr int kSignButtonDY = 227;
 
 class CSignBase {
  public:

@@ -9,8 +9,10 @@
 #include "base/rez/RezMgr.h"
 #include "framework/FenGuiMgr.h"
 #include "framework/FenGuiVexCtrls.h"
+#include "framework/FenText.h"
 #include "game/app/Cursor.h"
 #include "game/app/DevMode.h"
+#include "game/app/GameText.h"
 #include "game/app/User.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
@@ -42,6 +44,24 @@ CImageMgr* Images() {
 
 void DrawLine(CSignBase& sign, CTalkItem* item, const RECT& rect) {
   if (item) sign.DrawTextToSign(item->GetString(), rect, item->GetFontAdj());
+}
+
+// The font's two sizes, scaled down together in steps until the text stands on one line inside the
+// box; the smallest step when even that does not fit.
+void FitOnOneLine(const char* text, const RECT& box, int charSpacing, FenFontInfo_struct& font) {
+  constexpr int kStep = 50, kSmallest = 500;
+  const int size1 = font.nSize1, size2 = font.nSize2;
+  if (size2 <= kSmallest) return;
+  for (int s = size2; s >= kSmallest; s -= kStep) {
+    font.nSize2 = s;
+    font.nSize1 = int((long long)size1 * s / size2);
+    int l = box.left, t = box.top, r = box.right, b = box.bottom;
+    const unsigned flags = (font.dwFormat & ~unsigned(FENTEXT_CLIP)) | FENTEXT_NO_WRAP | FENTEXT_RETURN_RECT;
+    if (!g_FenText.Draw(nullptr, nullptr, nullptr, text, l, t, r, b, font.szFontName, font.nSize1, font.nSize2, 0,
+                        255, font.nShadowDx, font.nShadowDy, 0, 0, 0, flags, charSpacing))
+      return;  // nothing to measure with: drawn as it comes
+    if (r - l <= box.right - box.left && b - t <= box.bottom - box.top) return;
+  }
 }
 
 }  // namespace
@@ -231,7 +251,18 @@ bool CSignPass::DrawImage() {
     Utils_FormatTimeFromMS(remaining, sizeof remaining, g_dwLevelTimer);
     // The format comes from the language file and is checked against the two texts before use.
     fifsprintf(text, "FIS_COMPLETION_TIME_REMAINING_FORMAT", "completion time: %s (remaining: %s)", used, remaining);
-    DrawTextToSign(text, RECT{59, 430, 478, 445}, -100);
+    // One line ending where the buttons begin: wrapped, or left to run down, it would lie under them.
+    constexpr int kButtonHalfHeight = 20, kLineHeight = 15;
+    CImage* board = GetImage();
+    // (the box's bottom row is drawn on)
+    const int bottom = (board ? board->GetHeight() / 2 : 235) + kSignButtonDY - kButtonHalfHeight - 1;
+    const RECT box{59, bottom - kLineHeight, 478, bottom};
+    FenFontInfo_struct font;
+    GetFontInfo(font);
+    font.nSize2 -= 100;
+    FitOnOneLine(text, box, 25, font);
+    font.dwFormat |= FENTEXT_NO_WRAP;
+    if (board) Utils_DrawFenTextToImage(board, text, box, &font, 25);
   }
   return true;
 }

@@ -19,6 +19,7 @@
 #include "devices/display/DirectSurf.h"
 #include "framework/FenGuiMgr.h"
 #include "framework/FenGuiVexCtrls.h"
+#include "game/app/DevMode.h"
 #include "game/app/User.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
@@ -219,6 +220,29 @@ TEST_F(Boards, IntroAndPassBoardsLookAsBefore) {
     g_SignMgr.Term();
     g_Vex.GetDynamicMgr()->RemoveAll();
   }
+}
+
+// The developer's time line on the pass board stands on one line above the buttons, whatever the times.
+TEST_F(Boards, ThePassBoardsTimeLineReadsClearOfItsButtons) {
+  struct {
+    DWORD used, remaining;
+  } cases[] = {{3000, 606000}, {3599000, 3599000}, {35999000, 35999000}};
+  g_LevelMgr.Init(7, 0, 2);
+  g_LevelMgr.GetLevelDesc()->nLevelExpertTimeSecs = 1;
+  g_bDevMode = true;
+  CImage* board = g_Vex.GetImageMgr()->GetImage("GAME_SIGNS_MAYORMESSAGE", 0);
+  const int buttonsTop = board->GetHeight() / 2 + kSignButtonDY - 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.used);
+    g_dwLevelTime = c.used;
+    g_dwLevelTimer = c.remaining;
+    ASSERT_TRUE(g_SignMgr.StartSign(3, 0));
+    EXPECT_GT(TextPixels(RECT{59, buttonsTop - 15, 478, buttonsTop}), 20) << "the line is drawn";
+    EXPECT_EQ(TextPixels(RECT{0, buttonsTop, board->GetWidth(), board->GetHeight()}), 0) << "nothing under the buttons";
+    g_SignMgr.Term();
+    g_Vex.GetDynamicMgr()->RemoveAll();
+  }
+  g_bDevMode = false;
 }
 
 TEST_F(Boards, ButtonsMoveTheLevelOnOnlyOnceTheBoardHasGone) {

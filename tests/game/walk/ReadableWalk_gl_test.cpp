@@ -74,7 +74,7 @@ TEST_F(ReadableWalk, TitleOptionsCampaignPickerAndBarTabsReadInWords) {
   ASSERT_TRUE(Reach(7));
   Frames(20);
   ASSERT_NO_FATAL_FAILURE(Shot("read_options"));
-  EXPECT_TRUE(Shows(Read("read_options", 252, 164, 772, 604), {"Full screen", "Sound volume", "Music volume", "Clear records", "OK", "Cancel"}));
+  EXPECT_TRUE(Shows(Read("read_options", 252, 164, 772, 604), {"Options", "Full screen", "Sound volume", "Music volume", "Clear records", "OK", "Cancel"}));
   ASSERT_TRUE(Press(kMessageBoxCancel));
   ASSERT_TRUE(Reach(3));
   Frames(20);
