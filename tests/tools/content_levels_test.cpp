@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -168,6 +169,29 @@ TEST_F(ContentLevels, TrackTwoGoalsAskForWhatTheLevelOffers) {
       EXPECT_NE(type, 12) << "goal " << g + 1 << ": permits are never offered";
     }
   }
+}
+
+// A level's own goal label ("FIS_GOAL_<goal>_LEVEL_<level>") stands for that goal on every career
+// track, so each track's level of that number asks for the same kind of goal in that place.
+TEST_F(ContentLevels, ALevelsOwnGoalLabelFitsTheGoalOnEveryTrack) {
+  std::ifstream in(ARDV_SOURCE_DIR "/content/archive/INFO/LANG-ENGLISH.FIF", std::ios::binary);
+  const std::string strings((std::istreambuf_iterator<char>(in)), {});
+  const std::regex key("ID=FIS_GOAL_([0-9]+)_LEVEL_([0-9]+)");
+  int labels = 0;
+  for (std::sregex_iterator it(strings.begin(), strings.end(), key), end; it != end; ++it, ++labels) {
+    const int goal = std::stoi((*it)[1]), level = std::stoi((*it)[2]);
+    std::set<int> types;
+    for (int track = 1; track <= 4; ++track) {
+      if (level > CLevelMgr::CalculateNumLevelsForTrack(track)) continue;
+      g_nTrack = track;
+      g_LevelMgr.Init(level, 0, track);
+      int type = 0;
+      g_LevelMgr.GetPlayerGoalInfo(goal - 1, &type, nullptr, nullptr, nullptr, nullptr);
+      types.insert(type);
+    }
+    EXPECT_EQ(types.size(), 1u) << (*it)[0];
+  }
+  EXPECT_GT(labels, 0);
 }
 
 TEST_F(ContentLevels, OtherTracksAndTheDamagedFixture) {
