@@ -126,6 +126,9 @@ void BM_TitleFrame(benchmark::State& state) {
     // Frames put on the screen by redrawing only what changed (the others went whole).
     state.counters["patched"] = benchmark::Counter(double(DDraw_Stats().patchedFrames - before.patchedFrames),
                                                    benchmark::Counter::kAvgIterations);
+    // Blending and vertex-array settings changed per frame: each makes the renderer revalidate.
+    state.counters["state changes"] = benchmark::Counter(
+        double(DDraw_Stats().stateChanges - before.stateChanges), benchmark::Counter::kAvgIterations);
   });
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -192,6 +192,7 @@ struct DDrawStats {
   unsigned patchedFrames = 0;   // frames put on the screen by redrawing only what changed
   uint64_t patchedPixels = 0;   // pixels those frames restored and drew again
   unsigned partlyShownFrames = 0;  // frames shown by copying into the window only what changed
+  unsigned stateChanges = 0;  // blending and vertex-array settings changed on the OpenGL device
 };
 DDrawStats& DDraw_Stats();
 

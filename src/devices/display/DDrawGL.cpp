@@ -126,6 +126,15 @@ struct GLState {
   GLuint texelProgram = 0;   // 0 when the context cannot make it: fixed function then
   bool texelProgramOn = false;
   bool alphaTestOn = false;
+  // What the context's blending and vertex arrays are set to, so that a draw changes only what
+  // differs from the draw before (a software renderer revalidates its pipeline on each change).
+  // Every draw that blends sets its own blending; the arrays are read only by the batch's draw,
+  // which points them anew each time.
+  bool blendOn = false;
+  GLenum blendSrc = GL_SRC_ALPHA;
+  GLenum blendDst = GL_ONE_MINUS_SRC_ALPHA;
+  bool arraysOn = false;  // vertices and texture coordinates
+  bool colourArrayOn = false;
   // Draws of surface pictures wait here while they share a target, a texture and the way they
   // are drawn, and go out together as one vertex array: a software renderer's cost per draw
   // call is many times a small sprite's pixels. Everything else the device does to OpenGL
@@ -343,7 +352,40 @@ bool EnsureContext() {
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  s.blendOn = true;
+  s.blendSrc = GL_SRC_ALPHA;
+  s.blendDst = GL_ONE_MINUS_SRC_ALPHA;
+  s.arraysOn = s.colourArrayOn = false;
   return true;
+}
+
+// Blending on (with the function) or off, where that differs from what the context holds.
+void SetBlend(bool on, GLenum src = GL_SRC_ALPHA, GLenum dst = GL_ONE_MINUS_SRC_ALPHA) {
+  GLState& s = State();
+  if (on != s.blendOn) {
+    if (on)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+    s.blendOn = on;
+    ++DDraw_Stats().stateChanges;
+  }
+  if (on && (src != s.blendSrc || dst != s.blendDst)) {
+    glBlendFunc(src, dst);
+    s.blendSrc = src;
+    s.blendDst = dst;
+    ++DDraw_Stats().stateChanges;
+  }
+}
+
+void SetClientArray(GLenum array, bool on, bool& isOn) {
+  if (on == isOn) return;
+  if (on)
+    glEnableClientState(array);
+  else
+    glDisableClientState(array);
+  isOn = on;
+  ++DDraw_Stats().stateChanges;
 }
 
 // Makes the target's framebuffer and texture in the current context; false when the
@@ -427,21 +469,14 @@ void SetFragments(bool texelOnly, bool cutOut) {
 }
 
 // How a drawn picture's fragments meet the target: the fragment stage, the alpha test, the
-// blending and the colour (white at the given strength). The blend function goes back to the
-// usual one at the end of each draw, as the rest of the device expects.
+// blending and the colour (white at the given strength).
 void SetDrawState(float alpha, bool blend, DDrawBlend func, bool texelOnly, bool cutOut) {
   glColor4f(1, 1, 1, alpha);
   SetFragments(texelOnly, cutOut);
-  if (blend && !cutOut) {
-    glEnable(GL_BLEND);
-  } else {
-    glDisable(GL_BLEND);
-  }
-  switch (func) {
-    case DDrawBlend::Over: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
-    case DDrawBlend::Additive: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
-    case DDrawBlend::Replace: glBlendFunc(GL_SRC_ALPHA, GL_ZERO); break;
-  }
+  const GLenum dst = func == DDrawBlend::Additive  ? GL_ONE
+                     : func == DDrawBlend::Replace ? GL_ZERO
+                                                   : GL_ONE_MINUS_SRC_ALPHA;
+  SetBlend(blend && !cutOut, GL_SRC_ALPHA, dst);
 }
 
 // Sends the waiting draws into the target they were made for, which is still bound (binding
@@ -454,24 +489,20 @@ void FlushBatch() {
   if (b.vertices.empty()) return;
   glBindTexture(GL_TEXTURE_RECTANGLE, b.texture);
   SetDrawState(b.alpha, b.blend, b.func, b.texelOnly, b.cutOut);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  if (!s.arraysOn) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    s.arraysOn = true;
+    DDraw_Stats().stateChanges += 2;
+  }
   glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), b.vertices.data());
   glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), b.vertices.data() + 2);
   // Full-strength pictures are drawn with white, which the colours would only repeat.
   const bool colours = !b.texelOnly;
-  if (colours) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, b.colours.data());
-  }
+  SetClientArray(GL_COLOR_ARRAY, colours, s.colourArrayOn);
+  if (colours) glColorPointer(4, GL_FLOAT, 0, b.colours.data());
   glDrawArrays(GL_QUADS, 0, GLsizei(b.vertices.size() / 4));
-  if (colours) {
-    glDisableClientState(GL_COLOR_ARRAY);
-    glColor4f(1, 1, 1, 1);  // the current colour is left undefined by the array
-  }
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
-  if (b.func != DDrawBlend::Over) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (colours) glColor4f(1, 1, 1, 1);  // the current colour is left undefined by the array
   b.vertices.clear();
   b.colours.clear();
 }
@@ -1308,8 +1339,7 @@ class GLBackend : public DDrawBackend {
     glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels);
     SetFragments(false, false);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    SetBlend(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1, 1, 1, 1);
     const float w = float(target.width), h = float(target.height);
     Quad(0, 0, w, h, 0, 0, w, h);
@@ -1322,16 +1352,7 @@ class GLBackend : public DDrawBackend {
                 !blend && rect.left <= 0 && rect.top <= 0 && rect.right >= target.width && rect.bottom >= target.height,
                 &rect);
     if (!Bind(target)) return;
-    if (blend) {
-      glEnable(GL_BLEND);
-      if (target.unlockBlendFunc) {
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      } else {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      }
-    } else {
-      glDisable(GL_BLEND);
-    }
+    SetBlend(blend, target.unlockBlendFunc ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     SetFragments(false, false);
     glDisable(GL_TEXTURE_RECTANGLE);
     glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
@@ -1342,7 +1363,6 @@ class GLBackend : public DDrawBackend {
     glVertex2f(float(rect.right), float(rect.top));
     glEnd();
     glEnable(GL_TEXTURE_RECTANGLE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
 
   void RefreshTexture(DIRECTDRAWSURFACE3& surface) override {
@@ -1439,7 +1459,6 @@ class GLBackend : public DDrawBackend {
       SetDrawState(alpha, blend, func, texelOnly, cutOut);
       Quad(float(sr.left), st, float(sr.right), sb, float(dr.left), float(dr.top), float(dr.right),
            float(dr.bottom));
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       return;
     }
     const DDrawGLPageDraw draw{src.m_texture, src.m_textureSerial, sr, dr, alpha, blend, texelOnly, cutOut, func};
