@@ -283,6 +283,13 @@ TEST(ContentArtIcons, TheZoomingEnvelopeGrowsIntoTheCover) {
   }
 }
 
+// The house menus stamp this picture at one fixed place of their plate, across two of their action
+// buttons: it must leave the buttons' board clear.
+TEST(ContentArtBar, TheHouseMenusPlatePictureLeavesTheButtonsClear) {
+  for (const char* frame : {"01.PNG", "03.PNG"})
+    EXPECT_EQ(Load(kStage / "GAME/IMAGES/BAR/MENUS/HOUSE" / frame).Drawn(), 0) << frame;
+}
+
 // The game writes a line into its bubble's text rectangle, light words on the advisor's and the
 // worker's bubbles and dark blue on the globe guide's: the rectangle must be one flat colour that
 // contrasts with those words, inside a rounded frame whose corners are the key.

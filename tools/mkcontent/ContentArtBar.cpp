@@ -97,6 +97,12 @@ bool BarArt_DrawSet(ArtCanvas& c, const std::string& set, int frame) {
     TopBarIcon(c, frame);
     return true;
   }
+  if (set == "GAME_BAR_MENUS_HOUSE") {
+    // Every house menu stamps this frame at one fixed place on its plate, across two of its action
+    // buttons whatever the menu holds: anything drawn there reads as a stray block behind them.
+    c.Clear(kArtKey);
+    return true;
+  }
   const TabColour* tab = TabOf(set);
   if (!tab) return false;
   const bool lot = std::strcmp(tab->set, "GAME_BAR_TABS_PLOT") == 0;
