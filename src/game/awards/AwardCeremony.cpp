@@ -99,7 +99,7 @@ void CAwardCeremony::UpdateTrophy(DWORD now) {
     if (Before(now, m_dwFlightEnd)) {
       const int t0 = 0, t1 = int(m_dwFlightEnd - m_dwFlightStart), t = int(now - m_dwFlightStart);
       m_nTrophyX = Utils_ScaleToRange(t0, t1, kDialogX, kCounterX, t);
-      m_nTrophyY = Utils_ScaleToRange(t0, t1, kDialogY - 6, kCounterY, t);
+      m_nTrophyY = Utils_ScaleToRange(t0, t1, kDialogY + kTrophyDY, kCounterY, t);
       m_nTrophyFrame = Utils_ScaleToRange(t0, t1, 4, 12, t);
       return;
     }

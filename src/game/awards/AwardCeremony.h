@@ -21,6 +21,8 @@ class CAwardCeremony {
   // Dialog sub-states.
   enum { kNone = 0, kFadeIn = 1, kPop = 2, kRead = 3, kFadeOut = 4 };
   static constexpr int kDialogX = 512, kDialogY = 330;
+  // The trophy rests this far below the dialog's centre, and the Continue button's centre stands this far below it.
+  static constexpr int kTrophyDY = -6, kButtonDY = 130;
   static constexpr int kCounterX = 493, kCounterY = 28;
 
   void Start(DWORD now, IAwardCeremonyListener* listener);

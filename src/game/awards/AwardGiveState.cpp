@@ -1,6 +1,7 @@
 // The award ceremony screen: its sprites and button follow the ceremony's timeline.
 #include "game/awards/AwardGiveState.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/fen/FenInfoLoad.h"
@@ -52,7 +53,23 @@ bool AwardGive_DrawDialogImage(int awardID) {
   FenInfoLoadString(key, desc, sizeof desc, "Award Description!");
   const int width = shown->GetWidth();
   DrawDialogText(surf, title, 0, 55, width, 92, "TITLE", 2200);
-  DrawDialogText(surf, desc, 28, 230, width - 32, 265, "PRIMARY", 1000);
+  // The description starts at its usual band but ends above the Continue button; a text wrapped over
+  // more lines grows upwards, as far as the trophy's foot, and only beyond that is set smaller.
+  constexpr int kTop = 230, kTrophyHalf = 48, kButtonHalfHeight = 20, kGap = 3;
+  const int left = 28, right = width - 32;
+  const int centre = shown->GetHeight() / 2;
+  const int highest = centre + (CAwardCeremony::kTrophyDY + kTrophyHalf) + kGap;
+  const int bottom = centre + CAwardCeremony::kButtonDY - kButtonHalfHeight - kGap;
+  int size = 1000, top = kTop;
+  for (; size >= 600; size -= 50) {
+    int l = left, t = 0, r = right, b = 100000;
+    if (!g_FenText.Draw(nullptr, nullptr, nullptr, desc, l, t, r, b, "PRIMARY", 0, size, 0, 255, 1, 1, 0, 128, 0,
+                        FENTEXT_TOP | FENTEXT_RETURN_RECT, 0))
+      break;  // nothing to measure with: drawn as it comes
+    top = std::min(kTop, bottom - (b - t));
+    if (top >= highest) break;
+  }
+  DrawDialogText(surf, desc, left, std::max(top, highest), right, bottom, "PRIMARY", std::max(size, 600));
   return true;
 }
 
@@ -113,7 +130,7 @@ int CAwardGiveState::RunDialog(CDynamic* dynamic) {
   if (logic->GetState() == 0) {
     dialog->SetImage("AWARDGIVE_DIALOG", 1);
     dialog->SetDrawFlag(DRAWF_HIDDEN);
-    if (CSprite* trophy = AddSprite(kTrophySpriteID, dialog->GetX(), dialog->GetY() - 6, kTrophyZ,
+    if (CSprite* trophy = AddSprite(kTrophySpriteID, dialog->GetX(), dialog->GetY() + CAwardCeremony::kTrophyDY, kTrophyZ,
                                     "AwardGiveTrophyLogic")) {
       trophy->GetLogic()->m_nData1 = int(dialog->GetBrand());
       logic->m_nData1 = int(trophy->GetBrand());
@@ -197,7 +214,7 @@ bool CAwardGiveState::OnScreenChange() { return CBaseState::OnScreenChange() && 
 bool CAwardGiveState::OnRestore() { return CBaseState::OnRestore() && AwardGive_DrawDialogImage(s_nAwardID); }
 
 void CAwardGiveState::OnAppear() {
-  AddButton(kAwardContinueCommand, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY + 130, "GAME_BUTTONS_CONTINUE");
+  AddButton(kAwardContinueCommand, CAwardCeremony::kDialogX, CAwardCeremony::kDialogY + CAwardCeremony::kButtonDY, "GAME_BUTTONS_CONTINUE");
   Sounds_AwardGiveAppear();
 }
 

@@ -2,10 +2,24 @@
 // the refusals of both screens' openers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AwardFixture.h"
+#include "base/fen/FenInfoLoad.h"
+#include "devices/display/DDraw.h"
+#include "devices/display/DDrawTestUtil.h"
+#include "devices/display/DirectSurf.h"
+#include "framework/FenFont.h"
+#include "framework/FenText.h"
+#include "game/GameEngine.h"
+#include "game/app/GameText.h"
+#include "vex/Image.h"
+#include "vex/ImageMgr.h"
 #include "game/awards/AwardCabinet.h"
 #include "game/awards/AwardCeremony.h"
 #include "game/awards/AwardGiveState.h"
@@ -154,3 +168,46 @@ TEST(AwardCabinet, CloseOnlyOnceFullyShown) {
 }
 
 }  // namespace
+
+// Every shipped award's description, drawn onto the ceremony's dialog with the shipped fonts, lies
+// between the trophy's foot and the Continue button.
+TEST(AwardDialog, EveryShippedDescriptionStaysClearOfTheTrophyAndTheButton) {
+  GameEngineScope engine;
+  ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
+  for (auto [name, file] : {std::pair{"PRIMARY", "DejaVuSans.ttf"}, std::pair{"TITLE", "DejaVuSans-Bold.ttf"}})
+    if (!g_FenText.GetFont(name))
+      ASSERT_NE(g_FenText.LoadFont(("/usr/share/fonts/truetype/dejavu/" + std::string(file)).c_str(), name, false, 0,
+                                   true, false, 3000),
+                nullptr);
+  std::ifstream in(std::string(ARDV_SOURCE_DIR) + "/content/archive/INFO/LANG-ENGLISH.FIF", std::ios::binary);
+  const std::string language((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(g_FenInfo.LoadFromBuf(language.data(), int32_t(language.size())));
+  constexpr uint32_t kClean = 0xFF305070u;
+  constexpr int kW = 450, kH = 300;
+  for (int frame : {0, 1}) {
+    CImage* image = g_Vex.GetImageMgr()->AddImage(kW, kH, "AWARDGIVE_DIALOG", frame, 0);
+    ASSERT_NE(image, nullptr);
+    Paint(image->GetSurface()->GetSurface(), [](int, int) { return kClean; });
+  }
+  CDirectSurf* shown = g_Vex.GetImageMgr()->GetImage("AWARDGIVE_DIALOG", 1)->GetSurface();
+  const int trophyFoot = kH / 2 + CAwardCeremony::kTrophyDY + 48, buttonTop = kH / 2 + CAwardCeremony::kButtonDY - 20;
+  for (int id = 1; id <= 24; ++id) {
+    SCOPED_TRACE(id);
+    char key[32], desc[252];
+    std::snprintf(key, sizeof key, "FIS_AWARD_%02i_DESC", id);
+    ASSERT_TRUE(FenInfoLoadString(key, desc, sizeof desc, nullptr)) << key;
+    ASSERT_TRUE(AwardGive_DrawDialogImage(id));
+    const std::vector<uint32_t> picture = Picture(*g_DDraw, shown->GetSurface());
+    int above = 0, between = 0, below = 0;
+    for (int y = trophyFoot - 40; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        if ((picture[size_t(y) * kW + x] | 0xFF000000u) == kClean) continue;
+        (y < trophyFoot ? above : y < buttonTop ? between : below) += 1;
+      }
+    EXPECT_GT(between, 200) << desc;
+    EXPECT_EQ(above, 0) << "over the trophy: " << desc;
+    EXPECT_EQ(below, 0) << "under the button: " << desc;
+  }
+  g_FenInfo.Clear();
+  g_FenText.Term();
+}
