@@ -92,10 +92,11 @@ class FrontFaultsTest : public MessageBoxScreenTest {
     }
     return any;
   }
-  // Frames and commands until the screen is no longer current, for at most two seconds: the
-  // overlays fade out on the engine's clock, which is the real one.
+  // Frames and commands until the screen is no longer current, for at most ten seconds: the
+  // overlays fade out on the engine's clock, which is the real one, and a loaded machine running
+  // the sanitizer build can take far longer than a fade over the frames it needs.
   void RunUntilGone(DWORD id) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (g_StateMgr.GetCurStateID() == id && std::chrono::steady_clock::now() < end) {
       Frame();
       Deliver();

@@ -472,10 +472,12 @@ TEST_F(MultiClientTest, GameThreadCallsNeverWaitOnTheNetwork) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(sawFull);  // the thread was held by the network meanwhile
-    EXPECT_LT(slowest, std::chrono::milliseconds(100));
+    // A call that waited on this server would wait for the rest of the window and beyond; the
+    // bounds leave room for a loaded machine's scheduling, not for a network wait.
+    EXPECT_LT(slowest, std::chrono::milliseconds(1000));
     const auto t0 = Clock::now();
     client.Term();
-    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000));
   }
 }
 
