@@ -42,11 +42,6 @@ class CareerTalkWalk : public GameWalk {
     ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
   }
 
-  static int SubState() { return g_pPlayState ? g_pPlayState->GetSubState() : -1; }
-  static bool Enabled(int command) {
-    CFenGuiCtrl* button = ButtonFor(command);
-    return button && !button->IsDisabled();
-  }
   // Each new line the advisor or the worker starts, once.
   void Listen() {
     for (CPerson* who : {&g_Person, &g_Worker}) {

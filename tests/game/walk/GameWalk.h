@@ -137,6 +137,13 @@ class GameWalk : public ::testing::Test {
         return nullptr;
     }
   }
+  // The play screen's sub-state (playing, goals met, passed, failed, intro); -1 off the play screen.
+  static int SubState() { return g_pPlayState ? g_pPlayState->GetSubState() : -1; }
+  // Whether the current screen shows the command's button lit (there and not greyed out).
+  static bool Enabled(int command) {
+    CFenGuiCtrl* button = ButtonFor(command);
+    return button && !button->IsDisabled();
+  }
   // The button of the current screen that posts the command given.
   static CFenGuiCtrl* ButtonFor(int command) {
     CFenGuiMgr* controls = CurrentControls();

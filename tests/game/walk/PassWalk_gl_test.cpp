@@ -56,11 +56,6 @@ class PassWalk : public GameWalk {
     ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
   }
 
-  static int SubState() { return g_pPlayState ? g_pPlayState->GetSubState() : -1; }
-  static bool Enabled(int command) {
-    CFenGuiCtrl* button = ButtonFor(command);
-    return button && !button->IsDisabled();
-  }
   // Clicks the plot until the bar shows it (a click while someone talks only moves the talk on).
   bool Select(CMapPlot* plot) {
     for (int tries = 0; tries < 6 && g_MapMgr.GetSelectedPlot() != plot; ++tries) {

@@ -21,7 +21,6 @@ class ResizeWalk : public GameWalk {
     GameWalk::SetUp();
     ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
   }
-  static int SubState() { return g_pPlayState ? g_pPlayState->GetSubState() : -1; }
 
   // The window given its new size, once the display has answered.
   void Resize(int width, int height) {

@@ -46,7 +46,6 @@ class TutorialPassWalk : public GameWalk {
     ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
   }
 
-  static int SubState() { return g_pPlayState ? g_pPlayState->GetSubState() : -1; }
   // The line the advisor's bubble shows, by its topic; empty while it is silent.
   static std::string Said() { return g_Person.IsTalking() ? g_Person.GetTopicName() : ""; }
   static bool SaidOneOf(std::initializer_list<const char*> topics) {
@@ -54,10 +53,6 @@ class TutorialPassWalk : public GameWalk {
     for (const char* t : topics)
       if (said == t) return true;
     return false;
-  }
-  static bool Enabled(int command) {
-    CFenGuiCtrl* button = ButtonFor(command);
-    return button && !button->IsDisabled();
   }
   bool Select(CMapPlot* plot) {
     if (!plot) return false;
