@@ -41,6 +41,7 @@
 #include "game/frontend/TravelState.h"
 #include "game/online/ScoresState.h"
 #include "game/play/PlayState.h"
+#include "game/town/MapMgr.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
 #include "vex/Vex.h"
@@ -143,6 +144,15 @@ class GameWalk : public ::testing::Test {
   static bool Enabled(int command) {
     CFenGuiCtrl* button = ButtonFor(command);
     return button && !button->IsDisabled();
+  }
+  // Clicks the plot until the bar shows it (a click while someone talks may only move the talk on).
+  bool Select(CMapPlot* plot) {
+    if (!plot) return false;
+    for (int tries = 0; tries < 6 && g_MapMgr.GetSelectedPlot() != plot; ++tries) {
+      Click(plot->GetMapX(), plot->GetMapY());
+      Frames(8);
+    }
+    return g_MapMgr.GetSelectedPlot() == plot;
   }
   // The button of the current screen that posts the command given.
   static CFenGuiCtrl* ButtonFor(int command) {

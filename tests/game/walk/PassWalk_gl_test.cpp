@@ -56,14 +56,6 @@ class PassWalk : public GameWalk {
     ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
   }
 
-  // Clicks the plot until the bar shows it (a click while someone talks only moves the talk on).
-  bool Select(CMapPlot* plot) {
-    for (int tries = 0; tries < 6 && g_MapMgr.GetSelectedPlot() != plot; ++tries) {
-      Click(plot->GetMapX(), plot->GetMapY());
-      Frames(8);
-    }
-    return g_MapMgr.GetSelectedPlot() == plot;
-  }
   // The command's button pressed once it is lit.
   bool PressLit(int command) {
     if (!FramesUntil([command] { return Enabled(command); }, 10) || !Press(command)) return false;

@@ -54,14 +54,6 @@ class TutorialPassWalk : public GameWalk {
       if (said == t) return true;
     return false;
   }
-  bool Select(CMapPlot* plot) {
-    if (!plot) return false;
-    for (int tries = 0; tries < 6 && g_MapMgr.GetSelectedPlot() != plot; ++tries) {
-      Click(plot->GetMapX(), plot->GetMapY());
-      Frames(8);
-    }
-    return g_MapMgr.GetSelectedPlot() == plot;
-  }
   bool PressLit(int command) {
     if (!FramesUntil([command] { return Enabled(command); }, 20) || !Press(command)) return false;
     Frames(6);
