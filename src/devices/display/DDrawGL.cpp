@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -203,6 +204,8 @@ struct GLState {
   std::vector<RECT> changed, rawChanged;
   std::vector<int> furthest, trace;
   std::vector<bool> matchedShown, matchedPage;
+  std::vector<uint64_t> keysShown, keysPage, sortedShown, sortedPage;
+  std::vector<int> keptShown, keptPage;
   // The grid many scattered places are gathered on (see GatherOnGrid).
   bool gridPlaces = false;
   RECT gridScreen{};
@@ -221,6 +224,9 @@ struct GLState {
     unshown.reserve(4096);
     furthest.reserve(2 * 1024 + 3);
     trace.reserve(size_t(1) << 16);
+    for (auto* keys : {&keysShown, &keysPage, &sortedShown, &sortedPage}) keys->reserve(4096);
+    keptShown.reserve(4096);
+    keptPage.reserve(4096);
   }
 };
 
@@ -829,12 +835,13 @@ void MergeOverlaps(std::vector<RECT>& rects) {
   }
 }
 
-// Marks in `matchedA` and `matchedB` a longest run of draws the two lists share in the same
-// order, by the shortest edit between them (a walk that costs the lists' length times the
-// number of edits, so that long lists with few changes stay cheap). False when the lists are
-// more than kMostEdits apart; nothing is marked then.
-bool MatchDraws(const DDrawGLPageDraw* a, size_t n, const DDrawGLPageDraw* b, size_t m, std::vector<bool>& matchedA,
-                std::vector<bool>& matchedB, std::vector<int>& furthest, std::vector<int>& trace) {
+// Marks (by mark(x, y)) a longest run of items the two lists of n and m share in the same
+// order, equal(x, y) telling whether a's x-th and b's y-th are the same, by the shortest edit
+// between them (a walk that costs the lists' length times the number of edits, so that long
+// lists with few changes stay cheap). False when the lists are more than kMostEdits apart;
+// nothing is marked then.
+template <class Equal, class Mark>
+bool MatchDraws(size_t n, size_t m, Equal equal, Mark mark, std::vector<int>& furthest, std::vector<int>& trace) {
   const int most = int(std::min(n + m, kMostEdits));
   // furthest[centre + k]: the furthest x reached on diagonal k = x - y.
   const int centre = most + 1;
@@ -851,12 +858,12 @@ bool MatchDraws(const DDrawGLPageDraw* a, size_t n, const DDrawGLPageDraw* b, si
     for (int k = -d; k <= d && !done; k += 2) {
       int x = k == -d || (k != d && v[k - 1] < v[k + 1]) ? v[k + 1] : v[k - 1] + 1;
       int y = x - k;
-      while (size_t(x) < n && size_t(y) < m && a[x] == b[y]) ++x, ++y;
+      while (size_t(x) < n && size_t(y) < m && equal(size_t(x), size_t(y))) ++x, ++y;
       v[k] = x;
       done = size_t(x) >= n && size_t(y) >= m;
     }
   }
-  // Back from the end, one edit at a time; the diagonal runs between edits are the shared draws.
+  // Back from the end, one edit at a time; the diagonal runs between edits are the shared items.
   int x = int(n), y = int(m);
   for (int d = edits; d-- > 0;) {
     const int* before = row(d);
@@ -865,12 +872,35 @@ bool MatchDraws(const DDrawGLPageDraw* a, size_t n, const DDrawGLPageDraw* b, si
     const int prevX = before[prevK], prevY = prevX - prevK;
     while (x > prevX && y > prevY) {
       --x, --y;
-      matchedA[size_t(x)] = matchedB[size_t(y)] = true;
+      mark(size_t(x), size_t(y));
     }
     x = prevX;
     y = prevY;
   }
   return true;
+}
+
+// A draw's fields folded into one word: equal draws have equal keys, and different draws almost
+// never do, so that a comparison mostly looks at one word, and a draw whose key the other list
+// lacks is known to have no partner there without looking further.
+uint64_t DrawKey(const DDrawGLPageDraw& d) {
+  uint64_t h = 0;
+  auto mix = [&h](uint64_t value) {
+    h = (h ^ value) * 0xff51afd7ed558ccdULL;
+    h ^= h >> 29;
+  };
+  // Equal strengths compare equal whatever their sign of zero.
+  const float alpha = d.alpha == 0.0f ? 0.0f : d.alpha;
+  uint32_t alphaBits = 0;
+  std::memcpy(&alphaBits, &alpha, sizeof alphaBits);
+  mix(uint64_t(d.texture) << 32 | d.serial);
+  mix(uint64_t(uint32_t(d.sr.left)) << 32 | uint32_t(d.sr.top));
+  mix(uint64_t(uint32_t(d.sr.right)) << 32 | uint32_t(d.sr.bottom));
+  mix(uint64_t(uint32_t(d.dr.left)) << 32 | uint32_t(d.dr.top));
+  mix(uint64_t(uint32_t(d.dr.right)) << 32 | uint32_t(d.dr.bottom));
+  mix(uint64_t(alphaBits) << 32 | uint64_t(d.blend) << 24 | uint64_t(d.texelOnly) << 16 | uint64_t(d.cutOut) << 8 |
+      uint64_t(uint8_t(d.func)));
+  return h;
 }
 
 // Makes sure no scaled draw is cut: one that reaches into a place must lie wholly inside it, so
@@ -1009,7 +1039,40 @@ void FindChanges(int width, int height) {
   const size_t ma = na - p - q, mb = nb - p - q;
   s.matchedShown.assign(ma, false);
   s.matchedPage.assign(mb, false);
-  if (ma && mb) MatchDraws(a.data() + p, ma, b.data() + p, mb, s.matchedShown, s.matchedPage, s.furthest, s.trace);
+  if (ma && mb) {
+    // Only draws the other list also holds can be shared: a sprite that moved, or changed its
+    // picture or strength, has no partner, and leaving such draws out before the walk keeps its
+    // edits to the few draws that did move in the order (its cost grows with their square).
+    // A longest shared run of what is left is one of the whole lists.
+    auto keys = [](const DDrawGLPageDraw* draws, size_t count, std::vector<uint64_t>& out,
+                   std::vector<uint64_t>& sorted) {
+      out.resize(count);
+      for (size_t i = 0; i < count; ++i) out[i] = DrawKey(draws[i]);
+      sorted.assign(out.begin(), out.end());
+      std::sort(sorted.begin(), sorted.end());
+    };
+    keys(a.data() + p, ma, s.keysShown, s.sortedShown);
+    keys(b.data() + p, mb, s.keysPage, s.sortedPage);
+    auto keep = [](const std::vector<uint64_t>& keys, const std::vector<uint64_t>& otherSorted,
+                   std::vector<int>& out) {
+      out.clear();
+      for (size_t i = 0; i < keys.size(); ++i)
+        if (std::binary_search(otherSorted.begin(), otherSorted.end(), keys[i])) out.push_back(int(i));
+    };
+    keep(s.keysShown, s.sortedPage, s.keptShown);
+    keep(s.keysPage, s.sortedShown, s.keptPage);
+    const DDrawGLPageDraw* ra = a.data() + p;
+    const DDrawGLPageDraw* rb = b.data() + p;
+    const int* ka = s.keptShown.data();
+    const int* kb = s.keptPage.data();
+    const uint64_t* ha = s.keysShown.data();
+    const uint64_t* hb = s.keysPage.data();
+    MatchDraws(
+        s.keptShown.size(), s.keptPage.size(),
+        [&](size_t x, size_t y) { return ha[ka[x]] == hb[kb[y]] && ra[ka[x]] == rb[kb[y]]; },
+        [&](size_t x, size_t y) { s.matchedShown[size_t(ka[x])] = s.matchedPage[size_t(kb[y])] = true; }, s.furthest,
+        s.trace);
+  }
   for (size_t i = 0; i < ma; ++i)
     if (!s.matchedShown[i]) add(a[p + i].dr);
   for (size_t j = 0; j < mb; ++j)

@@ -642,6 +642,12 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
   std::vector<Placed> crowdChanged = crowd;
   crowdChanged[town.size() + 150].x += 3;
   crowdChanged.erase(crowdChanged.begin() + ptrdiff_t(town.size()) + 1);
+  // Two overlapping sprites drawn in the other order; and a drop that falls where another drop
+  // was, which is then a draw the last frame held at another place in the list.
+  std::vector<Placed> swapped = town;
+  std::swap(swapped[3], swapped[4]);
+  std::vector<Placed> dropOnDrop = rainFallen;
+  dropOnDrop[town.size() + 10] = rain[town.size() + 20];
   const std::vector<Frame> frames = {
       {"first", town},
       {"second, as the first", town},
@@ -655,10 +661,12 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
       {"after the back page changed", intoScaled},
       {"again", intoScaled},
       {"over the corner", edge},
+      {"two sprites in the other order", swapped},
       {"many places", swarm},
       {"many places, a third of them moved", swarmMoved},
       {"rain", rain},
       {"rain fallen", rainFallen},
+      {"a drop where another was", dropOnDrop},
       {"a long list", crowd},
       {"a long list, one draw gone and one moved", crowdChanged},
       {"all gone but one", {{0, Kind::Plain, 5, 5}}},
