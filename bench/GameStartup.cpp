@@ -2,12 +2,15 @@
 // window, OpenGL context, engine, archive open): to the first picture shown, where the title's
 // opening transition begins, and to the title frame after that transition (which lasts 750 ms by
 // design). The repetitions of all of them run shuffled together, and the run ends with each median
-// start-up over the median bare start.
+// start-up over the median bare start. The first picture is also given without the waits the start
+// makes on purpose (the loading screen's pauses as it ends, timed as they are slept): what is left
+// is the start's own work, set against the bare start's.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,11 +18,13 @@
 
 #include "FloorRatio.h"
 #include "base/fen/FenInfoLoad.h"
+#include "base/platform/Clock.h"
 #include "base/platform/Path.h"
 #include "base/platform/PrivateProfile.h"
 #include "base/rez/RezMgr.h"
 #include "devices/display/DDrawGL.h"
 #include "framework/FenGameApp.h"
+#include "framework/FenGameClock.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameMgr.h"
 #include "game/app/StateMgr.h"
@@ -105,32 +110,64 @@ void NotePresent(CVirtPage* page, const RECT& rect) {
   s_present(page, rect);
 }
 
+// The system clock, with the time the game sleeps on it before its first picture added up.
+class CWaitCountingClock : public IFenGameClock {
+ public:
+  DWORD Now() override { return timeGetTime(); }
+  void Sleep(DWORD milliseconds) override {
+    const auto start = Clock::now();
+    ::Sleep(milliseconds);
+    if (!s_shown) slept += Clock::now() - start;
+  }
+  bool WaitEvent(SDL_Event& event, DWORD timeout) override {
+    if (timeout == kFenWaitForever) return SDL_WaitEvent(&event) == 1;
+    if (timeout == 0) return SDL_PollEvent(&event) == 1;
+    return SDL_WaitEventTimeout(&event, timeout > DWORD(INT_MAX) ? INT_MAX : int(timeout)) == 1;
+  }
+  Clock::duration slept{};
+};
+
+enum class StartupEnd { FirstPicture, FirstPictureLessWaits, TitleFrame };
+
 // The game started to its title screen and its first frame there; the time to the first picture
-// shown, or to that title frame.
-void RunGameStartup(benchmark::State& state, bool toFirstPicture) {
+// shown (with or without the waits slept before it), or to that title frame.
+void RunGameStartup(benchmark::State& state, StartupEnd until) {
   TheScratch();
   s_present = g_pfnFadesPresent;
   g_pfnFadesPresent = NotePresent;
+  CWaitCountingClock clock;
+  FenGameClock_Set(&clock);
   for (auto _ : state) {
     s_shown = false;
+    clock.slept = {};
     const auto start = Clock::now();
     const bool ok = g_GameApp.Init(nullptr, kGameTitle, kGameAppName, nullptr,
                                    kFenAppWindowed | kFenAppCentred | kFenAppHidden, 1024, 768) &&
                     g_StateMgr.GetCurStateID() == 3;
     if (ok) g_GameMgr.OnUpdate();
-    const auto end = toFirstPicture && s_shown ? s_firstShown : Clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    auto taken = Clock::now() - start;
+    if (until != StartupEnd::TitleFrame && s_shown) taken = s_firstShown - start;
+    if (until == StartupEnd::FirstPictureLessWaits) taken -= clock.slept;
+    state.SetIterationTime(std::chrono::duration<double>(taken).count());
     if (!ok) state.SkipWithError("the game did not reach the title screen");
+    if (ok && !s_shown) state.SkipWithError("the game showed no picture");
     g_GameApp.Term();
     g_FenInfo.Clear();
   }
+  FenGameClock_Set(nullptr);
   g_pfnFadesPresent = s_present;
 }
 
-void BM_GameStartupToFirstPicture(benchmark::State& state) { RunGameStartup(state, true); }
+void BM_GameStartupToFirstPicture(benchmark::State& state) { RunGameStartup(state, StartupEnd::FirstPicture); }
 BENCHMARK(BM_GameStartupToFirstPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_GameStartupToTitleFrame(benchmark::State& state) { RunGameStartup(state, false); }
+// The same less the waits slept before that picture.
+void BM_GameStartupToFirstPictureLessWaits(benchmark::State& state) {
+  RunGameStartup(state, StartupEnd::FirstPictureLessWaits);
+}
+BENCHMARK(BM_GameStartupToFirstPictureLessWaits)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_GameStartupToTitleFrame(benchmark::State& state) { RunGameStartup(state, StartupEnd::TitleFrame); }
 BENCHMARK(BM_GameStartupToTitleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
