@@ -194,12 +194,17 @@ HRESULT DIRECTDRAW2::CreatePalette(DWORD, LPPALETTEENTRY, DIRECTDRAWPALETTE**, v
 
 namespace {
 
-bool AllocatePixels(DIRECTDRAWSURFACE3& surface, std::unique_ptr<BYTE[]>& pixels) {
+bool AllocatePixels(DIRECTDRAWSURFACE3& surface, std::unique_ptr<BYTE[]>& pixels, bool clear = true) {
   DWORD w = DWORD(surface.Width()), h = DWORD(surface.Height());
   if (w > kMaxSide || h > kMaxSide || uint64_t(w) * h * 4 > kMaxBytes) return false;
   // Cleared: a surface nothing has drawn on yet must look the same whatever its memory held
-  // before. +1: a 0 x 0 surface still has memory.
-  pixels.reset(new (std::nothrow) BYTE[size_t(w) * h * 4 + 1]());
+  // before. +1: a 0 x 0 surface still has memory. A surface its maker writes whole is left as it
+  // comes: clearing it would only touch every page twice.
+  const size_t bytes = size_t(w) * h * 4 + 1;
+  if (clear)
+    pixels.reset(new (std::nothrow) BYTE[bytes]());
+  else
+    pixels.reset(new (std::nothrow) BYTE[bytes]);
   return pixels != nullptr;
 }
 
@@ -212,7 +217,9 @@ HRESULT DIRECTDRAW2::CreateSurface(LPDDSURFACEDESC desc, DIRECTDRAWSURFACE3** ou
   auto surface = std::make_unique<DIRECTDRAWSURFACE3>();
   surface->m_desc = *desc;
   surface->m_desc.dwSize = DDSD_SIZE;
-  surface->m_caps = desc->ddsCaps.dwCaps;
+  const bool writtenWhole = (desc->ddsCaps.dwCaps & DDSCAPS_WRITTENWHOLE) != 0;
+  surface->m_desc.ddsCaps.dwCaps &= ~DDSCAPS_WRITTENWHOLE;
+  surface->m_caps = surface->m_desc.ddsCaps.dwCaps;
   DDrawBackend& backend = DDraw_Backend();
 
   if (surface->m_desc.dwHeight == 0 || surface->m_desc.dwWidth == 0) {
@@ -234,7 +241,7 @@ HRESULT DIRECTDRAW2::CreateSurface(LPDDSURFACEDESC desc, DIRECTDRAWSURFACE3** ou
     surface->m_pTarget = std::move(target);
     surface->m_caps |= DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER;
   }
-  if (!AllocatePixels(*surface, surface->m_pixels)) return DDERR_OUTOFMEMORY;
+  if (!AllocatePixels(*surface, surface->m_pixels, !writtenWhole)) return DDERR_OUTOFMEMORY;
   MakeFrame(*surface);
 
   if (desc->ddsCaps.dwCaps & DDSCAPS_FLIP) {
