@@ -41,6 +41,12 @@ class CDynamic : public CVisual {
   int ArchiveObjectHeader(CArchiver* archiver, DWORD archiveFlags);
 
   CLogic* GetLogic() const { return m_pLogic; }
+  // Asks the processor to fetch what the update walk reads of an object (its behaviour and
+  // flags) ahead of the walk; changes nothing.
+  void Prefetch() const {
+    __builtin_prefetch(&m_pLogic);
+    __builtin_prefetch(&m_dwObjFlags);
+  }
   DWORD GetBrand() const { return m_dwBrand; }
   int GetZ() const { return m_nZ; }
   void SetZ(int z);

@@ -243,6 +243,18 @@ void CDynamicMgr::Update(int sample) {
     WalkGuard guard(m_walks, &pos);
     while (pos) {
       CDynamic* object = At(m_list.GetNext(pos));
+      // A long walk waits mostly on memory: each object, then its behaviour, was pushed out of
+      // the caches by the frame's drawing since the last walk. So the behaviour of the next
+      // object and the object after it are fetched while this one runs (their pointers read now,
+      // before this object's behaviour can remove either; a fetch of what is then gone is
+      // harmless).
+      if (pos) {
+        const CDynamic* next = At(m_list.GetAt(pos));
+        if (const CLogic* nextLogic = next->GetLogic()) nextLogic->Prefetch();
+        POSITION ahead = pos;
+        m_list.GetNext(ahead);
+        if (ahead) At(m_list.GetAt(ahead))->Prefetch();
+      }
       m_pWalkCurrent = object;
       m_bWalkCurrentGone = false;
       CLogic* logic = object->GetLogic();

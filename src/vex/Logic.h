@@ -83,6 +83,9 @@ class CLogic : public CVexObj, public LogicSlots {
   int DecTimeDelay(DWORD elapsed);
   int DecFrameDelay();
   int UpdateDelays(DWORD elapsed);
+  // Asks the processor to fetch what the update walk reads of a behaviour (its function and
+  // delays) ahead of the walk; changes nothing.
+  void Prefetch() const { __builtin_prefetch(&m_pFunction); }
 
   int Archive(CArchiver* archiver, int phase, DWORD value, intptr_t context);
   int PreSave(CArchiver* archiver);

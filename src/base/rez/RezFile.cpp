@@ -1,6 +1,7 @@
 // Disk-file archive back-end over C streams; each failed step asks the manager whether to try again.
 #include "base/rez/RezFile.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,7 +10,31 @@
 #include "base/platform/InputFile.h"
 
 CRezFile::~CRezFile() {
+  Unmap();
   if (m_pFile) std::fclose(m_pFile);
+}
+
+bool CRezFile::Map() {
+  struct stat st;
+  if (!m_pFile || fstat(fileno(m_pFile), &st) != 0 || st.st_size <= 0 ||
+      static_cast<uint64_t>(st.st_size) > kRezMaxArchiveBytes)
+    return false;
+  void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fileno(m_pFile), 0);
+  if (map == MAP_FAILED) return false;
+  m_pMap = static_cast<const BYTE*>(map);
+  m_nMapLength = static_cast<size_t>(st.st_size);
+  return true;
+}
+
+void CRezFile::Unmap() {
+  if (m_pMap) munmap(const_cast<BYTE*>(m_pMap), m_nMapLength);
+  m_pMap = nullptr;
+  m_nMapLength = 0;
+}
+
+bool CRezFile::MappedSpanGone(ULONGLONG end) const {
+  struct stat st;
+  return fstat(fileno(m_pFile), &st) != 0 || st.st_size < 0 || static_cast<ULONGLONG>(st.st_size) < end;
 }
 
 bool CRezFile::Open(const char* path, bool readOnly, bool create) {
@@ -25,11 +50,13 @@ bool CRezFile::Open(const char* path, bool readOnly, bool create) {
     if (errno == EISDIR || errno == EINVAL || errno == EFBIG || errno == ELOOP || !AskDiskError()) return false;
   }
   m_sOpenError.clear();
+  Unmap();
   if (m_pFile) std::fclose(m_pFile);
   m_pFile = f;
   m_bReadOnly = readOnly;
   m_sPath = path;
   m_nPos = -1;
+  if (readOnly) Map();
   return true;
 }
 
@@ -48,6 +75,21 @@ bool CRezFile::SeekTo(ULONGLONG target) {
 DWORD CRezFile::Read(DWORD position, DWORD offset, DWORD count, void* buffer) {
   if (count == 0 || !m_pFile || !buffer) return 0;
   const ULONGLONG target = static_cast<ULONGLONG>(position) + offset;
+  if (m_pMap) {
+    // Past the end of the mapping is past the end of the file as it was opened: a short read.
+    const ULONGLONG end = target + count;
+    for (;;) {
+      if (end <= m_nMapLength && !MappedSpanGone(end)) {
+        std::memcpy(buffer, m_pMap + target, count);
+        return count;
+      }
+      if (!AskDiskError()) return 0;
+      // The file may have changed meanwhile: the retry maps it as it stands now, or reads the
+      // stream when it cannot.
+      Unmap();
+      if (!Map()) break;
+    }
+  }
   for (;;) {
     if (m_nPos != static_cast<LONGLONG>(target) && !SeekTo(target)) return 0;
     if (std::fread(buffer, 1, count, m_pFile) == count) {
@@ -76,6 +118,7 @@ DWORD CRezFile::Write(DWORD position, DWORD offset, DWORD count, const void* dat
 
 bool CRezFile::Close() {
   if (!m_pFile) return false;
+  Unmap();
   // fclose releases the stream even when it fails, so it is never tried twice.
   const bool ok = std::fclose(m_pFile) == 0;
   m_pFile = nullptr;

@@ -1,4 +1,6 @@
-// Disk-file archive back-end: a C stream that seeks only when a read does not continue the last one.
+// Disk-file archive back-end: an archive opened read-only is read through one mapping of the whole
+// file; one opened for writing through a C stream that seeks only when a read does not continue the
+// last one.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +33,17 @@ class CRezFile : public CBaseRezFile {
 
  private:
   bool SeekTo(ULONGLONG target);
+  // Maps the whole file read-only; false (and nothing mapped) when it cannot, and the stream is
+  // read instead.
+  bool Map();
+  void Unmap();
+  // The mapped file is shorter now than the span asked for (cut short since it was mapped):
+  // touching the span's pages would be a fault, not a failed read.
+  bool MappedSpanGone(ULONGLONG end) const;
 
   FILE* m_pFile = nullptr;
+  const BYTE* m_pMap = nullptr;
+  size_t m_nMapLength = 0;
   std::string m_sPath;
   std::string m_sOpenError;
   bool m_bReadOnly = true;

@@ -194,12 +194,17 @@ HRESULT DIRECTDRAW2::CreatePalette(DWORD, LPPALETTEENTRY, DIRECTDRAWPALETTE**, v
 
 namespace {
 
-bool AllocatePixels(DIRECTDRAWSURFACE3& surface, std::unique_ptr<BYTE[]>& pixels) {
+bool AllocatePixels(DIRECTDRAWSURFACE3& surface, std::unique_ptr<BYTE[]>& pixels, bool clear = true) {
   DWORD w = DWORD(surface.Width()), h = DWORD(surface.Height());
   if (w > kMaxSide || h > kMaxSide || uint64_t(w) * h * 4 > kMaxBytes) return false;
   // Cleared: a surface nothing has drawn on yet must look the same whatever its memory held
-  // before. +1: a 0 x 0 surface still has memory.
-  pixels.reset(new (std::nothrow) BYTE[size_t(w) * h * 4 + 1]());
+  // before. +1: a 0 x 0 surface still has memory. A surface its maker writes whole is left as it
+  // comes: clearing it would only touch every page twice.
+  const size_t bytes = size_t(w) * h * 4 + 1;
+  if (clear)
+    pixels.reset(new (std::nothrow) BYTE[bytes]());
+  else
+    pixels.reset(new (std::nothrow) BYTE[bytes]);
   return pixels != nullptr;
 }
 
@@ -212,7 +217,9 @@ HRESULT DIRECTDRAW2::CreateSurface(LPDDSURFACEDESC desc, DIRECTDRAWSURFACE3** ou
   auto surface = std::make_unique<DIRECTDRAWSURFACE3>();
   surface->m_desc = *desc;
   surface->m_desc.dwSize = DDSD_SIZE;
-  surface->m_caps = desc->ddsCaps.dwCaps;
+  const bool writtenWhole = (desc->ddsCaps.dwCaps & DDSCAPS_WRITTENWHOLE) != 0;
+  surface->m_desc.ddsCaps.dwCaps &= ~DDSCAPS_WRITTENWHOLE;
+  surface->m_caps = surface->m_desc.ddsCaps.dwCaps;
   DDrawBackend& backend = DDraw_Backend();
 
   if (surface->m_desc.dwHeight == 0 || surface->m_desc.dwWidth == 0) {
@@ -234,7 +241,7 @@ HRESULT DIRECTDRAW2::CreateSurface(LPDDSURFACEDESC desc, DIRECTDRAWSURFACE3** ou
     surface->m_pTarget = std::move(target);
     surface->m_caps |= DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER;
   }
-  if (!AllocatePixels(*surface, surface->m_pixels)) return DDERR_OUTOFMEMORY;
+  if (!AllocatePixels(*surface, surface->m_pixels, !writtenWhole)) return DDERR_OUTOFMEMORY;
   MakeFrame(*surface);
 
   if (desc->ddsCaps.dwCaps & DDSCAPS_FLIP) {
@@ -293,6 +300,46 @@ void PresentFrame(GLSurfaceTarget& primary) {
   DDraw_PurgeReleased();
 }
 }  // namespace
+
+namespace {
+
+// Pictures up to a sprite's size are looked at when their texture is refreshed.
+constexpr size_t kMostPixelsLookedAt = 256 * 256;
+
+bool WholePixels(const DIRECTDRAWSURFACE3& surface) {
+  const size_t count = size_t(surface.Width()) * size_t(surface.Height());
+  const BYTE* p = surface.Pixels();
+  if (!p || count == 0) return false;
+  // (alpha + 1) & 0xFE is 0 exactly for 0 and 255; the loops have no exit so that they vectorise.
+  BYTE partial = 0;
+  for (size_t i = 0; i < count; ++i) partial |= BYTE((p[i * 4 + 3] + 1) & 0xFE);
+  if (partial) return false;
+  if (!surface.HasColorKey()) return true;
+  const uint32_t key = KeyColour(surface.ColorKey());
+  unsigned keyedInk = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t v = uint32_t(p[i * 4]) | uint32_t(p[i * 4 + 1]) << 8 | uint32_t(p[i * 4 + 2]) << 16;
+    keyedInk |= unsigned(v == key && p[i * 4 + 3] != 0);
+  }
+  return keyedInk == 0;
+}
+
+}  // namespace
+
+bool DDraw_DrawsWholePixels(DIRECTDRAWSURFACE3& surface) {
+  if ((surface.Caps() & DDSCAPS_OPAQUESOURCE) || surface.Target()) return false;
+  if (!surface.IsDirty() && surface.m_wholePixelsKnown) return surface.m_wholePixels;
+  return WholePixels(surface);
+}
+
+bool DDraw_AllOpaque(const DIRECTDRAWSURFACE3& surface) {
+  const size_t count = size_t(surface.Width()) * size_t(surface.Height());
+  const BYTE* p = surface.Pixels();
+  if (!p || count == 0) return false;
+  BYTE all = 0xFF;
+  for (size_t i = 0; i < count; ++i) all &= p[i * 4 + 3];
+  return all == 0xFF;
+}
 
 bool DDraw_WindowToPicture(int& x, int& y) { return DDraw_Backend().WindowToPicture(x, y); }
 
@@ -459,6 +506,9 @@ void DIRECTDRAWSURFACE3::DrawnCopy(GLSurfaceTarget* target, const RECT& dst, DIR
   if (!src.m_pTarget && src.m_bDirty && !(src.m_caps & DDSCAPS_BACKBUFFER)) {
     backend.RefreshTexture(src);
     src.m_bDirty = false;
+    const bool small = size_t(src.Width()) * size_t(src.Height()) <= kMostPixelsLookedAt;
+    src.m_wholePixels = small && WholePixels(src);
+    src.m_wholePixelsKnown = small;
   }
   float alpha = 1.0f;
   if ((flags & DDBLT_ALPHACONST) && fx) alpha = std::min(float(fx->dwAlphaSrcConst) / 255.0f, 1.0f);

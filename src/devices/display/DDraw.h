@@ -128,6 +128,10 @@ class DIRECTDRAWSURFACE3 {
   RECT m_textureInk{};
   // OpenGL: every pixel of the texture is either opaque or fully transparent (alpha 255 or 0).
   bool m_textureAllOrNothing = false;
+  // What DDraw_DrawsWholePixels answers for the pixels the texture last took, when known (small
+  // pictures are looked at as their texture is refreshed; their pixels do not change between).
+  bool m_wholePixels = false;
+  bool m_wholePixelsKnown = false;
 
  private:
   friend class DIRECTDRAW2;
@@ -184,6 +188,15 @@ DDrawBackend& DDraw_Backend();
 // Frees the records of released surfaces; done at every presented frame and when a
 // display object ends.
 void DDraw_PurgeReleased();
+
+// Whether the surface's picture, drawn by its alpha and colour key over an opaque picture, either
+// replaces a pixel whole or leaves it: not taken as opaque, every alpha 0 or 255, and no pixel of
+// the key's colour but clear ones. Such a picture comes out the same drawn by a back-end as
+// blended in memory, byte for byte (a back-end draws by alpha alone; memory keeps the
+// destination's alpha under a keyed picture, hence the opaque picture under it).
+bool DDraw_DrawsWholePixels(DIRECTDRAWSURFACE3& surface);
+// Whether every pixel of the surface's memory is opaque (alpha 255).
+bool DDraw_AllOpaque(const DIRECTDRAWSURFACE3& surface);
 
 // Counts kept by the back-ends, for tests and benchmarks.
 struct DDrawStats {

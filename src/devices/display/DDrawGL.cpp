@@ -807,9 +807,11 @@ constexpr size_t kMostChangedPlaces = 48;
 constexpr size_t kMostPlacesJoined = 128;
 constexpr int kCell = 8;
 // Up to this many places are restored by a framebuffer blit each (a plain copy: on a software
-// renderer several times cheaper per pixel than a quad); more by one draw of as many quads (the
-// cheapest per place once places are many and small).
-constexpr size_t kMostPlacesBlitted = kMostChangedPlaces;
+// renderer several times cheaper per pixel than a quad, and, measured on rain, snow and the
+// busiest town with some 200-300 places a frame, cheaper in all than one draw of as many quads,
+// which the renderer sets up on the main thread); more by one draw of as many quads. The same
+// bound as the places blitted one by one into the window.
+constexpr size_t kMostPlacesBlitted = 512;
 // Most edits between the shown and the page's list of draws looked for; lists further apart
 // count as changed whole.
 constexpr size_t kMostEdits = 1024;
@@ -968,14 +970,21 @@ void GatherOnGrid(const std::vector<RECT>& places, const std::vector<DDrawGLPage
   }
   std::vector<RECT>& out = s.changed;
   out.clear();
+  // Cells hold 0 or 1: a row's sum counts its marked cells, and only rows with some are looked
+  // at for their ends (the grid is walked every frame; most of it is unmarked).
   int left = cols, top = rows, right = 0, bottom = 0;
   size_t count = 0;
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < cols; ++x)
-      if (cells[size_t(y) * size_t(cols) + size_t(x)]) {
-        ++count;
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
-      }
+  for (int y = 0; y < rows; ++y) {
+    const unsigned char* row = cells.data() + size_t(y) * size_t(cols);
+    unsigned marked = 0;
+    for (int x = 0; x < cols; ++x) marked += row[x];
+    if (!marked) continue;
+    count += marked;
+    int first = 0, last = cols;
+    while (!row[first]) ++first;
+    while (!row[last - 1]) --last;
+    left = std::min(left, first), top = std::min(top, y), right = std::max(right, last), bottom = std::max(bottom, y + 1);
+  }
   if (!count) return;
   if (count * 4 >= size_t(right - left) * size_t(bottom - top) * 3) {
     RECT all{left * kCell, top * kCell, right * kCell, bottom * kCell};
@@ -986,17 +995,20 @@ void GatherOnGrid(const std::vector<RECT>& places, const std::vector<DDrawGLPage
   }
   // Runs of marked cells row by row; a run with the same ends as one in the row above lengthens
   // that one's rectangle.
+  // Only marked cells' entries are set and read (ForEachPlaceReached looks at the cell first).
   std::vector<int>& place = s.cellPlace;
-  place.assign(cells.size(), -1);
+  if (place.size() < cells.size()) place.resize(cells.size());
   for (int y = 0; y < rows; ++y) {
+    const unsigned char* row = cells.data() + size_t(y) * size_t(cols);
     for (int x = 0; x < cols;) {
-      if (!cells[size_t(y) * size_t(cols) + size_t(x)]) {
-        ++x;
+      if (!row[x]) {
+        x = int(std::find(row + x, row + cols, 1) - row);
         continue;
       }
       int end = x;
-      while (end < cols && cells[size_t(y) * size_t(cols) + size_t(end)]) ++end;
-      const int above = y > 0 ? place[size_t(y - 1) * size_t(cols) + size_t(x)] : -1;
+      while (end < cols && row[end]) ++end;
+      const int above =
+          y > 0 && cells[size_t(y - 1) * size_t(cols) + size_t(x)] ? place[size_t(y - 1) * size_t(cols) + size_t(x)] : -1;
       int index;
       if (above >= 0 && out[size_t(above)].left == x * kCell && out[size_t(above)].bottom == y * kCell &&
           out[size_t(above)].right == std::min(end * kCell, int(screen.right))) {
@@ -1110,8 +1122,9 @@ void ForEachPlaceReached(const RECT& r, F f) {
   if (s.placeVisited.size() < s.changed.size()) s.placeVisited.resize(s.changed.size(), 0);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
+      if (!s.cells[size_t(y) * size_t(cols) + size_t(x)]) continue;
       const int place = s.cellPlace[size_t(y) * size_t(cols) + size_t(x)];
-      if (place < 0 || s.placeVisited[size_t(place)] == s.visitStamp) continue;
+      if (s.placeVisited[size_t(place)] == s.visitStamp) continue;
       s.placeVisited[size_t(place)] = s.visitStamp;
       f(size_t(place));
     }

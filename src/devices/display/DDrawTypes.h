@@ -36,6 +36,9 @@ constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x4000;
 constexpr DWORD DDSCAPS_OPAQUESOURCE = 0x8000;  // blits from this surface never blend
 constexpr DWORD DDSCAPS_ZBUFFER = 0x20000;
 constexpr DWORD DDSCAPS_TEXTURE = 0x1000;
+// Asked at creation only, never kept: whoever makes the surface writes every pixel before anything
+// reads it (a decoder), so its memory need not be cleared first.
+constexpr DWORD DDSCAPS_WRITTENWHOLE = 0x40000000;
 
 // Description flags.
 constexpr DWORD DDSD_CAPS = 0x1;

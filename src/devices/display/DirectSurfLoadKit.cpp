@@ -42,7 +42,9 @@ BOOL CDirectSurf::InitForDecode(CDirectDrawMgr* mgr, DWORD width, DWORD height, 
   pixels = nullptr;
   if (!mgr) return FALSE;
   if (alpha) caps = (caps & ~DDSCAPS_VIDEOMEMORY) | DDSCAPS_SYSTEMMEMORY;
-  if (!Init(mgr, int(width), int(height), 0, caps)) return FALSE;
+  // The decoder writes every row of the picture whole, and the surface's rows are the picture's (no
+  // padding at 32 bits); a picture that fails to decode takes its surface with it.
+  if (!Init(mgr, int(width), int(height), 0, caps | DDSCAPS_WRITTENWHOLE)) return FALSE;
   if (GetDepth() != 32 || GetPitch() < int(width) * 4) return FALSE;
   pixels = LockForWrite();
   pitch = size_t(GetPitch());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/fen/FenStrnCopy.h"
+#include "devices/display/DDraw.h"
 #include "devices/display/DirectSurf.h"
 #include "game/frontend/TitleMapMgr.h"
 #include "game/mapview/HouseImageMgr.h"
@@ -70,6 +71,27 @@ bool BlitTrans(CImage* target, CImage* picture, int x, int y, const RECT* clip) 
   return target->GetSurface()->Blt(&to, picture->GetSurface(), &from, DDBLT_WAIT | DDBLT_KEYSRC, nullptr) == 0;
 }
 
+// Where the picture centred on (x, y) lies, right and bottom exclusive.
+RECT PictureRect(CImage* picture, int x, int y) {
+  const int left = x - picture->GetHalfWidth(), top = y - picture->GetHalfHeight();
+  return RECT{left, top, left + picture->GetWidth(), top + picture->GetHeight()};
+}
+
+bool IntersectRect(const RECT& a, const RECT& b, RECT& out) {
+  out = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return out.left < out.right && out.top < out.bottom;
+}
+
+// The picture centred on (x, y) over a page by its colour key and alpha, cut to `clip`.
+bool BlitCut(CDirectSurf* page, CImage* picture, int x, int y, const RECT& clip) {
+  if (!picture->GetSurface()) return false;
+  const RECT at = PictureRect(picture, x, y);
+  RECT to;
+  if (!IntersectRect(at, clip, to)) return true;
+  RECT from{to.left - at.left, to.top - at.top, to.right - at.left, to.bottom - at.top};
+  return page->Blt(&to, picture->GetSurface(), &from, DDBLT_WAIT | DDBLT_KEYSRC, nullptr) == 0;
+}
+
 // Copies `from` of the image onto `to` (the same size) of the work and back pages.
 bool ImageToPages(CImage* image, const RECT& from, const RECT& to) {
   CVex* engine = Utils_RunningEngine();
@@ -89,6 +111,7 @@ bool ImageToPages(CImage* image, const RECT& from, const RECT& to) {
 void CTitleMapDisplay::Clear() {
   m_szMapName[0] = m_szTheme[0] = m_szHouseImageSet[0] = m_szCommonHouseImageSet[0] = 0;
   m_pMapImageSet = nullptr;
+  m_bGroundOpaque = false;
 }
 
 void CTitleMapDisplay::Term() {
@@ -128,7 +151,10 @@ bool CTitleMapDisplay::AddMapImages() {
   CImage* clean = Frame(0);
   CImage* working = Frame(1);
   // Copy refuses a ground picture whose size differs from the frames.
-  return picture && clean && working && clean->Copy(picture) && working->Copy(picture);
+  if (!picture || !clean || !working || !clean->Copy(picture) || !working->Copy(picture)) return false;
+  m_bGroundOpaque = clean->GetSurface() && clean->GetSurface()->GetSurface() &&
+                    DDraw_AllOpaque(*clean->GetSurface()->GetSurface());
+  return true;
 }
 
 bool CTitleMapDisplay::DrawPlots(CTitleMapMgr* mgr) {
@@ -150,9 +176,9 @@ bool CTitleMapDisplay::DrawPlots(CTitleMapMgr* mgr) {
   return true;
 }
 
-bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot, CImage* target, const RECT* clip) {
-  if (!plot || !target || !m_pMapImageSet) return false;
-  if (IsCoveredJob(plot->GetJobType())) return true;
+int CTitleMapDisplay::PicturesOf(CTitleMapPlot* plot, CImage* pictures[kMostPicturesPerPlot]) {
+  if (!plot || !m_pMapImageSet) return -1;
+  if (IsCoveredJob(plot->GetJobType())) return 0;
   const CTitleHouse* house = plot->GetHouse();
   const int model = plot->GetHouseModel();
   char name[160];
@@ -162,19 +188,26 @@ bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot, CImage* target, const RECT*
     g_HouseImageMgr.LoadHouseImageSet(model, 1);
     picture = FindFrame(name, plot->GetOwner());
   }
-  if (!picture) return false;
-  const int x = plot->GetMapX();
-  const int y = plot->GetMapY();
-  BlitTrans(target, picture, x, y, clip);
+  if (!picture) return -1;
+  int count = 0;
+  pictures[count++] = picture;
   if (plot->GetOwner() == 1 && house->IsPainted()) {
     std::snprintf(name, sizeof name, "%s_HOUSE%i_PAINT", m_szCommonHouseImageSet, model);
-    if (CImage* paint = FindFrame(name, house->GetPaintColor())) BlitTrans(target, paint, x, y, clip);
+    if (CImage* paint = FindFrame(name, house->GetPaintColor())) pictures[count++] = paint;
   }
   if (house->IsLandscaped()) {
     if (CImageSet* landscape = g_TitleMapMgr.GetHouseLandscapeImageSet(model))
-      if (CImage* last = landscape->GetLastImage()) BlitTrans(target, last, x, y, clip);
+      if (CImage* last = landscape->GetLastImage()) pictures[count++] = last;
   }
-  return true;
+  return count;
+}
+
+bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot, CImage* target, const RECT* clip) {
+  if (!plot || !target) return false;
+  CImage* pictures[kMostPicturesPerPlot];
+  const int count = PicturesOf(plot, pictures);
+  for (int i = 0; i < count; ++i) BlitTrans(target, pictures[i], plot->GetMapX(), plot->GetMapY(), clip);
+  return count >= 0;
 }
 
 bool CTitleMapDisplay::DrawPlot(CTitleMapPlot* plot) {
@@ -226,6 +259,49 @@ bool CTitleMapDisplay::DrawPlotRectToScreen(CTitleMapPlot* plot) {
   if (cell->GetSurface()->Blt(&at, working->GetSurface(), &from, DDBLT_WAIT | DDBLT_ALPHASRC, nullptr) != 0)
     return false;
   return ImageToPages(cell, at, r);
+}
+
+bool CTitleMapDisplay::DrawCellOnPages(CTitleMapMgr* mgr, CTitleMapPlot* plot) {
+  CVex* engine = Utils_RunningEngine();
+  CPageMgr* pages = engine ? engine->GetPageMgr() : nullptr;
+  CImage* clean = Frame(0);
+  if (!mgr || !plot || !pages || !clean || !clean->GetSurface() || !clean->GetSurface()->GetSurface()) return false;
+  CVirtPage* work = pages->GetWorkPage();
+  CVirtPage* back = pages->GetBackPage();
+  CDirectSurf* targets[2] = {work ? work->GetSurface() : nullptr, back ? back->GetSurface() : nullptr};
+  if (!targets[0] || !targets[1]) return false;
+  const RECT cell = PagesRectOf(plot);
+  if (cell.left >= cell.right || cell.top >= cell.bottom) return true;
+  // Only pictures that replace a pixel whole or leave it, over an opaque ground, come out on the
+  // card exactly as blended in memory; a cell that meets any other is copied from the town picture.
+  if (!m_bGroundOpaque) return false;
+  CImage* pictures[kMostPicturesPerPlot];
+  for (int i = 0; i < mgr->GetNumPlots(); ++i) {
+    CTitleMapPlot* other = mgr->GetPlotAtIndex(i);
+    const int count = PicturesOf(other, pictures);
+    for (int n = 0; n < count; ++n) {
+      CImage* picture = pictures[n];
+      if (!picture->GetSurface() || !picture->GetSurface()->GetSurface()) return false;
+      const RECT at = PictureRect(picture, other->GetMapX(), other->GetMapY());
+      RECT common;
+      if (IntersectRect(cell, at, common) && !DDraw_DrawsWholePixels(*picture->GetSurface()->GetSurface()))
+        return false;
+    }
+  }
+  // The ground of the cell, then every plot's pictures in the order of a whole composition, cut to
+  // the cell, onto both pages.
+  bool ok = true;
+  for (CDirectSurf* page : targets) {
+    RECT to = cell, from = cell;
+    if (page->Blt(&to, clean->GetSurface(), &from, DDBLT_WAIT, nullptr) != 0) ok = false;
+    for (int i = 0; i < mgr->GetNumPlots(); ++i) {
+      CTitleMapPlot* other = mgr->GetPlotAtIndex(i);
+      const int count = PicturesOf(other, pictures);
+      for (int n = 0; n < count; ++n)
+        if (!BlitCut(page, pictures[n], other->GetMapX(), other->GetMapY(), cell)) ok = false;
+    }
+  }
+  return ok;
 }
 
 bool CTitleMapDisplay::DrawToScreen() {

@@ -40,6 +40,10 @@ class CTitleMapDisplay {
   bool RedrawCell(CTitleMapMgr* mgr, CTitleMapPlot* plot);
   bool ErasePlot(CTitleMapPlot* plot);
   bool DrawPlotRectToScreen(CTitleMapPlot* plot);
+  // The plot's cell drawn straight onto both pages as a whole composition leaves it (the ground,
+  // then every plot's pictures cut to the cell), so that nothing is sent to the card; false,
+  // drawing nothing, when a picture that reaches the cell would not come out as blended in memory.
+  bool DrawCellOnPages(CTitleMapMgr* mgr, CTitleMapPlot* plot);
   bool DrawToScreen();
 
   // The plot's cell, right and bottom exclusive, clamped to the picture (erase) or to the part of
@@ -56,9 +60,16 @@ class CTitleMapDisplay {
   static CImage* CellImage();
 
  private:
+  // A plot's building, its paint and its landscaping.
+  static constexpr int kMostPicturesPerPlot = 3;
+  // The plot's pictures in the order they are drawn, each centred on the plot's point: how many,
+  // -1 when its building has no picture.
+  int PicturesOf(CTitleMapPlot* plot, CImage* pictures[kMostPicturesPerPlot]);
+
   char m_szMapName[64];
   char m_szTheme[64];
   char m_szHouseImageSet[64];
   char m_szCommonHouseImageSet[64];
   CImageSet* m_pMapImageSet;
+  bool m_bGroundOpaque;  // every pixel of the bare ground (frame 0) is opaque
 };

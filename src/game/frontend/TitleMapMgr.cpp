@@ -145,7 +145,10 @@ void CTitleMapMgr::DrawIfDirty() {
 
 bool CTitleMapMgr::DrawPlotToScreen(CTitleMapPlot* plot) {
   if (!plot) return false;
-  return m_Display.ErasePlot(plot) && m_Display.RedrawCell(this, plot) && m_Display.DrawPlotRectToScreen(plot);
+  // The town picture in memory keeps every cell as it is now (a whole stamp of it shows them), while
+  // the pages are drawn on where they are, so that the cell is not sent to the card.
+  return m_Display.ErasePlot(plot) && m_Display.RedrawCell(this, plot) &&
+         (m_Display.DrawCellOnPages(this, plot) || m_Display.DrawPlotRectToScreen(plot));
 }
 
 void CTitleMapMgr::StopLoopingSounds() {

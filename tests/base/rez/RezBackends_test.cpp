@@ -101,6 +101,20 @@ TEST(RezFile, RetriedShortReadStartsOverAtItsPosition) {
   EXPECT_EQ(sink.asked, 1);
 }
 
+TEST(RezFile, AFileCutShortAfterOpeningFailsOnlyTheLostSpan) {
+  RezTempDir tmp;
+  const std::string path = tmp.Put("cut.rez", std::string(3 * 4096, 'a') + "tail");
+  CountingSink sink;
+  CRezFile f(&sink);
+  ASSERT_TRUE(f.Open(path.c_str(), true, false));
+  ASSERT_EQ(truncate(path.c_str(), 4096), 0);
+  char buf[4] = {};
+  EXPECT_EQ(f.Read(3 * 4096, 0, 4, buf), 0u);  // a failed read, not a fault
+  EXPECT_EQ(sink.asked, 1);
+  EXPECT_EQ(f.Read(4092, 0, 4, buf), 4u);
+  EXPECT_EQ(std::string(buf, 4), "aaaa");
+}
+
 TEST(RezFile, ReadsATreeFromDisk) {
   RezTempDir tmp;
   std::string image(168, '\0');

@@ -467,6 +467,52 @@ TEST_F(MemoryDevice, SourceTextureIsRefreshedOnlyWhenDirty) {
   EXPECT_EQ(DDraw_Stats().textureUploads, before + 2);
 }
 
+// A picture may be drawn by a back-end in place of a memory blend only where both leave the same
+// bytes: alpha all or nothing, and the key's colour (which memory skips) only where it is clear.
+TEST_F(MemoryDevice, PicturesThatDrawWholePixels) {
+  const uint32_t key = RGBA(255, 0, 255, 0);
+  const DWORD keyValue = 0xFF00FF00;  // red, green, blue in bits 31-24, 23-16, 15-8
+  const struct {
+    const char* name;
+    uint32_t corner;  // the pixel at (0, 0); the rest opaque grey
+    bool keyed;
+    DWORD caps;
+    bool whole;
+  } cases[] = {
+      {"opaque", RGBA(9, 9, 9, 255), false, 0, true},
+      {"a clear margin", RGBA(9, 9, 9, 0), false, 0, true},
+      {"a soft edge", RGBA(9, 9, 9, 128), false, 0, false},
+      {"keyed, the key's colour clear", key, true, 0, true},
+      {"keyed, the key's colour opaque", key | 0xFF000000u, true, 0, false},
+      {"the key's colour opaque, unkeyed", key | 0xFF000000u, false, 0, true},
+      {"taken as opaque", RGBA(9, 9, 9, 0), false, DDSCAPS_OPAQUESOURCE, false},
+  };
+  SurfaceHandle t = MakeSurface(*dd, 3, 3, DDSCAPS_RENDERTARGET);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SurfaceHandle s = MakeSurface(*dd, 3, 3, c.caps);
+    Paint(s.get(), [&](int x, int y) { return x == 0 && y == 0 ? c.corner : RGBA(50, 50, 50, 255); });
+    if (c.keyed) {
+      DDCOLORKEY ck{keyValue, keyValue};
+      s->SetColorKey(DDCKEY_SRCBLT, &ck);
+    }
+    EXPECT_EQ(DDraw_DrawsWholePixels(*s.get()), c.whole);
+    // Taken with the texture, and looked at again once the pixels change.
+    t->BltFast(0, 0, s.get(), nullptr, DDBLTFAST_WAIT);
+    EXPECT_EQ(DDraw_DrawsWholePixels(*s.get()), c.whole);
+    Paint(s.get(), [](int, int) { return RGBA(1, 2, 3, 77); });
+    EXPECT_FALSE(DDraw_DrawsWholePixels(*s.get()));
+  }
+  SurfaceHandle target = MakeSurface(*dd, 2, 2, DDSCAPS_RENDERTARGET);
+  EXPECT_FALSE(DDraw_DrawsWholePixels(*target.get())) << "a drawing target's picture is not in memory";
+
+  SurfaceHandle ground = MakeSurface(*dd, 4, 2);
+  Paint(ground.get(), [](int, int) { return RGBA(1, 2, 3, 255); });
+  EXPECT_TRUE(DDraw_AllOpaque(*ground.get()));
+  SetPixelAt(ground.get(), 3, 1, RGBA(1, 2, 3, 254));
+  EXPECT_FALSE(DDraw_AllOpaque(*ground.get()));
+}
+
 TEST_F(MemoryDevice, ReadBackCopiesATargetIntoMemory) {
   SurfaceHandle t = MakeSurface(*dd, 8, 8, DDSCAPS_RENDERTARGET);
   SurfaceHandle src = MakeSurface(*dd, 8, 8);

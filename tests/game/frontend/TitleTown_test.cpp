@@ -465,4 +465,75 @@ TEST_F(TitleTownTest, APatchedPlotLeavesThePagesAsAWholeComposition) {
   }
 }
 
+// A patched cell is drawn onto the pages where they are when every picture reaching it comes out
+// there byte for byte as blended in memory, and then nothing is sent to the card; a building with
+// soft edges, or with its key's colour opaque (memory skips it, the card would not), has the cell
+// sent from the town picture instead. Either way the pages are as a whole composition leaves them.
+TEST_F(TitleTownTest, APatchedCellIsDrawnOnThePagesUnlessAPictureWouldComeOutOtherwise) {
+  GameEngineScope engine;
+  CImageMgr* images = g_Vex.GetImageMgr();
+  for (int n : {0, 1}) ASSERT_NE(images->AddImage(1024, 768, "GAME_DUMMY_MAPS", n, -1), nullptr);
+  CImage* ground = images->AddImage(1024, 768, "TITLE_SCREENS", 1, -1);
+  CImage* house = images->AddImage(140, 140, "MAPS_HOUSES_NORMAL_HOUSE1", 1, -1);
+  CImage* lot = images->AddImage(100, 60, "MAPS_HOUSES_NORMAL_HOUSE0", 1, -1);
+  ASSERT_TRUE(ground && house && lot);
+  ASSERT_NO_FATAL_FAILURE(Paint(ground->GetSurface()->GetSurface(), [](int x, int y) {
+    return RGBA(uint32_t(x / 8), uint32_t(y / 8), 0x40, 255);
+  }));
+  ASSERT_NO_FATAL_FAILURE(Paint(lot->GetSurface()->GetSurface(), [](int, int) { return RGBA(0x90, 0xC0, 0x30, 255); }));
+  const uint32_t key = RGBA(0xFF, 0x00, 0xFF, 0);
+  const struct {
+    const char* name;
+    uint32_t margin;
+    bool keyed;
+    bool onThePages;
+  } cases[] = {
+      {"a clear margin", RGBA(0, 0, 0, 0), false, true},
+      {"soft edges", RGBA(0xF0, 0x10, 0x10, 100), false, false},
+      {"its key's colour opaque", key | 0xFF000000u, true, false},
+      {"its key's colour clear", key, true, true},
+  };
+  auto pages = [] {
+    CPageMgr* mgr = g_Vex.GetPageMgr();
+    return std::vector<std::vector<uint32_t>>{Picture(*g_DDraw, mgr->GetWorkPage()->GetSurface()->GetSurface()),
+                                              Picture(*g_DDraw, mgr->GetBackPage()->GetSurface()->GetSurface())};
+  };
+  auto compose = [] {
+    ASSERT_TRUE(g_TitleMapMgr.Draw(true));
+    g_Vex.DrawFixedObjects();
+    g_Vex.GetFixedMgr()->RemoveAll();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Paint(house->GetSurface()->GetSurface(), [&](int x, int y) {
+      return x >= 10 && x < 130 && y >= 4 && y < 136 ? RGBA(0x20, 0x80 + uint32_t(y), 0xF0, 255) : c.margin;
+    }));
+    // (Keyed cases come last: a key once set stays.)
+    if (c.keyed) house->GetSurface()->SetColorKey(DDCKEY_SRCBLT, 0xFF00FF00u, 0xFF00FF00u);
+    g_TitleMapMgr.Term();
+    ASSERT_TRUE(g_TitleMapMgr.GetDisplay()->Init("LEVEL12", "Normal"));
+    CTitleMapPlot* plot = g_TitleMapMgr.AddPlot(500, 300, 0);
+    CTitleMapPlot* below = g_TitleMapMgr.AddPlot(500, 425, 0);  // its building reaches into the cell
+    ASSERT_TRUE(plot && below && g_TitleMapMgr.InitPlotHouse(below, 1, 1));
+    ASSERT_NO_FATAL_FAILURE(compose());
+    for (int step = 0; step < 4; ++step) {
+      const int model = step % 2 ? 0 : 1;
+      ASSERT_TRUE(g_TitleMapMgr.InitPlotHouse(plot, model, 1));
+      const unsigned uploads = DDraw_Stats().textureUploads;
+      ASSERT_TRUE(g_TitleMapMgr.DrawPlotToScreen(plot));
+      // The first two patches may send the pictures the card has not had yet.
+      if (step >= 2) EXPECT_EQ(DDraw_Stats().textureUploads == uploads, c.onThePages) << "step " << step;
+      const auto patched = pages();
+      ASSERT_NO_FATAL_FAILURE(compose());
+      const auto whole = pages();
+      for (size_t page = 0; page < 2; ++page) {
+        size_t differ = 0;
+        const size_t above = size_t(CTitleMapDisplay::kPagesBottom) * CTitleMapDisplay::kScreenWidth;
+        for (size_t i = 0; i < above; ++i) differ += patched[page][i] != whole[page][i];
+        EXPECT_EQ(differ, 0u) << "page " << page << " model " << model;
+      }
+    }
+  }
+}
+
 }  // namespace
