@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/fen/FenLog.h"
 #include "base/rez/RezMgr.h"
 #include "devices/display/DirectDrawMgr.h"
 #include "devices/display/DirectSurfLoad.h"
@@ -54,10 +55,12 @@ void CImage::Clear() {
   m_nWidth = m_nHeight = m_nHalfWidth = m_nHalfHeight = 0;
   m_pSurface = nullptr;
   m_pRle = nullptr;
+  m_pPendingItem = nullptr;
 }
 
 void CImage::Term() {
   m_nWidth = m_nHeight = 0;
+  m_pPendingItem = nullptr;
   if (m_pSurface) {
     CDirectDrawMgr* dd = DrawMgrOf(m_pVex);
     if (dd)
@@ -125,6 +128,49 @@ BOOL CImage::Init(CRezItm* item, int key) {
                            HasMarker(item->GetName(), kSysMemMarkers) ? 1 : 0);
   item->UnLoad();
   return result;
+}
+
+BOOL CImage::InitDeferred(CRezItm* item, int key) {
+  if (!item || TypeCodeOfRezType(item->GetType()) != IMAGETYPE_PNG || !DrawMgrOf(m_pVex)) return 0;
+  // The signature and the header chunk, which PNG puts first: the size is all a frame needs
+  // before it is drawn.
+  unsigned char head[24];
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!item->Get(head, 0, sizeof head) || std::memcmp(head, kSignature, 8) != 0 ||
+      std::memcmp(head + 12, "IHDR", 4) != 0)
+    return 0;
+  const auto bigEndian = [](const unsigned char* p) {
+    return DWORD(p[0]) << 24 | DWORD(p[1]) << 16 | DWORD(p[2]) << 8 | DWORD(p[3]);
+  };
+  const DWORD width = bigEndian(head + 16), height = bigEndian(head + 20);
+  // A size the readers refuse is left to the load at once, which fails as it always did.
+  if (width == 0 || height == 0 || width > CxImage::kMaxSide || height > CxImage::kMaxSide ||
+      uint64_t(width) * height > CxImage::kMaxPixels)
+    return 0;
+  m_nWidth = int(width);
+  m_nHeight = int(height);
+  m_nHalfWidth = m_nWidth >> 1;
+  m_nHalfHeight = m_nHeight >> 1;
+  m_nAdjX = m_nAdjY = 0;
+  m_pPendingItem = item;
+  m_nPendingKey = key;
+  return 1;
+}
+
+void CImage::DecodePending() {
+  CRezItm* item = m_pPendingItem;
+  m_pPendingItem = nullptr;
+  const int width = m_nWidth, height = m_nHeight;
+  if (Init(item, m_nPendingKey)) return;
+  char name[256] = "";
+  item->GetPath(name, sizeof name);
+  g_Log.printf("ERROR - the picture %s cannot be decoded; it is shown empty\n", name);
+  if (Init(width, height, m_nPendingKey, 0) && m_nPendingKey && CImageMgr::s_dwSrcColorKey != 0xFFFFFFFF)
+    m_pSurface->Fill(CImageMgr::s_dwSrcColorKey);
+  m_nWidth = width;
+  m_nHeight = height;
+  m_nHalfWidth = m_nWidth >> 1;
+  m_nHalfHeight = m_nHeight >> 1;
 }
 
 BOOL CImage::Init(const unsigned char* data, int type, int size, int key, int sysMem) {
@@ -255,6 +301,8 @@ BOOL CImage::ReCreate(const unsigned char* data, int type, int size, int key) {
 // ---- other operations ----
 
 BOOL CImage::Copy(CImage* other) {
+  DecodeIfPending();
+  if (other) other->DecodeIfPending();
   if (!other || other->IsRle() || !m_pSurface || IsRle() || !other->m_pSurface) return 0;
   if (other->m_nWidth != m_nWidth || other->m_nHeight != m_nHeight) return 0;
   m_pSurface->Fill(0);
@@ -262,6 +310,7 @@ BOOL CImage::Copy(CImage* other) {
 }
 
 void CImage::Invert(int) {
+  DecodeIfPending();
   if (m_pSurface) m_pSurface->Invert();
 }
 
@@ -316,6 +365,7 @@ size_t CImage::GetImageMemory(int noObject) const {
 
 void CImage::Draw(CVisual* visual, CVirtPage* page) {
   if (!visual) return;
+  DecodeIfPending();
   CLocation& loc = visual->GetLocation();
   if (visual->IsDrawFlagSet(DRAWF_HIDDEN)) {
     loc.m_nState = -1;

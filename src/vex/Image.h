@@ -49,6 +49,13 @@ class CImage : public CVexObj {
   // source colour key, else none.
   virtual BOOL Init(const char* path, int key);
   virtual BOOL Init(CRezItm* item, int key);
+  // A PNG item's frame whose size is read from its header now and whose pixels are decoded the
+  // first time its surface is wanted (the item must outlive the frame, as the archive outlives
+  // the engine's images). 0, with nothing changed, for an item that is no PNG or has no readable
+  // header: the caller then loads it at once.
+  BOOL InitDeferred(CRezItm* item, int key);
+  bool IsDecodePending() const { return m_pPendingItem != nullptr; }
+  CRezItm* GetPendingItem() const { return m_pPendingItem; }
   virtual BOOL Init(const unsigned char* data, int type, int size, int key, int sysMem);
   // A blank frame at the display depth.
   virtual BOOL Init(int width, int height, int key, int sysMem);
@@ -89,9 +96,15 @@ class CImage : public CVexObj {
   void SetAdjY(int y) { m_nAdjY = y; }
   // Adjustment from the header of PID and RID data (size bytes), 0 for other types; 1.
   BOOL SetAdjustments(const unsigned char* data, int type, int size);
-  CDirectSurf* GetSurface() const { return m_pSurface; }
+  CDirectSurf* GetSurface() const {
+    DecodeIfPending();
+    return m_pSurface;
+  }
   CRLESprite* GetRle() const { return m_pRle; }
-  DWORD GetBltFastTrans() const { return m_dwBltFastFlags; }
+  DWORD GetBltFastTrans() const {
+    DecodeIfPending();
+    return m_dwBltFastFlags;
+  }
   BOOL IsRle() const { return m_pRle != nullptr; }
   // (0, 0, width - 1, height - 1).
   void GetRect(RECT* rect) const;
@@ -113,6 +126,12 @@ class CImage : public CVexObj {
   static DWORD SurfaceCapsOf(CRezItm* item);
 
  protected:
+  void DecodeIfPending() const {
+    if (m_pPendingItem) const_cast<CImage*>(this)->DecodePending();
+  }
+  // Decodes the deferred picture; one that no longer decodes gets an empty surface of its size,
+  // so the frame stays whole, and the failure is logged.
+  void DecodePending();
   // The surface from data, after the run-length case was ruled out.
   BOOL InitSurface(const unsigned char* data, int type, int size, int key, int sysMem);
   void TakeSurfaceSize();
@@ -128,4 +147,6 @@ class CImage : public CVexObj {
   DWORD m_dwBltFastFlags = 16;
   CDirectSurf* m_pSurface = nullptr;
   CRLESprite* m_pRle = nullptr;
+  CRezItm* m_pPendingItem = nullptr;  // the deferred picture's item until it is decoded
+  int m_nPendingKey = 0;
 };

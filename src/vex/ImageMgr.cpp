@@ -145,7 +145,8 @@ std::unique_ptr<COffscreenSurf> CImageMgr::TakeDecodedAhead(CRezItm* item) {
 }
 
 bool CImageMgr::CanDecodeAhead() const {
-  return !m_pDecodeAhead && m_pVex && !m_pVex->IsFlagSet(VEXF_FIRSTIMAGEONLY) &&
+  // Deferred pictures are decoded one by one as they are wanted, not ahead.
+  return !m_pDecodeAhead && !m_bDeferDecoding && m_pVex && !m_pVex->IsFlagSet(VEXF_FIRSTIMAGEONLY) &&
          DirectSurfLoad_PngRule(m_pVex->GetDirectDrawMgr()).to32;
 }
 
@@ -179,6 +180,29 @@ struct EndDecodeAhead {
 };
 
 }  // namespace
+
+int CImageMgr::DecodeDeferred() {
+  std::vector<CImage*> frames;
+  std::vector<CRezItm*> items;
+  POSITION pos = m_mapSets.GetStartPosition();
+  while (pos) {
+    CString key;
+    CObject* value = nullptr;
+    m_mapSets.GetNextAssoc(pos, key, value);
+    const auto* set = static_cast<CImageSet*>(value);
+    if (!set) continue;
+    for (int n = set->GetFirstImageIndex(); n <= set->GetLastImageIndex(); ++n)
+      if (CImage* frame = set->GetImage(n); frame && frame->IsDecodePending()) {
+        frames.push_back(frame);
+        items.push_back(frame->GetPendingItem());
+      }
+  }
+  // Each frame then takes its surface from the decoding ahead, in the same order.
+  const bool mine = StartDecodeAhead(items);
+  EndDecodeAhead end{m_pDecodeAhead, mine};
+  for (CImage* frame : frames) frame->GetSurface();
+  return int(frames.size());
+}
 
 int CImageMgr::AddImageSetBatch(const std::vector<std::pair<CRezDir*, std::string>>& sets) {
   bool mine = false;

@@ -93,6 +93,15 @@ class CImageMgr : public CVexObj {
   // readers' rule or the wish for system memory changed since it was decoded.
   std::unique_ptr<COffscreenSurf> TakeDecodedAhead(CRezItm* item);
 
+  // While set, PNG frames made from archive items are decoded the first time they are wanted
+  // (CImage::InitDeferred) instead of as they load: for a large load most of which no screen
+  // shows soon.
+  void SetDeferDecoding(bool defer) { m_bDeferDecoding = defer; }
+  bool DefersDecoding() const { return m_bDeferDecoding; }
+  // Decodes every deferred frame still waiting, together on worker threads, for a screen that is
+  // about to want many of them; the number decoded.
+  int DecodeDeferred();
+
   static DWORD s_dwSrcColorKey;
   static BOOL s_bSysMemWanted;
   static DDBLTFX s_ddBltFx;
@@ -115,4 +124,5 @@ class CImageMgr : public CVexObj {
   CMapStringToOb m_mapSets{10};
   std::unique_ptr<CImageDecodeAhead> m_pDecodeAhead;  // while a folder tree loads
   BOOL m_bDecodeAheadSysMem = FALSE;                  // s_bSysMemWanted when it began
+  bool m_bDeferDecoding = false;
 };

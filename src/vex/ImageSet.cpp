@@ -10,6 +10,7 @@
 #include "base/rez/RezMgr.h"
 #include "devices/display/DirectSurfLoad.h"
 #include "vex/Image.h"
+#include "vex/ImageMgr.h"
 #include "vex/Vex.h"
 
 namespace {
@@ -89,7 +90,8 @@ CImage* CImageSet::MakeFrame(int n, MakeFn make) {
 }
 
 CImage* CImageSet::AddImage(CRezItm* item, int n, int key) {
-  return MakeFrame(n, [&](CImage& f) { return f.Init(item, key); });
+  const bool defer = m_pVex && m_pVex->GetImageMgr() && m_pVex->GetImageMgr()->DefersDecoding();
+  return MakeFrame(n, [&](CImage& f) { return (defer && f.InitDeferred(item, key)) || f.Init(item, key); });
 }
 
 CImage* CImageSet::AddImage(const char* path, int n, int key) {

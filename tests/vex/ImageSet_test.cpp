@@ -8,6 +8,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ImageTestUtil.h"
 #include "devices/display/ImageKit.h"
@@ -467,6 +469,44 @@ TEST_F(DecodedAheadTest, AChangeOfRuleDuringTheLoadIsFollowed) {
   ASSERT_EQ(s_madeBefore.size(), 1u);
   for (int folder = 0; folder < 6; ++folder)
     if (!s_madeBefore.count(folder)) ExpectFramesAsAlone(folder);
+}
+
+// Pictures loaded while decoding is deferred have their size at once and, when first wanted (one
+// by one, or all together for a screen about to draw them), the surface loading them at once gives;
+// the damaged one, whose header is whole, stays a frame of its size that shows nothing instead of
+// failing whoever draws it.
+TEST_F(DecodedAheadTest, DeferredPicturesDecodeWhenFirstWanted) {
+  for (bool together : {false, true}) {
+    SCOPED_TRACE(together ? "together" : "one by one");
+    Images()->SetDeferDecoding(true);
+    ASSERT_EQ(Images()->AddImageSets(Dir("ART"), "ART", "_"), 6);
+    Images()->SetDeferDecoding(false);
+    std::vector<std::pair<CImage*, int>> sizes;  // each frame and its size before it was decoded
+    for (int folder = 0; folder < 6; ++folder)
+      for (int n = 1; n <= 6; ++n) {
+        CImage* frame = Images()->GetImage(("ART_F" + std::to_string(folder)).c_str(), n);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->IsDecodePending()) << folder << " " << n;
+        sizes.emplace_back(frame, frame->GetWidth() * 1000 + frame->GetHeight());
+      }
+    EXPECT_EQ(Images()->GetImage("ART_F4", 8), nullptr);  // still left for later
+    if (together) EXPECT_EQ(Images()->DecodeDeferred(), 37);
+
+    CImage* damaged = Images()->GetImage("ART_F2", 7);
+    ASSERT_NE(damaged, nullptr);
+    ASSERT_NE(damaged->GetSurface(), nullptr);
+    EXPECT_FALSE(damaged->IsDecodePending());
+    EXPECT_EQ(damaged->GetSurface()->GetWidth(), 4);
+    EXPECT_EQ(damaged->GetHeight(), 4);
+    Images()->GetImageSet("ART_F2")->RemoveImage(7);
+    if (together)
+      for (const auto& entry : sizes) EXPECT_FALSE(entry.first->IsDecodePending());
+    for (int folder = 0; folder < 6; ++folder) ExpectFramesAsAlone(folder);
+    for (const auto& [frame, size] : sizes)
+      EXPECT_EQ(frame->GetSurface()->GetWidth() * 1000 + frame->GetSurface()->GetHeight(), size);
+    EXPECT_EQ(Images()->DecodeDeferred(), 0);
+    Images()->RemoveImageSets();
+  }
 }
 
 }  // namespace

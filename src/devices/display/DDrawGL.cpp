@@ -169,6 +169,15 @@ struct GLState {
   } pageState = PageState::Unknown;
   std::vector<DDrawGLPageDraw> pageDraws;
   unsigned pageBase = 0;            // baseSerial when the page took restoreFrom's picture
+  // Places of restoreFrom written while the page waits (the frame is being drawn): what they held
+  // before was copied to the same places of `keptBase`, and a draw of it put first in pageDraws,
+  // so that the page's picture stays the one it was restored to. Copying the places onto the
+  // page's objects then brings them to restoreFrom's new picture (see CatchPageUp) and the frame
+  // can still be put on the screen by its changes. `pageCatchable` is false once a write came that
+  // could not be kept so (its place not told, or over a place already kept).
+  std::vector<RECT> keptPlaces;
+  bool pageCatchable = false;
+  GLSurfaceTarget keptBase;
   unsigned baseSerial = 0;          // bumped whenever restoreFrom's picture may change
   const GLSurfaceTarget* shownScreen = nullptr;  // null: the screen's picture is not known
   std::vector<DDrawGLPageDraw> shownDraws;
@@ -223,6 +232,7 @@ struct GLState {
     rawChanged.reserve(4096);
     unshown.reserve(4096);
     furthest.reserve(2 * 1024 + 3);
+    keptPlaces.reserve(kMostBaseWritesKept);
     trace.reserve(size_t(1) << 16);
     for (auto* keys : {&keysShown, &keysPage, &sortedShown, &sortedPage}) keys->reserve(4096);
     keptShown.reserve(4096);
@@ -237,6 +247,8 @@ GLState& State() {
 }
 
 void FlushBatch();
+bool Intersect(const RECT& a, const RECT& b, RECT& out);
+bool Contains(const RECT& outer, const RECT& inner);
 void ForgetPage();
 void DropPage();
 
@@ -655,6 +667,86 @@ void BeforeRead(const GLSurfaceTarget& t) {
   if (&t == State().lentTo) SettleLoan();
 }
 
+// Makes the keeper of restoreFrom's places of the given size in the current context; false when
+// it cannot be.
+bool PrepareKeptBase(int width, int height) {
+  GLState& s = State();
+  GLSurfaceTarget& kept = s.keptBase;
+  if (kept.generation == s.generation && kept.framebuffer && kept.width == width && kept.height == height)
+    return true;
+  if (kept.generation == s.generation) {
+    if (kept.framebuffer) s.gl.DeleteFramebuffers(1, &kept.framebuffer);
+    if (kept.texture) glDeleteTextures(1, &kept.texture);
+  }
+  kept.framebuffer = kept.texture = 0;
+  kept.width = width;
+  kept.height = height;
+  return BuildTarget(kept);
+}
+
+// restoreFrom is about to be written at `place` (null: not told). While the page waits on it, what
+// the place holds now is kept aside and drawn first on the page, which thus keeps the picture it
+// was restored to (see GLState::keptPlaces).
+void KeepBaseUnder(const RECT* place) {
+  GLState& s = State();
+  if (!s.pageCatchable || s.pageState != GLState::PageState::Waiting) return;
+  const GLSurfaceTarget* from = s.restoreFrom;
+  const GLSurfaceTarget* page = s.restoreTo;
+  RECT r{};
+  bool ok = place && from && page && !s.lentTo && s.redrawOnlyChanges && s.keptPlaces.size() < kMostBaseWritesKept &&
+            from->generation == s.generation && page->generation == s.generation && from->width == page->width &&
+            from->height == page->height && Intersect(*place, RECT{0, 0, from->width, from->height}, r);
+  // A place inside one kept already needs nothing more: what it held before the frame is kept. One
+  // that only overlaps a kept place cannot be kept (the keeper holds one picture per pixel).
+  for (size_t i = 0; ok && i < s.keptPlaces.size(); ++i) {
+    if (Contains(s.keptPlaces[i], r)) return;
+    RECT common;
+    ok = !Intersect(r, s.keptPlaces[i], common);
+  }
+  if (ok && !PrepareKeptBase(from->width, from->height)) ok = false;
+  if (!ok) {
+    s.pageCatchable = false;
+    return;
+  }
+  FlushBatch();
+  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
+  s.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, s.keptBase.framebuffer);
+  s.gl.BlitFramebuffer(r.left, from->height - r.bottom, r.right, from->height - r.top, r.left,
+                       from->height - r.bottom, r.right, from->height - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  s.bound = nullptr;
+  DDrawGLPageDraw keep;
+  keep.texture = s.keptBase.texture;
+  keep.serial = ++s.textureSerial;  // a picture of its own: never the same as another frame's
+  keep.dr = r;
+  keep.sr = s.topDownTargets ? r : RECT{r.left, from->height - r.top, r.right, from->height - r.bottom};
+  keep.texelOnly = true;
+  s.pageDraws.insert(s.pageDraws.begin(), keep);
+  s.keptPlaces.push_back(r);
+}
+
+// Brings the page's objects to restoreFrom's present picture when every place written since the
+// page took it was kept aside (the kept pictures drawn first put the places back as they were).
+void CatchPageUp() {
+  GLState& s = State();
+  if (s.pageState != GLState::PageState::Waiting || s.pageBase == s.baseSerial || !s.pageCatchable || s.lentTo ||
+      !s.restoreFrom || !s.restoreTo || s.keptPlaces.empty())
+    return;
+  const GLSurfaceTarget* from = s.restoreFrom;
+  const GLSurfaceTarget* page = s.restoreTo;
+  if (from->generation != s.generation || page->generation != s.generation) return;
+  FlushBatch();
+  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
+  s.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, page->framebuffer);
+  for (const RECT& r : s.keptPlaces)
+    s.gl.BlitFramebuffer(r.left, from->height - r.bottom, r.right, from->height - r.top, r.left,
+                         page->height - r.bottom, r.right, page->height - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  s.bound = nullptr;
+  s.keptPlaces.clear();
+  s.pageBase = s.baseSerial;
+}
+
 // Before a target's picture is changed; `whole` when every pixel is replaced, whatever it held.
 // `place`, when known, the part of the picture that may change.
 void BeforeWrite(const GLSurfaceTarget& t, bool whole, const RECT* place = nullptr) {
@@ -666,6 +758,7 @@ void BeforeWrite(const GLSurfaceTarget& t, bool whole, const RECT* place = nullp
   if (&t == s.shownScreen) s.shownScreen = nullptr;
   if (&t == s.windowHolds) s.windowHolds = nullptr;
   if (&t == s.restoreFrom) {
+    KeepBaseUnder(whole ? nullptr : place);
     s.prefilled = false;
     ++s.baseSerial;
     if (place && !whole && s.baseWrites.size() < kMostBaseWritesKept)
@@ -751,6 +844,8 @@ void PageOnBase() {
   s.pageState = GLState::PageState::Waiting;
   s.pageDraws.clear();
   s.pageBase = s.baseSerial;
+  s.keptPlaces.clear();
+  s.pageCatchable = true;
 }
 
 // Forgets what the page holds, without drawing what waits (its picture is replaced or gone).
@@ -758,6 +853,8 @@ void DropPage() {
   GLState& s = State();
   s.pageState = GLState::PageState::Unknown;
   s.pageDraws.clear();
+  s.keptPlaces.clear();
+  s.pageCatchable = false;
 }
 
 // Draws what waits onto the page; it then holds the restored picture with them over it.
@@ -1471,6 +1568,7 @@ class GLBackend : public DDrawBackend {
     if (!EnsureContext()) return;
     GLSurfaceTarget* srcTarget = src.Target();
     const bool plainCopy = !blend && alpha >= 1.0f;
+    if (plainCopy && srcTarget == s.restoreTo && srcTarget) CatchPageUp();
     if (plainCopy && srcTarget && PatchScreen(*srcTarget, dst, sr, dr)) return;
     // A surface picture drawn onto the page that holds the restored picture waits for the page's
     // copy onto the screen.

@@ -477,8 +477,14 @@ void CGameMgr::ConfigureEngine() {
 
 void CGameMgr::LoadGlobalResources() {
   Log("Loading global images...\n");
-  // A missing folder is no error; how many sets were added is nobody's concern.
-  if (CRezDir* dir = g_RezMgr.GetDirFromPath("GAME_IMAGES")) g_Vex.GetImageMgr()->AddImageSets(dir, "GAME", "_");
+  // A missing folder is no error; how many sets were added is nobody's concern. Most of these
+  // pictures belong to the play screen: each is decoded when first wanted, so the title is not
+  // kept waiting for them.
+  if (CRezDir* dir = g_RezMgr.GetDirFromPath("GAME_IMAGES")) {
+    g_Vex.GetImageMgr()->SetDeferDecoding(true);
+    g_Vex.GetImageMgr()->AddImageSets(dir, "GAME", "_");
+    g_Vex.GetImageMgr()->SetDeferDecoding(false);
+  }
   delete g_pCoverSpriteSet;
   g_pCoverSpriteSet = new CSpriteSet(&g_Vex, true);
   g_nCoverSpriteLevel = 0;

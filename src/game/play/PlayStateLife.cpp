@@ -43,6 +43,7 @@
 #include "game/app/User.h"
 #include "vex/DynamicMgr.h"
 #include "vex/FixedMgr.h"
+#include "vex/ImageMgr.h"
 #include "vex/Vex.h"
 #include "game/talk/MailMgr.h"
 #include "game/frontend/QuitState.h"
@@ -126,6 +127,9 @@ bool CPlayState::Init(DWORD id, int param, void* data, DWORD flags) {
   }
   g_pPlayState = this;
   g_pTownEngine = &g_Vex;
+  // The play screen draws most of the game's own pictures, which start-up left to be decoded when
+  // wanted: they are decoded here together, while the level loads, rather than one by one in play.
+  if (g_Vex.IsValid()) g_Vex.GetImageMgr()->DecodeDeferred();
   g_nNewGiftCity = 0;
   if (g_bUseSaveGameData) g_bDoTravelScreen = false;
   s_FenGui.Term();

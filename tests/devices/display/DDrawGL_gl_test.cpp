@@ -524,6 +524,11 @@ struct Frame {
   std::vector<Placed> placed;
   bool repaintSoft = false;  // the soft sprite's pixels change before the frame
   bool paintBack = false;    // part of the back page changes before the frame
+  // Places of the back page written after the page took it, while the frame is drawn (they show
+  // from the next frame on): one inside another, and a third beside them or (`overlapping`) over
+  // the edge of the first.
+  bool paintBackDuring = false;
+  bool overlapping = false;
 };
 
 // The screen after each frame, with the device redrawing only what changed or copying whole;
@@ -564,6 +569,12 @@ std::vector<std::vector<uint32_t>> PlayFrames(const std::vector<Frame>& frames, 
         back->BltFast(600, 610, sprites[2].get(), nullptr, DDBLTFAST_WAIT);
       }
       page->BltFast(0, 0, back.get(), nullptr, DDBLTFAST_WAIT);
+      if (f.paintBackDuring) {
+        RECT field{300, 200, 420, 260};
+        FillColour(back.get(), &field, RGBA(250, 20, 200, 255));
+        back->BltFast(320, 220, sprites[2].get(), nullptr, DDBLTFAST_WAIT);  // inside the field
+        back->BltFast(f.overlapping ? 410 : 700, 250, sprites[0].get(), nullptr, DDBLTFAST_WAIT);
+      }
       for (const Placed& p : f.placed) {
         DIRECTDRAWSURFACE3* sprite = sprites[p.sprite].get();
         RECT at{p.x, p.y, p.x + sprite->Width(), p.y + sprite->Height()};
@@ -660,6 +671,10 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
       {"the back page changed", intoScaled, false, true},
       {"after the back page changed", intoScaled},
       {"again", intoScaled},
+      {"the back page written during the frame", intoScaled, false, false, true},
+      {"after the back page was written during the frame", intoScaled},
+      {"the back page written during the frame where it was written before", intoScaled, false, false, true, true},
+      {"after the overlapping writes", intoScaled},
       {"over the corner", edge},
       {"two sprites in the other order", swapped},
       {"many places", swarm},
@@ -707,6 +722,10 @@ TEST_F(GLDevice, FramesRedrawnWhereTheyChangedMatchWholeFrames) {
   // A change of the restored picture itself is redrawn where it was written.
   EXPECT_GT(redrawnAt("the back page changed"), 0u);
   EXPECT_LT(redrawnAt("the back page changed"), 1024u * 768u / 4) << "the written places, not the screen";
+  // Written while the frame is drawn: the frame still shows its changes alone, the written places among them.
+  EXPECT_GT(redrawnAt("the back page written during the frame"), 0u);
+  EXPECT_GT(redrawnAt("after the back page was written during the frame"), 0u);
+  EXPECT_LT(redrawnAt("after the back page was written during the frame"), 1024u * 768u / 4);
   EXPECT_GT(redrawnAt("a long list, one draw gone and one moved"), 0u);
 }
 
