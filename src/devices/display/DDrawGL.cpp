@@ -667,21 +667,20 @@ void BeforeRead(const GLSurfaceTarget& t) {
   if (&t == State().lentTo) SettleLoan();
 }
 
-// Makes the keeper of restoreFrom's places of the given size in the current context; false when
-// it cannot be.
-bool PrepareKeptBase(int width, int height) {
+// Makes a screen-sized target's objects of the given size in the current context, keeping those
+// it has when they fit; false when they cannot be made.
+bool PrepareScreenSized(GLSurfaceTarget& target, int width, int height) {
   GLState& s = State();
-  GLSurfaceTarget& kept = s.keptBase;
-  if (kept.generation == s.generation && kept.framebuffer && kept.width == width && kept.height == height)
+  if (target.generation == s.generation && target.framebuffer && target.width == width && target.height == height)
     return true;
-  if (kept.generation == s.generation) {
-    if (kept.framebuffer) s.gl.DeleteFramebuffers(1, &kept.framebuffer);
-    if (kept.texture) glDeleteTextures(1, &kept.texture);
+  if (target.generation == s.generation) {
+    if (target.framebuffer) s.gl.DeleteFramebuffers(1, &target.framebuffer);
+    if (target.texture) glDeleteTextures(1, &target.texture);
   }
-  kept.framebuffer = kept.texture = 0;
-  kept.width = width;
-  kept.height = height;
-  return BuildTarget(kept);
+  target.framebuffer = target.texture = 0;
+  target.width = width;
+  target.height = height;
+  return BuildTarget(target);
 }
 
 // restoreFrom is about to be written at `place` (null: not told). While the page waits on it, what
@@ -703,7 +702,7 @@ void KeepBaseUnder(const RECT* place) {
     RECT common;
     ok = !Intersect(r, s.keptPlaces[i], common);
   }
-  if (ok && !PrepareKeptBase(from->width, from->height)) ok = false;
+  if (ok && !PrepareScreenSized(s.keptBase, from->width, from->height)) ok = false;
   if (!ok) {
     s.pageCatchable = false;
     return;
@@ -779,21 +778,6 @@ bool IsWhole(const RECT& r, const GLSurfaceTarget& t) {
   return r.left == 0 && r.top == 0 && r.right == t.width && r.bottom == t.height;
 }
 
-// Makes the spare objects of the given size in the current context; false when they cannot be.
-bool PrepareSpare(int width, int height) {
-  GLState& s = State();
-  GLSurfaceTarget& spare = s.spare;
-  if (spare.generation == s.generation && spare.framebuffer && spare.width == width && spare.height == height)
-    return true;
-  if (spare.generation == s.generation) {
-    if (spare.framebuffer) s.gl.DeleteFramebuffers(1, &spare.framebuffer);
-    if (spare.texture) glDeleteTextures(1, &spare.texture);
-  }
-  spare.framebuffer = spare.texture = 0;
-  spare.width = width;
-  spare.height = height;
-  return BuildTarget(spare);
-}
 
 // Swaps a target's objects with the screen's for an unblended whole-picture copy onto it.
 bool LendToScreen(GLSurfaceTarget& src, GLSurfaceTarget& primary, const RECT& sr, const RECT& dr) {
@@ -804,7 +788,8 @@ bool LendToScreen(GLSurfaceTarget& src, GLSurfaceTarget& primary, const RECT& sr
     return false;
   const GLSurfaceTarget* from = s.restoreFrom;
   const bool prefill = s.restoreTo == &src && from && from != &primary && from->generation == s.generation &&
-                       from->width == src.width && from->height == src.height && PrepareSpare(src.width, src.height);
+                       from->width == src.width && from->height == src.height &&
+                       PrepareScreenSized(s.spare, src.width, src.height);
   if (prefill) {
     glFlush();  // the frame's drawing renders meanwhile
     s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);

@@ -404,35 +404,52 @@ TEST_F(TitleTownTest, CellsAtTheEdgesStayInsideTheSurfaces) {
   }
 }
 
-// Patching one plot leaves both pages above the buttons exactly as composing the whole town again
-// would, wherever the plot stands and whatever of its neighbours reaches into its cell: the ground
-// has a colour of its own in every 8 x 8 square, so a cell copied from or to the wrong place shows.
-TEST_F(TitleTownTest, APatchedPlotLeavesThePagesAsAWholeComposition) {
-  GameEngineScope engine;
+// The pictures a patched cell is made of: the map's pages, a ground with a colour of its own in
+// every 8 x 8 square (so a cell copied from or to the wrong place shows), a 140 x 140 building the
+// caller paints, and a plain lot.
+void AddCellPictures(CImage*& house) {
   CImageMgr* images = g_Vex.GetImageMgr();
   for (int n : {0, 1}) ASSERT_NE(images->AddImage(1024, 768, "GAME_DUMMY_MAPS", n, -1), nullptr);
   CImage* ground = images->AddImage(1024, 768, "TITLE_SCREENS", 1, -1);
-  CImage* house = images->AddImage(140, 140, "MAPS_HOUSES_NORMAL_HOUSE1", 1, -1);
+  house = images->AddImage(140, 140, "MAPS_HOUSES_NORMAL_HOUSE1", 1, -1);
   CImage* lot = images->AddImage(100, 60, "MAPS_HOUSES_NORMAL_HOUSE0", 1, -1);
   ASSERT_TRUE(ground && house && lot);
   ASSERT_NO_FATAL_FAILURE(Paint(ground->GetSurface()->GetSurface(), [](int x, int y) {
     return RGBA(uint32_t(x / 8), uint32_t(y / 8), 0x40, 255);
   }));
+  ASSERT_NO_FATAL_FAILURE(Paint(lot->GetSurface()->GetSurface(), [](int, int) { return RGBA(0x90, 0xC0, 0x30, 255); }));
+}
+
+std::vector<std::vector<uint32_t>> BothPages() {
+  CPageMgr* mgr = g_Vex.GetPageMgr();
+  return {Picture(*g_DDraw, mgr->GetWorkPage()->GetSurface()->GetSurface()),
+          Picture(*g_DDraw, mgr->GetBackPage()->GetSurface()->GetSurface())};
+}
+
+void ComposeWholeTown() {
+  ASSERT_TRUE(g_TitleMapMgr.Draw(true));
+  g_Vex.DrawFixedObjects();
+  g_Vex.GetFixedMgr()->RemoveAll();
+}
+
+// Pixels that differ between two pictures of a page above the button panel.
+size_t DifferAboveThePanel(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t differ = 0;
+  const size_t above = size_t(CTitleMapDisplay::kPagesBottom) * CTitleMapDisplay::kScreenWidth;
+  for (size_t i = 0; i < above; ++i) differ += a[i] != b[i];
+  return differ;
+}
+
+// Patching one plot leaves both pages above the buttons exactly as composing the whole town again
+// would, wherever the plot stands and whatever of its neighbours reaches into its cell.
+TEST_F(TitleTownTest, APatchedPlotLeavesThePagesAsAWholeComposition) {
+  GameEngineScope engine;
+  CImage* house = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AddCellPictures(house));
   // A building with a transparent margin.
   ASSERT_NO_FATAL_FAILURE(Paint(house->GetSurface()->GetSurface(), [](int x, int y) {
     return x >= 10 && x < 130 && y >= 4 && y < 136 ? RGBA(0x20, 0x80 + uint32_t(y), 0xF0, 255) : RGBA(0, 0, 0, 0);
   }));
-  ASSERT_NO_FATAL_FAILURE(Paint(lot->GetSurface()->GetSurface(), [](int, int) { return RGBA(0x90, 0xC0, 0x30, 255); }));
-  auto pages = [] {
-    CPageMgr* mgr = g_Vex.GetPageMgr();
-    return std::vector<std::vector<uint32_t>>{Picture(*g_DDraw, mgr->GetWorkPage()->GetSurface()->GetSurface()),
-                                              Picture(*g_DDraw, mgr->GetBackPage()->GetSurface()->GetSurface())};
-  };
-  auto compose = [] {
-    ASSERT_TRUE(g_TitleMapMgr.Draw(true));
-    g_Vex.DrawFixedObjects();
-    g_Vex.GetFixedMgr()->RemoveAll();
-  };
   const struct {
     int x, y;
   } cases[] = {{500, 300}, {1, 1}, {1023, 767}, {1000, 600}, {40, 700}};
@@ -447,20 +464,17 @@ TEST_F(TitleTownTest, APatchedPlotLeavesThePagesAsAWholeComposition) {
       CTitleMapPlot* neighbour = g_TitleMapMgr.AddPlot(at.x, at.y, 0);
       ASSERT_TRUE(neighbour && g_TitleMapMgr.InitPlotHouse(neighbour, 1, 1));
     }
-    ASSERT_NO_FATAL_FAILURE(compose());
+    ASSERT_NO_FATAL_FAILURE(ComposeWholeTown());
     // Built, then taken down to an empty lot: each change patched alone.
     for (int model : {1, 0}) {
       ASSERT_TRUE(g_TitleMapMgr.InitPlotHouse(plot, model, 1));
       ASSERT_TRUE(g_TitleMapMgr.DrawPlotToScreen(plot)) << c.x << "," << c.y;
-      const auto patched = pages();
-      ASSERT_NO_FATAL_FAILURE(compose());
-      const auto whole = pages();
-      for (size_t page = 0; page < 2; ++page) {
-        size_t differ = 0;
-        const size_t above = size_t(CTitleMapDisplay::kPagesBottom) * CTitleMapDisplay::kScreenWidth;
-        for (size_t i = 0; i < above; ++i) differ += patched[page][i] != whole[page][i];
-        EXPECT_EQ(differ, 0u) << "page " << page << " at " << c.x << "," << c.y << " model " << model;
-      }
+      const auto patched = BothPages();
+      ASSERT_NO_FATAL_FAILURE(ComposeWholeTown());
+      const auto whole = BothPages();
+      for (size_t page = 0; page < 2; ++page)
+        EXPECT_EQ(DifferAboveThePanel(patched[page], whole[page]), 0u)
+            << "page " << page << " at " << c.x << "," << c.y << " model " << model;
     }
   }
 }
@@ -471,16 +485,8 @@ TEST_F(TitleTownTest, APatchedPlotLeavesThePagesAsAWholeComposition) {
 // sent from the town picture instead. Either way the pages are as a whole composition leaves them.
 TEST_F(TitleTownTest, APatchedCellIsDrawnOnThePagesUnlessAPictureWouldComeOutOtherwise) {
   GameEngineScope engine;
-  CImageMgr* images = g_Vex.GetImageMgr();
-  for (int n : {0, 1}) ASSERT_NE(images->AddImage(1024, 768, "GAME_DUMMY_MAPS", n, -1), nullptr);
-  CImage* ground = images->AddImage(1024, 768, "TITLE_SCREENS", 1, -1);
-  CImage* house = images->AddImage(140, 140, "MAPS_HOUSES_NORMAL_HOUSE1", 1, -1);
-  CImage* lot = images->AddImage(100, 60, "MAPS_HOUSES_NORMAL_HOUSE0", 1, -1);
-  ASSERT_TRUE(ground && house && lot);
-  ASSERT_NO_FATAL_FAILURE(Paint(ground->GetSurface()->GetSurface(), [](int x, int y) {
-    return RGBA(uint32_t(x / 8), uint32_t(y / 8), 0x40, 255);
-  }));
-  ASSERT_NO_FATAL_FAILURE(Paint(lot->GetSurface()->GetSurface(), [](int, int) { return RGBA(0x90, 0xC0, 0x30, 255); }));
+  CImage* house = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AddCellPictures(house));
   const uint32_t key = RGBA(0xFF, 0x00, 0xFF, 0);
   const struct {
     const char* name;
@@ -492,16 +498,6 @@ TEST_F(TitleTownTest, APatchedCellIsDrawnOnThePagesUnlessAPictureWouldComeOutOth
       {"soft edges", RGBA(0xF0, 0x10, 0x10, 100), false, false},
       {"its key's colour opaque", key | 0xFF000000u, true, false},
       {"its key's colour clear", key, true, true},
-  };
-  auto pages = [] {
-    CPageMgr* mgr = g_Vex.GetPageMgr();
-    return std::vector<std::vector<uint32_t>>{Picture(*g_DDraw, mgr->GetWorkPage()->GetSurface()->GetSurface()),
-                                              Picture(*g_DDraw, mgr->GetBackPage()->GetSurface()->GetSurface())};
-  };
-  auto compose = [] {
-    ASSERT_TRUE(g_TitleMapMgr.Draw(true));
-    g_Vex.DrawFixedObjects();
-    g_Vex.GetFixedMgr()->RemoveAll();
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -515,7 +511,7 @@ TEST_F(TitleTownTest, APatchedCellIsDrawnOnThePagesUnlessAPictureWouldComeOutOth
     CTitleMapPlot* plot = g_TitleMapMgr.AddPlot(500, 300, 0);
     CTitleMapPlot* below = g_TitleMapMgr.AddPlot(500, 425, 0);  // its building reaches into the cell
     ASSERT_TRUE(plot && below && g_TitleMapMgr.InitPlotHouse(below, 1, 1));
-    ASSERT_NO_FATAL_FAILURE(compose());
+    ASSERT_NO_FATAL_FAILURE(ComposeWholeTown());
     for (int step = 0; step < 4; ++step) {
       const int model = step % 2 ? 0 : 1;
       ASSERT_TRUE(g_TitleMapMgr.InitPlotHouse(plot, model, 1));
@@ -523,15 +519,11 @@ TEST_F(TitleTownTest, APatchedCellIsDrawnOnThePagesUnlessAPictureWouldComeOutOth
       ASSERT_TRUE(g_TitleMapMgr.DrawPlotToScreen(plot));
       // The first two patches may send the pictures the card has not had yet.
       if (step >= 2) EXPECT_EQ(DDraw_Stats().textureUploads == uploads, c.onThePages) << "step " << step;
-      const auto patched = pages();
-      ASSERT_NO_FATAL_FAILURE(compose());
-      const auto whole = pages();
-      for (size_t page = 0; page < 2; ++page) {
-        size_t differ = 0;
-        const size_t above = size_t(CTitleMapDisplay::kPagesBottom) * CTitleMapDisplay::kScreenWidth;
-        for (size_t i = 0; i < above; ++i) differ += patched[page][i] != whole[page][i];
-        EXPECT_EQ(differ, 0u) << "page " << page << " model " << model;
-      }
+      const auto patched = BothPages();
+      ASSERT_NO_FATAL_FAILURE(ComposeWholeTown());
+      const auto whole = BothPages();
+      for (size_t page = 0; page < 2; ++page)
+        EXPECT_EQ(DifferAboveThePanel(patched[page], whole[page]), 0u) << "page " << page << " model " << model;
     }
   }
 }
