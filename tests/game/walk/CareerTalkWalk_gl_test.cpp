@@ -33,15 +33,8 @@ struct SSaid {
   std::string who, topic, line;
 };
 
-class CareerTalkWalk : public GameWalk {
+class CareerTalkWalk : public SteppedGameWalk {
  protected:
-  void SetUp() override {
-    GameWalk::SetUp();
-    stepClock = &clock;
-    pointerFollows = true;
-    ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
-  }
-
   // Each new line the advisor or the worker starts, once.
   void Listen() {
     for (CPerson* who : {&g_Person, &g_Worker}) {
@@ -113,7 +106,6 @@ class CareerTalkWalk : public GameWalk {
     ASSERT_TRUE(FramesUntil([] { return SubState() == kPlaying; }, 600)) << "sub-state " << SubState();
   }
 
-  FrameStepClock clock;
   std::set<std::string> heard;
   std::vector<SSaid> said;
 };

@@ -266,3 +266,18 @@ class GameWalk : public ::testing::Test {
  private:
   std::filesystem::path m_oldCwd;
 };
+
+// A walk whose game time follows its frames (however long they take here, the level's minutes of
+// game time pass in as few frames as the game allows) and whose clicks move the display's pointer
+// first, started at the title.
+class SteppedGameWalk : public GameWalk {
+ protected:
+  void SetUp() override {
+    GameWalk::SetUp();
+    stepClock = &clock;
+    pointerFollows = true;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
+  }
+
+  FrameStepClock clock;
+};

@@ -45,17 +45,8 @@ constexpr int kPlaying = 2, kGoalsMet = 5, kPassed = 7, kFailed = 8, kIntro = 9;
 constexpr int kBungalowPower = 1000, kSaverStep = 250;
 constexpr int kHousesWanted = 4;
 
-class PassWalk : public GameWalk {
+class PassWalk : public SteppedGameWalk {
  protected:
-  void SetUp() override {
-    GameWalk::SetUp();
-    // Ten frames a second, however long the frames take here: the level's minutes of game time
-    // pass in as few frames as the game allows.
-    stepClock = &clock;
-    pointerFollows = true;
-    ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
-  }
-
   // The command's button pressed once it is lit.
   bool PressLit(int command) {
     if (!FramesUntil([command] { return Enabled(command); }, 10) || !Press(command)) return false;
@@ -154,7 +145,6 @@ class PassWalk : public GameWalk {
     return false;
   }
 
-  FrameStepClock clock;
   std::string diary;  // what the player did, for a failure's message
   std::set<int> bought, built;
 };

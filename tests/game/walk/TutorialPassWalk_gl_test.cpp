@@ -37,15 +37,8 @@ constexpr int kConstructHouse = 3045, kBungalow = 3061, kFirstMaterials = 3008, 
 // Play sub-states: playing, level passed, level failed.
 constexpr int kPlaying = 2, kPassed = 7, kFailed = 8;
 
-class TutorialPassWalk : public GameWalk {
+class TutorialPassWalk : public SteppedGameWalk {
  protected:
-  void SetUp() override {
-    GameWalk::SetUp();
-    stepClock = &clock;
-    pointerFollows = true;
-    ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
-  }
-
   // The line the advisor's bubble shows, by its topic; empty while it is silent.
   static std::string Said() { return g_Person.IsTalking() ? g_Person.GetTopicName() : ""; }
   static bool SaidOneOf(std::initializer_list<const char*> topics) {
@@ -194,7 +187,6 @@ class TutorialPassWalk : public GameWalk {
     for (int i = 0; i < g_GoalMgr.GetNumGoals(); ++i) EXPECT_TRUE(g_GoalMgr.GetGoalAtIndex(i)->IsMet()) << "goal " << i;
   }
 
-  FrameStepClock clock;
   std::string log;  // what the player did, for a failure's message
 };
 
