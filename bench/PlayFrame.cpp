@@ -349,11 +349,15 @@ void WithPlayFrame(benchmark::State& state, int (*addWeather)(),
 void RunPlayFrame(benchmark::State& state, int (*addWeather)()) {
   WithPlayFrame(state, addWeather, [&](const std::function<void()>& frame) {
     const AllocCounter counter;
+    const DDrawStats before = DDraw_Stats();
     for (auto _ : state) {
       frame();
       glFinish();
     }
     counter.Report(state);
+    // Beside the equal-work floor's own, to show that it times frames like these.
+    state.counters["pixels restored"] = benchmark::Counter(
+        double(DDraw_Stats().patchedPixels - before.patchedPixels), benchmark::Counter::kAvgIterations);
   });
 }
 
@@ -528,11 +532,15 @@ void WithBusiestTown(benchmark::State& state, const std::function<void(const std
 void BM_PlayFrameBusiestTown(benchmark::State& state) {
   WithBusiestTown(state, [&](const std::function<void()>& frame) {
     const AllocCounter counter;
+    const DDrawStats before = DDraw_Stats();
     for (auto _ : state) {
       frame();
       glFinish();
     }
     counter.Report(state);
+    // Beside the equal-work floor's own, to show that it times frames like these.
+    state.counters["pixels restored"] = benchmark::Counter(
+        double(DDraw_Stats().patchedPixels - before.patchedPixels), benchmark::Counter::kAvgIterations);
   });
 }
 BENCHMARK(BM_PlayFrameBusiestTown)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -123,6 +123,9 @@ void BM_TitleFrame(benchmark::State& state) {
     // town picture again after a full composition.
     state.counters["uploads"] = benchmark::Counter(double(DDraw_Stats().textureUploads - before.textureUploads),
                                                    benchmark::Counter::kAvgIterations);
+    // Beside the equal-work floor's own, to show that it times frames like these.
+    state.counters["pixels restored"] = benchmark::Counter(
+        double(DDraw_Stats().patchedPixels - before.patchedPixels), benchmark::Counter::kAvgIterations);
     // Frames put on the screen by redrawing only what changed (the others went whole).
     state.counters["patched"] = benchmark::Counter(double(DDraw_Stats().patchedFrames - before.patchedFrames),
                                                    benchmark::Counter::kAvgIterations);
@@ -134,12 +137,15 @@ void BM_TitleFrame(benchmark::State& state) {
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The title frame's equal-work floor: the changed places' work of 16 of its frames in a row (those
-// redrawn only where they changed), recorded once after the same warm-up, by bare OpenGL.
+// redrawn only where they changed), recorded once after the same warm-up and 10 s of the measured
+// frames' own effects, by bare OpenGL. Effects last longer than the 200 ms between two, so the
+// frames timed carry several at once; the first 16 after the warm-up would carry one or two.
 void BM_TitleFrameEqualWork(benchmark::State& state) {
   static equalwork::RecordedFrame recorded;
   if (!recorded.ok)
     WithTitle(state, [&](CTitleState* title) {
       int frame = 0;
+      for (int i = 0; i < 400; ++i) MeasuredTitleFrame(title, frame);
       recorded = equalwork::RecordPatched([&] { MeasuredTitleFrame(title, frame); });
     });
   equalwork::RunEqualWorkChanged(state, recorded);

@@ -85,22 +85,27 @@ double ScreenFrame(Screen* screen, Update update, DWORD ms, bool present) {
 // frames of a restart, which are not measured, left out).
 class FrameCounters {
  public:
+
   template <class Frame>
   void Measure(Frame frame) {
     const DDrawStats before = DDraw_Stats();
     own_ += frame();
     uploads_ += DDraw_Stats().textureUploads - before.textureUploads;
     patched_ += DDraw_Stats().patchedFrames - before.patchedFrames;
+    restored_ += double(DDraw_Stats().patchedPixels - before.patchedPixels);
   }
   void Report(benchmark::State& state) const {
     const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+
     state.counters["own ms"] = own_ * 1000 / frames;
     state.counters["uploads/frame"] = double(uploads_) / frames;
     state.counters["patched/frame"] = double(patched_) / frames;
+    // Beside the equal-work floor's own, to show that it times frames like these.
+    state.counters["pixels restored"] = restored_ / frames;
   }
 
  private:
-  double own_ = 0;
+  double own_ = 0, restored_ = 0;
   unsigned uploads_ = 0, patched_ = 0;
 };
 
