@@ -894,6 +894,11 @@ constexpr int kCell = 8;
 // which the renderer sets up on the main thread); more by one draw of as many quads. The same
 // bound as the places blitted one by one into the window.
 constexpr size_t kMostPlacesBlitted = 512;
+
+// How many of the page's draws a patch sends before it has the renderer start on them (measured
+// on the weather frames: every 16, 32 or 64 alike within the noise, all better than at the end).
+constexpr size_t kPageDrawsPerFlush = 64;
+
 // Most edits between the shown and the page's list of draws looked for; lists further apart
 // count as changed whole.
 constexpr size_t kMostEdits = 1024;
@@ -1248,7 +1253,13 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
       AddToBatch(screen, restore);
     }
   }
+  // A renderer that draws on the processor starts on what it was sent only when told to; told
+  // after every so many of the page's draws, it draws the first while the rest are still cut and
+  // sent, instead of all of them after, while this thread waits to copy the places out.
+  glFlush();
+  size_t sent = 0;
   for (const DDrawGLPageDraw& d : s.pageDraws) {
+    if (++sent % kPageDrawsPerFlush == 0) glFlush();
     bool drawnWhole = false;
     ForEachPlaceReached(d.dr, [&](size_t place) {
       if (d.Scaled()) {
