@@ -69,17 +69,21 @@ inline RecordedFrame Record(const std::function<void()>& frame) {
   return recorded;
 }
 
-// `count` frames in a row, of which those the device put on the screen by redrawing only the
-// places that changed are kept, one after the other: their draws, their patches (each patch's
-// draws are those recorded after the patch before it) and the pictures they drew from. The
-// frames the device showed whole are left out (their draws would fall to the next patch), and
-// `frames` counts the frames run. Not ok when no patched frame with a place came.
-inline RecordedFrame RecordPatched(const std::function<void()>& frame, int count = 16) {
+// `count` frames, of which those the device put on the screen by redrawing only the places that
+// changed are kept, one after the other: their draws, their patches (each patch's draws are those
+// recorded after the patch before it) and the pictures they drew from. The frames the device
+// showed whole are left out (their draws would fall to the next patch), and `frames` counts the
+// frames recorded. Not ok when no patched frame with a place came. With `between`, that many
+// frames are run unrecorded before each recorded one, so that the frames kept are spread over a
+// stretch whose frames differ (an effect's course) as the timed frames are.
+inline RecordedFrame RecordPatched(const std::function<void()>& frame, int count = 16,
+                                   const std::function<void()>& between = nullptr) {
   RecordedFrame all;
   all.frames = 0;
   std::vector<DDrawGLDrawn> draws;
   std::vector<DDrawGLPatch> patches;
   for (int i = 0; i < count; ++i) {
+    if (between) between();
     draws.clear();
     patches.clear();
     DDrawGL_RecordDraws(&draws);

@@ -85,7 +85,6 @@ double ScreenFrame(Screen* screen, Update update, DWORD ms, bool present) {
 // frames of a restart, which are not measured, left out).
 class FrameCounters {
  public:
-
   template <class Frame>
   void Measure(Frame frame) {
     const DDrawStats before = DDraw_Stats();
@@ -96,7 +95,6 @@ class FrameCounters {
   }
   void Report(benchmark::State& state) const {
     const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-
     state.counters["own ms"] = own_ * 1000 / frames;
     state.counters["uploads/frame"] = double(uploads_) / frames;
     state.counters["patched/frame"] = double(patched_) / frames;
@@ -270,13 +268,25 @@ void BM_GlobeAwardFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GlobeAwardFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The globe frame's equal-work floor: the changed places' work of 16 of its frames in a row,
-// recorded once after the same warm-up, by bare OpenGL.
+// The globe frame's equal-work floor: the changed places' work of 16 of its frames, recorded once
+// after the same warm-up, by bare OpenGL. The timed frames run from a restart until a sparkle
+// ends, the sparkles growing and fading meanwhile, so the 16 are spread evenly over such a
+// stretch (its length found first) rather than taken from its start.
 void BM_GlobeAwardFrameEqualWork(benchmark::State& state) {
   static equalwork::RecordedFrame recorded;
   if (!recorded.ok)
-    WithGlobeAward(state, [&](const auto&, const auto&, const auto& frame) {
-      recorded = equalwork::RecordPatched([&] { frame(); });
+    WithGlobeAward(state, [&](const auto& stale, const auto& restart, const auto& frame) {
+      int stretch = 0;
+      while (!stale() && stretch < 4000) {
+        frame();
+        ++stretch;
+      }
+      restart();
+      constexpr int kRecorded = 16;
+      const int between = std::max(stretch / kRecorded - 1, 0);
+      recorded = equalwork::RecordPatched([&] { frame(); }, kRecorded, [&] {
+        for (int i = 0; i < between && !stale(); ++i) frame();
+      });
     });
   equalwork::RunEqualWorkChanged(state, recorded);
 }
