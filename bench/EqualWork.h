@@ -73,9 +73,9 @@ inline RecordedFrame Record(const std::function<void()>& frame) {
 // changed are kept, one after the other: their draws, their patches (each patch's draws are those
 // recorded after the patch before it) and the pictures they drew from. The frames the device
 // showed whole are left out (their draws would fall to the next patch), and `frames` counts the
-// frames recorded. Not ok when no patched frame with a place came. With `between`, that many
-// frames are run unrecorded before each recorded one, so that the frames kept are spread over a
-// stretch whose frames differ (an effect's course) as the timed frames are.
+// frames recorded. Not ok when no patched frame with a place came. `between`, when given, is run
+// before each recorded frame (frames run unrecorded), so that the frames kept can be spread over a
+// stretch whose frames differ (an effect's course) as the timed frames do.
 inline RecordedFrame RecordPatched(const std::function<void()>& frame, int count = 16,
                                    const std::function<void()>& between = nullptr) {
   RecordedFrame all;
