@@ -303,9 +303,6 @@ void PresentFrame(GLSurfaceTarget& primary) {
 
 namespace {
 
-// Pictures up to a sprite's size are looked at when their texture is refreshed.
-constexpr size_t kMostPixelsLookedAt = 256 * 256;
-
 bool WholePixels(const DIRECTDRAWSURFACE3& surface) {
   const size_t count = size_t(surface.Width()) * size_t(surface.Height());
   const BYTE* p = surface.Pixels();

@@ -189,6 +189,11 @@ DDrawBackend& DDraw_Backend();
 // display object ends.
 void DDraw_PurgeReleased();
 
+// Pictures up to a sprite's size are looked at when their texture is refreshed (what their alpha
+// holds, where their ink lies); larger ones (pages, backgrounds, refreshed every frame) are taken
+// as they are, so that their refresh stays a plain upload.
+constexpr size_t kMostPixelsLookedAt = 256 * 256;
+
 // Whether the surface's picture, drawn by its alpha and colour key over an opaque picture, either
 // replaces a pixel whole or leaves it: not taken as opaque, every alpha 0 or 255, and no pixel of
 // the key's colour but clear ones. Such a picture comes out the same drawn by a back-end as

@@ -565,11 +565,6 @@ void Quad(float sl, float st, float sr, float sb, float dl, float dt, float dr, 
   glEnd();
 }
 
-// Pictures up to a sprite's size are looked at when their texture is refreshed; larger ones
-// (pages, backgrounds, refreshed every frame) are taken as they are, so that their refresh
-// stays a plain upload.
-constexpr size_t kMostPixelsLookedAt = 256 * 256;
-
 // The smallest rectangle holding every pixel whose alpha is not 0; empty when there is none.
 // It walks in from the edges, so a picture inked to its borders costs four short looks and
 // only transparent margins are read whole. A large picture counts as inked all over.
@@ -667,6 +662,13 @@ void BeforeRead(const GLSurfaceTarget& t) {
   if (&t == State().lentTo) SettleLoan();
 }
 
+// Copies a place of the bound read framebuffer to the same place of the bound draw framebuffer,
+// both `height` rows tall (framebuffer rows run bottom-up).
+void BlitPlace(const RECT& r, int height) {
+  State().gl.BlitFramebuffer(r.left, height - r.bottom, r.right, height - r.top, r.left, height - r.bottom, r.right,
+                             height - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 // Makes a screen-sized target's objects of the given size in the current context, keeping those
 // it has when they fit; false when they cannot be made.
 bool PrepareScreenSized(GLSurfaceTarget& target, int width, int height) {
@@ -710,8 +712,7 @@ void KeepBaseUnder(const RECT* place) {
   FlushBatch();
   s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
   s.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, s.keptBase.framebuffer);
-  s.gl.BlitFramebuffer(r.left, from->height - r.bottom, r.right, from->height - r.top, r.left,
-                       from->height - r.bottom, r.right, from->height - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  BlitPlace(r, from->height);
   s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
   s.bound = nullptr;
   DDrawGLPageDraw keep;
@@ -737,9 +738,8 @@ void CatchPageUp() {
   FlushBatch();
   s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
   s.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, page->framebuffer);
-  for (const RECT& r : s.keptPlaces)
-    s.gl.BlitFramebuffer(r.left, from->height - r.bottom, r.right, from->height - r.top, r.left,
-                         page->height - r.bottom, r.right, page->height - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // The two are of one size: a place is kept only then.
+  for (const RECT& r : s.keptPlaces) BlitPlace(r, page->height);
   s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
   s.bound = nullptr;
   s.keptPlaces.clear();
@@ -1235,9 +1235,7 @@ bool PatchScreen(GLSurfaceTarget& page, GLSurfaceTarget& screen, const RECT& sr,
   FindChanges(screen.width, screen.height);
   if (s.changed.size() <= kMostPlacesBlitted) {
     s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
-    for (const RECT& r : s.changed)
-      s.gl.BlitFramebuffer(r.left, from->height - r.bottom, r.right, from->height - r.top, r.left,
-                           screen.height - r.bottom, r.right, screen.height - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (const RECT& r : s.changed) BlitPlace(r, screen.height);
     s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
   } else {
     // Many small places (sparkles, rain) are restored as one batch of unblended quads from the
@@ -1695,8 +1693,7 @@ class GLBackend : public DDrawBackend {
       s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, primary.framebuffer);
       RECT around{dw, dh, 0, 0};
       for (const RECT& r : s.unshown) {
-        s.gl.BlitFramebuffer(r.left, dh - r.bottom, r.right, dh - r.top, r.left, dh - r.bottom, r.right, dh - r.top,
-                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        BlitPlace(r, dh);
         around = RECT{std::min(around.left, r.left), std::min(around.top, r.top), std::max(around.right, r.right),
                       std::max(around.bottom, r.bottom)};
       }
