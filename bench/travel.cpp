@@ -216,6 +216,10 @@ void WithGlobeAward(benchmark::State& state, Body body) {
   g_User.Term();
   for (int track : {2, 3, 4})
     for (int level = 1; level <= 45; ++level) g_User.SetLevelStatus(track, level, 2);
+  // Reached from the last level's play, not in the mode of choosing a level, which the screen put
+  // up last time (after the award) and which outlives the screen until the title screen clears it:
+  // without this, every run but the first would time a globe with its 35 level buttons up.
+  g_bGlobeSelectLevel = false;
   WithScreen(state, 46, 45, [&](CFenGameState* screen) {
     // The guide's bubble set lives in the travel map's folder; the globe borrows it.
     if (CRezDir* travel = g_RezMgr.GetDirFromPath("TRAVEL_IMAGES")) g_Vex.GetImageMgr()->AddImageSets(travel, "TRAVEL", "_");
