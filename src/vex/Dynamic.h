@@ -41,6 +41,9 @@ class CDynamic : public CVisual {
   int ArchiveObjectHeader(CArchiver* archiver, DWORD archiveFlags);
 
   CLogic* GetLogic() const { return m_pLogic; }
+  // Asks the processor to fetch the picture drawing will read, in two calls some objects apart:
+  // first where the object keeps it, then (`follow`) the picture itself; changes nothing.
+  virtual void PrefetchPicture(bool /*follow*/) const {}
   // Asks the processor to fetch what the update walk reads of an object (its behaviour and
   // flags) ahead of the walk; changes nothing.
   void Prefetch() const {

@@ -140,6 +140,7 @@ void CDynamicMgr::ReserveSprites(int count) {
   const size_t most = size_t(m_list.GetCount()) + size_t(count);
   m_collRemoves.reserve(most);
   m_collZOrders.reserve(most);
+  m_order.reserve(most);
 }
 
 // ---- list and order ----
@@ -154,6 +155,7 @@ void CDynamicMgr::Insert(CDynamic* object, BOOL registerIt) {
     m_mapActive.SetAt(ActiveKey(object->GetBrand()), object);
     m_mapWorld.SetAt(BrandKey(object->GetBrand()), object);
   }
+  m_orderKnown = false;
   POSITION pos = m_list.GetHeadPosition();
   while (pos) {
     const POSITION at = pos;
@@ -172,6 +174,7 @@ void CDynamicMgr::Insert(CDynamic* object, BOOL registerIt) {
 void CDynamicMgr::Unlist(CDynamic* object) {
   const POSITION pos = object->GetPos();
   if (!pos) return;
+  m_orderKnown = false;
   // Every walk standing on the object moves on to its successor.
   for (POSITION* walk : m_walks)
     if (*walk == pos) m_list.GetNext(*walk);
@@ -228,6 +231,16 @@ void CDynamicMgr::Remove(CDynamic* object) {
 
 // ---- per update ----
 
+void CDynamicMgr::KnowOrder() {
+  if (m_orderKnown) return;
+  m_order.clear();
+  for (POSITION at = m_list.GetHeadPosition(); at;) {
+    const POSITION here = at;
+    m_order.push_back(Listed{here, At(m_list.GetNext(at))});
+  }
+  m_orderKnown = true;
+}
+
 void CDynamicMgr::Update(int sample) {
   if (m_bInUpdate) return;
   m_bInUpdate = true;
@@ -238,23 +251,33 @@ void CDynamicMgr::Update(int sample) {
     CVexObj::s_timeDelta = now - CVexObj::s_timeCur;
     CVexObj::s_timeCur = now;
   }
+  KnowOrder();
   POSITION pos = m_list.GetHeadPosition();
   {
     WalkGuard guard(m_walks, &pos);
-    while (pos) {
-      CDynamic* object = At(m_list.GetNext(pos));
-      // A long walk waits mostly on memory: each object, then its behaviour, was pushed out of
-      // the caches by the frame's drawing since the last walk. So the behaviour of the next
-      // object and the object after it are fetched while this one runs (their pointers read now,
-      // before this object's behaviour can remove either; a fetch of what is then gone is
-      // harmless).
-      if (pos) {
-        const CDynamic* next = At(m_list.GetAt(pos));
-        if (const CLogic* nextLogic = next->GetLogic()) nextLogic->Prefetch();
-        POSITION ahead = pos;
-        m_list.GetNext(ahead);
-        if (ahead) At(m_list.GetAt(ahead))->Prefetch();
+    // A long walk waits mostly on memory: the list's links, the objects and their behaviours
+    // were pushed out of the caches by the frame's drawing since the last walk, and most objects
+    // take little time. While the list is as it was when its order was taken, the links and the
+    // objects some way ahead, then the behaviours of those half as far (read from the objects
+    // fetched before), are fetched while this object runs (a behaviour that adds or removes an
+    // object stops this for the rest of the walk).
+    constexpr size_t kAhead = 32, kBehavioursAhead = kAhead / 2;
+    const size_t count = m_order.size();
+    if (m_orderKnown)
+      for (size_t at = 0; at < std::min(kAhead, count); ++at) {
+        __builtin_prefetch(m_order[at].pos);
+        m_order[at].object->Prefetch();
       }
+    for (size_t at = 0; pos; ++at) {
+      if (m_orderKnown) {
+        if (at + kAhead < count) {
+          __builtin_prefetch(m_order[at + kAhead].pos);
+          m_order[at + kAhead].object->Prefetch();
+        }
+        if (at + kBehavioursAhead < count)
+          if (const CLogic* ahead = m_order[at + kBehavioursAhead].object->GetLogic()) ahead->Prefetch();
+      }
+      CDynamic* object = At(m_list.GetNext(pos));
       m_pWalkCurrent = object;
       m_bWalkCurrentGone = false;
       CLogic* logic = object->GetLogic();
@@ -276,7 +299,24 @@ void CDynamicMgr::Update(int sample) {
 }
 
 void CDynamicMgr::Draw(CVirtPage* work) {
-  for (POSITION pos = m_list.GetHeadPosition(); pos;) At(m_list.GetNext(pos))->Draw(work);
+  // As in the update walk, what drawing reads of the objects some way ahead is fetched while
+  // this one is drawn: the links and the objects, then where each keeps its picture, then the
+  // picture.
+  KnowOrder();
+  constexpr size_t kAhead = 32, kPictureAhead = kAhead / 2, kPictureFollowed = kAhead / 4;
+  const size_t count = m_order.size();
+  size_t at = 0;
+  for (POSITION pos = m_list.GetHeadPosition(); pos; ++at) {
+    if (m_orderKnown) {
+      if (at + kAhead < count) {
+        __builtin_prefetch(m_order[at + kAhead].pos);
+        m_order[at + kAhead].object->PrefetchDrawn();
+      }
+      if (at + kPictureAhead < count) m_order[at + kPictureAhead].object->PrefetchPicture(false);
+      if (at + kPictureFollowed < count) m_order[at + kPictureFollowed].object->PrefetchPicture(true);
+    }
+    At(m_list.GetNext(pos))->Draw(work);
+  }
 }
 
 void CDynamicMgr::Erase(CVirtPage* work, CVirtPage* back) {

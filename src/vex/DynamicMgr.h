@@ -121,6 +121,7 @@ class CDynamicMgr : public CVexObj {
   // Forgets every pending reference to an object about to be destroyed.
   void Forget(CDynamic* object);
   void Destroy(CDynamic* object);
+  void KnowOrder();
   template <class Fn>
   void ForEachSaved(Fn fn);
   static CDynamic* At(CObject* o) { return static_cast<CDynamic*>(o); }
@@ -138,6 +139,15 @@ class CDynamicMgr : public CVexObj {
   bool m_bInUpdate = false;
   std::vector<CDynamic*> m_collRemoves;
   std::vector<CDynamic*> m_collZOrders;
+  // The list's links and objects in its order, while `m_orderKnown` (no object has entered or
+  // left it since): the update walk reads from it where it will be some objects on, to have
+  // their memory fetched before it gets there (a chase along the list cannot look that far).
+  struct Listed {
+    POSITION pos;
+    CDynamic* object;
+  };
+  std::vector<Listed> m_order;
+  bool m_orderKnown = false;
 };
 
 template <class Test>

@@ -86,6 +86,11 @@ class CImage : public CVexObj {
   // The same with a clip rectangle; a null one keeps the clip of an earlier call.
   void Draw(CVirtPage* page, int x, int y, RECT* clip, DWORD drawFlags);
 
+  // Asks the processor to fetch what drawing reads of the picture; changes nothing.
+  void PrefetchDrawn() const {
+    __builtin_prefetch(&m_nWidth);
+    __builtin_prefetch(&m_pPendingItem);
+  }
   int GetWidth() const { return m_nWidth; }
   int GetHeight() const { return m_nHeight; }
   int GetHalfWidth() const { return m_nHalfWidth; }

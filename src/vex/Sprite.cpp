@@ -43,6 +43,13 @@ void CSprite::Draw(CVirtPage* work) {
   if (m_pImage) m_pImage->Draw(this, work);
 }
 
+void CSprite::PrefetchPicture(bool follow) const {
+  if (!follow)
+    __builtin_prefetch(&m_pImage);
+  else if (m_pImage)
+    m_pImage->PrefetchDrawn();
+}
+
 void CSprite::Show(int n) {
   m_nImage = n;
   m_pImage = m_pImageSet ? m_pImageSet->GetImage(n) : nullptr;

@@ -51,6 +51,7 @@ class CSprite : public CDynamic {
   void ClearImage();
   int UnloadCurrentImage();
   CImage* GetImage() const { return m_pImage; }
+  void PrefetchPicture(bool follow) const override;
   CImageSet* GetImageSet() const { return m_pImageSet; }
   int GetImageIndex() const { return m_nImage; }
 

@@ -88,6 +88,14 @@ class CVisual : public CVexObj {
   void SetBlinkPeriod(DWORD ms) { m_dwBlinkPeriod = ms; }
   // One blink step for a drawing; false while the dark phase lasts.
   bool StepBlink(DWORD delta);
+  // Asks the processor to fetch what drawing reads of the object (its kind, flags, place and
+  // clip); changes nothing.
+  void PrefetchDrawn() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&m_location);
+    __builtin_prefetch(&m_dwDrawFlags);
+    __builtin_prefetch(&m_nX);
+  }
 
   CColorLookup* GetRleClut() const { return m_pRleClut; }
   int GetRleBlitType() const { return m_nRleBlitType; }
