@@ -92,6 +92,41 @@ struct DDrawGLPageDraw {
 constexpr size_t kMostBaseWritesKept = 64;
 
 
+// A set of draw keys, open-addressed (the keys are well mixed, so their low bits pick the slot);
+// its slots are kept from frame to frame. An empty slot holds 0, and a key of 0 is kept aside.
+class KeySet {
+ public:
+  void Fill(const uint64_t* keys, size_t count) {
+    size_t size = 16;
+    while (size < count * 2) size *= 2;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+    zero_ = false;
+    for (size_t i = 0; i < count; ++i) {
+      const uint64_t key = keys[i];
+      if (!key) {
+        zero_ = true;
+        continue;
+      }
+      size_t at = size_t(key) & mask_;
+      while (slots_[at] && slots_[at] != key) at = (at + 1) & mask_;
+      slots_[at] = key;
+    }
+  }
+  bool Has(uint64_t key) const {
+    if (!key) return zero_;
+    for (size_t at = size_t(key) & mask_; slots_[at]; at = (at + 1) & mask_)
+      if (slots_[at] == key) return true;
+    return false;
+  }
+  void Reserve(size_t keys) { slots_.reserve(keys * 2); }
+
+ private:
+  std::vector<uint64_t> slots_;
+  size_t mask_ = 0;
+  bool zero_ = false;
+};
+
 struct GLState {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -213,12 +248,15 @@ struct GLState {
   std::vector<RECT> changed, rawChanged;
   std::vector<int> furthest, trace;
   std::vector<bool> matchedShown, matchedPage;
-  std::vector<uint64_t> keysShown, keysPage, sortedShown, sortedPage;
+  std::vector<uint64_t> keysShown, keysPage;
+  KeySet shownKeys, pageKeys;
   std::vector<int> keptShown, keptPage;
   // The grid many scattered places are gathered on (see GatherOnGrid).
   bool gridPlaces = false;
   RECT gridScreen{};
   std::vector<unsigned char> cells;
+  // Each row's first and last marked cell (first > last when it has none).
+  std::vector<int> rowFirst, rowLast;
   std::vector<int> cellPlace;
   std::vector<unsigned> placeVisited;
   unsigned visitStamp = 0;
@@ -234,7 +272,9 @@ struct GLState {
     furthest.reserve(2 * 1024 + 3);
     keptPlaces.reserve(kMostBaseWritesKept);
     trace.reserve(size_t(1) << 16);
-    for (auto* keys : {&keysShown, &keysPage, &sortedShown, &sortedPage}) keys->reserve(4096);
+    for (auto* keys : {&keysShown, &keysPage}) keys->reserve(4096);
+    shownKeys.Reserve(4096);
+    pageKeys.Reserve(4096);
     keptShown.reserve(4096);
     keptPage.reserve(4096);
   }
@@ -1061,6 +1101,8 @@ void GatherOnGrid(const std::vector<RECT>& places, const std::vector<DDrawGLPage
   // at for their ends (the grid is walked every frame; most of it is unmarked).
   int left = cols, top = rows, right = 0, bottom = 0;
   size_t count = 0;
+  s.rowFirst.assign(size_t(rows), cols);
+  s.rowLast.assign(size_t(rows), -1);
   for (int y = 0; y < rows; ++y) {
     const unsigned char* row = cells.data() + size_t(y) * size_t(cols);
     unsigned marked = 0;
@@ -1070,6 +1112,8 @@ void GatherOnGrid(const std::vector<RECT>& places, const std::vector<DDrawGLPage
     int first = 0, last = cols;
     while (!row[first]) ++first;
     while (!row[last - 1]) --last;
+    s.rowFirst[size_t(y)] = first;
+    s.rowLast[size_t(y)] = last - 1;
     left = std::min(left, first), top = std::min(top, y), right = std::max(right, last), bottom = std::max(bottom, y + 1);
   }
   if (!count) return;
@@ -1143,23 +1187,20 @@ void FindChanges(int width, int height) {
     // picture or strength, has no partner, and leaving such draws out before the walk keeps its
     // edits to the few draws that did move in the order (its cost grows with their square).
     // A longest shared run of what is left is one of the whole lists.
-    auto keys = [](const DDrawGLPageDraw* draws, size_t count, std::vector<uint64_t>& out,
-                   std::vector<uint64_t>& sorted) {
+    auto keys = [](const DDrawGLPageDraw* draws, size_t count, std::vector<uint64_t>& out, KeySet& set) {
       out.resize(count);
       for (size_t i = 0; i < count; ++i) out[i] = DrawKey(draws[i]);
-      sorted.assign(out.begin(), out.end());
-      std::sort(sorted.begin(), sorted.end());
+      set.Fill(out.data(), count);
     };
-    keys(a.data() + p, ma, s.keysShown, s.sortedShown);
-    keys(b.data() + p, mb, s.keysPage, s.sortedPage);
-    auto keep = [](const std::vector<uint64_t>& keys, const std::vector<uint64_t>& otherSorted,
-                   std::vector<int>& out) {
+    keys(a.data() + p, ma, s.keysShown, s.shownKeys);
+    keys(b.data() + p, mb, s.keysPage, s.pageKeys);
+    auto keep = [](const std::vector<uint64_t>& keys, const KeySet& other, std::vector<int>& out) {
       out.clear();
       for (size_t i = 0; i < keys.size(); ++i)
-        if (std::binary_search(otherSorted.begin(), otherSorted.end(), keys[i])) out.push_back(int(i));
+        if (other.Has(keys[i])) out.push_back(int(i));
     };
-    keep(s.keysShown, s.sortedPage, s.keptShown);
-    keep(s.keysPage, s.sortedShown, s.keptPage);
+    keep(s.keysShown, s.pageKeys, s.keptShown);
+    keep(s.keysPage, s.shownKeys, s.keptPage);
     const DDrawGLPageDraw* ra = a.data() + p;
     const DDrawGLPageDraw* rb = b.data() + p;
     const int* ka = s.keptShown.data();
@@ -1207,8 +1248,10 @@ void ForEachPlaceReached(const RECT& r, F f) {
   const int x0 = c.left / kCell, y0 = c.top / kCell, x1 = (c.right + kCell - 1) / kCell, y1 = (c.bottom + kCell - 1) / kCell;
   ++s.visitStamp;
   if (s.placeVisited.size() < s.changed.size()) s.placeVisited.resize(s.changed.size(), 0);
+  // Only the part of each row between its first and last marked cell is looked at: a large draw
+  // spans many cells, most of them unmarked.
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
+    for (int x = std::max(x0, s.rowFirst[size_t(y)]), end = std::min(x1, s.rowLast[size_t(y)] + 1); x < end; ++x) {
       if (!s.cells[size_t(y) * size_t(cols) + size_t(x)]) continue;
       const int place = s.cellPlace[size_t(y) * size_t(cols) + size_t(x)];
       if (s.placeVisited[size_t(place)] == s.visitStamp) continue;
