@@ -155,7 +155,7 @@ void CDynamicMgr::Insert(CDynamic* object, BOOL registerIt) {
     m_mapActive.SetAt(ActiveKey(object->GetBrand()), object);
     m_mapWorld.SetAt(BrandKey(object->GetBrand()), object);
   }
-  m_orderKnown = false;
+  ++m_listChanges;
   POSITION pos = m_list.GetHeadPosition();
   while (pos) {
     const POSITION at = pos;
@@ -174,7 +174,7 @@ void CDynamicMgr::Insert(CDynamic* object, BOOL registerIt) {
 void CDynamicMgr::Unlist(CDynamic* object) {
   const POSITION pos = object->GetPos();
   if (!pos) return;
-  m_orderKnown = false;
+  ++m_listChanges;
   // Every walk standing on the object moves on to its successor.
   for (POSITION* walk : m_walks)
     if (*walk == pos) m_list.GetNext(*walk);
@@ -231,14 +231,16 @@ void CDynamicMgr::Remove(CDynamic* object) {
 
 // ---- per update ----
 
-void CDynamicMgr::KnowOrder() {
-  if (m_orderKnown) return;
-  m_order.clear();
-  for (POSITION at = m_list.GetHeadPosition(); at;) {
-    const POSITION here = at;
-    m_order.push_back(Listed{here, At(m_list.GetNext(at))});
+uint64_t CDynamicMgr::KnowOrder() {
+  if (m_orderOf != m_listChanges) {
+    m_order.clear();
+    for (POSITION at = m_list.GetHeadPosition(); at;) {
+      const POSITION here = at;
+      m_order.push_back(Listed{here, At(m_list.GetNext(at))});
+    }
+    m_orderOf = m_listChanges;
   }
-  m_orderKnown = true;
+  return m_orderOf;
 }
 
 void CDynamicMgr::Update(int sample) {
@@ -251,7 +253,7 @@ void CDynamicMgr::Update(int sample) {
     CVexObj::s_timeDelta = now - CVexObj::s_timeCur;
     CVexObj::s_timeCur = now;
   }
-  KnowOrder();
+  const uint64_t order = KnowOrder();
   POSITION pos = m_list.GetHeadPosition();
   {
     WalkGuard guard(m_walks, &pos);
@@ -260,16 +262,15 @@ void CDynamicMgr::Update(int sample) {
     // take little time. While the list is as it was when its order was taken, the links and the
     // objects some way ahead, then the behaviours of those half as far (read from the objects
     // fetched before), are fetched while this object runs (a behaviour that adds or removes an
-    // object stops this for the rest of the walk).
+    // object stops this for the rest of the walk, even where something takes the new order).
     constexpr size_t kAhead = 32, kBehavioursAhead = kAhead / 2;
     const size_t count = m_order.size();
-    if (m_orderKnown)
-      for (size_t at = 0; at < std::min(kAhead, count); ++at) {
-        __builtin_prefetch(m_order[at].pos);
-        m_order[at].object->Prefetch();
-      }
+    for (size_t at = 0; at < std::min(kAhead, count); ++at) {
+      __builtin_prefetch(m_order[at].pos);
+      m_order[at].object->Prefetch();
+    }
     for (size_t at = 0; pos; ++at) {
-      if (m_orderKnown) {
+      if (m_listChanges == order) {
         if (at + kAhead < count) {
           __builtin_prefetch(m_order[at + kAhead].pos);
           m_order[at + kAhead].object->Prefetch();
@@ -302,12 +303,12 @@ void CDynamicMgr::Draw(CVirtPage* work) {
   // As in the update walk, what drawing reads of the objects some way ahead is fetched while
   // this one is drawn: the links and the objects, then where each keeps its picture, then the
   // picture.
-  KnowOrder();
+  const uint64_t order = KnowOrder();
   constexpr size_t kAhead = 32, kPictureAhead = kAhead / 2, kPictureFollowed = kAhead / 4;
   const size_t count = m_order.size();
   size_t at = 0;
   for (POSITION pos = m_list.GetHeadPosition(); pos; ++at) {
-    if (m_orderKnown) {
+    if (m_listChanges == order) {
       if (at + kAhead < count) {
         __builtin_prefetch(m_order[at + kAhead].pos);
         m_order[at + kAhead].object->PrefetchDrawn();

@@ -3,6 +3,7 @@
 // id or brand.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "base/platform/MFCLists.h"
@@ -121,7 +122,8 @@ class CDynamicMgr : public CVexObj {
   // Forgets every pending reference to an object about to be destroyed.
   void Forget(CDynamic* object);
   void Destroy(CDynamic* object);
-  void KnowOrder();
+  // Takes the list's order unless it is still known; the count of changes it stands after.
+  uint64_t KnowOrder();
   template <class Fn>
   void ForEachSaved(Fn fn);
   static CDynamic* At(CObject* o) { return static_cast<CDynamic*>(o); }
@@ -139,15 +141,17 @@ class CDynamicMgr : public CVexObj {
   bool m_bInUpdate = false;
   std::vector<CDynamic*> m_collRemoves;
   std::vector<CDynamic*> m_collZOrders;
-  // The list's links and objects in its order, while `m_orderKnown` (no object has entered or
-  // left it since): the update walk reads from it where it will be some objects on, to have
-  // their memory fetched before it gets there (a chase along the list cannot look that far).
+  // The list's links and objects in its order as it stood after `m_orderOf` changes (each
+  // object entering or leaving it counts one in `m_listChanges`): the walks read from it where
+  // they will be some objects on, to have their memory fetched before they get there (a chase
+  // along the list cannot look that far).
   struct Listed {
     POSITION pos;
     CDynamic* object;
   };
   std::vector<Listed> m_order;
-  bool m_orderKnown = false;
+  uint64_t m_listChanges = 0;
+  uint64_t m_orderOf = ~uint64_t(0);
 };
 
 template <class Test>

@@ -147,6 +147,31 @@ TEST_F(ObjectList, ImmediateRemovalsDuringTheWalkKeepItValid) {
   }
 }
 
+// A long list: the walks look far ahead in it, and a behaviour that removes objects there, has
+// the list drawn (which takes its new order) and adds one must leave the walk on live objects.
+TEST_F(ObjectList, ALongWalkStaysOnLiveObjectsWhenABehaviourRemovesDrawsAndAdds) {
+  ASSERT_TRUE(Start());
+  CDynamicMgr* objects = Objects();
+  for (DWORD id = 1; id <= 100; ++id) objects->AddSprite(id, 0, 0, int(id), "Script", 0);
+  Step();  // a first walk, over the list as it stands
+  Script::Reset();
+  Script::byId[10] = [objects](CDynamic* o) {
+    if (o->GetLogic()->GetState() != 0) return;
+    o->GetLogic()->SetState(1);
+    for (DWORD id = 11; id <= 60; ++id) objects->Remove(objects->GetDynamicFromID(id));
+    objects->Draw(nullptr);
+    objects->AddSprite(200, 0, 0, 200, "Script", 0);
+  };
+  Step();
+  Ids called;
+  for (auto& call : Script::calls) called.push_back(call.first);
+  Ids expected;
+  for (DWORD id = 1; id <= 100; ++id)
+    if (id <= 10 || id > 60) expected.push_back(id);
+  expected.push_back(200);
+  EXPECT_EQ(called, expected);
+}
+
 TEST_F(ObjectList, AnObjectMarkedThenDestroyedBeforeTheWalkEndsIsRemovedOnce) {
   ASSERT_TRUE(Start());
   Objects()->AddSprite(1, 0, 0, 1, "Script", OBJF_REMOVENOTICE);
