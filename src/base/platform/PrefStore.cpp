@@ -136,6 +136,7 @@ bool IsOldTemporary(const std::string& folder, const std::string& name, const st
 // The caller holds the store's lock, so none of them is still writing.
 void RemoveStaleTemporaries(const std::string& path) {
   AtomicFile_RemoveTemporaries(path.c_str());
+  AtomicFile_RemoveTemporaries(CPrefStore::CopyPathOf(path).c_str());
   const std::string folder = FolderOf(path);
   const std::string base = path.substr(path.rfind('/') + 1);
   DIR* dir = opendir(folder.c_str());
@@ -216,6 +217,28 @@ bool CPrefStore::Parse(const std::string& text, std::map<std::string, std::strin
   }
 }
 
+size_t CPrefStore::Salvage(const std::string& text, std::map<std::string, std::string>* values) {
+  values->clear();
+  // The first line is the header, whatever became of it; a last line without its end may be cut.
+  size_t pos = text.find('\n');
+  while (pos != std::string::npos && pos + 1 < text.size()) {
+    const size_t start = pos + 1;
+    pos = text.find('\n', start);
+    if (pos == std::string::npos) break;
+    const std::string line = text.substr(start, pos - start);
+    if (line.compare(0, std::strlen(kTrailer), kTrailer) == 0 && line.find('=') == std::string::npos) break;
+    size_t at = 0;
+    std::string key, value;
+    if (!Unescape(line, &at, true, &key) || (++at, !Unescape(line, &at, false, &value))) continue;
+    const size_t colon = key.find(':');
+    if (colon == 0 || colon == std::string::npos || colon + 1 == key.size()) continue;
+    (*values)[key] = value;
+  }
+  return values->size();
+}
+
+std::string CPrefStore::CopyPathOf(const std::string& path) { return path + ".last-good"; }
+
 CPrefStore::FileId CPrefStore::Identify(const std::string& path) {
   FileId id;
   struct stat st;
@@ -251,12 +274,26 @@ void CPrefStore::RefreshLocked() {
   m_values.clear();
   if (!id.exists) return;
   std::string text, error;
-  if (!ReadWhole(path, &text, &error) || !Parse(text, &m_values, &error)) {
-    m_values.clear();
-    m_damaged = true;
-    SetError(path + " is unreadable (" + error + "); starting from empty preferences, the file "
-             "is kept aside on the next change");
+  if (ReadWhole(path, &text, &error) && Parse(text, &m_values, &error)) return;
+  m_damaged = true;
+  // The copy written beside the file holds what the file held when it was last written whole.
+  std::string copyText, copyError;
+  const bool copyRead = ReadWhole(CopyPathOf(path), &copyText, &copyError);
+  std::map<std::string, std::string> copy;
+  if (copyRead && Parse(copyText, &copy, &copyError)) {
+    m_values = std::move(copy);
+    m_recovery = {Recovery::kFromCopy, m_values.size(), {}};
+    SetError(path + " is unreadable (" + error + "); its values are read from the copy " + CopyPathOf(path) +
+             ", and the damaged file is kept aside on the next change");
+    return;
   }
+  // Without a good copy, whatever entries still read are kept: the damaged file's, else the copy's.
+  if (Salvage(text, &m_values) == 0 && copyRead) Salvage(copyText, &m_values);
+  m_recovery = {m_values.empty() ? Recovery::kNothing : Recovery::kSalvaged, m_values.size(), {}};
+  SetError(path + " is unreadable (" + error + "); " +
+           (m_values.empty() ? std::string("starting from empty preferences")
+                             : std::to_string(m_values.size()) + " entries that still read are kept") +
+           ", the file is kept aside on the next change");
 }
 
 bool CPrefStore::WriteLocked() {
@@ -271,6 +308,7 @@ bool CPrefStore::WriteLocked() {
       return false;
     }
     m_damaged = false;
+    if (m_recovery.kind != Recovery::kNone) m_recovery.keptAside = aside;
   }
   const std::string text = Serialize(m_values);
   if (!AtomicFile_Write(m_path.c_str(), text.data(), text.size())) {
@@ -278,6 +316,10 @@ bool CPrefStore::WriteLocked() {
     m_writeError = m_error;
     return false;
   }
+  // The copy is only ever a file written whole; one that cannot be written now leaves the last.
+  const std::string copy = CopyPathOf(m_path);
+  if (!AtomicFile_Write(copy.c_str(), text.data(), text.size()))
+    std::fprintf(stderr, "preferences: cannot write the copy %s: %s\n", copy.c_str(), std::strerror(errno));
   m_loadedId = Identify(m_path);
   m_error.clear();
   m_writeError.clear();
@@ -335,6 +377,16 @@ bool CPrefStore::CommitLocked(const std::map<std::string, std::optional<std::str
     SetError("cannot create " + folder + ": " + std::strerror(why));
     m_writeError = m_error;
     return false;
+  }
+  // A change to what the file already holds is no change: nothing is written.
+  RefreshLocked();
+  if (!m_damaged && m_loadedId.exists) {
+    bool same = true;
+    for (const auto& [key, value] : changes) {
+      const auto it = m_values.find(key);
+      same = same && (value ? it != m_values.end() && it->second == *value : it == m_values.end());
+    }
+    if (same) return true;
   }
   // Under the lock another process's write is either wholly before or wholly after ours.
   FileLock fileLock(LockPathOf(path));
@@ -399,6 +451,14 @@ std::string CPrefStore::LastError() const {
 std::string CPrefStore::LastWriteError() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_writeError;
+}
+
+CPrefStore::Recovery CPrefStore::TakeRecovery() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  RefreshLocked();
+  Recovery recovery = m_recovery;
+  m_recovery = {};
+  return recovery;
 }
 
 std::string CPrefStore::Path() const {

@@ -1,5 +1,7 @@
 // The application's preference store: one flat map of text keys to text values, kept in
-// one file and rewritten through a temporary file and an atomic rename on every change.
+// one file and rewritten through a temporary file and an atomic rename on every change. A copy
+// of every file written is kept beside it, so a file damaged later on the disk is read back
+// from the copy, or as far as its entries still read.
 #pragma once
 
 #include <functional>
@@ -47,11 +49,26 @@ class CPrefStore {
   // a write succeeds. Unlike LastError, a file that could not be read is not a write failure.
   std::string LastWriteError() const;
   std::string Path() const;
+  // Where the copy of the last good file is kept: the store's file with ".last-good" added.
+  static std::string CopyPathOf(const std::string& path);
+
+  // How the last load of a damaged file got its values: whole from the kept copy, or the entries
+  // of the damaged file (or of a damaged copy) that still read. Told once: Take clears it.
+  struct Recovery {
+    enum Kind { kNone, kFromCopy, kSalvaged, kNothing };
+    Kind kind = kNone;
+    size_t entries = 0;      // the values the store now holds
+    std::string keptAside;   // where the damaged file went once the store wrote again; else empty
+  };
+  Recovery TakeRecovery();
 
   // The file form of a map, and back. Parse answers false for a damaged text.
   static std::string Serialize(const std::map<std::string, std::string>& values);
   static bool Parse(const std::string& text, std::map<std::string, std::string>* values,
                     std::string* error);
+  // The entries of a damaged text that still read: every whole entry line before the closing
+  // line whose key and value unescape and whose key names a section ("Section:Key"). The count.
+  static size_t Salvage(const std::string& text, std::map<std::string, std::string>* values);
 
  private:
   struct FileId {
@@ -80,6 +97,7 @@ class CPrefStore {
   FileId m_loadedId;
   bool m_loaded = false;
   bool m_damaged = false;  // the file on disk could not be read: keep it aside before replacing
+  Recovery m_recovery;
   std::map<std::string, std::string> m_values;
   std::string m_error;
   std::string m_writeError;

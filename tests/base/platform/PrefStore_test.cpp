@@ -14,6 +14,7 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -143,6 +144,42 @@ TEST_F(PrefStoreTest, AnyBytesRoundTripThroughTheFile) {
   EXPECT_EQ("looks like the closing line", ReadBack("end 1 00000000:x"));
 }
 
+// What is kept of a damaged file: each whole entry line that reads and names a section.
+TEST(PrefStoreFormat, SalvageKeepsTheEntriesThatStillRead) {
+  const std::map<std::string, std::string> values = {
+      {"Audio:Music", "80"}, {"Misc:NumUsers", "1"}, {"User0:Name", "Ann=B"}};
+  const std::string text = CPrefStore::Serialize(values);
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> keys;
+  } rows[] = {
+      {"closing line gone", text.substr(0, text.rfind("end ")), {"Audio:Music", "Misc:NumUsers", "User0:Name"}},
+      {"header damaged", replaced("preferences 1", "prefarences 1"), {"Audio:Music", "Misc:NumUsers", "User0:Name"}},
+      {"bad escape", replaced("Ann\\=B", "Ann\\qB"), {"Audio:Music", "Misc:NumUsers"}},
+      {"key without a section", replaced("Misc:NumUsers", "MiscNumUsers"), {"Audio:Music", "User0:Name"}},
+      // The last line without its end may be cut anywhere.
+      {"cut in an entry", text.substr(0, text.find("User0:Name=A") + 12), {"Audio:Music", "Misc:NumUsers"}},
+      {"not a store", "junk\nmore junk\n", {}},
+      {"empty", "", {}},
+  };
+  for (const auto& row : rows) {
+    std::map<std::string, std::string> got;
+    EXPECT_EQ(row.keys.size(), CPrefStore::Salvage(row.text, &got)) << row.name;
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : got) {
+      keys.push_back(key);
+      EXPECT_EQ(values.at(key), value) << row.name;
+    }
+    EXPECT_EQ(row.keys, keys) << row.name;
+  }
+}
+
 TEST(PrefStoreFormat, EveryCutOrFlippedFileIsRecognisedAsDamaged) {
   const std::map<std::string, std::string> values = {{"Audio:Music", "80"}, {"User0:Name", "Ann"}};
   const std::string text = CPrefStore::Serialize(values);
@@ -160,24 +197,80 @@ TEST(PrefStoreFormat, EveryCutOrFlippedFileIsRecognisedAsDamaged) {
   EXPECT_FALSE(CPrefStore::Parse(text + "x=y\n", &got, &error));
 }
 
-TEST_F(PrefStoreTest, ADamagedFileReadsEmptyAndIsKeptAsideOnTheNextWrite) {
+// Without a copy beside it, a damaged file gives the entries that still read; the next write keeps
+// the damaged file aside and writes what was kept.
+TEST_F(PrefStoreTest, ADamagedFileKeepsWhatStillReadsAndIsKeptAsideOnTheNextWrite) {
   const std::string good = CPrefStore::Serialize({{"Audio:Music", "80"}});
   const std::string damaged = good.substr(0, good.size() - 5);
   WriteFile(file, damaged);
   CPrefStore store(&CPrefStore::DefaultPath);
   std::string value;
-  EXPECT_FALSE(store.Get("Audio:Music", &value));
+  EXPECT_TRUE(store.Get("Audio:Music", &value));
+  EXPECT_EQ("80", value);
   EXPECT_NE(std::string::npos, store.LastError().find("unreadable"));
 
   EXPECT_TRUE(store.Set("Audio:Sound", "50"));
   EXPECT_EQ("", store.LastError());
   EXPECT_EQ(damaged, ReadFile(file.string() + ".damaged"));  // nothing is lost
   EXPECT_EQ("50", ReadBack("Audio:Sound"));
-  EXPECT_EQ("(missing)", ReadBack("Audio:Music"));
+  EXPECT_EQ("80", ReadBack("Audio:Music"));
+  const CPrefStore::Recovery recovery = store.TakeRecovery();
+  EXPECT_EQ(CPrefStore::Recovery::kSalvaged, recovery.kind);
+  EXPECT_EQ(1u, recovery.entries);
+  EXPECT_EQ(file.string() + ".damaged", recovery.keptAside);
+  EXPECT_EQ(CPrefStore::Recovery::kNone, store.TakeRecovery().kind);  // told once
 
+  // Nothing that reads, in the file or its copy: the store starts empty.
   WriteFile(file, "junk");
+  WriteFile(CPrefStore::CopyPathOf(file.string()), "junk too");
+  EXPECT_FALSE(store.Get("Audio:Sound", &value));
+  EXPECT_EQ(CPrefStore::Recovery::kNothing, store.TakeRecovery().kind);
   EXPECT_TRUE(store.Set("Audio:Sound", "60"));
   EXPECT_EQ("junk", ReadFile(file.string() + ".damaged.1"));  // an earlier copy is kept too
+}
+
+// Every write leaves a copy beside the file; a bit flipped in the file later (on the disk) reads
+// every value back from the copy, the flipped one as it was written.
+TEST_F(PrefStoreTest, AFileDamagedOnTheDiskIsReadBackFromTheCopyKeptBesideIt) {
+  ASSERT_TRUE(CPrefStore::Application().Set("User0:Guid", "1284C164-D3BD"));
+  ASSERT_TRUE(CPrefStore::Application().Set("Misc:NumUsers", "1"));
+  ASSERT_TRUE(CPrefStore::Application().Set("Scores:casual_2", "wozapxpswslzxp"));
+  const std::string written = ReadFile(file);
+  EXPECT_EQ(written, ReadFile(CPrefStore::CopyPathOf(file.string())));
+  std::string flipped = written;
+  const size_t at = flipped.find("wozapx") + 4;
+  flipped[at] ^= 0x40;  // 'p' becomes '0'
+  WriteFile(file, flipped);
+
+  CPrefStore store(&CPrefStore::DefaultPath);
+  std::string value;
+  ASSERT_TRUE(store.Get("Scores:casual_2", &value));
+  EXPECT_EQ("wozapxpswslzxp", value);
+  ASSERT_TRUE(store.Get("User0:Guid", &value));
+  EXPECT_EQ("1284C164-D3BD", value);
+  EXPECT_EQ(CPrefStore::Recovery::kFromCopy, store.TakeRecovery().kind);
+  EXPECT_NE(std::string::npos, store.LastError().find("copy"));
+
+  ASSERT_TRUE(store.Set("Misc:NumRuns", "2"));
+  EXPECT_EQ(flipped, ReadFile(file.string() + ".damaged"));
+  EXPECT_EQ("wozapxpswslzxp", ReadBack("Scores:casual_2"));
+  EXPECT_EQ(ReadFile(file), ReadFile(CPrefStore::CopyPathOf(file.string())));
+}
+
+// A change to what the file already holds writes nothing.
+TEST_F(PrefStoreTest, ASetOfTheStoredValueWritesNothing) {
+  CPrefStore store(&CPrefStore::DefaultPath);
+  ASSERT_TRUE(store.Set("Audio:Music", "80"));
+  struct stat before {};
+  ASSERT_EQ(0, stat(file.c_str(), &before));
+  EXPECT_TRUE(store.Set("Audio:Music", "80"));
+  EXPECT_TRUE(store.Remove("Audio:Never"));
+  struct stat after {};
+  ASSERT_EQ(0, stat(file.c_str(), &after));
+  EXPECT_EQ(before.st_ino, after.st_ino);  // every write renames a new file over it
+  EXPECT_TRUE(store.Set("Audio:Music", "81"));
+  ASSERT_EQ(0, stat(file.c_str(), &after));
+  EXPECT_NE(before.st_ino, after.st_ino);
 }
 
 TEST_F(PrefStoreTest, AFailedWriteIsReportedAndKeptForThisProcess) {
@@ -295,7 +388,8 @@ TEST_F(PrefStoreTest, TemporariesOfKilledWritersGoWhenTheStoreIsNextOpened) {
   WriteFile(file.string() + ".backup", "ardenvale4 preferences 1\n");
   WriteFile(file.string() + ".Xy12Ab", "my notes");
   WriteFile(file.string() + ".damaged", "junk");
-  const std::vector<std::string> kept = {"preferences.Xy12Ab", "preferences.backup", "preferences.damaged"};
+  const std::vector<std::string> kept = {"preferences.Xy12Ab", "preferences.backup", "preferences.damaged",
+                                         "preferences.last-good"};
 
   // While a writer holds the store's lock its temporary is live: a reader leaves it alone.
   const int lockFd = open((file.parent_path() / ".preferences.lock").c_str(), O_RDWR | O_CREAT, 0600);
