@@ -97,6 +97,7 @@ endfunction()
 
 # Files whose file-local names clash with a neighbour's in their batch: each is compiled alone.
 foreach(_f
+    src/base/platform/DisplayLink.cpp  # Xlib's macros (None, Bool, Status) must not reach the others
     tests/base/platform/MFCMaps_test.cpp
     tests/base/rez/RezPack_test.cpp
     tests/devices/display/DDrawGL_gl_test.cpp

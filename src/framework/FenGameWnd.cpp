@@ -2,6 +2,7 @@
 // handlers (mouse flags, key codes and characters, commands), closing and full screen.
 #include "framework/FenGameWnd.h"
 
+#include "base/platform/DisplayLink.h"
 #include "base/fen/FenUtf.h"
 
 #include "base/platform/WinConst.h"
@@ -296,10 +297,10 @@ void CFenGameWnd::RemoveMessage(UINT message, LPARAM /*unused*/) {
 void CFenGameWnd::WillSwitchWindowMode(bool toFullScreen) {
   if (!m_pSdlWindow) return;
   if (toFullScreen) {
-    SDL_SetWindowFullscreen(m_pSdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    DisplayLink_EnterFullScreen(m_pSdlWindow);
     SDL_RaiseWindow(m_pSdlWindow);
   } else {
-    SDL_SetWindowFullscreen(m_pSdlWindow, 0);
+    DisplayLink_LeaveFullScreen(m_pSdlWindow);
     SDL_SetWindowSize(m_pSdlWindow, m_nPictureWidth, m_nPictureHeight);
     SDL_SetWindowPosition(m_pSdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }

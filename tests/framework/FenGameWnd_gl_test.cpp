@@ -4,6 +4,7 @@
 #include "framework/FenGameWnd.h"
 
 #include "base/platform/Clock.h"
+#include "base/platform/DisplayLink.h"
 #include "base/platform/WinConst.h"
 #include "devices/display/DDrawGL.h"
 #include "devices/display/DDrawTestUtil.h"
@@ -470,18 +471,51 @@ TEST_F(FenGameWndGl, RemoveMessageDropsPendingPressesOnly) {
   EXPECT_EQ((Calls{{"KeyUp", 'a', 0}, {"LUp", 0, 4, 4}}), Only({"KeyDown", "KeyUp", "LDown", "LUp"}));
 }
 
-// The size a full-screen window gets is the display server's to give (a virtual display
-// without a window manager may keep the old one); the mapping follows whatever size it has.
-TEST_F(FenGameWndGl, FullScreenMapsTheMouseBackOntoThePicture) {
+// Full screen where no window manager runs (the test's display has none): SDL alone would count
+// the window full screen at the display's size while the server kept it at 1024x768, so the
+// picture was drawn for the display and cropped, and every click mapped wrong. What the server
+// shows is the whole display, and the pointer the display moves over its middle lands on the
+// picture's middle.
+TEST_F(FenGameWndGl, FullScreenCoversTheDisplayAndTheMouseLandsOnThePicture) {
   SDL_DisplayMode desktop;
   ASSERT_EQ(0, SDL_GetDesktopDisplayMode(0, &desktop));
   SDL_Window* w = Wnd().GetSdlWindow();
+  // Where the server shows the window, once it has settled at the size given.
+  const auto shownAt = [&](int width, int height) {
+    SDL_Rect shown{};
+    for (int i = 0; i < 300; ++i) {
+      Pump();
+      if (DisplayLink_ShownPlace(w, &shown.x, &shown.y, &shown.w, &shown.h) && shown.w == width &&
+          shown.h == height)
+        break;
+      SDL_Delay(10);
+    }
+    return shown;
+  };
   Wnd().WillSwitchWindowMode(true);
   PumpUntilSize(desktop.w, desktop.h);
-  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const SDL_Rect full = shownAt(desktop.w, desktop.h);
+  EXPECT_EQ(0, full.x);
+  EXPECT_EQ(0, full.y);
+  EXPECT_EQ(desktop.w, full.w);
+  EXPECT_EQ(desktop.h, full.h);
   int width = 0, height = 0;
   SDL_GetWindowSize(w, &width, &height);
+  EXPECT_EQ(full.w, width);
+  EXPECT_EQ(full.h, height);
+
   g_calls.clear();
+  SDL_WarpMouseGlobal(desktop.w / 2, desktop.h / 2);
+  Calls moves;
+  for (int i = 0; i < 200 && moves.empty(); ++i) {
+    Pump();
+    moves = Only({"Move"});
+    SDL_Delay(5);
+  }
+  ASSERT_FALSE(moves.empty()) << "the display sent no move";
+  EXPECT_NEAR(512, moves.back().b, 1);
+  EXPECT_NEAR(384, moves.back().c, 1);
+
   PushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, width / 2, height / 2);
   PushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, width - 1, height - 1);
   Pump();
@@ -493,7 +527,9 @@ TEST_F(FenGameWndGl, FullScreenMapsTheMouseBackOntoThePicture) {
 
   Wnd().WillSwitchWindowMode(false);
   PumpUntilSize(1024, 768);
-  EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const SDL_Rect back = shownAt(1024, 768);
+  EXPECT_EQ(1024, back.w);
+  EXPECT_EQ(768, back.h);
 }
 
 TEST_F(FenGameWndGl, CloseButtonEndsTheLoopAndTheManager) {

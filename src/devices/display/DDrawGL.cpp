@@ -4,6 +4,8 @@
 // frame is shown by scaling the screen's framebuffer into the window, letterboxed.
 #include "devices/display/DDrawGL.h"
 
+#include "base/platform/DisplayLink.h"
+
 #include <SDL.h>
 #define GL_GLEXT_PROTOTYPES 0
 #include <GL/gl.h>
@@ -1456,7 +1458,7 @@ class GLBackend : public DDrawBackend {
   }
   bool EnterFullScreen(int width, int height) override {
     GLState& s = State();
-    if (!s.window || SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    if (!s.window || !DisplayLink_EnterFullScreen(s.window)) return false;
     s.fullScreen = true;
     s.windowDamaged = true;
     s.modeWidth = width;
@@ -1467,7 +1469,7 @@ class GLBackend : public DDrawBackend {
     GLState& s = State();
     s.fullScreen = false;
     s.windowDamaged = true;
-    return s.window && SDL_SetWindowFullscreen(s.window, 0) == 0;
+    return s.window && DisplayLink_LeaveFullScreen(s.window);
   }
   bool GetWindowSize(int& width, int& height) override {
     GLState& s = State();
