@@ -54,6 +54,7 @@ void GameMain_SetHooks(const GameMainHooks* hooks);
 
 // The program: start-up file, start-up options (Shift held, or the launch switch), the window
 // and game manager, the run, the shut-down. 0 after a normal run or a cancelled start-up, 1 when
-// the game could not start. "--frames N" closes the window after N frames; a count that is not a
+// the game could not start, kDisplayLostExitStatus when the display went away under it. "--frames N" closes the window after N frames; a count that is not a
 // whole number from 1 to 4294967295, or a missing one, ends at once with a usage line on stderr and 2.
 int GameMain(int argc, char** argv);
+constexpr int kDisplayLostExitStatus = 3;

@@ -25,6 +25,7 @@
 #include "base/fen/Utils.h"
 #include "base/platform/BrowseWeb.h"
 #include "base/platform/Path.h"
+#include "base/platform/DisplayLink.h"
 #include "base/platform/PrefStore.h"
 #include "base/platform/PrivateProfile.h"
 #include "base/platform/WinConst.h"
@@ -38,6 +39,7 @@
 #include "framework/FenFim.h"
 #include "framework/FenFont.h"
 #include "framework/FenGameApp.h"
+#include "game/app/GameApp.h"
 #include "framework/FenGameWnd.h"
 #include "framework/FenReColorMgr.h"
 #include "framework/FenText.h"
@@ -113,6 +115,20 @@ char g_sLocalizeVersionSuffix[kGameTextRoom] = "";
 int g_nTopBarGoalFontSizeDefault = 800;
 
 namespace {
+
+// The manager whose game ends when the display goes away.
+CGameMgr* s_pDisplayLostMgr = nullptr;
+
+// What the player is told when the preferences were found damaged at start-up.
+constexpr const char* kPrefsFromCopy =
+    "Your preferences were damaged on the disk. Your profiles and options were read back from the copy "
+    "kept beside them; the damaged file was kept as %s.";
+constexpr const char* kPrefsSalvaged =
+    "Your preferences were damaged on the disk. The profiles and options that could still be read were "
+    "kept; the damaged file was kept as %s.";
+constexpr const char* kPrefsLost =
+    "Your preferences could not be read, so profiles and options start afresh. The damaged file was "
+    "kept as %s.";
 
 // The version text every shut-down writes and the score server reads.
 char s_szVersionString[1024] = "v1.1.unl.linux";
@@ -375,6 +391,59 @@ void CGameMgr::CheckPreferenceWrites() {
   MessageBox(g_hWnd, text, kGameTitle, MB_ICONSTOP);
 }
 
+void CGameMgr::SaveUsers() {
+  if (g_User.IsValid())
+    if (CUser* stored = g_UserMgr.GetUserFromGuid(g_User.GetGuid())) stored->Copy(g_User);
+  g_UserMgr.Save(g_sIniFile, g_User.IsValid() ? g_User.GetGuid() : nullptr);
+}
+
+void CGameMgr::SavePreferences() {
+  {
+    CPrefBatch batch(CPrefStore::Application());
+    SaveOptions(false);
+    SaveUsers();
+  }
+  CheckPreferenceWrites();
+}
+
+void CGameMgr::OnDisplayLost() {
+  std::fprintf(stderr, "%s: the display went away; the game ends\n", kGameTitle);
+  Log("ERROR - the display went away; saving what a quit saves and ending\n");
+  if (!m_bTermPending) return;
+  // Nothing may ask for a box now: each would call the display that is gone.
+  m_bTermPending = false;
+  m_bStarted = false;
+  Dlg_EnableLossAlerts(false);
+  if (g_pPlayState && !g_bGameOver) {
+    g_pPlayState->UpdateSaveGameData(true);
+    if (g_dwSaveDataSize > 0 && SaveGameDataToFile()) Log("The level in progress was saved.\n");
+  }
+  {
+    CPrefBatch batch(CPrefStore::Application());
+    SaveOptions();
+    SaveUsers();
+  }
+  g_AwardMgr.Save();
+}
+
+void CGameMgr::TellPreferenceRecovery() {
+  const CPrefStore::Recovery recovery = CPrefStore::Application().TakeRecovery();
+  if (recovery.kind == CPrefStore::Recovery::kNone) return;
+  const std::string file = CPrefStore::Application().Path();
+  const std::string aside = recovery.keptAside.empty() ? file : recovery.keptAside;
+  switch (recovery.kind) {
+    case CPrefStore::Recovery::kFromCopy:
+      Dlg_TellPlayerOfLoss("ERROR_PREFERENCES_DAMAGED_COPY", kPrefsFromCopy, aside.c_str());
+      break;
+    case CPrefStore::Recovery::kSalvaged:
+      Dlg_TellPlayerOfLoss("ERROR_PREFERENCES_DAMAGED_SALVAGED", kPrefsSalvaged, aside.c_str());
+      break;
+    default:
+      Dlg_TellPlayerOfLoss("ERROR_PREFERENCES_DAMAGED_LOST", kPrefsLost, aside.c_str());
+      break;
+  }
+}
+
 bool CGameMgr::Init(CFenGameWnd* window, const char* commandText) {
   m_bStarted = true;
   m_bTermPending = false;
@@ -530,6 +599,12 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
 
   SetUsingSleep(GetPrivateProfileInt("Internal", "EnableSleep", 0, g_sIniFile) != 0);
   g_hWnd = window->GetHandle();
+  // A display that goes away (the X server ended, as at a logout) ends the game at once, with what
+  // a quit saves written: the exit Xlib would take runs the destructors, which call it again.
+  s_pDisplayLostMgr = this;
+  DisplayLink_SetLostHandler([] {
+    if (s_pDisplayLostMgr) s_pDisplayLostMgr->OnDisplayLost();
+  }, kDisplayLostExitStatus);
   g_int64AppStartTime = LONGLONG(Fen_GetSystemTime());
   MeasureDisplay(m_nDisplayWidth, m_nDisplayHeight);
   SetFpsLimit(60);
@@ -651,6 +726,9 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
   g_UserMgr.UpdateDefaultUser();
   // From here on a file the game must put aside is told in a box as well as on stderr.
   Dlg_EnableLossAlerts(true);
+  // The profile a first run makes, or what was kept of a damaged file, is on disk from the start.
+  SavePreferences();
+  TellPreferenceRecovery();
   g_AwardMgr.Load();
   if (g_sLastVersionSuffix[0] && !SameRelease(g_sLastVersionSuffix, g_sVersionSuffix) &&
       !IsFenOrInt(g_sLastVersionSuffix) && !IsFenOrInt(g_sVersionSuffix)) {
@@ -756,9 +834,7 @@ void CGameMgr::Term() {
     CPrefBatch batch(CPrefStore::Application());
     SaveOptions();
     Log("Saving users...\n");
-    if (g_User.IsValid())
-      if (CUser* stored = g_UserMgr.GetUserFromGuid(g_User.GetGuid())) stored->Copy(g_User);
-    g_UserMgr.Save(g_sIniFile, g_User.IsValid() ? g_User.GetGuid() : nullptr);
+    SaveUsers();
     if (!g_AwardMgr.Save() && g_AwardMgr.GetLastWriteError()) {
       char path[kGameTextRoom];
       ReportWriteFailure("The awards", g_User.GetAwardFileName(path, sizeof path) ? path : "the award file",

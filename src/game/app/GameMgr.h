@@ -148,7 +148,13 @@ class CGameMgr : public CFenGameMgr {
 
   // Options (kept in the preference store).
   void LoadOptions();
-  void SaveOptions();
+  // Writes every option; before shut-down the run counter waits for the run's end and the local
+  // score tables stay open.
+  void SaveOptions(bool atShutDown = true);
+  // Writes the options and the profiles (the current one copied back into the list first) in one
+  // write of the store, and only when something differs from what the store holds: a profile made
+  // or an option changed is on disk at once, not only at quit.
+  void SavePreferences();
   int GetNumRuns() const { return m_nNumRuns; }
   int GetNumScoreSubmits() const { return m_nNumScoreSubmits; }
   void IncrementNumScoreSubmits() { ++m_nNumScoreSubmits; }
@@ -183,6 +189,10 @@ class CGameMgr : public CFenGameMgr {
   void ReportWriteFailure(const char* what, const std::string& path, int error);
   // Tells the player, once, when the preference store's last write failed.
   void CheckPreferenceWrites();
+  // The display went away under the game: writes what a quit writes (a level in progress, the
+  // options, the profiles, the awards) without calling the display or showing anything; the
+  // caller then ends the process.
+  void OnDisplayLost();
 
  protected:
   // What start-up asks of the machine; tests replace them.
@@ -192,6 +202,10 @@ class CGameMgr : public CFenGameMgr {
 
  private:
   bool InitBody(CFenGameWnd* window, const char* commandText);
+  bool DispatchCommand(WORD code, DWORD id, LONG value);
+  void SaveUsers();
+  // Tells the player, once, that the preferences were found damaged and what was kept of them.
+  void TellPreferenceRecovery();
   bool StartEngineWithRetries();
   void ConfigureEngine();
   void LoadGlobalResources();

@@ -52,6 +52,7 @@ namespace {
 constexpr DWORD kPlayState = 4;
 constexpr DWORD kTitleState = 3;
 constexpr int kMessageBoxDefaultId = 42064;
+constexpr DWORD kMessageBoxResult = 42045, kOptionsResult = 42054;
 constexpr int kPauseCharacter = 19;
 
 CBaseState* CurBaseState() { return dynamic_cast<CBaseState*>(g_StateMgr.GetCurState()); }
@@ -191,6 +192,19 @@ bool CGameMgr::OnRButtonUp(WORD flags, int x, int y) {
 }
 
 bool CGameMgr::OnCommand(WORD code, DWORD id, LONG value) {
+  const bool handled = DispatchCommand(code, id, value);
+  // Profiles and options change through commands (a screen's button, a dialog's result); once one
+  // is handled what changed goes to disk. Not while a dialog is open over a screen (its sliders
+  // post a command for every step of a drag, and Cancel may still undo them): its result comes
+  // once it has closed. In a level only screen changes and dialog results save: the level's own
+  // steps come often and change neither.
+  const bool levelStep = g_StateMgr.GetCurStateID() == kPlayState && id != 42023 && id != 42024 &&
+                         id != kMessageBoxResult && id != kOptionsResult;
+  if (m_bTermPending && !g_StateMgr.ExistSaveState() && !levelStep) SavePreferences();
+  return handled;
+}
+
+bool CGameMgr::DispatchCommand(WORD code, DWORD id, LONG value) {
   if (g_StateMgr.CallCurState([&](CFenGameState& state) { return state.OnCommand(code, id, value); })) return true;
   CFenGameWnd* window = GetGameWnd();
   const auto postClose = [window] {

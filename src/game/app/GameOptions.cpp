@@ -1,5 +1,5 @@
 // The options: the game's lasting settings and counters in the preference store, read once at
-// start-up and written once, in one write of the store, at shut-down.
+// start-up, written when they change and once more, in one write of the store, at shut-down.
 #include <cstdio>
 #include <cstring>
 
@@ -102,7 +102,7 @@ void CGameMgr::LoadOptions() {
   GetPrivateProfileString("Misc", "VersionSuffix", "", g_sLastVersionSuffix, sizeof g_sLastVersionSuffix, g_sIniFile);
 }
 
-void CGameMgr::SaveOptions() {
+void CGameMgr::SaveOptions(bool atShutDown) {
   CPrefBatch batch(CPrefStore::Application());
   int major = 0, minor = 0;
   Utils_GetVersionNumbersFromString(g_sVersionString, &major, &minor);
@@ -128,11 +128,17 @@ void CGameMgr::SaveOptions() {
     WriteBool("Misc", "EmailPosted", g_bEmailPosted);
     WriteBool("Misc", "DidEmailDlg", g_bDidEmailDlg);
   }
-  WriteInt("Misc", "NumRuns", m_nNumRuns);
+  // The stored count is of runs that ended: this one is counted as it ends.
+  if (atShutDown) WriteInt("Misc", "NumRuns", m_nNumRuns);
   ModeValues("Misc", "NumModeRuns%i", m_nModePlays, 0, true);
   WriteInt("Misc", "NumScoreSubmits", m_nNumScoreSubmits);
   WriteBool("Misc", "DisableWorldRecords", g_bDisableRecordsServerCommunications);
-  HighScores_SaveLocalTables(g_sIniFile);
+  if (atShutDown) {
+    HighScores_SaveLocalTables(g_sIniFile);
+  } else {
+    for (int n = 0; n < 6; ++n)
+      if (g_aryHighScoresLocal[n].IsInitialized()) g_aryHighScoresLocal[n].SaveEntries(g_sIniFile);
+  }
   WriteText("Misc", "AppGuid", g_sAppGuid);
   WriteText("Misc", "VersionSuffix", g_sVersionSuffix);
 }

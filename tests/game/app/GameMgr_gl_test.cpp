@@ -398,6 +398,77 @@ TEST_F(GameMgrTest, ChangedVersionSuffixDiscardsTheProfilesOnce) {
   }
 }
 
+// One bit flipped on the disk in the preferences (in a score table's line, as a player found it):
+// the player is told in a box, and the profile comes back with its identifier, so the saved game
+// and the awards named after it are found again. With the copy kept beside the file every value
+// comes back; without it, the entries that still read.
+TEST_F(GameMgrTest, PreferencesDamagedOnTheDiskKeepTheProfileAndItsSaves) {
+  for (const bool withCopy : {true, false}) {
+    SCOPED_TRACE(withCopy ? "copy kept" : "no copy");
+    ASSERT_TRUE(Start());
+    const std::string guid = g_User.GetGuid();
+    char save[512];
+    ASSERT_TRUE(g_User.GetSaveFileName(save, sizeof save, 2));
+    app.Term();
+    fs::create_directories(fs::path(save).parent_path());
+    std::ofstream(save, std::ios::binary) << std::string(218000, 'x');
+
+    std::fstream prefs(env.PrefsFile(), std::ios::in | std::ios::out | std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(prefs)), {});
+    const size_t line = text.find("Scores:casual_2=");
+    ASSERT_NE(std::string::npos, line);
+    prefs.seekp(std::streamoff(line + 60));
+    prefs.put(char(text[line + 60] ^ 0x40));
+    prefs.close();
+    const fs::path copy = CPrefStore::CopyPathOf(env.PrefsFile().string());
+    ASSERT_TRUE(fs::exists(copy));
+    if (!withCopy) fs::remove(copy);
+
+    alerts.shown.clear();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Start());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(guid, g_User.GetGuid());
+    EXPECT_STREQ("Kim Player", g_User.GetName());
+    EXPECT_EQ(1, g_UserMgr.GetNumUsers());
+    EXPECT_TRUE(mgr.ExistValidSaveFile(2));
+    const std::vector<std::string> told = AlertTexts();
+    ASSERT_EQ(1u, told.size());
+    EXPECT_NE(std::string::npos, told[0].find(withCopy ? "read back from the copy" : "could still be read")) << told[0];
+    EXPECT_NE(std::string::npos, told[0].find("preferences.damaged")) << told[0];
+    EXPECT_TRUE(fs::exists(env.PrefsFile().string() + ".damaged"));
+    // The store on disk reads whole again at once.
+    CPrefStore other(&CPrefStore::DefaultPath);
+    std::string value;
+    EXPECT_TRUE(other.Get("User0:Guid", &value));
+    EXPECT_EQ("", other.LastError());
+    app.Term();
+    fs::remove(env.PrefsFile().string() + ".damaged");
+    fs::remove(save);
+  }
+}
+
+// A profile made and an option changed are on disk at once, not only once the game quits.
+TEST_F(GameMgrTest, ProfilesAndOptionsReachTheDiskWhenTheyChange) {
+  ASSERT_TRUE(Start());
+  // The first run's profile, made at start-up.
+  EXPECT_EQ("Kim Player", GameTestEnv::Stored("User0:Name"));
+  EXPECT_EQ(g_User.GetGuid(), GameTestEnv::Stored("Misc:DefaultUserGuid"));
+  EXPECT_EQ("(missing)", GameTestEnv::Stored("Misc:NumRuns"));  // counted as the run ends
+
+  ASSERT_TRUE(g_UserMgr.AddUser("Robin", true));
+  mgr.UpdateAudioVolumes(100, 35);
+  StoreWriteCounter writes(env.PrefsFile().parent_path());
+  mgr.OnCommand(0, 42059, 0);  // any command a dialog's button posts
+  EXPECT_EQ(1, writes.Count());
+  EXPECT_EQ("Robin", GameTestEnv::Stored("User1:Name"));
+  EXPECT_EQ(g_User.GetGuid(), GameTestEnv::Stored("Misc:DefaultUserGuid"));
+  EXPECT_EQ("35", GameTestEnv::Stored("Audio:MusicVolume"));
+  // Nothing changed: nothing written.
+  mgr.OnCommand(0, 42059, 0);
+  EXPECT_EQ(0, writes.Count());
+}
+
 TEST_F(GameMgrTest, FrameTimeIsCappedAndPostedCommandsWaitForTheLoop) {
   ASSERT_TRUE(Start());
   FakeGameClock clock(50000);
