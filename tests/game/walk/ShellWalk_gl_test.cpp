@@ -62,29 +62,49 @@ TEST_F(ShellWalk, AProfileAndAnOptionAreOnDiskBeforeAnyQuit) {
   EXPECT_TRUE(alerts.shown.empty());
 }
 
-// The run the display test starts: into the first level by input, played until a snapshot of it
-// exists, then on until its display goes (never ends by itself within the test's time).
+// The run the display test starts: full screen and drawn through OpenGL, as a player's game runs,
+// into the first level by input, played until a snapshot of it exists, then on until its display
+// goes (never ending by itself within the test's time).
 class DisplayLostChild : public GameWalk {
  protected:
   void SetUp() override {
     if (!std::getenv(kReadyVariable)) GTEST_SKIP() << "run by DisplayLost only";
     GameWalk::SetUp();
+    DDraw_SetDeviceKind(DDrawDeviceKind::OpenGL);
+    WritePrivateProfileString("Display", "FullScreen", "1", "x");
   }
   void TearDown() override {
     if (std::getenv(kReadyVariable)) GameWalk::TearDown();
+  }
+  // A click on a point of the picture where the full-screen window shows it, scaled to fit.
+  void ClickPicture(int x, int y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(app.GetGameWnd()->GetSdlWindow(), &w, &h);
+    const double scale = std::min(w / 1024.0, h / 768.0);
+    const double left = (w - 1024 * scale) / 2, top = (h - 768 * scale) / 2;
+    hands.Click(int(left + (x + 0.5) * scale), int(top + (y + 0.5) * scale));
+  }
+  ::testing::AssertionResult PressShown(int command) {
+    if (!FramesUntil([command] { return ButtonFor(command) != nullptr; }, 600))
+      return ::testing::AssertionFailure() << "no button for " << command << " on screen " << Current();
+    const tagRECT r = ButtonFor(command)->GetRect();
+    ClickPicture(int(r.left + r.right) / 2, int(r.top + r.bottom) / 2);
+    return ::testing::AssertionSuccess();
   }
 };
 
 TEST_F(DisplayLostChild, PlaysUntilTheDisplayGoes) {
   ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
-  ASSERT_TRUE(Press(kTitlePlay));
+  ASSERT_TRUE(PressShown(kTitlePlay));
   ASSERT_TRUE(Reach(52));
   Frames(40);
-  ASSERT_NO_FATAL_FAILURE(ClickPlayOnTrackColumn(0));
+  CImage* picker = g_Vex.GetImageMgr()->GetImage("CAMPAIGNS_DIALOGS", 1);
+  ASSERT_NE(picker, nullptr);
+  ClickPicture(512 - int(picker->GetWidth()) / 2 + 103, 300 + 12 + 145);  // the first track's Play
   ASSERT_TRUE(Reach(4, 1500));
   ASSERT_TRUE(FramesUntil([] { return ButtonFor(kLevelBoardContinue) != nullptr; }, 600));
   Frames(30);
-  ASSERT_TRUE(Press(kLevelBoardContinue));
+  ASSERT_TRUE(PressShown(kLevelBoardContinue));
   ASSERT_TRUE(FramesUntil([] { return g_dwSaveDataSize > 0; }, 3000));
   char save[512];
   ASSERT_TRUE(g_User.GetSaveFileName(save, sizeof save, g_nTrack));
