@@ -119,7 +119,10 @@ std::map<SDL_Window*, SDL_Rect>& CoveringWindows() {
 
 bool DisplayLink_EnterFullScreen(SDL_Window* window) {
   if (!window) return false;
-  if (DisplayLink_HasWindowManager(window)) return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  // SDL applies nothing to a hidden window (a test's): it keeps its size, as SDL's request leaves it.
+  const bool hidden = !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN);
+  if (hidden || DisplayLink_HasWindowManager(window))
+    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds) != 0) return false;
   auto& covering = CoveringWindows();

@@ -12,7 +12,8 @@ bool DisplayLink_HasWindowManager(SDL_Window* window);
 // Makes the window fill its display: SDL's desktop full screen where a window manager runs to
 // honour it; where none runs, the window itself, without its border, is moved and sized over the
 // display (SDL would count it full screen at the display's size while it kept its old size, so the
-// picture would be cropped and every click mapped wrong). False when the display refused.
+// picture would be cropped and every click mapped wrong). A hidden window is left to SDL's own
+// request, which changes nothing while it stays hidden. False when the display refused.
 bool DisplayLink_EnterFullScreen(SDL_Window* window);
 // Ends what DisplayLink_EnterFullScreen began: a covering window gets back its place and size.
 bool DisplayLink_LeaveFullScreen(SDL_Window* window);

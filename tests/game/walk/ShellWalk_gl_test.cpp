@@ -182,7 +182,9 @@ TEST(DisplayLost, TheGameSavesTheLevelAndEndsWhenItsDisplayGoes) {
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lost);
   EXPECT_EQ(kDisplayLostExitStatus, status) << "ended after " << took.count() << " ms";
   EXPECT_TRUE(fs::exists(save)) << save;
-  if (fs::exists(save)) EXPECT_EQ(218000u, fs::file_size(save));
+  if (fs::exists(save)) {
+    EXPECT_EQ(218000u, fs::file_size(save));
+  }
   std::error_code ec;
   if (!childRoot.empty() && childRoot.find("ardv_game_") != std::string::npos) fs::remove_all(childRoot, ec);
 }
