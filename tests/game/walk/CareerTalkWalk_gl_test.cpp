@@ -1,7 +1,8 @@
-// The main career's first level and a level in the middle of it played by input, with every line
-// the advisor and the worker say kept as the player reads it: none may show an internal topic
-// name, none may be empty, and the first level's power hints come as its level rules promise.
-// What was said is written beside the walk's pictures (walk/career_talk.txt) for reading.
+// The main career's first level (the fixture level that stands in for it) and a level in the middle
+// of the career played by input, with every line the advisor and the worker say kept as the player
+// reads it: none may show an internal topic name, none may be empty, and the first level's power
+// hints come as its level rules promise. What was said is written beside the walk's pictures
+// (walk/career_talk.txt) for reading.
 #include <fstream>
 #include <set>
 #include <string>

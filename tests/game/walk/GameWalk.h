@@ -1,7 +1,8 @@
-// The whole game run in the test's own process on the sample archive and steered by input alone:
-// SDL events pushed for its window, frames run as the program's loop runs them. The walk looks at
-// the game only to see where it stands (the current screen, where a button is drawn) and at what
-// it shows (the presented picture, the log); it never calls into a screen to move on.
+// The whole game run in the test's own process on the sample archive (with the tests' fixture
+// levels in place of the main career's first ones) and steered by input alone: SDL events pushed
+// for its window, frames run as the program's loop runs them. The walk looks at the game only to
+// see where it stands (the current screen, where a button is drawn) and at what it shows (the
+// presented picture, the log); it never calls into a screen to move on.
 #pragma once
 
 #include <SDL.h>
@@ -50,7 +51,9 @@ class GameWalk : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(machine.video);
-    env.LinkSampleArchive();
+    // The main career's levels that the walks play are the fixtures', so a walk follows the game's
+    // flow whatever the career's levels ask for.
+    ASSERT_NO_FATAL_FAILURE(env.LinkSampleArchiveWithFixtureLevels());
     WritePrivateProfileString("Display", "FullScreen", "0", "x");
     WritePrivateProfileString("Internal", "EnableLogging", "1", "x");
     m_oldCwd = std::filesystem::current_path();

@@ -1,7 +1,8 @@
-// The first level of the main career played to its pass by input alone, as a player plays it: a
-// new profile, the level begun from the campaign picker, lots bought as they come up for sale and
-// houses built on them, the rent collected until the goals are met, and the pass board's Continue,
-// which opens the next level.
+// The first level of the main career (the fixture level that stands in for it,
+// tests/fixtures/levels) played to its pass by input alone, as a player plays it: a new profile,
+// the level begun from the campaign picker, lots bought as they come up for sale and houses built
+// on them, the rent collected until the goals are met, and the pass board's Continue, which opens
+// the next level.
 //
 // The level's grid has no power to spare for a new house, so the player first hires a technician
 // and fits energy savers until a bungalow fits, and upgrades the houses while the materials last
