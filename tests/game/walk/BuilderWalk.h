@@ -76,7 +76,9 @@ class BuilderWalk : public SteppedGameWalk {
         if (lot && g_MapMgr.GetSelectedPlot() != lot) {
           Click(lot->GetMapX(), lot->GetMapY());
         } else if (!lot) {
-          if (CMapPlot* forSale = Find([](CMapPlot& p) { return p.GetOwner() != 1 && p.IsEmpty() && p.CanPlayerBuyPlot(); })) {
+          CMapPlot* forSale =
+              Find([](CMapPlot& p) { return p.GetOwner() != 1 && p.IsEmpty() && p.CanPlayerBuyPlot(); });
+          if (forSale) {
             if (g_MapMgr.GetSelectedPlot() != forSale) Click(forSale->GetMapX(), forSale->GetMapY());
             else PressIfLit(kBuyLot);
           }
