@@ -115,8 +115,9 @@ const SRule kLevel1[] = {
      nullptr, 0, false, false, [](CTipMgr& t) { t.AddTipArrowToButton(3061, 3, true, 250); }},
     {kLevelTip, 56,
      [](CTipMgr& t, const SFrame& f) {
+       // Not while the town is dark: no house earns rent then, upgraded or not.
        return t.GetLevelTip(56) == 0 && g_dwLevelTime > 125000 && g_GameStats.GetNumUpgrades() == 0 && Jobs() == 0 &&
-              Models(1) >= 3 && Silent(f);
+              Models(1) >= 3 && Silent(f) && !PastPower();
      },
      "UpgradeReminder", 0, false, false, [](CTipMgr& t) { t.AddTipArrowsToPlots_ModelOwner(1, 1, false, true, 0); }},
 };

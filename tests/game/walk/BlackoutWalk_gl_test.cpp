@@ -26,7 +26,7 @@ class BlackoutWalk : public BuilderWalk {
     if (g_Person.IsReallyTalking()) {
       const std::string topic = g_Person.GetTopicName();
       if (heard.empty() || heard.back().topic != topic || heard.back().start != g_Person.GetTalkStartTime())
-        heard.push_back({topic, g_Person.GetLine().GetString(), g_Person.GetTalkStartTime()});
+        heard.push_back({topic, g_Person.GetLine().GetString(), g_Person.GetTalkStartTime(), g_MapMgr.IsBlackout()});
     }
     if (g_Person.IsAppear() && !g_Person.IsReallyTalking()) {
       silentOnScreen += g_dwDeltaTime;
@@ -45,6 +45,7 @@ class BlackoutWalk : public BuilderWalk {
   struct SHeard {
     std::string topic, line;
     DWORD start;
+    bool dark;  // said while the town was dark
   };
   std::vector<SHeard> heard;
   DWORD silentOnScreen = 0, longestSilentOnScreen = 0, blackoutAt = 0;
@@ -90,6 +91,9 @@ TEST_F(BlackoutWalk, TheFirstBlackoutIsExplainedAtOnceAndTheAdvisorNeverStandsSi
   EXPECT_NE(first->line.find("lackout"), std::string::npos) << first->line;
   EXPECT_NE(first->line.find("power"), std::string::npos) << first->line;
   EXPECT_NE(first->line.find("Build"), std::string::npos) << first->line;
+  // While the town is dark the advisor talks about the power, not of rent that does not come.
+  for (const auto& h : heard)
+    if (h.dark) EXPECT_NE(h.line.find("power"), std::string::npos) << h.topic << ": " << h.line;
   EXPECT_LT(longestSilentOnScreen, 2000u) << "the advisor stood on the screen without a line; heard:\n" << Heard();
   EXPECT_TRUE(alerts.shown.empty());
 }
