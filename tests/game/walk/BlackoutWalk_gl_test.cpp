@@ -93,7 +93,9 @@ TEST_F(BlackoutWalk, TheFirstBlackoutIsExplainedAtOnceAndTheAdvisorNeverStandsSi
   EXPECT_NE(first->line.find("Build"), std::string::npos) << first->line;
   // While the town is dark the advisor talks about the power, not of rent that does not come.
   for (const auto& h : heard)
-    if (h.dark) EXPECT_NE(h.line.find("power"), std::string::npos) << h.topic << ": " << h.line;
+    if (h.dark) {
+      EXPECT_NE(h.line.find("power"), std::string::npos) << h.topic << ": " << h.line;
+    }
   EXPECT_LT(longestSilentOnScreen, 2000u) << "the advisor stood on the screen without a line; heard:\n" << Heard();
   EXPECT_TRUE(alerts.shown.empty());
 }

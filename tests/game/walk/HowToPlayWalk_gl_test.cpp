@@ -67,7 +67,9 @@ class HowToPlayWalk : public SteppedGameWalk {
       EXPECT_EQ(g_nTipFrame, turn.page) << from;
       const std::vector<uint32_t> now = Page();
       EXPECT_NE(now, shown) << from << ": page " << turn.page << " looks as the page before";
-      if (turn.page == 2) ASSERT_NO_FATAL_FAILURE(Shot("how_to_play_" + from + "_page2"));
+      if (turn.page == 2) {
+        ASSERT_NO_FATAL_FAILURE(Shot("how_to_play_" + from + "_page2"));
+      }
       shown = now;
     }
     EXPECT_EQ(shown, first) << from << ": back on page 1, the first page shows again";
