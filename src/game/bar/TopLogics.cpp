@@ -14,6 +14,7 @@
 #include "game/app/GameMgr.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapGlobals.h"
+#include "game/town/MapMgr.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
@@ -27,6 +28,7 @@ constexpr DWORD kDrawHidden = 1;
 constexpr const char* kIcons = "GAME_TOPBAR_ICONS";
 constexpr const char* kDeadline = "GAME_TOPBAR_METERS_DEADLINE";
 constexpr const char* kPower = "GAME_TOPBAR_METERS_POWER";
+constexpr DWORD kPowerWarningBlinkMs = 250;
 constexpr const char* kAwards = "GAME_TOPBAR_BUTTONS_AWARDS";
 constexpr int kEndlessTrack = 5;
 constexpr DWORD kDefaultLevelMs = 600000;
@@ -163,8 +165,14 @@ int TopBarDeadlineNotchLogic(CDynamic* dynamic) {
 int TopBarPowerMeterLogic(CDynamic* dynamic) {
   CLogic* logic = dynamic ? dynamic->GetLogic() : nullptr;
   if (!logic) return 0;
-  if (logic->GetState() != 0) return 1;
   CSprite* sprite = SpriteOf(dynamic);
+  if (logic->GetState() != 0) {
+    // The meter's icon flashes while the town is dark or a construction threatens to darken it,
+    // so the player sees at once where the trouble is: twice a second on the game's clock.
+    const bool warn = g_MapMgr.IsBlackout() || g_TopBar.IsDoingBlackoutAlarm();
+    Show(sprite, !warn || (g_dwGameTime / kPowerWarningBlinkMs) % 2 == 0);
+    return 1;
+  }
   sprite->SetImage(kIcons, 10);
   const int x = sprite->GetX() + 78, y = sprite->GetY() - 4, z = sprite->GetZ();
   // The used fill lies over the generated one.

@@ -61,7 +61,7 @@ BYTE* CMapSprite::Save(BYTE* out, const BYTE* end) const {
   return w.Pos();
 }
 
-const BYTE* CMapSprite::Load(const BYTE* in, const BYTE* end) {
+const BYTE* CMapSprite::Load(const BYTE* in, const BYTE* end, bool place) {
   if (!in) return nullptr;
   CFenBlockReader r(in, end);
   r.Int(m_nX);
@@ -70,6 +70,6 @@ const BYTE* CMapSprite::Load(const BYTE* in, const BYTE* end) {
   r.Text(m_szImageSet, sizeof m_szImageSet);
   r.Text(m_szAni, sizeof m_szAni);
   if (!r.Ok()) return nullptr;
-  Add();
+  if (place) Add();
   return r.Pos();
 }

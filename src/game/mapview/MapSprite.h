@@ -28,7 +28,9 @@ class CMapSprite {
   const char* GetImage() const { return m_szImageSet; }
   const char* GetAni() const { return m_szAni; }
   BYTE* Save(BYTE* out, const BYTE* end) const;
-  const BYTE* Load(const BYTE* in, const BYTE* end);
+  // Reads the record and, with place set, puts the engine sprite up (Add). A block read aside to
+  // be checked before it is taken places nothing: its sprite would be one nobody removes.
+  const BYTE* Load(const BYTE* in, const BYTE* end, bool place = true);
 
  private:
   int m_nX;

@@ -6,6 +6,7 @@
 #include "base/fen/Utils.h"
 #include "base/rez/RezMgr.h"
 #include "devices/display/DirectSurf.h"
+#include "framework/FenGameWnd.h"
 #include "framework/FenGuiCtrl.h"
 #include "game/sound/Sounds.h"
 #include "game/app/MessageBoxCtrls.h"
@@ -113,7 +114,9 @@ bool CGameplayState::IsButtonEnabled(int controlId) {
 
 void CGameplayState::AddGuiControls() {
   m_Gui.Term();
-  m_Gui.Init(nullptr, nullptr);
+  // The buttons post their commands to the game window, as every box's do: without it Next,
+  // Previous and Resume light up under the pointer but their clicks reach nobody.
+  m_Gui.Init(g_hWnd, nullptr);
   const RECT box = GetBoxRect();
   const int x = (box.left + box.right) / 2, y = box.bottom - 40;
   struct Button {

@@ -48,7 +48,21 @@ void ArrowsAroundModel(CTipMgr& t, int model) {
     if (near[i] && near[i] != centre) t.AddTipArrowAtPlot(near[i], true, 2000);
 }
 
+// The town is dark, or goes dark at the next frame: the buildings use more power than it makes
+// (the map's update starts the blackout only after this frame's power is counted).
+bool PastPower() {
+  return g_MapMgr.IsBlackout() ||
+         g_MapMgr.CalculateNeighborhoodPowerUsed() > g_MapMgr.CalculateNeighborhoodPowerGenerated();
+}
+
 const SRule kLevel1[] = {
+    {kLevelTip, 19,
+     [](CTipMgr& t, const SFrame& f) {
+       // Tried first: the first blackout is explained as it begins (what happened and what to
+       // do), before any reminder, once the advisor is not in the middle of another line.
+       return t.GetLevelTip(19) == 0 && Models(37) == 0 && PastPower() && !f.talking;
+     },
+     "WindfarmBlackout", 0, false, false, [](CTipMgr& t) { t.AddTipArrowSprite(225, 60, 8, false, 250); }},
     {kLevelTip, 9,
      [](CTipMgr& t, const SFrame& f) {
        if (!(t.GetLevelTip(9) == 0 && Silent(f) && SelectedOwnEmpty() && Menu() == 9)) return false;
@@ -82,7 +96,7 @@ const SRule kLevel1[] = {
     {kLevelTip, 15,
      [](CTipMgr& t, const SFrame& f) {
        return t.GetLevelTip(15) == 0 && Silent(f) && LevelConstructs(37) == 0 && g_dwLevelTime > 60000 && Jobs() == 0 &&
-              Menu() != 32;
+              Menu() != 32 && !PastPower();
      },
      "ConstructPowerReminder", 1000, false, false,
      [](CTipMgr& t) { t.AddTipArrowsToPlots_ModelOwner(0, 1, true, false, 0); }},
@@ -101,16 +115,11 @@ const SRule kLevel1[] = {
      nullptr, 0, false, false, [](CTipMgr& t) { t.AddTipArrowToButton(3061, 3, true, 250); }},
     {kLevelTip, 56,
      [](CTipMgr& t, const SFrame& f) {
+       // Not while the town is dark: no house earns rent then, upgraded or not.
        return t.GetLevelTip(56) == 0 && g_dwLevelTime > 125000 && g_GameStats.GetNumUpgrades() == 0 && Jobs() == 0 &&
-              Models(1) >= 3 && Silent(f);
+              Models(1) >= 3 && Silent(f) && !PastPower();
      },
      "UpgradeReminder", 0, false, false, [](CTipMgr& t) { t.AddTipArrowsToPlots_ModelOwner(1, 1, false, true, 0); }},
-    {kLevelTip, 19,
-     [](CTipMgr& t, const SFrame& f) {
-       return t.GetLevelTip(19) == 0 && Models(37) == 0 && g_MapMgr.IsBlackout() && g_MapMgr.GetBlackoutTime() > 8000 &&
-              Jobs() == 0 && Silent(f);
-     },
-     "WindfarmBlackout", 0, false, false, nullptr},
 };
 
 const SRule kLevel2[] = {

@@ -99,6 +99,8 @@ bool CMapMgr::InitPlotsFromInfo(const CFenInfo& info) {
     if (!plot) continue;
     for (int j = 0; j < p.numPath; ++j) plot->AddPathPoint(p.path[j].x, p.path[j].y);
   }
+  // The decorative sprites of an earlier map go first: the map's own slots forget theirs.
+  RemoveMapSprites();
   m_nNumSprites = 0;
   for (int i = 0; i < file.numSprites; ++i) {
     const SMapFileSprite& s = file.sprites[i];
@@ -244,6 +246,7 @@ bool AddMarker(DWORD id, int z, const char* logic) {
 
 bool CMapMgr::AddSelectionSprite() { return AddMarker(kSelectionSpriteId, 50, "PlotSelectionLogic"); }
 bool CMapMgr::AddHoverSprite() { return AddMarker(kHoverSpriteId, 45, "PlotHoverLogic"); }
+void CMapMgr::RemoveMapSprites() { Utils_RemoveSpriteID(CMapSprite::kSpriteId, false); }
 void CMapMgr::RemoveSelectionSprite() { Utils_RemoveSpriteID(kSelectionSpriteId, false); }
 void CMapMgr::RemoveHoverSprite() { Utils_RemoveSpriteID(kHoverSpriteId, false); }
 
@@ -609,7 +612,7 @@ const BYTE* CMapMgr::Load(const BYTE* in, const BYTE* end) {
   int numSprites = 0;
   r2.IntIn(numSprites, 0, kMapMaxSprites);
   p = r2.Pos();
-  for (int i = 0; i < kMapMaxSprites && p; ++i) p = scratch.m_aMapSprites[i].Load(p, end);
+  for (int i = 0; i < kMapMaxSprites && p; ++i) p = scratch.m_aMapSprites[i].Load(p, end, false);
   CFenBlockReader r3(p, end);
   int iter = 0, selected = -1, hover = -1;
   r3.IntIn(iter, 0, kMapMaxPlots);
@@ -635,7 +638,11 @@ const BYTE* CMapMgr::Load(const BYTE* in, const BYTE* end) {
     BYTE* e = scratch.m_aPlots[i].Save(buffer, buffer + sizeof buffer);
     if (e) m_aPlots[i].Load(buffer, e);
   }
-  for (int i = 0; i < kMapMaxSprites; ++i) m_aMapSprites[i] = scratch.m_aMapSprites[i];
+  RemoveMapSprites();
+  for (int i = 0; i < kMapMaxSprites; ++i) {
+    m_aMapSprites[i] = scratch.m_aMapSprites[i];
+    m_aMapSprites[i].Add();
+  }
   m_MapDisplay = scratch.m_MapDisplay;
   m_nNumPlots = numPlots;
   m_nNumSprites = numSprites;

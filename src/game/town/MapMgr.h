@@ -99,6 +99,8 @@ class CMapMgr {
   bool IsIgnoringMouseEvents() const { return m_bIgnoreMouseEvents; }
   bool AddSelectionSprite();
   bool AddHoverSprite();
+  // Removes every decorative map sprite from the engine (marked, gone at the end of its pass).
+  void RemoveMapSprites();
   void RemoveSelectionSprite();
   void RemoveHoverSprite();
   int SetNoSelectOnAllPlots();

@@ -168,6 +168,9 @@ void CMapPlot::DoModelConstructAni(int model) {
   const bool career = g_LevelMgr.GetMode() == kModeCareer;
   if (career) g_User.SetHouseConstructed(kPlotModelSurfShop);
   if (g_TipMgr.IsTutorialActive() || builtBefore) return;
+  // A building that takes the town past its power starts a blackout at the next frame: the
+  // advisor keeps its words for that, not for the celebration.
+  if (g_MapMgr.CalculateNeighborhoodPowerUsed() > g_MapMgr.CalculateNeighborhoodPowerGenerated()) return;
   if (career && (GetHouseModel() == kPlotModelPlayPark || GetHouseModel() == kPlotModelWorkshop)) return;
   char topic[32];
   std::snprintf(topic, sizeof topic, "FirstTimeHouse_%i", GetHouseModel());

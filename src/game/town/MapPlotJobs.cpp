@@ -568,7 +568,7 @@ bool CMapPlot::OnJobCompleted() {
   const int data = m_Job.GetData();
   const int owner = GetOwner();
   const int oldModel = GetHouseModel();
-  bool restartInterest = false, restartProfit = false, rebuildMenu = false;
+  bool restartInterest = false, restartProfit = false, rebuildMenu = false, redraw = false;
   DWORD profitElapsed = 0;
   switch (type) {
     case kJobRepair:
@@ -591,7 +591,7 @@ bool CMapPlot::OnJobCompleted() {
       GameStats_CountConstruct(data);
       if (data == kPlotModelBank || data == kPlotModelZoriRuzu) restartInterest = rebuildMenu = true;
       if (GetHouseType() == kHouseTypeShop) restartProfit = rebuildMenu = true;
-      g_MapMgr.DrawPlotToScreen(this);
+      redraw = true;
       break;
     case kJobDemolish: {
       const int* row = Row(oldModel);
@@ -600,7 +600,7 @@ bool CMapPlot::OnJobCompleted() {
       g_Player.AddMaterials(materials);
       m_House.Init(m_nIndex, 0, owner);
       GameStats_Add(kStatDemolishes);
-      g_MapMgr.DrawPlotToScreen(this);
+      redraw = true;
       break;
     }
     case kJobInterest: {
@@ -623,13 +623,13 @@ bool CMapPlot::OnJobCompleted() {
       m_House.SetPaintColor(data);
       DoPaintAni();
       GameStats_Add(kStatPaints);
-      g_MapMgr.DrawPlotToScreen(this);
+      redraw = true;
       break;
     case kJobLandscape:
       m_House.SetLandscaped(true);
       DoLandscapeAni();
       GameStats_Add(kStatLandscapes);
-      g_MapMgr.DrawPlotToScreen(this);
+      redraw = true;
       break;
     case kJobProfit:
       if (!g_MapMgr.IsBlackout()) {
@@ -651,7 +651,7 @@ bool CMapPlot::OnJobCompleted() {
     case kJobRestore:
       m_House.SetRundown(false);
       GameStats_Add(kStatRestores);
-      g_MapMgr.DrawPlotToScreen(this);
+      redraw = true;
       break;
     case kJobSaver:
       m_House.IncSaverLevel();
@@ -673,6 +673,9 @@ bool CMapPlot::OnJobCompleted() {
       break;
   }
   m_Job.Term();
+  // Redrawn once the job has ended: while a construction, demolition or restoration is on the plot
+  // the map leaves its cell bare for the work's own picture, and the new building would not show.
+  if (redraw) g_MapMgr.DrawPlotToScreen(this);
   g_nAppeal = g_MapMgr.CalculateNeighborhoodAppeal();
   // A shop already in state 0 keeps its state time when its profit job restarts (help wanted needs it).
   if (!(restartProfit && type == kJobProfit && m_nState == kPlotNormal)) SetState(kPlotNormal);

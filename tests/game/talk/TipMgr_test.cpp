@@ -278,18 +278,13 @@ TEST_F(TipMgrTest, EachRuleGivesItsHintAndCountsIt) {
          g_TipMgr.SetLevelTip(19, 1);
        },
        "BlackoutCleared", {'l', 19, 2}},
-      {"power plants: a blackout without a wind farm",
+      // Explained as it begins, not after seconds of a dark town with no word.
+      {"power plants: a blackout without a wind farm, at once",
        [] {
          Track2Level(1);
-         Blackout(9000);
+         Blackout(100);
        },
        "WindfarmBlackout", {'l', 19, 1}},
-      {"power plants: a short blackout is not explained",
-       [] {
-         Track2Level(1);
-         Blackout(8000);
-       },
-       "", {'l', 19, 0}},
       {"workers: a blackout past 4 s",
        [] {
          Track2Level(4);

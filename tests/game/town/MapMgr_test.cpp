@@ -10,6 +10,8 @@
 #include "TownScenario.h"
 #include "base/fen/FenInfo.h"
 #include "base/platform/PrivateProfile.h"
+#include "game/mapview/MapSprite.h"
+#include "vex/DynamicMgr.h"
 
 namespace {
 
@@ -493,6 +495,35 @@ TEST_F(MapRules, LoadingAMapBlockLeavesOnlyTheLoadedTownsSprites) {
   EXPECT_EQ(sprites(), town);
   g_MapMgr.Term();
   EXPECT_EQ(sprites(), none);
+}
+
+// The map's decorative sprites (fountains, flags) stand once on the screen whatever happened
+// before: a level started again over the last one's map, a saved map loaded over a running one,
+// several times, or a refused block.
+TEST_F(MapRules, DecorativeSpritesStandOnceHoweverOftenTheMapIsBuiltOrLoaded) {
+  WithEffects();
+  const std::string plots = std::string(kRowPlots) +
+                            "[Sprites]\nNumSprites=2\n[Sprite 1]\nx=50\ny=100\nImage=game_fountain\n"
+                            "[Sprite 2]\nx=700\ny=400\nz=3\nImage=game_flag\n";
+  auto decorations = [] {
+    g_Vex.GetDynamicMgr()->RemoveAllFlagged();
+    return g_Vex.GetDynamicMgr()->GetNumIDs(CMapSprite::kSpriteId);
+  };
+  Build(Section(0, 1), plots);
+  ASSERT_EQ(decorations(), 2);
+  Build(Section(1, 1), plots);
+  EXPECT_EQ(decorations(), 2) << "a level started again";
+  InitMapPicture();
+  const std::vector<BYTE> block = SaveMap();
+  for (int load = 1; load <= 3; ++load) {
+    ASSERT_NE(g_MapMgr.Load(block.data(), block.data() + block.size()), nullptr) << load;
+    EXPECT_EQ(decorations(), 2) << "load " << load;
+  }
+  EXPECT_EQ(g_MapMgr.Load(block.data(), block.data() + block.size() - 1), nullptr);
+  EXPECT_EQ(decorations(), 2) << "a refused block";
+  // A map without decorations takes the last one's away.
+  Build(Section(0, 1));
+  EXPECT_EQ(decorations(), 0);
 }
 
 TEST_F(MapRules, DamagedMapBlocksAreRefusedWithoutChange) {
