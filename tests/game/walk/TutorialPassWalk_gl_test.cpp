@@ -181,6 +181,12 @@ class TutorialPassWalk : public SteppedGameWalk {
         log += "strayed\n";
       }
       const std::string said = Said();
+      if (said == "TutYouOwnHouses" && !lotsShot) {
+        // The arrows at the player's houses and lots stand clear of the advisor.
+        lotsShot = true;
+        Frames(15);
+        ASSERT_NO_FATAL_FAILURE(Shot("tutorial_level1_your_lots"));
+      }
       if (FollowTheAdvisor()) {
         log += "did " + said + "\n";
         frames += 20;
@@ -215,7 +221,7 @@ class TutorialPassWalk : public SteppedGameWalk {
   }
 
   std::string log;  // what the player did, for a failure's message
-  bool hoverShot = false;
+  bool hoverShot = false, lotsShot = false;
 };
 
 TEST_F(TutorialPassWalk, LevelOneThroughTheHandOverToThePassBoard) {
