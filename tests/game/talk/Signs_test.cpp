@@ -267,7 +267,9 @@ TEST_F(Boards, OnlyTheLastTracksEndBoardFinishesTheGame) {
     EXPECT_EQ(Board(334, 392), c.footer);
     EXPECT_EQ(g_User.DidFinishedGame(), c.finished);
     // The board's Next track button leads to the track its footer names.
-    if (!c.finished) EXPECT_EQ(NextTrackColour(CSignEnd::NextTrack(c.track)), c.footer);
+    if (!c.finished) {
+      EXPECT_EQ(NextTrackColour(CSignEnd::NextTrack(c.track)), c.footer);
+    }
     g_SignMgr.Term();
     g_Vex.GetDynamicMgr()->RemoveAll();
     CPlayState::GetFenGui()->Term();
