@@ -27,6 +27,7 @@
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
 #include "game/talk/TipMgr.h"
+#include "game/town/House.h"
 #include "game/town/MapGlobals.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
@@ -42,7 +43,8 @@ constexpr DWORD kPlay = 4, kMenu = 6, kLevelChooser = 49, kAwardCeremony = 51;
 constexpr int kPlayCareer = 24201, kMenuPassport = 45257;
 constexpr int kIntroContinue = 19501, kPassContinue = 19502, kAwardContinue = 42032;
 // The bottom bar's buttons.
-constexpr int kConstructHouse = 3045, kBungalow = 3061, kFirstMaterials = 3008, kSell = 3025, kAcceptOffer = 3351;
+constexpr int kConstructHouse = 3045, kBungalow = 3061, kFirstMaterials = 3008, kSell = 3025, kAcceptOffer = 3351,
+              kBuy = 3024, kUpgrade = 3027;
 // Play sub-states: playing, level passed, level failed.
 constexpr int kPlaying = 2, kPassed = 7, kFailed = 8;
 
@@ -87,6 +89,12 @@ class TutorialPassWalk : public SteppedGameWalk {
       if (CMapPlot* p = g_MapMgr.GetPlot(i); p->GetOwner() == 1 && wanted(*p)) return p;
     return nullptr;
   }
+  // The first of the game's plots the condition picks, else null.
+  static CMapPlot* TheGames(const std::function<bool(CMapPlot&)>& wanted) {
+    for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i)
+      if (CMapPlot* p = g_MapMgr.GetPlot(i); p->GetOwner() == 0 && wanted(*p)) return p;
+    return nullptr;
+  }
   static CMapPlot* EmptyLot(bool clickable) {
     return Mine([clickable](CMapPlot& p) { return p.IsEmpty() && p.GetState() == kPlotNormal && (!clickable || !p.IsNoSelect()); });
   }
@@ -121,8 +129,8 @@ class TutorialPassWalk : public SteppedGameWalk {
   bool FollowTheAdvisor() {
     if (SaidOneOf({"TutYouCollectRent", "TutClickMoney", "TutReviewGoals0", "TutUpdatedGoals0", "TutFinalGoals0"}))
       return OpenTab(kBarTabMoney);
-    if (SaidOneOf({"TutConstructHouse0", "TutConstructHouseClickLot", "TutConstructHouse12", "TutUpdatedGoals3",
-                   "TutFinalGoals3"})) {
+    if (SaidOneOf({"TutConstructHouse0", "TutConstructHouseClickLot", "TutConstructHouse12", "TutFinalGoals3"}) ||
+        (g_nLevel == 1 && Said() == "TutUpdatedGoals3")) {
       // Not the lot the first arrow stands at: the last of the two.
       CMapPlot* pick = nullptr;
       for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i)
@@ -154,6 +162,19 @@ class TutorialPassWalk : public SteppedGameWalk {
       return OpenTab(kBarTabMaterials);
     if (SaidOneOf({"TutClickMaterialsButton"}) || (g_nLevel == 3 && Said() == "TutConstructHouse8"))
       return PressLit(kFirstMaterials);
+    if (SaidOneOf({"TutBuyHouse2", "TutBuyHouseClickHouse"}) || (g_nLevel == 2 && Said() == "TutUpdatedGoals3"))
+      return Select(TheGames([](CMapPlot& p) { return p.GetHouseModel() == 1 && p.IsForSale() && !p.IsNoSelect(); }));
+    if (SaidOneOf({"TutBuyHouse4", "TutBuyHouseClickBuyButton"})) return PressLit(kBuy);
+    if (SaidOneOf({"TutUpgradeHouse1", "TutUpgradeHouse_HoverOverUpgrade"})) {
+      // Rests the pointer on the upgrade button to read what it costs.
+      CFenGuiCtrl* upgrade = ButtonFor(kUpgrade);
+      if (!upgrade) return false;
+      Point(upgrade->GetCenterX(), upgrade->GetCenterY());
+      Frames(45);
+      Point(20, 400);
+      return true;
+    }
+    if (SaidOneOf({"TutUpgradeHouse3", "TutUpgradeHouseClickUpgrade"})) return PressLit(kUpgrade);
     if (SaidOneOf({"TutSellHouse0", "TutSellHouseClickHouse"}))
       return Select(Mine([](CMapPlot& p) { return p.GetHouseType() == 1 && !p.IsNoSelect(); }));
     if (SaidOneOf({"TutSellHouse2", "TutSellHouseClickSellButton"})) return PressLit(kSell);
@@ -243,6 +264,47 @@ TEST_F(TutorialPassWalk, LevelOneThroughTheHandOverToThePassBoard) {
   Frames(60);
   ASSERT_NO_FATAL_FAILURE(Shot("tutorial_pass_board"));
   EXPECT_TRUE(g_User.IsLevelPassed(1, 1));
+  EXPECT_TRUE(alerts.shown.empty());
+}
+
+TEST_F(TutorialPassWalk, LevelTwoThroughTheHandOverToThePassBoard) {
+  // A profile that has passed the first tutorial level.
+  ASSERT_TRUE(g_User.SetLevelStatus(1, 1, 2));
+  ASSERT_TRUE(g_User.SetLevelStatus(1, 2, 1));
+  ASSERT_NO_FATAL_FAILURE(IntoTheFirstLevel());
+  // The level chooser from the level's menu, its second row.
+  Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(Reach(kMenu));
+  ASSERT_TRUE(Press(kMenuPassport));
+  ASSERT_TRUE(Reach(kLevelChooser, 400));
+  Frames(60);
+  Click(512 - 217, 320 - 140 + 72);
+  ASSERT_TRUE(FramesUntil([] { return Current() == kPlay && g_nLevel == 2 && ButtonFor(kIntroContinue) != nullptr; }, 1500))
+      << "on screen " << Current() << ", level " << g_nLevel;
+  ASSERT_NO_FATAL_FAILURE(PastTheIntroBoard());
+  ASSERT_NO_FATAL_FAILURE(ThroughTheTutorial());
+  EXPECT_TRUE(watch.heard.count("TutReviewGoals2"));
+  // The player buys the next house for sale and upgrades another Bungalow.
+  ASSERT_NO_FATAL_FAILURE(OnToThePass([&] {
+    if (CMapPlot* forSale = TheGames([](CMapPlot& p) { return p.GetHouseModel() == 1 && p.IsForSale(); })) {
+      if (Select(forSale) && PressLit(kBuy)) {
+        log += "bought a house\n";
+        return true;
+      }
+    }
+    if (g_MapMgr.GetNumJobs(2) > 0) return false;
+    CMapPlot* plain = Mine([](CMapPlot& p) {
+      return p.GetHouseModel() == 1 && p.GetState() == kPlotNormal && p.GetHouse() && p.GetHouse()->GetUpgradeLevel() == 0;
+    });
+    if (plain && Select(plain) && PressLit(kUpgrade)) {
+      log += "upgraded a house\n";
+      return true;
+    }
+    return false;
+  }));
+  Frames(60);
+  ASSERT_NO_FATAL_FAILURE(Shot("tutorial_level2_pass_board"));
+  EXPECT_TRUE(g_User.IsLevelPassed(1, 2));
   EXPECT_TRUE(alerts.shown.empty());
 }
 
