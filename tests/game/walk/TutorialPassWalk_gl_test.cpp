@@ -8,6 +8,7 @@
 // lot holds and whether it may be clicked; and acts only by clicks.
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -376,15 +377,20 @@ TEST_F(TutorialPassWalk, LevelThreeThroughTheHandOverToThePassBoard) {
   // The board's face, which stands out past the board, does not stand out past the dialog.
   auto* face = static_cast<CSprite*>(g_Vex.GetDynamicMgr()->GetSpriteFromID(kSignPersonId));
   EXPECT_TRUE(!face || face->IsDrawFlagSet(DRAWF_HIDDEN));
-  std::vector<std::vector<uint32_t>> statuses;
+  // A status's mark is drawn over the box's tint: a box with a mark holds more colours than the
+  // closed level's bare box, and no two statuses look alike.
+  std::vector<std::set<uint32_t>> statuses;
   for (int status = 0; status <= 3; ++status) {
     CImage* picture = g_Vex.GetImageMgr()->GetImage("LEVEL_STATUS", status);
     ASSERT_NE(picture, nullptr) << status;
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < picture->GetHeight(); y += 2)
-      for (int x = 0; x < picture->GetWidth(); x += 2) pixels.push_back(PixelAt(picture->GetSurface()->GetSurface(), x, y));
-    for (size_t other = 0; other < statuses.size(); ++other) EXPECT_NE(statuses[other], pixels) << other << " and " << status;
-    statuses.push_back(pixels);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < picture->GetHeight(); ++y)
+      for (int x = 0; x < picture->GetWidth(); ++x) colours.insert(PixelAt(picture->GetSurface()->GetSurface(), x, y));
+    if (status > 0) {
+      EXPECT_GT(colours.size(), statuses[0].size() + 2) << "status " << status << " shows no mark";
+    }
+    for (size_t other = 0; other < statuses.size(); ++other) EXPECT_NE(statuses[other], colours) << other << " and " << status;
+    statuses.push_back(colours);
   }
   EXPECT_TRUE(alerts.shown.empty());
 }
