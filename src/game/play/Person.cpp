@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/fen/FenBlock.h"
 #include "base/fen/GameGlobals.h"
@@ -17,6 +18,9 @@
 #include "game/screenkit/FenFontInfo.h"
 #include "game/screenkit/LogicTime.h"
 #include "game/screenkit/SpriteUtils.h"
+#include "game/talk/TipMgr.h"
+#include "game/town/MapMgr.h"
+#include "game/town/MapPlot.h"
 #include "vex/DynamicMgr.h"
 #include "vex/Image.h"
 #include "vex/ImageMgr.h"
@@ -85,6 +89,7 @@ void CPerson::Clear() {
   m_Line.Clear();
   m_bAppear = m_bAlwaysAppear = false;
   m_dwAppearTime = m_dwLeaveTime = 0;
+  m_nStation = 0;
 }
 
 bool CPerson::Init(int id, bool addSprites) {
@@ -142,8 +147,82 @@ void CPerson::GetBodyPos(int& x, int& y) const {
   } else if (m_nID == kGloberId) {
     x = 958, y = 72;
   } else {
-    x = 955, y = 130;
+    x = 955, y = 130 + GetStationDY(m_nStation);
   }
+}
+
+int CPerson::GetStationDY(int station) {
+  static constexpr int kDY[kNumStations] = {0, 200, 390};
+  return station >= 0 && station < kNumStations ? kDY[station] : 0;
+}
+
+void CPerson::GetBubbleCentre(int& x, int& y) const {
+  GetBubblePos(m_nBubbleSize, x, y);
+  if (m_nID != kWorkerId && m_nID != kGloberId) y += GetStationDY(m_nStation);
+}
+
+void CPerson::GetStationBoxes(int station, RECT& face, RECT& bubble) const {
+  const int dy = GetStationDY(station);
+  int x = 955, y = 130 + dy;
+  face = RECT{x - 75, y - 95, x + 70, y + 95};
+  GetBubblePos(m_nBubbleSize, x, y);
+  y += dy;
+  int hw = 210, hh = 75;
+  CImageMgr* images = Images();
+  if (const char* set = GetBubbleImageSetName(m_nBubbleSize); images && set)
+    if (CImage* frame = images->GetImage(set, 0)) hw = frame->GetHalfWidth(), hh = frame->GetHalfHeight();
+  bubble = RECT{x - hw, y - hh, x + hw, y + hh};
+}
+
+namespace {
+
+bool Overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+RECT Grown(const RECT& r, int by) { return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+}  // namespace
+
+int CPerson::ChooseStation() {
+  if (m_nID == kWorkerId || m_nID == kGloberId || !m_nID) return m_nStation = 0;
+  // What the line may be about, in screen boxes.
+  std::vector<RECT> about;
+  if (CVex* vex = Utils_RunningEngine()) {
+    vex->GetDynamicMgr()->CountWithID(CTipMgr::kArrowSpriteId, [&](CDynamic* d) {
+      auto* arrow = static_cast<CSprite*>(d);
+      const CImage* image = arrow->GetImage();
+      const int hw = image ? image->GetHalfWidth() : 24, hh = image ? image->GetHalfHeight() : 24;
+      // The arrow swings and points past its tip at what it shows: a lot's top, a button.
+      about.push_back(Grown(RECT{arrow->GetX() - hw, arrow->GetY() - hh, arrow->GetX() + hw, arrow->GetY() + hh}, 60));
+      return false;
+    });
+  }
+  for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i) {
+    const CMapPlot* plot = g_MapMgr.GetPlot(i);
+    if (!plot || !(plot == g_MapMgr.GetSelectedPlot() || plot->IsForSale())) continue;
+    about.push_back(RECT{plot->GetMapX() - 70, plot->GetMapY() - 50, plot->GetMapX() + 70, plot->GetMapY() + 60});
+  }
+  if (this != &g_Worker && g_Worker.IsAppear()) {
+    int x = 0, y = 0;
+    g_Worker.GetBodyPos(x, y);
+    about.push_back(RECT{x - 75, y - 95, x + 70, y + 95});
+    if (g_Worker.IsTalking()) {
+      GetBubblePos(g_Worker.GetTalkBubbleSize(), x, y);
+      about.push_back(RECT{x - 200, y - 55, x + 200, y + 55});
+    }
+  }
+  // The first place that hides nothing of it; else the one that hides least.
+  int best = 0, bestHidden = 1 << 30;
+  for (int station = 0; station < kNumStations; ++station) {
+    RECT face{}, bubble{};
+    GetStationBoxes(station, face, bubble);
+    int hidden = 0;
+    for (const RECT& r : about) hidden += Overlap(r, face) + Overlap(r, bubble);
+    if (hidden < bestHidden) best = station, bestHidden = hidden;
+    if (hidden == 0) break;
+  }
+  return m_nStation = best;
 }
 
 void CPerson::GetBubblePos(int size, int& x, int& y) {

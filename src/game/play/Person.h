@@ -84,6 +84,18 @@ class CPerson {
   void GetBodyPos(int& x, int& y) const;
   static void GetBlinkCoordAdj(int& dx, int& dy) { dx = dy = 0; }
   static void GetBubblePos(int size, int& x, int& y);
+  // The advisor stands at the top right, or lower down the right edge when there it would hide
+  // what its line is about: a pointer arrow and what it points at, the selected lot, a lot for sale
+  // with its price, the worker. The worker and the travel guide keep their one place.
+  static constexpr int kNumStations = 3;
+  static int GetStationDY(int station);
+  int GetStation() const { return m_nStation; }
+  // Picks the place for the line starting now; returns it.
+  int ChooseStation();
+  // The bubble's centre for the current line's size at the current place.
+  void GetBubbleCentre(int& x, int& y) const;
+  // The screen boxes (left, top, right, bottom) of the face and the bubble at a place.
+  void GetStationBoxes(int station, RECT& face, RECT& bubble) const;
   static const char* GetBubbleImageSetName(int size);
   // The smallest type a line is set in to fit its bubble, in percent of the bubble's own.
   static constexpr int kMinBubbleScale = 60;
@@ -130,6 +142,7 @@ class CPerson {
   bool m_bAlwaysAppear;
   DWORD m_dwAppearTime;
   DWORD m_dwLeaveTime;
+  int m_nStation;
 };
 
 extern CPerson g_Person;

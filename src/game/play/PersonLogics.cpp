@@ -34,9 +34,11 @@ CPerson* BodyPersonOrRemove(CSprite* self, CSprite** body) {
   return person;
 }
 
-void SetBubbleImage(CSprite* sprite, const CPerson* person) {
+// A new line may move the advisor to where it hides nothing the line is about; a redrawn one stays.
+void SetBubbleImage(CSprite* sprite, CPerson* person, bool newLine) {
+  if (newLine) person->ChooseStation();
   int x, y;
-  CPerson::GetBubblePos(person->GetTalkBubbleSize(), x, y);
+  person->GetBubbleCentre(x, y);
   if (const char* set = CPerson::GetBubbleImageSetName(person->GetTalkBubbleSize())) sprite->SetImage(set, 1);
   sprite->SetX(x);
   sprite->SetY(y);
@@ -57,6 +59,13 @@ int PersonLogic(CDynamic* dynamic) {
   if (!person) {
     sprite->Remove();
     return 0;
+  }
+  // The advisor's place may change from one line to the next.
+  int bodyX = 0, bodyY = 0;
+  person->GetBodyPos(bodyX, bodyY);
+  if (sprite->GetX() != bodyX || sprite->GetY() != bodyY) {
+    sprite->SetX(bodyX);
+    sprite->SetY(bodyY);
   }
   switch (logic->GetState()) {
     case 0: {
@@ -124,6 +133,12 @@ int PersonBlinkLogic(CDynamic* dynamic) {
   CSprite* body = nullptr;
   CPerson* person = BodyPersonOrRemove(sprite, &body);
   if (!person) return 0;
+  int dx = 0, dy = 0;
+  CPerson::GetBlinkCoordAdj(dx, dy);
+  if (sprite->GetX() != body->GetX() + dx || sprite->GetY() != body->GetY() + dy) {
+    sprite->SetX(body->GetX() + dx);
+    sprite->SetY(body->GetY() + dy);
+  }
   switch (logic->GetState()) {
     case 0:
       logic->m_nData4 = -1;
@@ -169,7 +184,7 @@ int PersonBubbleLogic(CDynamic* dynamic) {
     case kIdle:
       sprite->SetDrawFlag(DRAWF_HIDDEN);
       if (person->IsTalking()) {
-        SetBubbleImage(sprite, person);
+        SetBubbleImage(sprite, person, true);
         logic->SetState(kFadeInBegin);
       }
       break;
@@ -237,7 +252,7 @@ int PersonBubbleLogic(CDynamic* dynamic) {
       if (!person->IsTalking() || Time_Passed(person->GetTalkStartTime(), now)) logic->SetState(kIdle);
       break;
     case kResetBubble:
-      SetBubbleImage(sprite, person);
+      SetBubbleImage(sprite, person, false);
       break;
     default:
       break;

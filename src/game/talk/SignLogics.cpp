@@ -9,6 +9,7 @@
 #include "framework/FenGuiMgr.h"
 #include "framework/FenGuiVexCtrls.h"
 #include "game/app/GameMgr.h"
+#include "game/app/StateMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
 #include "game/screenkit/FenFuncSimpProjectileYFlip.h"
@@ -314,6 +315,9 @@ int SignPersonLogic(CDynamic* dynamic) {
     l->SetState(kDocked);
   }
   FollowParentSprite(board, s, kSignFaceDX, kSignFaceDY);
+  // The face stands out past the board's edge: a screen opened over the play screen (the level
+  // chooser, the menu) covers the board, and the face goes with it until that screen closes.
+  if (g_StateMgr.ExistSaveState()) s->SetDrawFlag(DRAWF_HIDDEN);
   return 1;
 }
 
@@ -362,7 +366,7 @@ int SignPersonBlinkLogic(CDynamic* dynamic) {
   CPerson::GetBlinkCoordAdj(dx, dy);
   s->SetX(face->GetX() + dx);
   s->SetY(face->GetY() + dy);
-  if (face->GetLogic()->GetState() != kDocked) s->SetDrawFlag(DRAWF_HIDDEN);
+  if (face->GetLogic()->GetState() != kDocked || face->IsDrawFlagSet(DRAWF_HIDDEN)) s->SetDrawFlag(DRAWF_HIDDEN);
   return 1;
 }
 

@@ -226,7 +226,7 @@ bool CSignMgr::OnCommand(int id) {
       SetFinalCommand(42023, 3);
       break;
     case kSignCmdNextCampaign:
-      g_nTrack = g_nTrack == 7 ? 3 : g_nTrack + 1;
+      g_nTrack = CSignEnd::NextTrack(g_nTrack);
       g_nLevel = 1;
       SetFinalCommand(43034, 1);
       break;

@@ -113,8 +113,12 @@ class CSignRate : public CSignBase {
   void RemoveRatingSprites();
 };
 
+// The end board of a career track. Only the expert track's ends the campaign; every other track's
+// board says which track comes next, the one its Next track button starts.
 class CSignEnd : public CSignBase {
  public:
+  static constexpr int kLastTrack = 4;
+  static int NextTrack(int track) { return track == 7 ? 3 : track + 1; }
   int GetType() const override { return 6; }
   bool DrawImage() override;
   bool AddGuiButtons() override;

@@ -325,6 +325,13 @@ void CSignRate::RemoveRatingSprites() {
 
 bool CSignEnd::DrawImage() {
   CSignBase::DrawImage();
+  if (g_nTrack != kLastTrack) {
+    char topic[32];
+    std::snprintf(topic, sizeof topic, "EndTrack%i", g_nTrack);
+    DrawTalkTopicText(topic);
+    DrawFooterGraphic("GAME_SIGNS_ENDS", 10 + NextTrack(g_nTrack));
+    return true;
+  }
   const bool expert = g_User.AreAllTrackLevelsPerfect(g_nTrack);
   DrawTalkTopicText(expert ? "EndCampaignExpert" : "EndCampaign");
   DrawFooterGraphic("GAME_SIGNS_ENDS", expert ? 2 : 1);
@@ -334,7 +341,7 @@ bool CSignEnd::DrawImage() {
 }
 
 bool CSignEnd::AddGuiButtons() {
-  if (g_nTrack == 4) {
+  if (g_nTrack == kLastTrack) {
     bool ok = AddGuiButton(kSignCmdPassport, 412, 0, "GAME_BUTTONS_PASSPORT", false);
     return AddGuiButton(kSignCmdMainMenu, 612, 0, "GAME_BUTTONS_MAINMENU", false) && ok;
   }

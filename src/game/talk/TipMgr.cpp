@@ -62,8 +62,11 @@ bool CTipMgr::Update() {
         acted = UpdateEndless();
       } else {
         acted = UpdateGeneral();
+        // The career's level hints speak of what its levels open (power plants, the appeal meter,
+        // technicians); the tutorial's levels of the same numbers hold none of it, so they are not
+        // heard there.
         if (!acted && g_nTrack == 1) acted = UpdateTrack1();
-        if (!acted && (g_nTrack == 1 || g_nTrack == 2)) acted = UpdateTrack2();
+        if (!acted && g_nTrack == 2) acted = UpdateTrack2();
       }
     }
   }

@@ -1,5 +1,5 @@
 // The level hints of the first levels of the main career track, each introducing one part of the
-// game; they also run on the tutorial track whenever a tutorial step did not act.
+// game.
 #include <cstdio>
 #include <iterator>
 

@@ -7,6 +7,8 @@
 #include "framework/FenGuiCtrl.h"
 #include "framework/FenGuiMgr.h"
 #include "game/bar/Bar.h"
+#include "game/goals/GoalBase.h"
+#include "game/goals/GoalMgr.h"
 #include "game/play/PlayState.h"
 #include "game/talk/TipRuleKit.h"
 #include "game/town/EventMgr.h"
@@ -72,6 +74,15 @@ bool SelectedJobUnderway() {
 bool AddTime(CTipMgr& t, int counter, int threshold) {
   t.SetLevelTip(counter, t.GetLevelTip(counter) + int(g_dwDeltaTime));
   return t.GetLevelTip(counter) > threshold;
+}
+
+// Whether the level has a selling goal still to meet: the sell reminder names it.
+constexpr int kSellGoalType = 7;
+bool SellGoalOpen() {
+  for (int i = 0; i < g_GoalMgr.GetNumGoals(); ++i)
+    if (const CGoalBase* goal = g_GoalMgr.GetGoalAtIndex(i); goal && goal->GetType() == kSellGoalType && !goal->IsMet())
+      return true;
+  return false;
 }
 
 // A plot up for sale, owned by the game, of model 1.
@@ -683,7 +694,7 @@ bool CTipMgr::Update_Track1_Level3() {
     return s.Advance(45);
   }
   if (s.Get(44) == 0 && s.S && g_LevelStats.GetNumConstructs() > 1 && g_LevelStats.GetNumSells() == s.Get(43) &&
-      PlayerHouses(kPlotForSale) == 0 && AddTime(*this, 86, 2000) && SStep::Say("TutSellReminder"))
+      PlayerHouses(kPlotForSale) == 0 && SellGoalOpen() && AddTime(*this, 86, 2000) && SStep::Say("TutSellReminder"))
     return s.Advance(44);
   if (s.Get(44) == 1) {
     const CMapPlot* sel = Selected();

@@ -39,6 +39,8 @@ constexpr uint32_t kClean = Rgb(20, 40, 90);
 uint32_t HeaderColour(int frame) { return Rgb(200, 10 * frame, 30); }
 constexpr uint32_t kGoalColour = Rgb(10, 200, 10), kGiftColour = Rgb(200, 200, 10), kPerfectColour = Rgb(250, 120, 0),
                    kEndColour = Rgb(90, 10, 160);
+// The footer of a track's end board that names the next track.
+constexpr uint32_t NextTrackColour(int next) { return Rgb(20, 40 * next, 200); }
 
 const char* const kButtonSets[] = {"GAME_BUTTONS_CONTINUE", "GAME_BUTTONS_CONTINUEBIG", "GAME_BUTTONS_REPLAY",
                                    "GAME_BUTTONS_PASSPORT", "GAME_BUTTONS_QUIT", "GAME_BUTTONS_MAINMENU",
@@ -64,12 +66,13 @@ class Boards : public testing::Test {
     for (int frame = 0; frame <= 4; ++frame) Set("GAME_SIGNS_RATINGS_STARS", frame, 200, 40, kGiftColour);
     Set("GAME_SIGNS_ENDS", 1, 220, 90, kEndColour);
     Set("GAME_SIGNS_ENDS", 2, 220, 90, kGoalColour);
+    for (int next : {2, 3, 4}) Set("GAME_SIGNS_ENDS", 10 + next, 220, 90, NextTrackColour(next));
     for (const char* set : kButtonSets)
       for (int frame = 1; frame <= 4; ++frame) Set(set, frame, 108, 40, Rgb(100, 100, 100));
     for (int d : {1, 2, 3, 4, 6, 7, 8, 9}) Set(("GAME_POPUPS_ARROWS_DIR" + std::to_string(d)).c_str(), 1, 48, 48, kGoalColour);
     std::string talk;
     for (const char* topic : {"Intro", "Fail", "Pass", "PassEndless", "Gift", "Rate", "EndCampaign",
-                              "EndCampaignExpert", "LevelPerfect"})
+                              "EndCampaignExpert", "LevelPerfect", "EndTrack1", "EndTrack2", "EndTrack3", "EndTrack7"})
       talk += TalkTest_Section(topic, {"A line of the board, long enough to wrap over more than one line."});
     ASSERT_TRUE(TalkTest_AddGroup("General", talk));
     CPlayState::GetFenGui()->Term();
@@ -165,7 +168,7 @@ TEST_F(Boards, EachKindPaintsItsHeaderTextAndPicturesAndAddsItsButtons) {
       {"rate", 5, 0, 2, 60000, 5, kGiftColour, false, {{19508, 512, "GAME_BUTTONS_CONTINUE"}}},
       {"end of track 4", 6, 0, 4, 60000, 6, kEndColour, false,
        {{19509, 412, "GAME_BUTTONS_PASSPORT"}, {19510, 612, "GAME_BUTTONS_MAINMENU"}}},
-      {"end of track 3", 6, 0, 3, 60000, 6, kEndColour, false,
+      {"end of track 3", 6, 0, 3, 60000, 6, NextTrackColour(4), false,
        {{19509, 312, "GAME_BUTTONS_PASSPORT"}, {19510, 512, "GAME_BUTTONS_MAINMENU"},
         {19511, 712, "GAME_BUTTONS_NEXTCAMPAIGN"}}},
   };
@@ -193,7 +196,7 @@ TEST_F(Boards, EachKindPaintsItsHeaderTextAndPicturesAndAddsItsButtons) {
     g_TalkMgr.Term();
     std::string talk;
     for (const char* topic : {"Intro", "Fail", "Pass", "PassEndless", "Gift", "Rate", "EndCampaign",
-                              "EndCampaignExpert", "LevelPerfect"})
+                              "EndCampaignExpert", "LevelPerfect", "EndTrack1", "EndTrack2", "EndTrack3", "EndTrack7"})
       talk += TalkTest_Section(topic, {"A line of the board, long enough to wrap over more than one line."});
     ASSERT_TRUE(TalkTest_AddGroup("General", talk));
   }
@@ -243,6 +246,34 @@ TEST_F(Boards, ThePassBoardsTimeLineReadsClearOfItsButtons) {
     g_Vex.GetDynamicMgr()->RemoveAll();
   }
   g_bDevMode = false;
+}
+
+// Finishing the tutorial, the career or the challenge track says which track comes next and leaves
+// the game unfinished; only the expert track's end board ends the campaign and records it.
+TEST_F(Boards, OnlyTheLastTracksEndBoardFinishesTheGame) {
+  struct {
+    int track;
+    uint32_t footer;
+    bool finished;
+  } cases[] = {{1, NextTrackColour(2), false}, {2, NextTrackColour(3), false}, {3, NextTrackColour(4), false},
+               {7, NextTrackColour(3), false}, {4, kEndColour, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.track);
+    g_User.ResetForNewCareer();
+    g_LevelMgr.Init(3, 0, c.track);
+    g_nTrack = c.track;
+    ASSERT_TRUE(g_SignMgr.StartSign(6, 0));
+    EXPECT_GT(TextPixels(RECT{59, 118, 478, 293}), 50) << "the talk text";
+    EXPECT_EQ(Board(334, 392), c.footer);
+    EXPECT_EQ(g_User.DidFinishedGame(), c.finished);
+    // The board's Next track button leads to the track its footer names.
+    if (!c.finished) {
+      EXPECT_EQ(NextTrackColour(CSignEnd::NextTrack(c.track)), c.footer);
+    }
+    g_SignMgr.Term();
+    g_Vex.GetDynamicMgr()->RemoveAll();
+    CPlayState::GetFenGui()->Term();
+  }
 }
 
 TEST_F(Boards, ButtonsMoveTheLevelOnOnlyOnceTheBoardHasGone) {

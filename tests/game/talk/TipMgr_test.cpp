@@ -247,6 +247,30 @@ TEST_F(TipMgrTest, EachRuleGivesItsHintAndCountsIt) {
          g_TipMgr.SetLevelTip(2, 1);
        },
        "ExplainHoodAppeal", {'l', 93, 1}},
+      // The tutorial's levels of the same numbers open no power plant and show no appeal meter:
+      // the career's level hints are not heard there, even once the tutorial has handed over.
+      {"no power plant hint on the tutorial's first level",
+       [] {
+         g_nTrack = 1;
+         g_TipMgr.ReInitForLevel(1);
+         g_TipMgr.SetLevelTip(2, 1);
+         for (int step : {4, 5, 6, 8, 26}) g_TipMgr.SetLevelTip(step, 99);  // the tutorial handed over
+         g_TipMgr.SetLevelTip(27, 1);
+         g_TipMgr.SetLevelTip(28, 2);
+         g_MapMgr.SetSelectedPlot(Plot(2));
+         g_Bar.SetMenu(9, false);
+       },
+       "", {'l', 9, 0}},
+      {"no appeal meter hint on the tutorial's third level",
+       [] {
+         g_nTrack = 1;
+         g_TipMgr.ReInitForLevel(3);
+         g_TipMgr.SetLevelTip(2, 1);
+         for (int step : {31, 8, 26, 21, 36}) g_TipMgr.SetLevelTip(step, 99);  // the tutorial handed over
+         for (int reminder : {42, 44, 45}) g_TipMgr.SetLevelTip(reminder, 2);
+         g_TipMgr.SetLevelTip(28, 2);
+       },
+       "", {'l', 93, 0}},
       // Blackouts.
       {"goals met in the dark",
        [] {

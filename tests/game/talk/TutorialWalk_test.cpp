@@ -27,6 +27,7 @@
 #include "game/bar/BarReach.h"
 #include "game/bar/BarTab.h"
 #include "game/goals/GoalBase.h"
+#include "game/town/GameStats.h"
 #include "game/town/House.h"
 #include "game/goals/GoalMgr.h"
 #include "game/play/Person.h"
@@ -611,6 +612,37 @@ TEST_F(TutorialWalk, LevelThreeBuildsWithBoughtMaterialsAndSellsAHouse) {
   Press(3351);
   EXPECT_EQ(second->GetOwner(), 0) << "sold";
   ExpectPassed();
+}
+
+// After the third level's hand-over, the sell reminder names the selling goal: it comes while that
+// goal is open and never once the goal is met (the money goal met or not).
+TEST_F(TutorialWalk, TheSellReminderComesOnlyWhileTheSellingGoalIsOpen) {
+  struct {
+    int sells;
+    bool reminded;
+  } cases[] = {{1, true}, {2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sells);
+    StartLevel(3);
+    play.OnCommand(45233, 0);
+    ASSERT_TRUE(UntilSaid("TutSkipTutorial", 5000));
+    Dismiss();
+    // Two houses built and the sales made since the hand-over; nothing for sale.
+    g_LevelStats.Add(kStatConstructs, 2);
+    g_LevelStats.Add(kStatSells, c.sells);
+    g_TipMgr.SetLevelTip(43, c.sells);
+    g_TipMgr.SetLevelTip(42, 1);  // the materials reminder given
+    g_Player.SubMoney(g_Player.GetMoney() - 1000);  // the money goal open: the level goes on
+    bool reminded = false;
+    for (int i = 0; i < 100 && !reminded; ++i) {
+      reminded = Said() == "TutSellReminder";
+      if (g_Person.GetTalkCurTime() > 500) Dismiss();
+      Tick();
+    }
+    EXPECT_EQ(reminded, c.reminded);
+    EXPECT_EQ(play.GetSubState(), 2) << "still playing";
+    g_LevelStats.Clear();
+  }
 }
 
 // The skip button's confirmed command from points along the way: each ends in the hand-over and the

@@ -16,6 +16,7 @@
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
 #include "game/town/Player.h"
+#include "game/walk/AdvisorWatch.h"
 #include "game/walk/GameWalk.h"
 
 // Named as well: the walk's files are compiled together, and their constants share names.
@@ -36,6 +37,19 @@ struct SSaid {
 
 class CareerTalkWalk : public SteppedGameWalk {
  protected:
+  // On the career's first two levels every line is looked at against the screen as well.
+  void SetUp() override {
+    SteppedGameWalk::SetUp();
+    afterFrame = [this] {
+      if (g_nTrack == 2 && g_nLevel <= 2) watch.Look();
+    };
+  }
+  void TearDown() override {
+    afterFrame = nullptr;
+    EXPECT_EQ(watch.faults, "") << "what the advisor said against the screen";
+    SteppedGameWalk::TearDown();
+  }
+  advisor_watch::AdvisorWatch watch;
   // Each new line the advisor or the worker starts, once.
   void Listen() {
     for (CPerson* who : {&g_Person, &g_Worker}) {

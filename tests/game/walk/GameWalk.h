@@ -106,7 +106,10 @@ class GameWalk : public ::testing::Test {
   void Frame() {
     if (stepClock) stepClock->now += stepClock->msPerFrame;
     app.Frame();
+    if (afterFrame) afterFrame();
   }
+  // What a walk looks at after every frame (what the screen shows at that moment), when set.
+  std::function<void()> afterFrame;
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
   }
