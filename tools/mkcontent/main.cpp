@@ -32,6 +32,7 @@
 
 #include "AniRecipes.h"
 #include "BadSounds.h"
+#include "SoundSynth.h"
 #include "Captions.h"
 #include "ContentTables.h"
 #include "GeneratedImages.h"
@@ -405,6 +406,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "mkcontent: cannot read %s\n", soundsPath.c_str());
       return 1;
     }
+    SoundSynth_SetContentDir(fs::path(soundsPath).parent_path().string());
     if (!ContentTables_ParseSounds(text, soundsPath, sounds, error)) {
       std::fprintf(stderr, "mkcontent: %s\n", error.c_str());
       return 1;
@@ -500,10 +502,11 @@ int main(int argc, char** argv) {
         return 1;
       }
     } else if (item.sound) {
-      bytes = Placeholder_Sound(*item.sound);
+      std::string why;
+      bytes = SoundSynth_Make(*item.sound, why);
       if (bytes.empty()) {
-        std::fprintf(stderr, "mkcontent: the %s encoder failed on %s\n", item.sound->format.c_str(),
-                     item.path.c_str());
+        std::fprintf(stderr, "mkcontent: %s:%d: %s: %s\n", soundsPath.c_str(), item.sound->line,
+                     item.sound->name.c_str(), why.empty() ? "the encoder failed" : why.c_str());
         return 1;
       }
     } else {
