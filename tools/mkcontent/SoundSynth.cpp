@@ -179,14 +179,16 @@ struct OnePole {
   double Run(double x) { return y += a * (x - y); }
 };
 
-// A resonant band-pass (state-variable filter).
+// A resonant band-pass (state-variable filter), run twice a sample so it stays stable up to 7 kHz.
 struct BandPass {
   double low = 0, band = 0;
   double Run(double x, double hz, double q) {
-    const double f = 2.0 * std::sin(kPi * std::min(hz, kRate / 4.0) / kRate);
-    low += f * band;
-    const double high = x - low - band / q;
-    band += f * high;
+    const double f = 2.0 * std::sin(kPi * std::min(hz, 7000.0) / (2.0 * kRate));
+    for (int i = 0; i < 2; ++i) {
+      low += f * band;
+      const double high = x - low - band / q;
+      band += f * high;
+    }
     return band;
   }
 };
@@ -443,14 +445,17 @@ bool RenderAmbient(const ContentSoundLine& line, const std::string& kind, Stereo
   out = Stereo(n);
   ContentRandom random(Placeholder_Hash(line.name));
   auto bed = [&](double cut, double level, double sway) {
-    // Filtered noise whose level sways slowly, run twice round so the filters are settled at the seam.
+    // Filtered noise whose level sways slowly. The same noise runs through the filters twice and
+    // the second pass is kept, so the filters leave the end just as they enter the start.
+    std::vector<float> nl(n), nr(n);
+    for (size_t i = 0; i < n; ++i) nl[i] = float(Noise(random)), nr[i] = float(Noise(random));
     OnePole a, b, c, d;
     a.Cut(cut), b.Cut(cut), c.Cut(cut), d.Cut(cut);
     for (int pass = 0; pass < 2; ++pass)
       for (size_t i = 0; i < n; ++i) {
         const double u = double(i) / n;
         const double s = 1.0 + sway * (0.6 * std::sin(2 * kPi * 2 * u) + 0.4 * std::sin(2 * kPi * 5 * u + 1.0));
-        const double l = b.Run(a.Run(Noise(random))) * level * s, r = d.Run(c.Run(Noise(random))) * level * s;
+        const double l = b.Run(a.Run(nl[i])) * level * s, r = d.Run(c.Run(nr[i])) * level * s;
         if (pass == 1) out.l[i] += float(l), out.r[i] += float(r);
       }
   };
@@ -935,8 +940,9 @@ bool RenderScore(const ContentSoundLine& line, const std::string& file, Stereo& 
 // Levels and formats.
 
 struct Level {
-  double rmsDb;   // loudness aimed at: whole-sound RMS for loops, loudest 100 ms for effects
-  double peakDb;  // never above this
+  double rmsDb;        // loudness aimed at: the loudest 100 ms, or the whole sound's RMS
+  double peakDb;       // never above this
+  bool whole = false;  // music and ambients are levelled over their whole length
 };
 
 // Makes the sound even: no DC, the aimed loudness under a peak ceiling, and for a one-shot a short
@@ -959,23 +965,53 @@ void Levelled(Stereo& s, bool loop, const Level& level) {
       s.l[n - 1 - i] *= g, s.r[n - 1 - i] *= g;
     }
   }
-  double peak = 1e-9, rms = 0;
-  for (size_t i = 0; i < n; ++i) peak = std::max({peak, double(std::fabs(s.l[i])), double(std::fabs(s.r[i]))});
-  if (loop) {
-    double sum = 0;
-    for (size_t i = 0; i < n; ++i) sum += double(s.l[i]) * s.l[i] + double(s.r[i]) * s.r[i];
-    rms = std::sqrt(sum / (2.0 * n));
-  } else {
-    const size_t win = std::min(n, size_t(kRate / 10));
-    double sum = 0;
+  // Limiting lowers the loudness again, so it is measured and made up a few times.
+  for (int pass = 0; pass < 4; ++pass) {
+    double peak = 1e-9, rms = 0;
+    for (size_t i = 0; i < n; ++i) peak = std::max({peak, double(std::fabs(s.l[i])), double(std::fabs(s.r[i]))});
+    if (level.whole) {
+      double sum = 0;
+      for (size_t i = 0; i < n; ++i) sum += double(s.l[i]) * s.l[i] + double(s.r[i]) * s.r[i];
+      rms = std::sqrt(sum / (2.0 * n));
+    } else {
+      const size_t win = std::min(n, size_t(kRate / 10));
+      double sum = 0;
+      for (size_t i = 0; i < n; ++i) {
+        sum += double(s.l[i]) * s.l[i] + double(s.r[i]) * s.r[i];
+        if (i >= win) sum -= double(s.l[i - win]) * s.l[i - win] + double(s.r[i - win]) * s.r[i - win];
+        if (i + 1 >= win) rms = std::max(rms, std::sqrt(std::max(0.0, sum) / (2.0 * win)));
+      }
+    }
+    // Music and ambients are only scaled. An effect is brought to its loudness and its few sharp
+    // peaks above the ceiling are held down by a limiter, which runs round the seam of a loop.
+    const double ceiling = Db(level.peakDb);
+    const double gain = std::min(Db(level.rmsDb) / std::max(rms, 1e-9), (level.whole ? 1.0 : 6.0) * ceiling / peak);
+    for (size_t i = 0; i < n; ++i) s.l[i] = float(s.l[i] * gain), s.r[i] = float(s.r[i] * gain);
+    if (peak * gain <= ceiling) return;
+    // The gain each frame needs, taken early by 2 ms and let go over 60 ms; a loop's passes go
+    // twice round so the gain at its end runs into its start.
+    std::vector<double> need(n);
     for (size_t i = 0; i < n; ++i) {
-      sum += double(s.l[i]) * s.l[i] + double(s.r[i]) * s.r[i];
-      if (i >= win) sum -= double(s.l[i - win]) * s.l[i - win] + double(s.r[i - win]) * s.r[i - win];
-      if (i + 1 >= win) rms = std::max(rms, std::sqrt(std::max(0.0, sum) / (2.0 * win)));
+      const double a = std::max(std::fabs(s.l[i]), std::fabs(s.r[i]));
+      need[i] = a > ceiling ? ceiling / a : 1.0;
+    }
+    const size_t laps = loop ? 2 : 1;
+    const double ahead = kRate * 0.002;
+    std::vector<double> g(n, 1.0);
+    double next = 1.0;
+    for (size_t k = laps * n; k-- > 0;) {
+      const size_t i = k % n;
+      next = std::min(need[i], next + (1.0 - next) / ahead);
+      if (k < n) g[i] = next;
+    }
+    const double release = 1.0 - std::exp(-1.0 / (kRate * 0.06));
+    double held = 1.0;
+    for (size_t k = 0; k < laps * n; ++k) {
+      const size_t i = k % n;
+      held = std::min(g[i], held + (1.0 - held) * release);
+      if (k + n >= laps * n) s.l[i] = float(s.l[i] * held * 0.999), s.r[i] = float(s.r[i] * held * 0.999);
     }
   }
-  const double gain = std::min(Db(level.rmsDb) / std::max(rms, 1e-9), Db(level.peakDb) / peak);
-  for (size_t i = 0; i < n; ++i) s.l[i] = float(s.l[i] * gain), s.r[i] = float(s.r[i] * gain);
 }
 
 // Halves the rate through a low-pass, round the loop for a loop.
@@ -1050,29 +1086,32 @@ std::vector<unsigned char> SoundSynth_Make(const ContentSoundLine& line, std::st
   if (!TheSynth().Start(error)) return {};
   Stereo s;
   bool loop = false;
-  Level level{-16, -6};
+  Level level{-18, -9};
   const std::vector<std::string> w = Words(line.recipe);
   if (line.recipe.empty()) {
     ContentSoundLine click = line;
     click.recipe = "kit v60 76";
     if (!RenderCue(click, s, error)) return {};
-    level = {-20, -8};
+    level = {-22, -12};
   } else if (w[0] == "score") {
     if (w.size() != 2) return error = "score takes one file", std::vector<unsigned char>{};
     if (!RenderScore(line, w[1], s, error)) return {};
-    loop = true, level = {-24, -10};
+    loop = true, level = {-26, -13, true};
   } else if (w[0] == "ambient") {
     if (w.size() != 2) return error = "ambient takes one kind", std::vector<unsigned char>{};
     if (!RenderAmbient(line, w[1], s, error)) return {};
-    loop = true, level = {-31, -16};
+    loop = true, level = {-33, -20, true};
   } else {
     if (!RenderCue(line, s, error)) return {};
     loop = line.recipe.find("loop") == 0;
     // Interface clicks and ticks sit a little under the rest.
-    if (line.family == "click") level = {-20, -8};
-    // A loop plays on under everything else while its job lasts: its whole length is levelled.
-    if (loop) level = {-22, -9};
+    if (line.family == "click") level = {-22, -12};
+    // A loop plays on while its job lasts, a little under the one-shots.
+    if (loop) level = {-20, -10};
   }
+  for (size_t i = 0; i < s.Size(); ++i)
+    if (!std::isfinite(s.l[i]) || !std::isfinite(s.r[i]))
+      return error = "the sound came out as no number (a filter ran away)", std::vector<unsigned char>{};
   Levelled(s, loop, level);
   if (line.rate != kRate) {
     if (line.rate * 2 != kRate) return error = "sounds are made at 22050 or 11025 Hz", std::vector<unsigned char>{};
