@@ -28,6 +28,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "AniRecipes.h"
@@ -487,6 +488,13 @@ int main(int argc, char** argv) {
     plan.push_back(Planned{path, nullptr, {}, &sound, {}});
   }
 
+  // The sounds are played on a thread of their own while the pictures are drawn: the two take
+  // about as long, and each writes only its own items.
+  std::vector<std::vector<BYTE>> soundBytes(sounds.size());
+  std::vector<std::string> soundErrors(sounds.size());
+  std::jthread soundThread([&] {
+    for (size_t i = 0; i < sounds.size(); ++i) soundBytes[i] = SoundSynth_Make(sounds[i], soundErrors[i]);
+  });
   std::vector<BYTE> bytes;
   for (const Planned& item : plan) {
     std::error_code ec;
@@ -502,8 +510,10 @@ int main(int argc, char** argv) {
         return 1;
       }
     } else if (item.sound) {
-      std::string why;
-      bytes = SoundSynth_Make(*item.sound, why);
+      if (soundThread.joinable()) soundThread.join();
+      const size_t index = size_t(item.sound - sounds.data());
+      const std::string& why = soundErrors[index];
+      bytes = std::move(soundBytes[index]);
       if (bytes.empty()) {
         std::fprintf(stderr, "mkcontent: %s:%d: %s: %s\n", soundsPath.c_str(), item.sound->line,
                      item.sound->name.c_str(), why.empty() ? "the encoder failed" : why.c_str());
