@@ -131,6 +131,41 @@ void BM_MusicFirstPlayOverDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_MusicFirstPlayOverDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The sound work of a frame in which the music changes (the new track's first play, the loader's
+// look for silent tracks, the fades' step) beside the same work in a frame where the track plays
+// on: what a music change adds to its frame.
+void BM_MusicChangeFrameOverPlainFrame(benchmark::State& state) {
+  std::string error;
+  if (!Start(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto frame = [](int track) {
+    const auto t0 = Clock::now();
+    if (track) Sounds_MusicTrack(track, 500);
+    g_MusicLoader.Update();
+    g_Vex.GetSoundMgr()->UpdateEffects();
+    return Clock::now() - t0;
+  };
+  Clock::duration change{}, plain{};
+  int track = 5;
+  for (auto _ : state) {
+    track = track == 5 ? 6 : 5;
+    change += frame(track);
+    plain += frame(0);
+    // The old track is cut, so it is decoded afresh next time.
+    for (const char* old : {"MUSIC_PLAY5", "MUSIC_PLAY6"})
+      if (CSound* sound = g_Vex.GetSoundMgr()->GetSound(old); sound && old != Sounds_GetMusicTrackName(track))
+        sound->StopBuf();
+    g_MusicLoader.Update();
+  }
+  const double n = double(state.iterations());
+  state.counters["change_frame_ms"] = 1e3 * std::chrono::duration<double>(change).count() / n;
+  state.counters["plain_frame_ms"] = 1e3 * std::chrono::duration<double>(plain).count() / n;
+}
+BENCHMARK(BM_MusicChangeFrameOverPlainFrame)->Unit(benchmark::kMillisecond)->Iterations(12);
+
 // Two tracks cross-fading: both are decoded whole and held until the old one is silent.
 void BM_MusicCrossFadeBytes(benchmark::State& state) {
   std::string error;

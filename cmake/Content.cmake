@@ -75,6 +75,8 @@ set(_ardv_tables ${CMAKE_SOURCE_DIR}/content/images.tsv ${CMAKE_SOURCE_DIR}/cont
                  ${CMAKE_SOURCE_DIR}/content/captions.tsv ${CMAKE_SOURCE_DIR}/content/helppages.tsv)
 # The level tables and whole level files, emitted by mkcontent as MAPS/TRACKS/TRACK<t>/LEVELS.
 file(GLOB_RECURSE _ardv_level_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/levels/*)
+# The music's scores, played by mkcontent for content/sounds.tsv.
+file(GLOB_RECURSE _ardv_score_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/music/*)
 # The animation programs' text recipes, compiled by mkcontent into GAME/ANIS.
 file(GLOB_RECURSE _ardv_ani_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/anis/*)
 set(_ardv_stage ${CMAKE_BINARY_DIR}/content/stage)
@@ -96,6 +98,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/startup.fif ${_ardv_data}/startup.fif
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/ui/main.ui ${_ardv_data}/main.ui
   DEPENDS rezpack mkcontent ${_ardv_content_files} ${_ardv_tables} ${_ardv_level_files} ${_ardv_ani_files}
+          ${_ardv_score_files}
           ${_ardv_font_files}
           ${CMAKE_SOURCE_DIR}/content/startup.fif ${CMAKE_SOURCE_DIR}/content/ui/main.ui
           ${CMAKE_SOURCE_DIR}/cmake/Content.cmake

@@ -1,5 +1,5 @@
 // The generated part of the sample content as the game reads it: placeholder frames keyed in exact
-// magenta with the button states' looks, tones told apart by pitch, the default header script, the
+// magenta with the button states' looks, the default header script, the
 // manifest of every staged item, and no binary file among the content sources.
 #include <gtest/gtest.h>
 
@@ -15,8 +15,6 @@
 #include "base/fen/FenRezWrapRezMgr.h"
 #include "base/rez/RezMgr.h"
 #include "devices/display/ImageKit.h"
-#include "devices/sound/DirectSoundMgr.h"
-#include "devices/sound/FenOggVorbis.h"
 #include "framework/FenFim.h"
 
 namespace {
@@ -150,66 +148,6 @@ TEST_P(SampleItems, DialogBoxesCarryTheirLabelsWhereTheControlsSit) {
   EXPECT_GT(above, 100);
   EXPECT_EQ(elsewhere, 0);
   EXPECT_EQ(onPlain, 0);
-}
-
-TEST_P(SampleItems, SoundsAreShortTonesOfDifferentPitch) {
-  std::set<int> cycles;
-  for (const char* name : {"game/sounds/buttonclick.wav", "game/sounds/buttongrow.wav", "game/sounds/dialogpopup.wav",
-                           "game/sounds/a/short/sound.wav"}) {
-    SCOPED_TRACE(name);
-    const std::string bytes = Item(name);
-    WAVEFORMATEX format{};
-    const BYTE* samples = nullptr;
-    DWORD size = 0;
-    ASSERT_TRUE(CDirectSoundMgr::GetWaveData(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()),
-                                             &format, &samples, &size));
-    EXPECT_EQ(format.wFormatTag, WAVE_FORMAT_PCM);
-    EXPECT_EQ(format.nChannels, 1);
-    EXPECT_EQ(format.wBitsPerSample, 8);
-    EXPECT_EQ(format.nSamplesPerSec, 11025u);
-    EXPECT_EQ(size, 1654u) << "0.15 s";
-    EXPECT_NEAR(samples[0], 128, 2) << "faded in, no click";
-    EXPECT_NEAR(samples[size - 1], 128, 2) << "faded out";
-    int rising = 0;
-    for (DWORD i = 1; i < size; ++i) rising += samples[i - 1] < 128 && samples[i] >= 128;
-    cycles.insert(rising);
-  }
-  EXPECT_EQ(cycles.size(), 4u) << "each name its own pitch";
-}
-
-TEST_P(SampleItems, LoopsInOggDecodeToTheirStatedSizeAndWavLoopsLastTwoSeconds) {
-  for (const char* name : {"ambients/birdsinpark.ogg", "music/play2.ogg", "game/sounds/goalscompleted.ogg"}) {
-    SCOPED_TRACE(name);
-    const std::string bytes = Item(name);
-    ASSERT_FALSE(bytes.empty());
-    WAVEFORMATEX* format = nullptr;
-    BYTE* samples = nullptr;
-    DWORD size = 0;
-    ASSERT_EQ(FenDecodeOggFromMemToMem(bytes.data(), DWORD(bytes.size()), &format, &samples, &size,
-                                       FENOGG_NO_HALVING, 0),
-              FENOGG_OK);
-    EXPECT_EQ(format->nChannels, 2);
-    EXPECT_EQ(format->nSamplesPerSec, 22050u);
-    EXPECT_EQ(format->wBitsPerSample, 16);
-    // "ORIGSIZE" names the decoded length exactly: whole seconds of 16-bit stereo.
-    EXPECT_EQ(size % (22050u * 4u), 0u);
-    const auto* pcm = reinterpret_cast<const int16_t*>(samples);
-    int16_t peak = 0;
-    for (DWORD i = 0; i < size / 2; ++i) peak = std::max<int16_t>(peak, pcm[i]);
-    EXPECT_GT(peak, 8000) << "a tone, not silence";
-    delete format;
-    delete[] samples;
-  }
-  for (const char* name : {"ambients/rain.wav", "music/play1.wav"}) {
-    const std::string bytes = Item(name);
-    WAVEFORMATEX format{};
-    const BYTE* samples = nullptr;
-    DWORD size = 0;
-    ASSERT_TRUE(CDirectSoundMgr::GetWaveData(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()),
-                                             &format, &samples, &size))
-        << name;
-    EXPECT_EQ(size, 22050u) << name;
-  }
 }
 
 TEST_P(SampleItems, DefaultHeaderScriptDrawsAKeyedBannerWithTheEmblem) {

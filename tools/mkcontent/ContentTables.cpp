@@ -277,10 +277,10 @@ bool ContentTables_ParseSounds(const std::string& text, const std::string& fileN
   std::map<std::string, int> seen;
   for (const Row& row : Rows(text)) {
     const auto& f = row.fields;
-    if (f.size() != 6)
+    if (f.size() != 6 && f.size() != 7)
       return Fail(fileName, row.line,
                   "expected 6 tab-separated fields (name, format, seconds, bits, channels, rate; - for the "
-                  "default), found " +
+                  "default) and the sound's recipe, found " +
                       std::to_string(f.size()),
                   error);
     ContentSoundLine s;
@@ -295,8 +295,15 @@ bool ContentTables_ParseSounds(const std::string& text, const std::string& fileN
     if (f[2] != "-") {
       const char* end = f[2].data() + f[2].size();
       auto [p, ec] = std::from_chars(f[2].data(), end, s.seconds);
-      if (ec != std::errc() || p != end || !(s.seconds > 0.0 && s.seconds <= 30.0))
-        return Fail(fileName, row.line, "bad length \"" + f[2] + "\" (seconds above 0, at most 30)", error);
+      if (ec != std::errc() || p != end || !(s.seconds > 0.0 && s.seconds <= 180.0))
+        return Fail(fileName, row.line, "bad length \"" + f[2] + "\" (seconds above 0, at most 180)", error);
+    }
+    if (f.size() == 7) {
+      const size_t colon = f[6].find(':');
+      if (colon == std::string::npos || colon == 0 || f[6].find_first_not_of(' ', colon + 1) == std::string::npos)
+        return Fail(fileName, row.line, "bad recipe \"" + f[6] + "\" (FAMILY: what to play)", error);
+      s.family = f[6].substr(0, colon);
+      s.recipe = f[6].substr(f[6].find_first_not_of(' ', colon + 1));
     }
     if (f[3] != "-" && (!ParseInt(f[3], s.bits) || (s.bits != 8 && s.bits != 16)))
       return Fail(fileName, row.line, "bad sample size \"" + f[3] + "\" (8 or 16 bits)", error);

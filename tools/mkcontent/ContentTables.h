@@ -40,10 +40,13 @@ struct ContentSoundLine {
   int line = 0;
   std::string name;  // "GAME_A_SHORT_SOUND"
   std::string format;
-  double seconds = 0.15;
+  double seconds = 0;  // 0: as long as the sound rings
   int bits = 8;
   int channels = 1;
   int rate = 11025;
+  // "FAMILY: what to play" (SoundSynth.h); a line without one plays a soft click.
+  std::string family = "click";
+  std::string recipe;
 };
 
 // Both parsers take the file's text and its name (for messages). They stop at the first bad line

@@ -244,10 +244,17 @@ void AppendPage(std::vector<BYTE>& out, const ogg_page& page) {
 
 std::vector<BYTE> Placeholder_Ogg(const ContentSoundLine& sound, const char* origSize, int serial) {
   const uint32_t frames = static_cast<uint32_t>(std::lround(sound.seconds * sound.rate));
+  return Placeholder_OggOf(
+      sound, [&](uint32_t i, int) { return static_cast<float>(ToneAt(sound, frames, i)); }, frames, origSize, serial,
+      -0.1f);
+}
+
+std::vector<BYTE> Placeholder_OggOf(const ContentSoundLine& sound, const std::function<float(uint32_t, int)>& sample,
+                                    uint32_t frames, const char* origSize, int serial, float quality) {
   vorbis_info vi;
   vorbis_info_init(&vi);
   std::vector<BYTE> out;
-  if (vorbis_encode_init_vbr(&vi, sound.channels, sound.rate, -0.1f) != 0) {
+  if (vorbis_encode_init_vbr(&vi, sound.channels, sound.rate, quality) != 0) {
     vorbis_info_clear(&vi);
     return out;
   }
@@ -275,7 +282,7 @@ std::vector<BYTE> Placeholder_Ogg(const ContentSoundLine& sound, const char* ori
     if (n > 0) {
       float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
       for (uint32_t f = 0; f < n; ++f)
-        for (int c = 0; c < sound.channels; ++c) buffer[c][f] = static_cast<float>(ToneAt(sound, frames, done + f));
+        for (int c = 0; c < sound.channels; ++c) buffer[c][f] = sample(done + f, c);
       vorbis_analysis_wrote(&vd, static_cast<int>(n));
       done += n;
     } else {

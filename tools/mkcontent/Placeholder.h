@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,5 +52,9 @@ int Placeholder_Pitch(const std::string& name);
 std::vector<BYTE> Placeholder_Sound(const ContentSoundLine& sound);
 // The tone as Ogg Vorbis with the "ORIGSIZE" comment given (none for null) and the stream serial.
 std::vector<BYTE> Placeholder_Ogg(const ContentSoundLine& sound, const char* origSize, int serial);
+// Samples (frame, channel) -> -1..1 as Ogg Vorbis at the quality given (-0.1 to 1), with the comment
+// and serial as above.
+std::vector<BYTE> Placeholder_OggOf(const ContentSoundLine& sound, const std::function<float(uint32_t, int)>& sample,
+                                    uint32_t frames, const char* origSize, int serial, float quality);
 // The stream serial of every generated Ogg sound, so builds are byte for byte the same.
 constexpr int kPlaceholderOggSerial = 0x41524456;

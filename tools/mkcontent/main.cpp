@@ -28,10 +28,12 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "AniRecipes.h"
 #include "BadSounds.h"
+#include "SoundSynth.h"
 #include "Captions.h"
 #include "ContentTables.h"
 #include "GeneratedImages.h"
@@ -405,6 +407,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "mkcontent: cannot read %s\n", soundsPath.c_str());
       return 1;
     }
+    SoundSynth_SetContentDir(fs::path(soundsPath).parent_path().string());
     if (!ContentTables_ParseSounds(text, soundsPath, sounds, error)) {
       std::fprintf(stderr, "mkcontent: %s\n", error.c_str());
       return 1;
@@ -485,6 +488,13 @@ int main(int argc, char** argv) {
     plan.push_back(Planned{path, nullptr, {}, &sound, {}});
   }
 
+  // The sounds are played on a thread of their own while the pictures are drawn: the two take
+  // about as long, and each writes only its own items.
+  std::vector<std::vector<BYTE>> soundBytes(sounds.size());
+  std::vector<std::string> soundErrors(sounds.size());
+  std::jthread soundThread([&] {
+    for (size_t i = 0; i < sounds.size(); ++i) soundBytes[i] = SoundSynth_Make(sounds[i], soundErrors[i]);
+  });
   std::vector<BYTE> bytes;
   for (const Planned& item : plan) {
     std::error_code ec;
@@ -500,10 +510,13 @@ int main(int argc, char** argv) {
         return 1;
       }
     } else if (item.sound) {
-      bytes = Placeholder_Sound(*item.sound);
+      if (soundThread.joinable()) soundThread.join();
+      const size_t index = size_t(item.sound - sounds.data());
+      const std::string& why = soundErrors[index];
+      bytes = std::move(soundBytes[index]);
       if (bytes.empty()) {
-        std::fprintf(stderr, "mkcontent: the %s encoder failed on %s\n", item.sound->format.c_str(),
-                     item.path.c_str());
+        std::fprintf(stderr, "mkcontent: %s:%d: %s: %s\n", soundsPath.c_str(), item.sound->line,
+                     item.sound->name.c_str(), why.empty() ? "the encoder failed" : why.c_str());
         return 1;
       }
     } else {

@@ -43,11 +43,15 @@ bool RateFromTable(DWORD samplesPerSec, DWORD* fixed) {
   return false;
 }
 
-// Levels are linear in decibels: -10000 (silent) .. 0 (unity) maps onto 0..256. Values
-// outside the range are held at its ends rather than wrapping round to loud levels.
+// A channel level is an amplitude (256 = unity), so the hundredths of a decibel become the
+// gain they name: -1000 (-10 dB) is 81, about a third. A level taken as linear in decibels
+// instead (-10 dB as 230) lowered a knob at 19 percent by only a quarter. Any volume above
+// silence keeps at least level 1; values outside the range are held at its ends.
 LONG VolumeToLevel(LONG volume) {
-  const int64_t v = std::clamp<int64_t>(volume, DSBVOLUME_MIN, DSBVOLUME_MAX);
-  return static_cast<LONG>(((v * 256 + 2560000) / 10000) & 0x1FF);
+  const LONG v = std::clamp<LONG>(volume, DSBVOLUME_MIN, DSBVOLUME_MAX);
+  if (v <= DSBVOLUME_MIN) return 0;
+  const long level = std::lround(256.0 * std::pow(10.0, v / 2000.0));
+  return static_cast<LONG>(std::clamp<long>(level, 1, 256));
 }
 
 LONG PanToLevel(LONG pan) {

@@ -137,13 +137,13 @@ TEST_F(DiskOutputTest, ConstantSoundKeepsItsLengthAndLevel) {
   EXPECT_NEAR(static_cast<double>(run.soundFrames), 11024.0, 2.0);
   const size_t middle = run.firstSound + run.soundFrames / 2;
   ASSERT_LT(middle, run.left.size());
-  EXPECT_EQ(run.left[middle], 10000 * 230 / 256);
-  EXPECT_EQ(run.right[middle], 10000 * 230 / 256);
+  EXPECT_EQ(run.left[middle], 10000 * 81 / 256);
+  EXPECT_EQ(run.right[middle], 10000 * 81 / 256);
 }
 
 TEST_F(DiskOutputTest, WaveLoadedByTheManagerPlaysItsLengthAtItsLevel) {
   // A fifth of a second of 16-bit stereo at 11025 Hz, left and right at different levels,
-  // loaded from a WAV image and played at 50 percent (-10 dB: channel level 230).
+  // loaded from a WAV image and played at 50 percent (-10 dB: channel level 81).
   std::vector<int16_t> frames;
   for (int i = 0; i < 2205; ++i) {
     frames.push_back(12000);
@@ -173,8 +173,8 @@ TEST_F(DiskOutputTest, WaveLoadedByTheManagerPlaysItsLengthAtItsLevel) {
   EXPECT_NEAR(static_cast<double>(run.soundFrames), 8820.0, 4.0);
   const size_t middle = run.firstSound + run.soundFrames / 2;
   ASSERT_LT(middle, run.left.size());
-  EXPECT_EQ(run.left[middle], 12000 * 230 / 256);
-  EXPECT_EQ(run.right[middle], (-6000 * 230) >> 8);  // the mixer scales by shifting
+  EXPECT_EQ(run.left[middle], 12000 * 81 / 256);
+  EXPECT_EQ(run.right[middle], (-6000 * 81) >> 8);  // the mixer scales by shifting
 }
 
 TEST_F(DiskOutputTest, DecodedOggPlaysItsLengthAtItsLevel) {

@@ -78,7 +78,10 @@ TEST_F(DSoundTest, VolumeAndPanWords) {
       {0, -1, 256, 127, 0x007F0081},
       {-10000, 0, 0, 128, 0},
       {-10000, 5000, 0, 192, 0},
-      {-1000, 0, 230, 128, 0x00E600E6},
+      {-1000, 0, 81, 128, 0x00510051},    // -10 dB is a third of the amplitude
+      {-2395, 0, 16, 128, 0x00100010},    // 19 percent: -24 dB
+      {-9999, 0, 1, 128, 0x00010001},     // just above silence is still heard
+      {-1000, 10000, 81, 256, 0x00510000},
       {0, 10000, 256, 256, 0x01000000},
       {0, -10000, 256, 0, 0x00000100},
       // Beyond the range the levels stay at its ends instead of wrapping round.
@@ -115,12 +118,12 @@ TEST_F(DSoundTest, LevelsAndPanChangesAreHeardWhilePlaying) {
   b->SetVolume(-1000);
   ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
   auto [l, r] = Pull(2);
-  EXPECT_EQ(l[0], 10000 * 230 / 256);
-  EXPECT_EQ(r[0], 10000 * 230 / 256);
+  EXPECT_EQ(l[0], 10000 * 81 / 256);
+  EXPECT_EQ(r[0], 10000 * 81 / 256);
   b->SetPan(10000);  // full right, heard at once without another SetVolume
   std::tie(l, r) = Pull(2);
   EXPECT_EQ(l[0], 0);
-  EXPECT_EQ(r[0], 10000 * 230 / 256);
+  EXPECT_EQ(r[0], 10000 * 81 / 256);
   b->SetVolume(-10000);
   std::tie(l, r) = Pull(2);
   EXPECT_EQ(r[0], 0);

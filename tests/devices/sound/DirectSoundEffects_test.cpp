@@ -71,7 +71,7 @@ TEST_F(SoundEffectsTest, FadeRunsAStraightLineAndEnds) {
       EXPECT_EQ(sound->GetVolumeDB(), CDirectSoundMgr::VolumePercentToDBTable[s.percent]) << s.at;
       EXPECT_EQ(EffectCount(), 1u);
     }
-    EXPECT_EQ(Heard(), 16000 * 204 / 256);  // -20 dB: channel level 204
+    EXPECT_EQ(Heard(), 16000 * 26 / 256);  // -20 dB: a tenth of the amplitude, channel level 26
     At(1000);
     EXPECT_EQ(sound->GetVolumeDB(), -10000);
     EXPECT_EQ(EffectCount(), 0u);

@@ -92,9 +92,11 @@ TEST(SoundScale, PercentAndPanToHundredthsOfADecibel) {
 TEST_F(SoundMgrTest, VolumeAndPanInPercentAreClampedAndHeard) {
   CDirectSoundBuffer* b = Constant(16000, 400);
   ASSERT_NE(b, nullptr);
-  // Levels are linear in decibels: 50 percent is -10 dB, channel level 230 of 256.
+  // Each halving of the percentage is -10 dB, heard as that gain: 50 percent plays at a third of
+  // the amplitude (channel level 81 of 256), 19 percent at a sixteenth (-24 dB).
   const struct { int percent; LONG db; int16_t heard; } levels[] = {
-      {100, 0, 16000}, {150, 0, 16000}, {50, -1000, 16000 * 230 / 256}, {0, -10000, 0}, {-5, -10000, 0},
+      {100, 0, 16000},          {150, 0, 16000}, {50, -1000, 16000 * 81 / 256}, {19, -2395, 16000 * 16 / 256},
+      {51, -971, 16000 * 84 / 256}, {0, -10000, 0}, {-5, -10000, 0},
   };
   for (const auto& c : levels) {
     ASSERT_TRUE(b->SetVolume(c.percent));

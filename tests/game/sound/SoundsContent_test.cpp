@@ -50,7 +50,7 @@ TEST_P(SampleSounds, LoopsAndTracksAreThereInTheirFormatsAndLoad) {
   } rows[] = {
       {"AMBIENTS_BIRDSINPARK", "OGG"}, {"AMBIENTS_BURBBIRDS", "OGG"}, {"AMBIENTS_COUNTRYBIRDS", "WAV"},
       {"AMBIENTS_NIGHT", "OGG"},       {"AMBIENTS_SNOW", "OGG"},      {"AMBIENTS_RAIN", "WAV"},
-      {"MUSIC_TITLE", "OGG"},          {"MUSIC_GLOBE", "OGG"},        {"MUSIC_PLAY1", "WAV"},
+      {"MUSIC_TITLE", "OGG"},          {"MUSIC_GLOBE", "OGG"},        {"MUSIC_PLAY1", "OGG"},
       {"MUSIC_PLAY2", "OGG"},          {"MUSIC_PLAY3", "OGG"},        {"MUSIC_PLAY4", "OGG"},
       {"MUSIC_PLAY5", "OGG"},          {"MUSIC_PLAY6", "OGG"},        {"MUSIC_PLAY7", "OGG"},
       {"MUSIC_PLAY8", "OGG"},
@@ -64,8 +64,9 @@ TEST_P(SampleSounds, LoopsAndTracksAreThereInTheirFormatsAndLoad) {
   for (int track : {0, 99, 1, 2, 3, 4, 5, 6, 7, 8}) {
     CSound* sound = Sounds_MusicTrack(track, 0);
     ASSERT_NE(sound, nullptr) << track;
-    // Two seconds: 22050 Hz stereo 16-bit decoded Vorbis, or 11025 Hz 8-bit mono WAV.
-    EXPECT_EQ(sound->GetBufferSize(), track == 1 ? 22050u : 176400u) << track;
+    // A minute or two of 22050 Hz stereo 16-bit decoded Vorbis.
+    EXPECT_GE(sound->GetBufferSize(), 60u * 88200u) << track;
+    EXPECT_LE(sound->GetBufferSize(), 120u * 88200u) << track;
     g_MusicLoader.Update();
   }
 }
