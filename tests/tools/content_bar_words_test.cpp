@@ -57,7 +57,7 @@ TEST(ShippedBarWords, PurchaseButtonsNameTheAmountTheyBuy) {
       char set[64];
       std::snprintf(set, sizeof set, f.format, i + 1);
       const std::string amount = Grouped(f.product(i)->nAmount);
-      for (const std::string name : {std::string(set), std::string(set) + "_DISCOUNT"}) {
+      for (const std::string& name : {std::string(set), std::string(set) + "_DISCOUNT"}) {
         ASSERT_TRUE(words.count(name)) << name;
         const std::string& said = words.at(name);
         // The amount stands as a number of its own at the start of the words.
