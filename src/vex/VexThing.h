@@ -20,7 +20,7 @@ class CThingBase : public CBaseListItem {
 
  private:
   friend class CThingList;
-  int m_nUnused = 0;
+  [[maybe_unused]] int m_nUnused = 0;
   CThingList* m_pList = nullptr;
 };
 

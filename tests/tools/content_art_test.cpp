@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -425,6 +426,52 @@ TEST(ContentArtTitle, ThePicturesFitTheTitlesFixedPlaces) {
         if (!ward.Keyed(x, y)) wardLeft = std::min(wardLeft, 630 - ward.w / 2 + x);
     EXPECT_GT(wardLeft, sunRight) << frame;
     EXPECT_LT(wardLeft - sunRight, 12) << frame;
+  }
+}
+
+// The profile list draws the chosen profile's name in white on its bar: the bar is dark enough
+// for the name to read (a contrast of 4.5:1 at least, as for body text).
+TEST(ContentArtProfiles, TheChosenProfilesWhiteNameReadsOnItsBar) {
+  const auto luminance = [](const Rgb& c) {
+    const auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+  };
+  for (const char* bar : {"TOP", "MID", "BOT"})
+    for (const char* frame : {"01.PNG", "04.PNG"}) {
+      const Picture p = Load(kStage / "USERLIST/IMAGES/BARS/WHITE" / bar / frame);
+      double sum = 0;
+      int drawn = 0;
+      for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+          if (!p.Keyed(x, y)) {
+            sum += luminance(p.At(x, y));
+            ++drawn;
+          }
+      ASSERT_GT(drawn, 0) << bar << " " << frame;
+      EXPECT_GE(1.05 / (sum / drawn + 0.05), 4.5) << bar << " " << frame;
+    }
+}
+
+// The campaign picker lays a track's passed (or perfect) mark 69 px above its column's centre: the
+// mark is a badge that lies on the column, between the track's name and its kind, not a second
+// column standing off the first.
+TEST(ContentArtCampaigns, ThePassedMarkLiesOnItsColumn) {
+  for (const char* track : {"TRACK1", "TRACK2", "TRACK3", "TRACK4", "TRACK7"}) {
+    const Picture column = Load(kStage / "CAMPAIGNS/IMAGES/COLUMNS" / track / "01.PNG");
+    for (const char* frame : {"03.PNG", "04.PNG"}) {
+      const Picture mark = Load(kStage / "CAMPAIGNS/IMAGES/COLUMNS" / track / frame);
+      ASSERT_GT(column.h, 0);
+      const int top = column.h / 2 - 69 - mark.h / 2;  // in the column's own rows
+      EXPECT_LE(mark.w, column.w) << track << " " << frame;
+      EXPECT_GE(top, 0) << track << " " << frame;
+      EXPECT_LE(top + mark.h, column.h) << track << " " << frame;
+      // The name's words end by row 64 and the kind's start at row 100 (captions.tsv).
+      EXPECT_GE(top, 64) << track << " " << frame;
+      EXPECT_LE(top + mark.h, 100) << track << " " << frame;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/town/ResData.h"
 
@@ -57,7 +58,7 @@ TEST(ShippedBarWords, PurchaseButtonsNameTheAmountTheyBuy) {
       char set[64];
       std::snprintf(set, sizeof set, f.format, i + 1);
       const std::string amount = Grouped(f.product(i)->nAmount);
-      for (const std::string name : {std::string(set), std::string(set) + "_DISCOUNT"}) {
+      for (const std::string& name : {std::string(set), std::string(set) + "_DISCOUNT"}) {
         ASSERT_TRUE(words.count(name)) << name;
         const std::string& said = words.at(name);
         // The amount stands as a number of its own at the start of the words.
@@ -66,6 +67,26 @@ TEST(ShippedBarWords, PurchaseButtonsNameTheAmountTheyBuy) {
             << name << ": " << said;
       }
     }
+}
+
+// Buttons that a menu shows side by side tell the player apart what they do: the purchase row's
+// three bids, the owner's house buttons, the lot's construction buttons.
+TEST(ShippedBarWords, ButtonsShownTogetherSayDifferentWords) {
+  const std::map<std::string, std::string> words = SetWords();
+  const std::vector<std::vector<std::string>> rows = {
+      {"BUY", "BUYOFFERLESS", "BUYLOWBALL"},
+      {"SELL", "UPGRADE", "REPAIR", "DEMOLISH", "INSPECT", "PERMIT", "PAINT", "LANDSCAPE", "RESTORE", "SAVER"},
+      {"SELL", "CONSTRUCTHOUSE", "CONSTRUCTBUILDING", "CONSTRUCTSHOP", "CONSTRUCTLANDMARK", "CONSTRUCTPOWER"},
+  };
+  for (const std::vector<std::string>& row : rows) {
+    std::map<std::string, std::string> said;  // words -> the button that says them
+    for (const std::string& button : row) {
+      const std::string set = "GAME_BAR_BUTTONS_" + button;
+      ASSERT_TRUE(words.count(set)) << set;
+      const auto [at, fresh] = said.emplace(words.at(set), set);
+      EXPECT_TRUE(fresh) << set << " and " << at->second << " both say \"" << at->first << "\"";
+    }
+  }
 }
 
 }  // namespace content_bar_words

@@ -183,8 +183,9 @@ TEST_F(ContentLevels, TrackTwoGoalsAskForWhatTheLevelOffers) {
     for (int g = 0; g < 5; ++g) {
       int type = 0, d1 = 0, d2 = 0;
       g_LevelMgr.GetPlayerGoalInfo(g, &type, &d1, &d2, nullptr, nullptr);
-      if (type == 15 || type == 32) EXPECT_TRUE(d2 >= 1 && d2 <= 6) << "goal " << g + 1 << " type " << type;
-      if (type >= 101 && type <= 104) EXPECT_TRUE(d2 >= 1 && d2 <= 6) << "goal " << g + 1 << " type " << type;
+      if (type == 15 || type == 32 || (type >= 101 && type <= 104)) {
+        EXPECT_TRUE(d2 >= 1 && d2 <= 6) << "goal " << g + 1 << " type " << type;
+      }
       if (type >= 301 && type <= 306) {
         const int model = type - 300;
         EXPECT_TRUE(onMap.count(model) || !CBarMenuBase::IsBarMenuButtonLocked(3060 + model))

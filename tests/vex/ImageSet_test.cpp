@@ -490,7 +490,9 @@ TEST_F(DecodedAheadTest, DeferredPicturesDecodeWhenFirstWanted) {
         sizes.emplace_back(frame, frame->GetWidth() * 1000 + frame->GetHeight());
       }
     EXPECT_EQ(Images()->GetImage("ART_F4", 8), nullptr);  // still left for later
-    if (together) EXPECT_EQ(Images()->DecodeDeferred(), 37);
+    if (together) {
+      EXPECT_EQ(Images()->DecodeDeferred(), 37);
+    }
 
     CImage* damaged = Images()->GetImage("ART_F2", 7);
     ASSERT_NE(damaged, nullptr);
@@ -499,8 +501,9 @@ TEST_F(DecodedAheadTest, DeferredPicturesDecodeWhenFirstWanted) {
     EXPECT_EQ(damaged->GetSurface()->GetWidth(), 4);
     EXPECT_EQ(damaged->GetHeight(), 4);
     Images()->GetImageSet("ART_F2")->RemoveImage(7);
-    if (together)
+    if (together) {
       for (const auto& entry : sizes) EXPECT_FALSE(entry.first->IsDecodePending());
+    }
     for (int folder = 0; folder < 6; ++folder) ExpectFramesAsAlone(folder);
     for (const auto& [frame, size] : sizes)
       EXPECT_EQ(frame->GetSurface()->GetWidth() * 1000 + frame->GetSurface()->GetHeight(), size);

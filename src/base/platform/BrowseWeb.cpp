@@ -1,19 +1,56 @@
-// Web addresses are checked here and handed to SDL_OpenURL, which runs the desktop's
-// opener with an argument vector, never through a shell.
+// Web addresses are checked here and handed to the desktop's opener (xdg-open), run with an
+// argument vector, never through a shell.
 #include "base/platform/BrowseWeb.h"
 
-#include <SDL.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
-#include <sys/stat.h>
 
 namespace {
 std::atomic<UrlOpener> g_opener{nullptr};
 
-int SdlOpen(const char* url) { return SDL_OpenURL(url); }
+// How long the opener's answer is waited for. A failure (no opener, no browser) comes within
+// a fraction of it; an opener still running then has found something to open with.
+constexpr int kOpenerAnswerMs = 1000;
+
+// SDL_OpenURL reports success once it has started the opener, even when there is none or it
+// finds no browser, and the player would click and see nothing happen. The opener runs in a
+// grandchild; the child waits for its answer, and is itself waited for, a short while at most.
+// Between fork and exec only calls that are safe there.
+int DesktopOpen(const char* url) {
+  char program[] = "xdg-open";
+  char* const argv[] = {program, const_cast<char*>(url), nullptr};
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const pid_t opener = fork();
+    if (opener < 0) _exit(1);
+    if (opener == 0) {
+      execvp(program, argv);
+      _exit(127);
+    }
+    for (int waited = 0; waited < kOpenerAnswerMs; waited += 10) {
+      int status = 0;
+      const pid_t done = waitpid(opener, &status, WNOHANG);
+      if (done == opener) _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+      if (done < 0 && errno != EINTR) _exit(1);
+      const timespec tick{0, 10 * 1000 * 1000};
+      nanosleep(&tick, nullptr);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
 
 bool HasPrefix(const std::string& s, const char* prefix) {
   const size_t n = std::strlen(prefix);
@@ -62,7 +99,7 @@ bool Utils_BrowseWeb(LPCSTR url) {
   const std::string checked = Utils_BrowsableURL(url);
   if (checked.empty()) return false;
   UrlOpener opener = g_opener.load();
-  return (opener ? opener : SdlOpen)(checked.c_str()) == 0;
+  return (opener ? opener : DesktopOpen)(checked.c_str()) == 0;
 }
 
 bool Utils_BrowseWebFormal(LPCSTR) { return false; }

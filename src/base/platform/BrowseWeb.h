@@ -10,9 +10,10 @@
 // Empty when the text is none of these.
 std::string Utils_BrowsableURL(LPCSTR text);
 
-// The opener of checked addresses (SDL_OpenURL unless replaced); 0 on success.
+// The opener of checked addresses (the desktop's xdg-open unless replaced); 0 on success, which
+// the desktop's opener gives only when it found something to open with.
 using UrlOpener = int (*)(const char* url);
-// Replaces the opener (tests record instead of opening); null restores SDL_OpenURL.
+// Replaces the opener (tests record instead of opening); null restores the desktop's.
 void Utils_SetUrlOpener(UrlOpener opener);
 
 // True when the text was a browsable address and the desktop accepted it.

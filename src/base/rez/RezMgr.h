@@ -289,7 +289,7 @@ class CRezMgr : public CRezDiskErrorSink {
   DWORD m_dwMaxSize1 = 0, m_dwMaxDirName = 0, m_dwMaxItemName = 0, m_dwMaxSize2 = 0;
   std::string m_sPath;
   bool m_bLowerCaseUsed = false;
-  bool m_bItemByIdUsed = false;
+  [[maybe_unused]] bool m_bItemByIdUsed = false;
   DWORD m_dwItemByNameBins = 19, m_dwItemByIdBins = 19, m_dwDirBins = 5, m_dwTypeBins = 9;
   CRezItmHashTableByName m_FreePool{1};
   std::vector<std::unique_ptr<CRezItm[]>> m_Chunks;

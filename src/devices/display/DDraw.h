@@ -157,7 +157,7 @@ class DIRECTDRAWSURFACE3 {
   bool m_bReleased = false;
   DWORD m_caps = 0;
   DDrawPort m_port;
-  bool m_bPortOut = false;
+  [[maybe_unused]] bool m_bPortOut = false;
   unsigned m_savedFramebuffer = 0;
 };
 

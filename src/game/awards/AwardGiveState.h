@@ -36,6 +36,9 @@ class CAwardGiveState : public CAwardOverlayState, private IAwardCeremonyListene
 
   bool Init(DWORD id, int param, void* data, DWORD flags) override;
   void Term() override;
+  // The screen's OnPop and OnExit stay in view beside the ceremony's steps of the same names.
+  using CAwardOverlayState::OnExit;
+  using CAwardOverlayState::OnPop;
   bool OnCommand(WORD notifyCode, DWORD commandId, LONG value) override;
   bool OnKeyDown(int key, LONG data) override;
   using CFenGameState::OnKeyDown;

@@ -254,6 +254,14 @@ bool CAwardMgr::Save() {
   return SaveTo(path);
 }
 
+bool CAwardMgr::RemoveFileOf(const CUser& user) {
+  char path[512];
+  if (!AwardFileName(user, path, sizeof path)) return false;
+  if (std::remove(path) == 0 || errno == ENOENT) return true;
+  Utils_LogTrace("WARNING - award file %s of a deleted profile could not be removed: %s\n", path, std::strerror(errno));
+  return false;
+}
+
 bool CAwardMgr::Load() {
   // What was earned since the last save belongs to the profile it was loaded for: save it there
   // before switching, unless that profile was deleted (its file must not come back).

@@ -7,6 +7,8 @@
 #include "base/platform/WinTypes.h"
 #include "game/awards/AwardBase.h"
 
+class CUser;
+
 inline constexpr int kMaxAwards = 99;
 inline constexpr size_t kAwardFileSize = 32128;
 inline constexpr int kAwardFileMagic = 123;
@@ -57,6 +59,9 @@ class CAwardMgr {
   BYTE* SaveToBuffer(BYTE* out, const BYTE* end) const;
   const BYTE* LoadFromBuffer(const BYTE* in, const BYTE* end);
 
+  // Removes the award file of a profile that is being deleted (a missing file is no failure);
+  // false when the file stays.
+  static bool RemoveFileOf(const CUser& user);
   // Forgets which profile the awards were loaded for, so the next Load saves nothing first.
   void ForgetLoadedProfile() { m_szLoadedGuid[0] = '\0'; }
   int GetCount() const { return m_nCount; }

@@ -582,6 +582,8 @@ bool CTitleState::RunCommand(DWORD command, LONG value) {
         if (CMessageBoxState::m_nButtonPressed == kMessageBoxYes) {
           char guid[128];
           fen_strncpy(guid, g_User.GetGuid(), sizeof guid);
+          // Its awards go with it: nothing else would ever read or remove the file.
+          if (const CUser* deleted = g_UserMgr.GetUserFromGuid(guid)) CAwardMgr::RemoveFileOf(*deleted);
           g_UserMgr.DeleteUser(guid);
           g_User.Term();
           g_UserMgr.UpdateDefaultUser();

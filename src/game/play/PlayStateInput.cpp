@@ -173,6 +173,7 @@ bool CPlayState::OnKeyDown(int character, LONG) {
   g_bKeyDown = true;
   g_CheatMgr.OnKeyDown(character);
   if (HasClickAction() && character != 27 && character != 19) return OnLButtonDown(0, 0, 0);
+  if (g_SignMgr.OnKeyDown(character)) return true;
   if (character == kKeySpace) {
     CPerson* talker = g_Person.IsReallyTalking() ? &g_Person : g_Worker.IsReallyTalking() ? &g_Worker : nullptr;
     if (talker) {

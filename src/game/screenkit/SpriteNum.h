@@ -111,6 +111,8 @@ class CSpriteNumBase : public CMultiSprite {
 class CSpriteNum : public CSpriteNumBase {
  public:
   explicit CSpriteNum(CVex* vex, DWORD id = 0) : CSpriteNumBase(vex, id) {}
+  // The engine's Init of a plain sprite stays in view beside the display's own.
+  using CSpriteNumBase::Init;
 
   static CSpriteNum* CreateNew(DWORD id, int number, const char* imageSetName, int x, int y, int z, int width,
                                int spacing, DWORD flags);
@@ -139,6 +141,8 @@ class CSpriteNum : public CSpriteNumBase {
 class CSpriteNum64 : public CSpriteNumBase {
  public:
   explicit CSpriteNum64(CVex* vex, DWORD id = 0) : CSpriteNumBase(vex, id) {}
+  // The engine's Init of a plain sprite stays in view beside the display's own.
+  using CSpriteNumBase::Init;
 
   static CSpriteNum64* CreateNew(DWORD id, LONGLONG number, const char* imageSetName, int x, int y, int z,
                                  int width, int spacing, DWORD flags);
@@ -162,6 +166,8 @@ class CSpriteNum64 : public CSpriteNumBase {
 class CSpriteTimeNum : public CSpriteNumBase {
  public:
   explicit CSpriteTimeNum(CVex* vex, DWORD id = 0) : CSpriteNumBase(vex, id) { InitColon(); }
+  // The engine's Init of a plain sprite stays in view beside the display's own.
+  using CSpriteNumBase::Init;
 
   static CSpriteTimeNum* CreateNew(DWORD id, DWORD ms, const char* imageSetName, int x, int y, int z, int width,
                                    int spacing, DWORD flags);

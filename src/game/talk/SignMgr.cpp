@@ -7,6 +7,7 @@
 #include "base/fen/FenRand.h"
 #include "base/fen/GameGlobals.h"
 #include "framework/FenGameWnd.h"
+#include "framework/FenGuiMgr.h"
 #include "game/app/User.h"
 #include "game/bar/Bar.h"
 #include "game/play/PlayState.h"
@@ -131,6 +132,24 @@ int CSignMgr::ContinueButton(int type) {
   static constexpr int kButtons[] = {0, kSignCmdIntroContinue, kSignCmdReplay, kSignCmdPassContinue,
                                      kSignCmdGiftContinue, kSignCmdRateContinue, kSignCmdMainMenu};
   return type >= 1 && type <= 6 ? kButtons[type] : 0;
+}
+
+bool CSignMgr::OnKeyDown(int key) {
+  if ((key != 13 && key != ' ') || !m_bSignActive || !m_pSign) return false;
+  const int id = ContinueButton(m_pSign->GetType());
+  // Only a Continue moves on by a key: Replay and Main menu are the player's own choice.
+  if (id != kSignCmdIntroContinue && id != kSignCmdPassContinue && id != kSignCmdGiftContinue &&
+      id != kSignCmdRateContinue)
+    return false;
+  CFenGuiMgr* controls = g_pPlayState ? CPlayState::GetFenGui() : nullptr;
+  if (!controls) return false;
+  for (CFenGuiCtrl* c = controls->GetFirstControl(); c; c = controls->GetNextControl())
+    if (c->GetID() == id && !c->IsDisabled()) {
+      // What the button itself posts when clicked.
+      Post(DWORD(id), 0);
+      return true;
+    }
+  return false;
 }
 
 void CSignMgr::OnButtonsMissing() {

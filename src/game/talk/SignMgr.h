@@ -168,6 +168,9 @@ class CSignMgr {
   // The button that moves the level on from a board of the type: Continue, Replay on the fail
   // board, Main menu on the end board.
   static int ContinueButton(int type);
+  // Return and Space press the board's Continue, as they press a message box's default button,
+  // once the button is there and lit; true when they did.
+  bool OnKeyDown(int key);
   // The board could not add its buttons: it leaves as if its Continue had been pressed.
   void OnButtonsMissing();
 

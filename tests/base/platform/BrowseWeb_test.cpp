@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,4 +61,35 @@ TEST(BrowseWeb, LocalFolderBecomesAnEscapedFileAddress) {
   g_openerResult = 0;
   EXPECT_FALSE(Utils_BrowseWebFormal("https://example.org"));
   Utils_SetUrlOpener(nullptr);
+}
+
+// The desktop's opener answers for itself: missing, or finding no browser, the address is not
+// opened and the caller shows its box; one that opens, or is still busy opening, is a success.
+TEST(BrowseWeb, TheDesktopOpenersAnswerIsTheResult) {
+  const auto bin = std::filesystem::temp_directory_path() / ("ardv_opener_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(bin);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+  Utils_SetUrlOpener(nullptr);
+  const struct {
+    const char* what;
+    const char* script;  // empty: no opener at all
+    bool opened;
+  } cases[] = {
+      {"no opener", "", false},
+      {"no browser found", "#!/bin/sh\nexit 3\n", false},
+      {"opened", "#!/bin/sh\nexit 0\n", true},
+      {"still opening", "#!/bin/sh\nexec /bin/sleep 2 </dev/null >/dev/null 2>&1\n", true},
+  };
+  for (const auto& c : cases) {
+    const auto opener = bin / "xdg-open";
+    std::filesystem::remove(opener);
+    if (c.script[0]) {
+      std::ofstream(opener) << c.script;
+      std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    }
+    EXPECT_EQ(c.opened, Utils_BrowseWeb("https://example.org/")) << c.what;
+  }
+  setenv("PATH", oldPath.c_str(), 1);
+  std::filesystem::remove_all(bin);
 }

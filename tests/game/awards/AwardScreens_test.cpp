@@ -175,10 +175,11 @@ TEST(AwardDialog, EveryShippedDescriptionStaysClearOfTheTrophyAndTheButton) {
   GameEngineScope engine;
   ASSERT_TRUE(CFenFont::InitFreeTypeLibrary());
   for (auto [name, file] : {std::pair{"PRIMARY", "DejaVuSans.ttf"}, std::pair{"TITLE", "DejaVuSans-Bold.ttf"}})
-    if (!g_FenText.GetFont(name))
+    if (!g_FenText.GetFont(name)) {
       ASSERT_NE(g_FenText.LoadFont(("/usr/share/fonts/truetype/dejavu/" + std::string(file)).c_str(), name, false, 0,
                                    true, false, 3000),
                 nullptr);
+    }
   std::ifstream in(std::string(ARDV_SOURCE_DIR) + "/content/archive/INFO/LANG-ENGLISH.FIF", std::ios::binary);
   const std::string language((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_TRUE(g_FenInfo.LoadFromBuf(language.data(), int32_t(language.size())));

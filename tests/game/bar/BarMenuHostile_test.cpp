@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,34 @@ TEST_F(BarMenuHostileTest, EveryMenuDrawsWholeTextsWithinTheirRoomUnderHostileSt
       g_Bar.SetMenu(0, false);
       Selected().TermJob();
     }
+  }
+}
+
+// With the shipped words, a repair under way and the repair plate name the damage as a fault of
+// the house, not as a bare word ("REPAIRING PEST").
+TEST_F(BarMenuHostileTest, ARepairNamesTheDamageInTheShippedWords) {
+  std::ifstream in(std::string(ARDV_SOURCE_DIR) + "/content/archive/INFO/LANG-ENGLISH.FIF", std::ios::binary);
+  const std::string english((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(g_FenInfo.LoadFromBuf(english.data(), int32_t(english.size())));
+  const struct {
+    int category;
+    const char* said;
+  } cases[] = {{1, "REPAIRING PLUMBING DAMAGE"},
+               {2, "REPAIRING ELECTRICAL DAMAGE"},
+               {3, "REPAIRING STRUCTURAL DAMAGE"},
+               {4, "REPAIRING PEST DAMAGE"}};
+  for (const auto& c : cases) {
+    Prepare(13);
+    Selected().GetHouse()->SetDamage(c.category, 0);
+    ASSERT_TRUE(Selected().StartRepairJob()) << c.category;
+    PlateLog().Clear();
+    ASSERT_TRUE(g_Bar.SetMenu(16, false));
+    g_Bar.GetMenuMgr().GetCurMenu()->Update();
+    bool found = false;
+    for (const std::string& t : PlateLog().texts) found = found || t == c.said;
+    EXPECT_TRUE(found) << c.said << " not among " << PlateLog().Joined();
+    g_Bar.SetMenu(0, false);
+    Selected().TermJob();
   }
 }
 

@@ -24,6 +24,7 @@
 #include "game/app/GameTestEnv.h"
 #include "game/app/MessageBoxState.h"
 #include "game/app/User.h"
+#include "game/awards/AwardMgr.h"
 #include "vex/Image.h"
 #include "vex/ImageSet.h"
 #include "vex/PageMgr.h"
@@ -385,11 +386,24 @@ TEST_F(TitleScreenTest, CommandsTheTitleAnswers) {
   for (char& c : body) c = char(std::tolower(static_cast<unsigned char>(c)));
   EXPECT_NE(body.find("ann %s%n"), std::string::npos) << CMessageBoxState::m_sBodyText;
   ASSERT_TRUE(g_StateMgr.PopState());
+  // Both profiles have award files; the deleted one's goes with it, the other's stays.
+  const std::string savedPath = g_sUserDataPath;
+  const std::filesystem::path folder = env.root / "share" / "awards";
+  std::filesystem::create_directories(folder);
+  std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s/", folder.c_str());
+  char annFile[512], kimFile[512];
+  ASSERT_TRUE(g_User.GetAwardFileName(annFile, sizeof annFile));
+  ASSERT_TRUE(g_UserMgr.GetUserFromName("Kim")->GetAwardFileName(kimFile, sizeof kimFile));
+  ASSERT_TRUE(g_AwardMgr.Save());
+  std::filesystem::copy_file(annFile, kimFile);
   CMessageBoxState::m_nButtonPressed = kMessageBoxYes;
   ASSERT_TRUE(title->OnCommand(0, 42045, 44076));
   EXPECT_EQ(g_UserMgr.GetNumUsers(), 1);
   EXPECT_STREQ(g_User.GetName(), "Kim");
   EXPECT_TRUE(WasPosted(posted, 44075, 0));
+  EXPECT_FALSE(std::filesystem::exists(annFile)) << "the deleted profile's award file is left behind";
+  EXPECT_TRUE(std::filesystem::exists(kimFile));
+  std::snprintf(g_sUserDataPath, sizeof g_sUserDataPath, "%s", savedPath.c_str());
 
   // The locked endless button answers with its box; a click on the town after 5 s is a bad click
   // (the pointer comes with its behaviour, absent here, and nothing breaks without it).

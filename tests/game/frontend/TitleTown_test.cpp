@@ -518,7 +518,9 @@ TEST_F(TitleTownTest, APatchedCellIsDrawnOnThePagesUnlessAPictureWouldComeOutOth
       const unsigned uploads = DDraw_Stats().textureUploads;
       ASSERT_TRUE(g_TitleMapMgr.DrawPlotToScreen(plot));
       // The first two patches may send the pictures the card has not had yet.
-      if (step >= 2) EXPECT_EQ(DDraw_Stats().textureUploads == uploads, c.onThePages) << "step " << step;
+      if (step >= 2) {
+        EXPECT_EQ(DDraw_Stats().textureUploads == uploads, c.onThePages) << "step " << step;
+      }
       const auto patched = BothPages();
       ASSERT_NO_FATAL_FAILURE(ComposeWholeTown());
       const auto whole = BothPages();

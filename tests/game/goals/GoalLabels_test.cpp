@@ -3,6 +3,7 @@
 // labels, and hostile language and name texts that must fall back and stay within the buffer.
 #include "GoalFixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -67,8 +68,17 @@ TEST_F(GoalLabelTest, EveryTypeAndTheSampleSummariesMatchTheGoldenFile) {
     ASSERT_NO_FATAL_FAILURE(LoadLevel(FixtureLevels_Text(item)));
     char one[kGoalSummarySize], two[kGoalSummarySize] = "";
     const int lines = g_GoalMgr.FillBarGoalText_TwoLines(one, two);
-    text += "level " + std::to_string(level) + "\t[" + one + "]" + (lines == 2 ? std::string("[") + two + "]" : "") + "\n";
+    const std::string name = std::to_string(level);
+    text += "level " + name + "\t[" + one + "]" + (lines == 2 ? std::string("[") + two + "]" : "") + "\n";
+    // The level's own labels, which a career level shows in place of the goals' (every track).
+    UseLevel(level);
+    text += "level " + name + " in its place\t";
+    for (int g = 0; g < g_GoalMgr.GetNumGoals(); ++g) text += "[" + Full(g_GoalMgr.GetGoalAtIndex(g)) + "]";
+    text += "\n";
+    UseLevel(7);
   }
+  // The top bar's short labels are words: no row of star signs for the player to count.
+  EXPECT_EQ(text.find('*'), std::string::npos) << text;
   const std::string path = std::string(ARDV_SOURCE_DIR) + "/tests/game/goals/golden/labels.txt";
   if (std::getenv("ARDV_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
   EXPECT_EQ(GoalTest_ReadSource("tests/game/goals/golden/labels.txt"), text);

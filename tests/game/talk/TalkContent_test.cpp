@@ -227,8 +227,12 @@ TEST_F(TalkContent, HintsNameTheirBuildingsAndFiguresAsTheGameDoes) {
     ASSERT_NE(topic, nullptr) << c.topic;
     std::string said;
     for (int i = 0; i < topic->GetNumItems(); ++i) said += std::string(topic->GetItemAtIndex(i)->GetString()) + " ";
-    if (c.model >= 0) EXPECT_NE(said.find(HD_GetNameForModel(c.model)), std::string::npos) << c.topic << ": " << said;
-    if (!c.figure.empty()) EXPECT_NE(said.find(c.figure), std::string::npos) << c.topic << ": " << said;
+    if (c.model >= 0) {
+      EXPECT_NE(said.find(HD_GetNameForModel(c.model)), std::string::npos) << c.topic << ": " << said;
+    }
+    if (!c.figure.empty()) {
+      EXPECT_NE(said.find(c.figure), std::string::npos) << c.topic << ": " << said;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "framework/FenGuiSliderCtrl.h"
 #include "game/frontend/LogoStates.h"
 #include "game/walk/GameWalk.h"
 
@@ -95,6 +96,21 @@ TEST_F(TitleWalk, OptionsOpenAndClose) {
   ASSERT_TRUE(Reach(7));
   Frames(20);
   ASSERT_NO_FATAL_FAILURE(Shot("options"));
+  // Each volume knob travels no further than its track reaches: at 0% and at 100% it sits on it.
+  CImage* track = g_Vex.GetImageMgr()->GetImage("GAME_SLIDERKNOB", 2);
+  ASSERT_NE(track, nullptr);
+  int sliders = 0;
+  for (CFenGuiCtrl* c = CurrentControls()->GetFirstControl(); c; c = CurrentControls()->GetNextControl())
+    if (auto* slider = dynamic_cast<CFenGuiSliderCtrl*>(c)) {
+      ++sliders;
+      const int value = slider->GetVal();
+      slider->SetVal(0);
+      const int least = slider->GetThumbX();
+      slider->SetVal(100);
+      EXPECT_LE(slider->GetThumbX() - least, int(track->GetWidth())) << "knob from " << least << " to " << slider->GetThumbX();
+      slider->SetVal(value);
+    }
+  EXPECT_EQ(sliders, 2);
   ASSERT_TRUE(Press(kMessageBoxCancel));
   EXPECT_TRUE(Reach(3));
   EXPECT_TRUE(alerts.shown.empty());

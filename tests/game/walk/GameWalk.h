@@ -168,6 +168,19 @@ class GameWalk : public ::testing::Test {
       if (auto* button = dynamic_cast<CFenGuiButtonCtrl*>(c); button && button->GetCommand() == command) return c;
     return nullptr;
   }
+  // The controls of the current screen that reach outside the rectangle, by command and place;
+  // empty when every one lies inside.
+  static std::string ControlsOutside(const RECT& inside) {
+    std::string outside;
+    if (CFenGuiMgr* controls = CurrentControls())
+      for (CFenGuiCtrl* c = controls->GetFirstControl(); c; c = controls->GetNextControl()) {
+        const tagRECT r = c->GetRect();
+        if (r.left < inside.left || r.top < inside.top || r.right > inside.right || r.bottom > inside.bottom)
+          outside += " control " + std::to_string(c->GetID()) + " at (" + std::to_string(r.left) + "," +
+                     std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+      }
+    return outside;
+  }
   // Waits for the button to be there, then clicks its middle as a player would.
   ::testing::AssertionResult Press(int command, int most = 200) {
     if (!FramesUntil([command] { return ButtonFor(command) != nullptr; }, most)) {

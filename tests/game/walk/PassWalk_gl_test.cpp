@@ -164,7 +164,8 @@ TEST_F(PassWalk, TheFirstCareerLevelIsPassedOnItsGoalsAndContinueOpensTheNextLev
   ASSERT_EQ(1, g_nLevel);
   ASSERT_TRUE(FramesUntil([] { return ButtonFor(kIntroContinue) != nullptr; }, 600));
   Frames(60);
-  ASSERT_TRUE(Press(kIntroContinue));
+  // Return presses the board's Continue, as it presses a message box's default button.
+  Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
   ASSERT_TRUE(FramesUntil([] { return SubState() == kPlaying; }, 600)) << "sub-state " << SubState();
 
   clock.msPerFrame = 100;
@@ -212,7 +213,8 @@ TEST_F(PassWalk, TheFirstCareerLevelIsPassedOnItsGoalsAndContinueOpensTheNextLev
   Frames(60);
   ASSERT_NO_FATAL_FAILURE(Shot("pass_board"));
   EXPECT_TRUE(g_User.IsLevelPassed(2, 1));
-  ASSERT_TRUE(Press(kPassContinue));
+  // So does Space.
+  Key(SDLK_SPACE, SDL_SCANCODE_SPACE);
   ASSERT_TRUE(FramesUntil([] { return SubState() == kIntro && ButtonFor(kIntroContinue) != nullptr; }, 1200))
       << "sub-state " << SubState() << " on screen " << Current();
   EXPECT_EQ(kPlay, Current());

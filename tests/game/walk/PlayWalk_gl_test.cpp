@@ -189,6 +189,9 @@ TEST_F(CareerWalk, PastTheTutorialToTheCabinetCeremonyLevelChooserMailAndEndless
   ASSERT_TRUE(FramesUntil([&] { return box() && box()->IsErrorShown(); }, 4000));
   Frames(20);
   ASSERT_NO_FATAL_FAILURE(Shot("score_name_no_network"));
+  // Its check box and OK button stand inside the box's picture, not across its edge.
+  ASSERT_NE(CurrentControls(), nullptr);
+  EXPECT_EQ(ControlsOutside(box()->GetBoxRect()), "");
   // The notice replaces the working box on screen (their pictures differ in colour).
   EXPECT_NE(ShownAt(512, 250), workingBox);
   Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
@@ -204,6 +207,8 @@ TEST_F(CareerWalk, PastTheTutorialToTheCabinetCeremonyLevelChooserMailAndEndless
   ASSERT_TRUE(Follow(47, 400));
   Frames(60);
   ASSERT_NO_FATAL_FAILURE(Shot("endless_picker"));
+  // Both columns of map cards, and the Menu button, lie whole on the screen.
+  EXPECT_EQ(ControlsOutside(RECT{0, 0, 1024, 768}), "");
   EXPECT_TRUE(alerts.shown.empty());
 }
 
