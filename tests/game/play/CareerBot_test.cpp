@@ -388,9 +388,9 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
   }
 
   // Grows the rent and the houses owned: build, buy, upgrade.
-  bool Grow() {
+  bool Grow(bool buyHouses = true) {
     if (Construct(HouseToBuild())) return true;
-    if (BuyCheapest(kHouseTypeHouse)) return true;
+    if (buyHouses && BuyCheapest(kHouseTypeHouse)) return true;
     return Upgrade();
   }
 
@@ -402,16 +402,29 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
     for (const GoalView& g : goals) {
       if (g.met) continue;
       switch (g.type) {
-        case 1:  // money: sell what would close the gap, else grow
-          if (plan.sellForMoney && g_Player.GetMoney() + ListedValue() < g.d1) {
-            int value = 0;
-            for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i)
-              if (Mine(Plot(i)) && Plot(i)->GetHouseType() == kHouseTypeHouse) value += Plot(i)->GetValue();
-            if (g_Player.GetMoney() + value >= g.d1 && g_dwLevelTimer < g_LevelMgr.GetLevelTimer() / 2 && Sell(true))
-              return true;
+        case 1: {  // money: once the houses' value would close the gap and nothing else is left, sell
+          bool othersMet = true;
+          int keep = 0;  // houses a count goal needs kept
+          for (const GoalView& o : goals) {
+            if (o.type != 1 && !o.met) othersMet = false;
+            if (o.type == 3) keep = std::max(keep, o.d1);
+            if (o.type == 9 || o.type == 2 || o.type == 28) othersMet = false;  // they need the houses kept
           }
-          if (ListedValue() == 0 && Grow()) return true;
+          int owned = 0;
+          for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i)
+            if (Mine(Plot(i)) && Plot(i)->GetHouseType() == kHouseTypeHouse && !selling[i]) ++owned;
+          int value = 0;
+          for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i)
+            if (Mine(Plot(i)) && Plot(i)->GetHouseType() == kHouseTypeHouse && !selling[i]) value += Plot(i)->GetValue();
+          if (owned <= keep) value = 0;
+          const int listed = ListedValue();
+          if (plan.sellForMoney && othersMet && g_Player.GetMoney() + listed + value >= g.d1) {
+            if (g_Player.GetMoney() + listed < g.d1 && owned > keep && Sell(true)) return true;
+            return false;  // wait for the offers
+          }
+          if (Grow(Goal(3) && !Goal(3)->met)) return true;  // bought houses only pay back slowly
           break;
+        }
         case 3: case 8: case 9: case 2: case 28:
           if (Grow()) return true;
           break;
@@ -495,11 +508,26 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
       PlayFrame(100);
       if (Passed()) return g_dwLevelTime;
       if (g_dwLevelTime >= nextAction) {
-        Act();
+        const int money = g_Player.GetMoney();
+        const std::string before = Seen();
+        const bool acted = Act();
+        if (trace && acted)
+          std::printf("%6.1f s  money %d -> %d  rent %d  appeal %d  power %d/%d\n   %s\n-> %s\n", g_dwLevelTime / 1000.0,
+                      money, g_Player.GetMoney(), g_MapMgr.GetCollectableRentForPlayer(&g_Player), g_nAppeal,
+                      g_nPowerUsed, g_nPowerGenerated, before.c_str(), Seen().c_str());
         nextAction = g_dwLevelTime + DWORD(plan.stepMs);
       }
     }
     return 0;
+  }
+
+  // Every plot as model/owner/state, for the trace.
+  std::string Seen() {
+    std::string s;
+    for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i)
+      s += std::to_string(Plot(i)->GetHouseModel()) + "/" + std::to_string(Plot(i)->GetOwner()) + "/" +
+           std::to_string(Plot(i)->GetState()) + " ";
+    return s;
   }
 
   std::string GoalText() {
@@ -526,6 +554,7 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
   }
 
   Plan plan{0, 0};
+  const bool trace = std::getenv("ARDV_CAREER_TRACE") != nullptr;  // prints every action
   std::vector<GoalView> goals;
   DWORD ordered[kMapMaxPlots] = {};
   bool selling[kMapMaxPlots] = {};
