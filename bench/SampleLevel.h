@@ -30,11 +30,13 @@ namespace samplelevel {
 // The sample archive the build packs.
 inline std::string ArchivePath(const char* binaryDir) { return std::string(binaryDir).append("/data/ARDENVALE4.rez"); }
 
-// Opens the archive, loads the global pictures and animation programs into g_Vex (already
-// started), registers the behaviours and lays out the track's level with its overlays. Empty on
-// success, else what failed.
-inline std::string Open(const std::string& archive, int track, int level) {
+// Opens the archive (with the folder or archive `levels`, when given, laid over it: level and
+// layout files that replace the archive's), loads the global pictures and animation programs into
+// g_Vex (already started), registers the behaviours and lays out the track's level with its
+// overlays. Empty on success, else what failed.
+inline std::string Open(const std::string& archive, int track, int level, const std::string& levels = {}) {
   if (!g_RezMgr.Open(archive.c_str(), true, false)) return "no archive " + archive;
+  if (!levels.empty() && !g_RezMgr.OpenAdditional(levels.c_str(), true)) return "no levels " + levels;
   CRezDir* images = g_RezMgr.GetDirFromPath("GAME_IMAGES");
   if (!images || g_Vex.GetImageMgr()->AddImageSets(images, "GAME", "_") <= 0) return "no GAME pictures";
   CRezDir* anis = g_RezMgr.GetDirFromPath("GAME_ANIS");

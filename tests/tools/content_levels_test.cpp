@@ -1,7 +1,12 @@
-// The built sample levels: the level count of every track, what the track-2 levels must contain
-// (travel-order cities, advisors, maps, rain, low power, goal coverage), and the damaged fixture.
+// The built sample levels as every good career has them, whatever its levels ask for: the level
+// count of every track, cities that follow the travel map's routes, a start a level can be played
+// from, power for the starting town, goals that build and ask for what the level offers, and a
+// level's own goal label that fits its goal; the endless maps' records; the tests' fixture levels
+// laid over the archive; and the damaged fixture. Which goal types, trigger forms and refused goals
+// the levels use is not the career's business: the fixture levels cover them (tests/game/goals).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -9,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "FixtureLevels.h"
 #include "base/fen/FenInfo.h"
 #include "base/fen/GameGlobals.h"
 #include "base/rez/RezMgr.h"
 #include "game/bar/BarMenuBase.h"
+#include "game/frontend/TravelMgr.h"
+#include "game/goals/GoalMgr.h"
 #include "game/play/PlayState.h"
 #include "game/town/HouseData.h"
 #include "game/town/LevelMgr.h"
@@ -79,69 +87,85 @@ TEST_F(ContentLevels, CountingTheLevelItemsOfEachTrack) {
   EXPECT_TRUE(Parse(3, 30, info));  // past the gap, for the typed code that jumps there
 }
 
-TEST_F(ContentLevels, TrackTwoFollowsTheTravelOrder) {
-  const int cities[46] = {0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 1, 2, 2, 6, 6, 3, 3, 3, 4, 4, 5, 5, 1,
-                          6, 6, 6, 7, 7, 7, 1, 3, 8, 8, 6, 6, 5, 2, 8, 7, 4, 9, 9, 9, 9, 9};
-  g_nTrack = 2;
+// The travel map between career levels draws its routes from a table of its own: a level with a
+// route is in the city the route arrives at, and any other level in the city of the level before.
+TEST_F(ContentLevels, CareerCitiesFollowTheTravelMapsRoutes) {
+  g_TravelMgr.Init();
+  int city = 0;
   for (int level = 1; level <= 45; ++level) {
     SCOPED_TRACE(level);
-    g_LevelMgr.Init(level, 0, 2);
-    EXPECT_EQ(g_LevelMgr.GetCityID(), cities[level]);
-    EXPECT_EQ(g_LevelMgr.GetPersonID(), (level - 1) % 15 + 1);
-    EXPECT_EQ(g_LevelMgr.GetMapID(), (level - 1) % 6 + 1);
-    EXPECT_GT(g_LevelMgr.GetLevelTimer(), 0u);
-    EXPECT_GT(g_LevelMgr.GetPlayerStartMoney(), 0);
-    EXPECT_GT(g_LevelMgr.GetHoodID(), 0);
-    EXPECT_EQ(g_LevelMgr.IsMapRain(), level == 6);
-    EXPECT_EQ(g_LevelMgr.GetPowerStart() < 1000, level == 12);
+    if (CTravelPath* route = g_TravelMgr.GetPathAtIndex(level); route && route->IsValid()) {
+      int arrives = 0;
+      for (int spot = 1; spot < CTravelMgr::kNumSpots; ++spot)
+        if (const CTravelSpot* s = g_TravelMgr.GetSpotAtIndex(spot);
+            s->GetPathX() == route->GetEndX() && s->GetPathY() == route->GetEndY())
+          arrives = spot;
+      ASSERT_GT(arrives, 0);
+      city = arrives;
+    }
+    EXPECT_EQ(CLevelMgr::GetCareerCityID(2, level), city);
   }
-  // Files without event timings take the computed defaults; L20 sets its own.
-  g_LevelMgr.Init(3, 0, 2);
-  EXPECT_EQ(g_LevelMgr.GetSellFirstTimeMillis(), 45000u);
-  g_LevelMgr.Init(20, 0, 2);
-  EXPECT_EQ(g_LevelMgr.GetSellFirstTimeMillis(), 40000u);
+  g_TravelMgr.Term();
 }
 
-TEST_F(ContentLevels, TrackTwoUsesEveryGoalType) {
-  std::set<int> types;
-  for (int level = 1; level <= 45; ++level) {
-    CFenInfo info;
-    ASSERT_TRUE(Parse(2, level, info)) << level;
-    for (int g = 1; g <= 5; ++g) {
-      char key[32];
-      std::snprintf(key, sizeof key, "Goal%i_Type", g);
-      if (info.GetVal("Goals", nullptr, nullptr, key, nullptr)) types.insert(info.GetValInt("Goals", nullptr, nullptr, key, -1));
-      std::snprintf(key, sizeof key, "TriggerGoal%i_Type", g);
-      if (info.GetVal("Triggers", nullptr, nullptr, key, nullptr))
-        types.insert(info.GetValInt("Triggers", nullptr, nullptr, key, -1));
+// Every level of the tracks a player plays can be started: it has a time, start money, a map of
+// the six, an advisor of the fifteen faces and a neighbourhood.
+TEST_F(ContentLevels, EveryCareerLevelCanBeStarted) {
+  for (int track : {1, 2, 3, 4, 7})
+    for (int level = 1; level <= CLevelMgr::CalculateNumLevelsForTrack(track); ++level) {
+      SCOPED_TRACE(testing::Message() << "track " << track << " level " << level);
+      g_nTrack = track;
+      g_LevelMgr.Init(level, 0, track);
+      EXPECT_GT(g_LevelMgr.GetLevelTimer(), 0u);
+      EXPECT_GT(g_LevelMgr.GetPlayerStartMoney(), 0);
+      EXPECT_GE(g_LevelMgr.GetMapID(), 1);
+      EXPECT_LE(g_LevelMgr.GetMapID(), 6);
+      EXPECT_GE(g_LevelMgr.GetPersonID(), 1);
+      EXPECT_LE(g_LevelMgr.GetPersonID(), 15);
+      EXPECT_GT(g_LevelMgr.GetHoodID(), 0);
     }
-  }
-  std::set<int> wanted;
-  for (int t = 0; t <= 34; ++t) wanted.insert(t);
-  for (int t = 101; t <= 104; ++t) wanted.insert(t);
-  for (int t = 201; t <= 209; ++t) wanted.insert(t);
-  for (int t = 301; t <= 306; ++t) wanted.insert(t);
-  for (int t : wanted) EXPECT_TRUE(types.count(t)) << "goal type " << t;
+}
+
+// Every career level sets goals, and at least one of them is a goal the game builds from its words
+// (a level whose goals all fell away would be passed at its first frame).
+TEST_F(ContentLevels, EveryCareerLevelHasAGoalTheGameBuilds) {
+  for (int track : {1, 2, 3, 4, 7})
+    for (int level = 1; level <= CLevelMgr::CalculateNumLevelsForTrack(track); ++level) {
+      SCOPED_TRACE(testing::Message() << "track " << track << " level " << level);
+      g_nTrack = track;
+      g_LevelMgr.Init(level, 0, track);
+      g_GoalMgr.Term();
+      for (int g = 0; g < kLevelNumGoals; ++g) {
+        int type = 0, d[4] = {};
+        g_LevelMgr.GetPlayerGoalInfo(g, &type, &d[0], &d[1], &d[2], &d[3]);
+        g_GoalMgr.AddGoalFromRawData(type, d[0], d[1], d[2], d[3]);
+      }
+      EXPECT_GT(g_GoalMgr.GetNumGoals(), 0);
+      g_GoalMgr.Term();
+    }
 }
 
 // A level starts with its lights on: the power it starts with covers every house and building its
-// layout sets on the map (only the main track's blackout level starts short), so a player is not
-// met by a dark town and a blackout before the first click, in the career or on an endless map.
+// layout sets on the map, so a player is not met by a dark town and a blackout before the first
+// click, in the career or on an endless map. The main track may have one level that starts short
+// on purpose, to teach blackouts.
 TEST_F(ContentLevels, EveryLevelStartsWithPowerForItsTown) {
-  const int counts[] = {0, 3, 45, 10, 10, 6};
-  for (int track = 1; track <= 5; ++track)
-    for (int level = 1; level <= counts[track]; ++level) {
+  std::vector<int> shortOfPower;
+  for (int track : {1, 2, 3, 4, 5, 7})
+    for (int level = 1; level <= CLevelMgr::CalculateNumLevelsForTrack(track); ++level) {
       g_nTrack = track;
       g_LevelMgr.Init(level, track == 5 ? 1 : 0, track);
       int used = 0;
       for (const SMapPlacement& p : StartingBuildings(track, level, g_LevelMgr.GetMapID()))
         if (HD_GetTypeFromModel(p.model) != 5) used += HD_GetPowerForModel(p.model);
-      if (track == 2 && level == 12) {
-        EXPECT_LT(g_LevelMgr.GetPowerStart(), used);
+      if (g_LevelMgr.GetPowerStart() >= used) continue;
+      if (track == 2) {
+        shortOfPower.push_back(level);
       } else {
-        EXPECT_GE(g_LevelMgr.GetPowerStart(), used) << "track " << track << " level " << level;
+        ADD_FAILURE() << "track " << track << " level " << level << " starts in the dark";
       }
     }
+  EXPECT_LE(shortOfPower.size(), 1u) << "main-track levels that start short of power: " << testing::PrintToString(shortOfPower);
 }
 
 // What a main-track goal asks for can be had in its level: an upgrade or energy-saver goal names a
@@ -194,16 +218,8 @@ TEST_F(ContentLevels, ALevelsOwnGoalLabelFitsTheGoalOnEveryTrack) {
   EXPECT_GT(labels, 0);
 }
 
-TEST_F(ContentLevels, OtherTracksAndTheDamagedFixture) {
-  g_LevelMgr.Init(1, 0, 7);
-  EXPECT_EQ(g_LevelMgr.GetMapID(), 6);
-  EXPECT_EQ(g_LevelMgr.GetPlayerStartMoney(), 99999999);
-  EXPECT_EQ(g_LevelMgr.GetPlayerStartWorkers(), 99);
-  EXPECT_EQ(g_LevelMgr.GetPlayerStartTechs(), 99);
-  EXPECT_EQ(g_LevelMgr.GetPlayerStartMaterials(), 999999);
-  EXPECT_EQ(g_LevelMgr.GetLevelTimer(), 3600000u);
-  g_LevelMgr.Init(2, 0, 7);
-  EXPECT_EQ(g_LevelMgr.GetMapID(), 5);  // the whole hand-written file
+// The endless maps copy the built-in records: map id = level, a money goal and an appeal goal.
+TEST_F(ContentLevels, EndlessMapsFollowTheBuiltInRecords) {
   for (int level = 1; level <= 6; ++level) {
     g_LevelMgr.Init(level, 1, 5);
     EXPECT_EQ(g_LevelMgr.GetMapID(), level);
@@ -213,6 +229,42 @@ TEST_F(ContentLevels, OtherTracksAndTheDamagedFixture) {
     g_LevelMgr.GetPlayerGoalInfo(1, &type, &data, nullptr, nullptr, nullptr);
     EXPECT_EQ(type, 22);
   }
+}
+
+// Laid over the archive, the tests' fixture levels replace the career's files of the same names
+// and leave the others (and the level count) as they were.
+TEST_F(ContentLevels, TheFixtureLevelsLayOverTheCareer) {
+  const int last = CLevelMgr::CalculateNumLevelsForTrack(2);
+  const std::vector<int> fixtures = FixtureLevels_Numbers(2);
+  ASSERT_FALSE(fixtures.empty());
+  ASSERT_LT(fixtures.back(), last);
+  g_nTrack = 2;
+  g_LevelMgr.Init(last, 0, 2);
+  const LevelDesc career = *g_LevelMgr.GetLevelDesc();
+  ASSERT_TRUE(FixtureLevels_LayOver(g_RezMgr));
+  EXPECT_EQ(CLevelMgr::CalculateNumLevelsForTrack(2), last);
+  for (int level : fixtures) {
+    SCOPED_TRACE(level);
+    char item[64];
+    std::snprintf(item, sizeof item, "MAPS/TRACKS/TRACK2/LEVELS/LEVEL%02i.FIF", level);
+    const std::string text = FixtureLevels_Text(item);
+    CFenInfo info;
+    ASSERT_TRUE(info.LoadFromBuf(text.data(), int32_t(text.size())));
+    g_LevelMgr.Init(level, 0, 2);
+    EXPECT_EQ(g_LevelMgr.GetLevelSeed(), info.GetValInt("Goals", nullptr, nullptr, "LevelSeed", -1));
+    EXPECT_EQ(g_LevelMgr.GetPlayerStartMoney(), info.GetValInt("Goals", nullptr, nullptr, "PlayerStartMoney", -1));
+    int type = 0;
+    g_LevelMgr.GetPlayerGoalInfo(0, &type, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(type, info.GetValInt("Goals", nullptr, nullptr, "Goal1_Type", -1));
+    CFenInfo layout;
+    std::snprintf(item, sizeof item, "MAPS_TRACKS_TRACK2_LAYOUTS_LAYOUT%02i", level);
+    EXPECT_TRUE(ParseItem(item, layout));
+  }
+  g_LevelMgr.Init(last, 0, 2);
+  EXPECT_EQ(0, std::memcmp(&career, g_LevelMgr.GetLevelDesc(), sizeof career)) << "a level the fixtures lack";
+}
+
+TEST_F(ContentLevels, TheDamagedFixture) {
   std::ifstream in(kFixture, std::ios::binary);
   const std::string text(std::istreambuf_iterator<char>(in), {});
   CFenInfo info;

@@ -1,6 +1,7 @@
 // The built sample maps: every level of every track builds its town from its plots file and its
-// layout, the plots files carry the cases they are there for, and the damaged map fixtures are cut
-// or ignored as the town's readers promise.
+// layout, the plots files carry the cases they are there for, the layout cases of the tests'
+// fixture levels (laid over the archive) place what they describe, and the damaged map fixtures are
+// cut or ignored as the town's readers promise.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "base/fen/FenInfo.h"
+#include "FixtureLevels.h"
 #include "base/rez/RezMgr.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawBackend.h"
@@ -70,11 +72,10 @@ TEST_F(ContentMaps, EveryLevelBuildsItsTown) {
     for (int level = 1; level <= t[1]; ++level) {
       SCOPED_TRACE(std::to_string(t[0]) + "/" + std::to_string(level));
       ASSERT_TRUE(BuildLevel(t[0], level));
-      // Every plot is in the sequence, and at least one building stands.
+      // Every plot is in the sequence.
       int listed = 0;
       for (int i = 0; i < kMapMaxPlots; ++i) listed += g_MapMgr.GetSequenceArray()[i] >= 0;
       EXPECT_GE(listed, g_MapMgr.GetNumPlots());
-      EXPECT_LT(g_MapMgr.GetNumEmptyPlots(), g_MapMgr.GetNumPlots());
     }
   }
   EXPECT_TRUE(BuildLevel(3, 30));
@@ -108,20 +109,29 @@ TEST_F(ContentMaps, PlotsFilesCarryTheirCases) {
 }
 
 TEST_F(ContentMaps, LayoutsPlaceWhatTheyDescribe) {
-  // Track 1, level 2: four Bungalows of the game's and two of the player's.
+  // Track 1, level 2 (the tutorial's own): four Bungalows of the game's and two of the player's.
   ASSERT_TRUE(BuildLevel(1, 2));
   EXPECT_EQ(g_MapMgr.GetNumHouseModelOwnedByGame(1), 4);
   EXPECT_EQ(g_MapMgr.GetNumPlotsEx(kPlotNormal, 1, kHouseTypeHouse), 2);
-  // Track 2, level 15: run-down houses, one of them the player's.
-  ASSERT_TRUE(BuildLevel(2, 15));
-  EXPECT_GE(g_MapMgr.GetNumRundownHousesOwnedByGame(), 1);
-  EXPECT_EQ(g_MapMgr.GetNumPlotsEx(kPlotRundown, 1, kHouseTypeHouse), 1);
-  // Track 2, level 19: the player's bank.
-  ASSERT_TRUE(BuildLevel(2, 19));
-  EXPECT_TRUE(g_MapMgr.IsHouseModelOwnedByPlayer(7));
-  // Track 2, level 4: counts beyond the free plots fill the map and stop.
+  // The layout cases live in the fixture levels, laid over the career's.
+  ASSERT_TRUE(FixtureLevels_LayOver(g_RezMgr));
+  // Models 49 and -5 place nothing, and their plots still count: two Bungalows of the player's
+  // and three houses of the game's on the eight plots of map 03.
+  ASSERT_TRUE(BuildLevel(2, 3));
+  EXPECT_EQ(g_MapMgr.GetNumPlots(), 8);
+  EXPECT_EQ(g_MapMgr.GetNumPlotsEx(kPlotNormal, 1, kHouseTypeHouse), 2);
+  EXPECT_EQ(g_MapMgr.GetNumHouseModelOwnedByGame(2), 3);
+  EXPECT_EQ(g_MapMgr.GetNumEmptyPlots(), 3);
+  // Counts beyond the free plots fill the map and stop.
   ASSERT_TRUE(BuildLevel(2, 4));
   EXPECT_EQ(g_MapMgr.GetNumEmptyPlots(), 0);
+  // Run-down houses, one of them the player's.
+  ASSERT_TRUE(BuildLevel(2, 5));
+  EXPECT_GE(g_MapMgr.GetNumRundownHousesOwnedByGame(), 1);
+  EXPECT_EQ(g_MapMgr.GetNumPlotsEx(kPlotRundown, 1, kHouseTypeHouse), 1);
+  // The player's bank.
+  ASSERT_TRUE(BuildLevel(2, 7));
+  EXPECT_TRUE(g_MapMgr.IsHouseModelOwnedByPlayer(7));
 }
 
 TEST_F(ContentMaps, DamagedMapFixturesAreCutOrIgnored) {

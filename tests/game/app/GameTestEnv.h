@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FixtureLevels.h"
 #include "base/platform/PrefStore.h"
 #include "base/rez/RezPack.h"
 
@@ -43,6 +44,13 @@ class GameTestEnv {
   void LinkSampleArchive() const {
     std::filesystem::create_symlink(std::filesystem::path(ARDV_BINARY_DIR) / "data" / "ARDENVALE4.rez",
                                     root / "data" / "ARDENVALE4.rez");
+  }
+  // The sample archive with the tests' fixture levels (or the tree given) laid over it as the game
+  // lays an extra archive, "EXTRA.REZ", over its own: the career levels the fixtures stand in for
+  // are theirs, whatever the career says.
+  void LinkSampleArchiveWithFixtureLevels(const CRezPackDir& levels = FixtureLevels_Tree()) const {
+    LinkSampleArchive();
+    PutArchive("EXTRA.REZ", levels);
   }
   // Writes a file of the bundle data folder.
   void PutData(const std::string& name, const std::string& text) const {

@@ -123,7 +123,7 @@ void ContinueTheCareer(GameByHand& game) {
 
 TEST(PlayThrough, ALevelSavedAndLeftIsContinuedByASecondRunWithTheSameTown) {
   GameTestEnv env;
-  env.LinkSampleArchive();
+  ASSERT_NO_FATAL_FAILURE(env.LinkSampleArchiveWithFixtureLevels());
   env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\n");
   const fs::path seen = env.root / "town-seen.txt";
   {
@@ -154,22 +154,20 @@ TEST(PlayThrough, ALevelSavedAndLeftIsContinuedByASecondRunWithTheSameTown) {
   EXPECT_EQ(0, ProgramRun_Wait(child, 900s)) << "the second run failed: its own output above says why";
 }
 
-// A level whose deadline passes with its goals unmet is failed: the first career level, made short
-// by an extra archive beside the game's own (the game lays "EXTRA.REZ" over its archive), so that
-// the deadline comes in seconds while the career itself keeps its full time.
+// A level whose deadline passes with its goals unmet is failed: the first career level (the
+// fixture level that stands in for it, laid over the game's archive as "EXTRA.REZ"), made short so
+// that the deadline comes in seconds.
 TEST(PlayThroughDeadline, ALevelWhoseDeadlinePassesWithItsGoalsUnmetIsFailed) {
   GameTestEnv env;
-  env.LinkSampleArchive();
   env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\n");
   const char* kLevelItem = "MAPS/TRACKS/TRACK2/LEVELS/LEVEL01.FIF";
-  std::ifstream in(fs::path(ARDV_BINARY_DIR) / "content" / "stage" / kLevelItem, std::ios::binary);
-  std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string level = FixtureLevels_Text(kLevelItem);
   const size_t at = level.find("LevelTimeSecs=");
   ASSERT_NE(std::string::npos, at);
   level.replace(at, level.find('\n', at) - at, "LevelTimeSecs=20");
-  CRezPackDir extra;
-  RezTest_Add(extra, kLevelItem, level);
-  ASSERT_NO_FATAL_FAILURE(env.PutArchive("EXTRA.REZ", extra));
+  CRezPackDir levels = FixtureLevels_Tree();
+  ASSERT_TRUE(FixtureLevels_Replace(levels, kLevelItem, level));
+  ASSERT_NO_FATAL_FAILURE(env.LinkSampleArchiveWithFixtureLevels(levels));
 
   GameByHand game;
   ASSERT_TRUE(game.Start());
@@ -375,7 +373,7 @@ void KillWhileSaving(SavingLane& lane, std::atomic<int>& left, std::atomic<int>&
 // side by side, each on a machine of its own.
 TEST(GameKilledWhileSaving, TheSaveAwardAndPreferenceFilesLeftBehindLoad) {
   GameTestEnv env;
-  env.LinkSampleArchive();
+  ASSERT_NO_FATAL_FAILURE(env.LinkSampleArchiveWithFixtureLevels());
   env.PutData("build.fif", "[BUILD]\nSKIP_LOGO_1=true\n");
   const char* asked = std::getenv("ARDV_PROGRAM_KILLS");
   const int wanted = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 6;

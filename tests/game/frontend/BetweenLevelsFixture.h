@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "base/fen/GameGlobals.h"
 #include "base/rez/RezMgr.h"
+#include "base/rez/RezFormat.h"
 #include "base/rez/RezPack.h"
 #include "game/GameEngine.h"
 #include "game/app/StateMgr.h"
@@ -46,7 +48,14 @@ class BetweenLevelsScreenTest : public ::testing::Test {
     return dir;
   }
 
-  // The staged sample content cut to what the travel map uses.
+  // The city of each main-career level in the travel map's order (level 1 first): a level with a
+  // route is in the city the route arrives at.
+  static constexpr int kTravelOrderCities[45] = {1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 1, 2, 2, 6, 6, 3, 3, 3, 4, 4, 5, 5, 1,
+                                                 6, 6, 6, 7, 7, 7, 1, 3, 8, 8, 6, 6, 5, 2, 8, 7, 4, 9, 9, 9, 9, 9};
+
+  // The staged sample content cut to what the travel map uses, with main-career level files of the
+  // test's own that name only their cities, so the screens follow the travel order whatever the
+  // career's levels say.
   static CRezPackDir TravelContent() {
     CRezPackDir root;
     std::string error;
@@ -58,6 +67,19 @@ class BetweenLevelsScreenTest : public ::testing::Test {
     };
     keep(root.dirs, {"GAME", "MAPS", "TRAVEL", "GLOBE", "TALKS"});
     if (CRezPackDir* images = FindDir(root, {"GAME", "IMAGES"})) keep(images->dirs, {"PEOPLE", "PARTICLES", "SPOTLIGHT"});
+    if (CRezPackDir* track = FindDir(root, {"MAPS", "TRACKS", "TRACK2"})) {
+      std::erase_if(track->dirs, [](const CRezPackDir& d) { return d.name == "LEVELS"; });
+      CRezPackDir& levels = track->dirs.emplace_back();
+      levels.name = "LEVELS";
+      for (int level = 1; level <= 45; ++level) {
+        CRezPackItem& item = levels.items.emplace_back();
+        char name[16];
+        std::snprintf(name, sizeof name, "LEVEL%02i", level);
+        item.name = name;
+        item.dwType = RezFormat_StrToType("FIF");
+        item.data = "[Goals]\nCityID=" + std::to_string(kTravelOrderCities[level - 1]) + "\n";
+      }
+    }
     return root;
   }
 

@@ -16,6 +16,7 @@
 
 using TravelScreenTest = BetweenLevelsScreenTest;
 
+// The city of a career level is read from its level file (here the test's own, in the travel order).
 TEST_F(TravelScreenTest, CityIdsOfCareerLevelsFollowTheTravelOrder) {
   ASSERT_NO_FATAL_FAILURE(Open(TravelContent()));
   const std::pair<int, int> rows[] = {{1, 1}, {3, 1}, {4, 2}, {7, 3}, {9, 4}, {11, 1}, {14, 6},

@@ -1,4 +1,4 @@
-// The goals' labels: every type's full and short label and the summaries of the sample levels
+// The goals' labels: every type's full and short label and the summaries of the fixture levels
 // against a golden text file, the "order" permutations, the remaining count, the level's own
 // labels, and hostile language and name texts that must fall back and stay within the buffer.
 #include "GoalFixture.h"
@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "FixtureLevels.h"
 #include "GoalSpecs.h"
 #include "ThreadAllocations.h"
 #include "game/town/HouseData.h"
@@ -25,19 +26,6 @@ bool WholeUtf8(const std::string& s) {
     i += n;
   }
   return true;
-}
-
-// The level cells "TYPE(D1,D2,...)" of the sample track table.
-SGoalSpec ParseCell(const std::string& cell) {
-  SGoalSpec s{0, 0, 0, 0};
-  int* out[] = {&s.type, &s.d1, &s.d2, &s.d3};
-  std::string text = cell.substr(0, cell.find('@'));
-  for (char& c : text)
-    if (c == '(' || c == ')' || c == ',') c = ' ';
-  std::istringstream in(text);
-  for (int* o : out)
-    if (!(in >> *o)) break;
-  return s;
 }
 
 }  // namespace
@@ -71,27 +59,15 @@ TEST_F(GoalLabelTest, EveryTypeAndTheSampleSummariesMatchTheGoldenFile) {
     ASSERT_NE(nullptr, goal) << GoalSpecs_Name(s);
     text += GoalSpecs_Name(s) + "\t" + Full(goal) + "\t" + Mini(goal) + "\n";
   }
-  std::istringstream table(GoalTest_ReadSource("content/levels/track2.tsv"));
-  std::string line;
-  std::vector<std::string> header;
-  while (std::getline(table, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cells;
-    std::istringstream row(line);
-    for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
-    if (header.empty()) {
-      header = cells;
-      continue;
-    }
+  // The summaries of the fixture levels, built as a level start builds them (hidden goals left out).
+  for (int level : FixtureLevels_Numbers(2)) {
     g_GoalMgr.Term();
-    for (size_t c = 0; c < cells.size() && c < header.size(); ++c)
-      if (header[c].rfind("Goal", 0) == 0 && !cells[c].empty()) {
-        const SGoalSpec s = ParseCell(cells[c]);
-        g_GoalMgr.AddGoalFromRawData(s.type, s.d1, s.d2, s.d3, 0);
-      }
+    char item[64];
+    std::snprintf(item, sizeof item, "MAPS/TRACKS/TRACK2/LEVELS/LEVEL%02i.FIF", level);
+    ASSERT_NO_FATAL_FAILURE(LoadLevel(FixtureLevels_Text(item)));
     char one[kGoalSummarySize], two[kGoalSummarySize] = "";
     const int lines = g_GoalMgr.FillBarGoalText_TwoLines(one, two);
-    text += "level " + cells[0] + "\t[" + one + "]" + (lines == 2 ? std::string("[") + two + "]" : "") + "\n";
+    text += "level " + std::to_string(level) + "\t[" + one + "]" + (lines == 2 ? std::string("[") + two + "]" : "") + "\n";
   }
   const std::string path = std::string(ARDV_SOURCE_DIR) + "/tests/game/goals/golden/labels.txt";
   if (std::getenv("ARDV_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;

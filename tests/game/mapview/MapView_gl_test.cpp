@@ -1,6 +1,7 @@
 // The composed map of a sample level on the OpenGL display in a real window: the picture with its
 // buildings, and every plot's overlays over it after a construction, a damage, a listing and a
-// blackout, compared with its golden picture.
+// blackout, compared with its golden picture. The level is the tests' fixture level on map 06's 24
+// plots, laid over the sample archive, so the picture does not follow the career's levels.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "../../../bench/SampleLevel.h"
+#include "FixtureLevels.h"
 #include "devices/display/DDraw.h"
 #include "devices/display/DDrawGL.h"
 #include "devices/display/DDrawTestUtil.h"
@@ -31,7 +33,7 @@ class MapViewGl : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(GlTestWindow_StartEngine(g_Vex, window));
     g_MailMgr.Term();
     g_MapPostedCommands.clear();
-    const std::string error = samplelevel::Open(samplelevel::ArchivePath(ARDV_BINARY_DIR), 2, 6);
+    const std::string error = samplelevel::Open(samplelevel::ArchivePath(ARDV_BINARY_DIR), 2, 6, FixtureLevels_Folder());
     ASSERT_EQ(error, "");
   }
   void TearDown() override {

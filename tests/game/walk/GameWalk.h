@@ -50,7 +50,9 @@ class GameWalk : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(machine.video);
-    env.LinkSampleArchive();
+    // The main career's levels that the walks play are the fixtures', so a walk follows the game's
+    // flow whatever the career's levels ask for.
+    ASSERT_NO_FATAL_FAILURE(env.LinkSampleArchiveWithFixtureLevels());
     WritePrivateProfileString("Display", "FullScreen", "0", "x");
     WritePrivateProfileString("Internal", "EnableLogging", "1", "x");
     m_oldCwd = std::filesystem::current_path();
