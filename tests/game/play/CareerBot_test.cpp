@@ -35,6 +35,7 @@
 #include "game/town/EventMgr.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
+#include "game/town/HouseJob.h"
 #include "game/town/LevelMgr.h"
 #include "game/town/MapMgr.h"
 #include "game/town/MapPlot.h"
@@ -57,11 +58,12 @@ struct Plan {
   int parkModel = 0;   // the park it builds for appeal; 0: the dearest unlocked one
   bool sellForMoney = true;  // sells houses once their value would meet a money goal
   int stepMs = 1500;   // game time between two actions
+  bool freePlay = false;  // a sandbox: its goals may be met from the start
 };
 
 // Levels that need a plan of their own.
 const Plan kPlans[] = {
-    {0, 0},
+    {.track = 7, .level = 1, .freePlay = true},
 };
 
 Plan PlanFor(int track, int level) {
@@ -300,15 +302,19 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
 
   // A power plant on a free lot when the town is short of power or about to be.
   bool BuildPower() {
+    for (int model = 37; model <= 40; ++model)  // one plant at a time
+      if (g_MapMgr.GetNumJobsWithTypeAndData(kJobConstruct, model) > 0) return false;
     for (int model : {39, 38, 37}) {
       if (!Unlocked(model)) continue;
       CMapPlot* lot = FreeLot(model == 39);
       if (!lot) continue;
-      if (lot->CanStartConstructJob(model)) return lot->StartConstructJob(model);
+      if (lot->CanStartConstructJob(model)) {
+        return lot->StartConstructJob(model);
+      }
       const int* row = Row(model);
       if (Restock(row[kHDConstruct + 2])) return true;
     }
-    return false;
+    return !FreeLot() && BuyCheapest(kHouseTypeLot);
   }
 
   // The house to build: the plan's, else the dearest unlocked one the crews and stock can reach.
@@ -337,30 +343,35 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
 
   // A job on the player's houses: the first house where it can start, or materials for it.
   template <class Can, class Start>
-  bool OnHouses(int type, Can can, Start start) {
+  bool OnHouses(int type, Can can, Start start, int model = 0) {
     for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i) {
       CMapPlot* p = Plot(i);
+      if (model && p->GetHouseModel() != model) continue;
       if (Mine(p) && p->GetHouseType() == type && p->GetState() == kPlotNormal && can(p)) return start(p);
     }
     return false;
   }
 
-  bool Upgrade() {
-    return OnHouses(kHouseTypeHouse, [](CMapPlot* p) { return p->CanStartUpgradeJob(); },
-                    [](CMapPlot* p) { return p->StartUpgradeJob(); });
+  bool Upgrade(int model = 0, int below = 99) {
+    // An upgrade draws more power: the bot keeps a margin, as a player watching the meter would.
+    if (g_nPowerGenerated - g_nPowerUsed < 2000) return BuildPower();
+    return OnHouses(kHouseTypeHouse,
+                    [&](CMapPlot* p) { return p->GetHouse()->GetUpgradeLevel() < below && p->CanStartUpgradeJob(); },
+                    [](CMapPlot* p) { return p->StartUpgradeJob(); }, model);
+  }
+
+  int ParkModel() {
+    if (plan.parkModel) return plan.parkModel;
+    for (int model : {44, 43, 42, 41})
+      if (Unlocked(model)) return model;
+    return 0;
   }
 
   bool Appeal() {
     if (OnHouses(kHouseTypeHouse, [](CMapPlot* p) { return p->CanStartLandscapeJob(); },
                  [](CMapPlot* p) { return p->StartLandscapeJob(); }))
       return true;
-    int park = plan.parkModel;
-    if (!park)
-      for (int model : {44, 43, 42, 41})
-        if (Unlocked(model)) {
-          park = model;
-          break;
-        }
+    const int park = ParkModel();
     if (park && Construct(park)) return true;
     return OnHouses(kHouseTypeHouse, [](CMapPlot* p) { return !p->GetHouse()->IsPainted() && p->CanStartPaintJob(); },
                     [](CMapPlot* p) { return p->StartPaintJob(1); });
@@ -389,6 +400,7 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
 
   // Grows the rent and the houses owned: build, buy, upgrade.
   bool Grow(bool buyHouses = true) {
+    if (saving) return false;
     if (Construct(HouseToBuild())) return true;
     if (buyHouses && BuyCheapest(kHouseTypeHouse)) return true;
     return Upgrade();
@@ -397,6 +409,18 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
   // One action toward the goals not yet met.
   bool Act() {
     goals = Goals();
+    // A money goal the rent will reach in the time left stops the spending on growth.
+    saving = false;
+    // Once the other goals are met, a money goal already met keeps its money.
+    bool othersMet = true;
+    for (const GoalView& g : goals)
+      if (g.type != 1 && !g.met) othersMet = false;
+    for (const GoalView& g : goals)
+      if (g.type == 1 && othersMet) {
+        const int64_t rent = g_MapMgr.GetCollectableRentForPlayer(&g_Player);
+        const int64_t coming = rent * (g_dwLevelTimer / 1000) / 15;
+        saving = saving || g.met || g_Player.GetMoney() + coming * 2 / 3 >= g.d1;
+      }
     if (AnswerEvents()) return true;
     if (g_nPowerUsed > g_nPowerGenerated && BuildPower()) return true;
     for (const GoalView& g : goals) {
@@ -425,7 +449,19 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
           if (Grow(Goal(3) && !Goal(3)->met)) return true;  // bought houses only pay back slowly
           break;
         }
-        case 3: case 8: case 9: case 2: case 28:
+        case 28:  // own buildings of a kind
+          if (g.d2 == kHouseTypePower && BuildPower()) return true;
+          if (g.d2 == kHouseTypePark && Construct(ParkModel())) return true;
+          if (g.d2 == kHouseTypeShop && Construct(46)) return true;
+          if (g.d2 == kHouseTypeHouse && Grow()) return true;
+          break;
+        case 34:
+          if (OnHouses(kHouseTypePower, [](CMapPlot* p) { return p->CanStartAssignPowerJob(); },
+                       [](CMapPlot* p) { return p->StartAssignPowerJob(); }, g.d2))
+            return true;
+          if (Construct(g.d2 ? g.d2 : 37)) return true;
+          break;
+        case 3: case 8: case 9: case 2:
           if (Grow()) return true;
           break;
         case 6:
@@ -439,7 +475,8 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
           if (BuyCheapest(-1, false, true)) return true;
           break;
         case 15: case 16:
-          if (Upgrade()) return true;
+          if (Upgrade(g.type == 15 ? g.d2 : 0, g.type == 15 ? g.d3 : 99)) return true;
+          if (g.type == 15 && g.d2 && Construct(g.d2)) return true;
           if (Grow()) return true;
           break;
         case 19:
@@ -461,13 +498,13 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
           break;
         case 23:
           if (OnHouses(kHouseTypeHouse, [](CMapPlot* p) { return !p->GetHouse()->IsPainted() && p->CanStartPaintJob(); },
-                       [&](CMapPlot* p) { return p->StartPaintJob(g.d2 >= 1 && g.d2 <= 6 ? g.d2 : 1); }))
+                       [&](CMapPlot* p) { return p->StartPaintJob(g.d3 >= 1 && g.d3 <= 6 ? g.d3 : 1); }, g.d2))
             return true;
           if (Grow()) return true;
           break;
         case 24:
           if (OnHouses(kHouseTypeHouse, [](CMapPlot* p) { return p->CanStartLandscapeJob(); },
-                       [](CMapPlot* p) { return p->StartLandscapeJob(); }))
+                       [](CMapPlot* p) { return p->StartLandscapeJob(); }, g.d2))
             return true;
           if (Construct(20)) return true;  // landscaping needs a Garden Center
           if (Grow()) return true;
@@ -485,7 +522,7 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
           break;
         case 33:
           if (OnHouses(kHouseTypeShop, [](CMapPlot* p) { return p->CanStartFancyJob(); },
-                       [](CMapPlot* p) { return p->StartFancyJob(); }))
+                       [](CMapPlot* p) { return p->StartFancyJob(); }, g.d2))
             return true;
           if (Construct(g.d2 ? g.d2 : 46)) return true;
           break;
@@ -554,6 +591,7 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
   }
 
   Plan plan{0, 0};
+  bool saving = false;  // holding the money for a money goal
   const bool trace = std::getenv("ARDV_CAREER_TRACE") != nullptr;  // prints every action
   std::vector<GoalView> goals;
   DWORD ordered[kMapMaxPlots] = {};
@@ -565,8 +603,10 @@ TEST_P(CareerBot, MeetsEveryGoalWellBeforeTheDeadline) {
   ASSERT_TRUE(StartLevel(run.track, run.level)) << "the level does not start";
   const DWORD limit = g_LevelMgr.GetLevelTimer();
   ASSERT_GT(limit, 0u);
+  g_GoalMgr.Update();
   goals = Goals();
-  for (const GoalView& g : goals) EXPECT_FALSE(g.met) << "goal " << g.type << " is met before the first action";
+  if (!PlanFor(run.track, run.level).freePlay)
+    for (const GoalView& g : goals) EXPECT_FALSE(g.met) << "goal " << g.type << " is met before the first action";
   const std::string goalText = GoalText();
   const DWORD passed = Play();
   const int percent = passed ? int(uint64_t(passed) * 100 / limit) : 100;
