@@ -637,6 +637,7 @@ std::vector<LevelRun> CareerLevels() {
   std::vector<LevelRun> runs;
   for (const auto& [track, count] : {std::pair{2, 45}, {3, 10}, {4, 10}, {7, 2}})
     for (int level = 1; level <= count; ++level) runs.push_back({track, level});
+  runs.push_back({3, 30});  // past track 3's gap, for the typed code that jumps there
   return runs;
 }
 
