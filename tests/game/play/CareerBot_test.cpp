@@ -13,12 +13,14 @@
 // bubbles and tips (it never waits on them), the time a person takes to find a plot or a button,
 // mistakes, and the between-level screens.
 //
-// Per-level plans are rows of kPlans; a level without a row plays the default plan. With
-// ARDV_CAREER_CURVE set to a file name, the level runs append their rows to that file (one line
-// per level: track, level, goals, limit, bot's seconds), from which the curve table is written.
+// Per-level plans are rows of kPlans; a level without a row plays the default plan. Each run is
+// checked against its row of the curve table content/levels/CURVE.md (goals, limit, expert time,
+// the bot's time). With ARDV_CAREER_CURVE set to a file name, the runs append their rows to that
+// file instead, and the table is written from them (see the table's head for the command).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -103,6 +105,61 @@ constexpr int kReserve = 20000;
 struct LevelRun {
   int track, level;
 };
+
+// One row of the curve table content/levels/CURVE.md: the goals as the level tables write them,
+// the limit and expert time, and the bot's finishing time (-1: not won), all in seconds.
+const char* const kCurveTable = ARDV_SOURCE_DIR "/content/levels/CURVE.md";
+
+struct CurveRow {
+  int track = 0, level = 0;
+  std::string goals;
+  int limit = 0, expert = 0, bot = -1;
+
+  std::string Text() const {
+    char share[16] = "-";
+    if (bot >= 0 && limit > 0) std::snprintf(share, sizeof share, "%d%%", bot * 100 / limit);
+    return "| " + std::to_string(track) + " | " + std::to_string(level) + " | " + goals + " | " + std::to_string(limit) +
+           " | " + (expert ? std::to_string(expert) : "-") + " | " + (bot >= 0 ? std::to_string(bot) : "-") + " | " +
+           share + " |";
+  }
+};
+
+// The table's rows, read once.
+const std::vector<CurveRow>& CurveRows() {
+  static const std::vector<CurveRow> rows = [] {
+    std::vector<CurveRow> out;
+    std::ifstream in(kCurveTable);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::vector<std::string> cells;
+      std::stringstream cut(line);
+      std::string cell;
+      while (std::getline(cut, cell, '|')) {
+        const size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
+        cells.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
+      }
+      // "| t | l | goals | limit | expert | bot | share |" splits into 8 cells, the first empty.
+      if (cells.size() < 8 || cells[1].empty() || !std::isdigit(static_cast<unsigned char>(cells[1][0]))) continue;
+      auto number = [](const std::string& text) { return text == "-" ? -1 : std::atoi(text.c_str()); };
+      CurveRow row;
+      row.track = std::atoi(cells[1].c_str());
+      row.level = std::atoi(cells[2].c_str());
+      row.goals = cells[3];
+      row.limit = std::atoi(cells[4].c_str());
+      row.expert = std::max(0, number(cells[5]));
+      row.bot = number(cells[6]);
+      out.push_back(row);
+    }
+    return out;
+  }();
+  return rows;
+}
+
+const CurveRow* FindCurveRow(int track, int level) {
+  for (const CurveRow& row : CurveRows())
+    if (row.track == track && row.level == level) return &row;
+  return nullptr;
+}
 
 std::string Name(const ::testing::TestParamInfo<LevelRun>& info) {
   return "Track" + std::to_string(info.param.track) + "Level" + (info.param.level < 10 ? "0" : "") +
@@ -581,14 +638,17 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
     return s;
   }
 
+  // The goals as the level tables write them: TYPE(DATA1,...) without trailing zeros.
   std::string GoalText() {
-    std::ostringstream out;
-    bool first = true;
+    std::string text;
     for (const GoalView& g : Goals()) {
-      out << (first ? "" : " ") << g.type << "(" << g.d1 << "," << g.d2 << ")";
-      first = false;
+      int data[] = {g.d1, g.d2, g.d3, g.d4}, n = 4;
+      while (n > 0 && data[n - 1] == 0) --n;
+      text += (text.empty() ? "" : " ") + std::to_string(g.type);
+      for (int i = 0; i < n; ++i) text += (i ? "," : "(") + std::to_string(data[i]);
+      if (n) text += ")";
     }
-    return out.str();
+    return text;
   }
 
   std::string Town() {
@@ -624,9 +684,19 @@ TEST_P(CareerBot, MeetsEveryGoalWellBeforeTheDeadline) {
   const std::string goalText = GoalText();
   const DWORD passed = Play();
   const int percent = passed ? int(uint64_t(passed) * 100 / limit) : 100;
+  const CurveRow row{run.track, run.level, goalText, int(limit / 1000), int(g_LevelMgr.GetLevelExpertTimeInMillis() / 1000),
+                     passed ? int((passed + 999) / 1000) : -1};
   if (const char* curve = std::getenv("ARDV_CAREER_CURVE")) {
-    std::ofstream(curve, std::ios::app) << run.track << "\t" << run.level << "\t" << goalText << "\t" << limit / 1000
-                                        << "\t" << (passed ? int((passed + 999) / 1000) : -1) << "\n";
+    std::ofstream(curve, std::ios::app) << row.Text() << "\n";
+  } else {
+    // The curve table kept with the levels says what this run found.
+    const CurveRow* kept = FindCurveRow(run.track, run.level);
+    ASSERT_NE(kept, nullptr) << "no row in " << kCurveTable << " for this level; write it with ARDV_CAREER_CURVE";
+    EXPECT_EQ(kept->goals, row.goals) << kCurveTable << " is out of date";
+    EXPECT_EQ(kept->limit, row.limit) << kCurveTable << " is out of date";
+    EXPECT_EQ(kept->expert, row.expert) << kCurveTable << " is out of date";
+    // The bot's time may drift a little with the town's rules before the table is written again.
+    EXPECT_NEAR(kept->bot, row.bot, std::max(10, kept->bot / 10)) << kCurveTable << " is out of date";
   }
   ASSERT_NE(passed, 0u) << "not won by the deadline; the town at the end:\n" << Town();
   EXPECT_LE(percent, AllowedPercent(run.track, run.level))
