@@ -65,7 +65,11 @@ struct Plan {
 
 // Levels that need a plan of their own.
 const Plan kPlans[] = {
-    {.track = 7, .level = 1, .freePlay = true},
+    // Tracks 3, 4 and 7: the houses a model goal names; the sandbox ends on seven Wind Farms.
+    {.track = 3, .level = 9, .houseModel = 5},
+    {.track = 4, .level = 2, .houseModel = 6},
+    {.track = 4, .level = 7, .houseModel = 4},
+    {.track = 7, .level = 1, .houseModel = 37},
 };
 
 Plan PlanFor(int track, int level) {
@@ -280,9 +284,14 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
       CMapPlot* p = Plot(i);
       if (!Mine(p) || p->IsJobInProgress()) continue;
       switch (p->GetState()) {
-        case kPlotDamaged:
+        case kPlotDamaged: {
           if (p->CanStartRepairJob()) return p->StartRepairJob();
+          int workers = 0, materials = 0, seconds = 0;  // a big house's repair may need more stock
+          if (p->GetRepairJobResources(p->GetHouse()->GetDamageType(), &workers, &materials, &seconds) &&
+              Restock(materials))
+            return true;
           break;
+        }
         case kPlotBreakdown:
           if (p->CanStartFixJob()) return p->StartFixJob();
           break;
@@ -567,9 +576,14 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
           if (Grow()) return true;
           break;
         case 29:
-          if (OnHouses(kHouseTypeHouse, [](CMapPlot* p) { return p->CanStartRestoreJob(); },
-                       [](CMapPlot* p) { return p->StartRestoreJob(); }))
-            return true;
+          for (int i = 0; i < g_MapMgr.GetNumPlots(); ++i) {  // a run-down house waits in its own state
+            CMapPlot* p = Plot(i);
+            if (Mine(p) && p->GetState() == kPlotRundown) {
+              if (p->CanStartRestoreJob()) return p->StartRestoreJob();
+              int workers = 0, materials = 0, seconds = 0;
+              if (p->GetRestoreJobResources(&workers, &materials, &seconds) && Restock(materials)) return true;
+            }
+          }
           if (BuyCheapest(kHouseTypeHouse, true)) return true;
           break;
         case 32:
@@ -693,6 +707,7 @@ std::vector<LevelRun> CareerLevels() {
   std::vector<LevelRun> runs;
   for (const auto& [track, count] : {std::pair{2, 45}, {3, 10}, {4, 10}, {7, 2}})
     for (int level = 1; level <= count; ++level) runs.push_back({track, level});
+  runs.push_back({3, 30});  // past track 3's gap, for the typed code that jumps there
   return runs;
 }
 
