@@ -162,8 +162,7 @@ const CurveRow* FindCurveRow(int track, int level) {
 }
 
 std::string Name(const ::testing::TestParamInfo<LevelRun>& info) {
-  return "Track" + std::to_string(info.param.track) + "Level" + (info.param.level < 10 ? "0" : "") +
-         std::to_string(info.param.level);
+  return "Level" + std::string(info.param.level < 10 ? "0" : "") + std::to_string(info.param.level);
 }
 
 class CareerBot : public TownScenario, public ::testing::WithParamInterface<LevelRun> {
@@ -703,14 +702,17 @@ TEST_P(CareerBot, MeetsEveryGoalWellBeforeTheDeadline) {
       << "won at " << passed / 1000 << " s of " << limit / 1000 << " s";
 }
 
-std::vector<LevelRun> CareerLevels() {
+std::vector<LevelRun> Levels(int track, int count) {
   std::vector<LevelRun> runs;
-  for (const auto& [track, count] : {std::pair{2, 45}, {3, 10}, {4, 10}, {7, 2}})
-    for (int level = 1; level <= count; ++level) runs.push_back({track, level});
-  runs.push_back({3, 30});  // past track 3's gap, for the typed code that jumps there
+  for (int level = 1; level <= count; ++level) runs.push_back({track, level});
+  if (track == 3) runs.push_back({3, 30});  // past track 3's gap, for the typed code that jumps there
   return runs;
 }
 
-INSTANTIATE_TEST_SUITE_P(Career, CareerBot, ::testing::ValuesIn(CareerLevels()), Name);
+// A suite per track, so that the tracks run side by side.
+INSTANTIATE_TEST_SUITE_P(Track2, CareerBot, ::testing::ValuesIn(Levels(2, 45)), Name);
+INSTANTIATE_TEST_SUITE_P(Track3, CareerBot, ::testing::ValuesIn(Levels(3, 10)), Name);
+INSTANTIATE_TEST_SUITE_P(Track4, CareerBot, ::testing::ValuesIn(Levels(4, 10)), Name);
+INSTANTIATE_TEST_SUITE_P(Track7, CareerBot, ::testing::ValuesIn(Levels(7, 2)), Name);
 
 }  // namespace
