@@ -259,6 +259,14 @@ void CPerson::RemovePersonSprites() {
   for (DWORD id = body; id < body + 3; ++id) Utils_RemoveSpriteID(id, true);
 }
 
+void CPerson::HideSprites() const {
+  CVex* vex = Utils_Engine();
+  if (!vex || !m_nID) return;
+  const DWORD body = GetBodySpriteID();
+  for (DWORD id = body; id < body + 3; ++id)
+    if (CDynamic* sprite = vex->GetDynamicMgr()->GetDynamicFromID(id)) sprite->SetDrawFlag(DRAWF_HIDDEN);
+}
+
 CImageSet* CPerson::GetMoodImageSet() const {
   CImageMgr* images = Images();
   if (!images) return nullptr;

@@ -53,7 +53,12 @@ class CPerson {
   void EndTalking() { EndTalkingDelay(0); }
   void DoTalkClick() { EndTalking(); }
   void EndTalkingDelay(DWORD ms);
-  void StopTalking() { m_bTalking = false; }
+  // Ends the line at once; a coming appearance for a line that had not begun is called off too,
+  // so the character does not come on later without words.
+  void StopTalking() {
+    m_bTalking = false;
+    m_dwAppearTime = 0;
+  }
   bool DoLastTalk();
 
   bool IsTalking() const { return m_bTalking; }
@@ -110,6 +115,10 @@ class CPerson {
 
   CImageSet* GetMoodImageSet() const;
   bool SetImageForSprite(CSprite* sprite) const;
+  // Hides the body, blink and bubble from the picture a box over the play screen is drawn on: a
+  // character frozen there would stand beside the box with its words under it. Its behaviours
+  // show it again once the play screen runs.
+  void HideSprites() const;
   bool SetBlinkImageForSprite(CSprite* sprite) const;
   static bool SetBlinkImage(CSprite* sprite, const CPerson* person) {
     return person && person->SetBlinkImageForSprite(sprite);

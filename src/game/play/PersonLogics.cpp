@@ -219,6 +219,8 @@ int PersonBubbleLogic(CDynamic* dynamic) {
         logic->SetState(kIdle);
         break;
       }
+      // Shown again after a box over the play screen hid it.
+      sprite->ClearDrawFlag(DRAWF_HIDDEN);
       // Clicks end the advisor's line whichever character's bubble sees them.
       if (g_bRawLeftClick && g_Person.GetTalkCurTime() > 2000) ++logic->m_nParam1;
       if (logic->m_nParam1 >= 1 && !g_Person.IsNoStopTalking()) g_Person.DoTalkClick();

@@ -449,6 +449,10 @@ void CPlayState::EnableSaveButton(bool enable) {
 
 bool CPlayState::OnPush(DWORD pushedId) {
   if (pushedId == 8 && g_CheatMgr.IsCheater()) g_bCheater = true;
+  // The box is drawn over a still picture of the play screen: the characters stay out of it
+  // rather than stand frozen there with their words under the box.
+  g_Person.HideSprites();
+  g_Worker.HideSprites();
   return true;
 }
 

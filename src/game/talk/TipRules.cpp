@@ -60,8 +60,33 @@ bool PickPlayerPlotInState(int state) {
 
 void ArrowAtPicked(CTipMgr& t) { t.AddTipArrowAtPlot(s_pPickedPlot, true, 1000); }
 
+// The level counter of the blackout explained in this level.
+constexpr int kLevelBlackoutExplained = 39;
+
+// The main track's first level (what to build) and its third (which houses went dark) say it in
+// words of their own, at once.
+bool LevelExplainsBlackout() { return g_nPlayMode == 0 && g_nTrack == 2 && (g_nLevel == 1 || g_nLevel == 3); }
+
 // The common rules, in the order they are tried.
 const SRule kCommonRules[] = {
+    // Every level's first blackout is explained as it begins, with what to do and the power meter
+    // pointed at, unless the scripted tutorial holds the advisor or the level explains it in words
+    // of its own.
+    {kLevelTip, kLevelBlackoutExplained,
+     [](CTipMgr& t, const SFrame& f) {
+       return t.GetLevelTip(kLevelBlackoutExplained) == 0 && !f.talking && g_MapMgr.IsBlackout() &&
+              !t.IsTutorialActive() && !LevelExplainsBlackout();
+     },
+     "ExplainBlackout", 0, false, false,
+     [](CTipMgr& t) {
+       t.AddTipArrowSprite(246, 54, 8, true, 500);
+       if (t.GetUserTip(33) == 0) t.IncUserTip(33);
+     }},
+    {kLevelTip, kLevelBlackoutExplained,
+     [](CTipMgr& t, const SFrame& f) {
+       return t.GetLevelTip(kLevelBlackoutExplained) == 1 && !f.talking && !g_MapMgr.IsBlackout();
+     },
+     "BlackoutCleared", 4000, false, false, nullptr},
     {kUserTip, 9,
      [](CTipMgr& t, const SFrame& f) {
        return t.GetUserTip(9) == 0 && f.Silent(3500) && WorkerMenu() && g_MapMgr.GetNumTotalJobs() == 0 &&
@@ -207,16 +232,6 @@ const SRule kCommonRulesAfterRepair[] = {
               g_MapMgr.GetNumTotalJobs() == 0;
      },
      "HelpEndBlackout", 500, false, false, nullptr},
-    {kUserTip, 33,
-     [](CTipMgr& t, const SFrame& f) {
-       return t.GetUserTip(33) == 0 && !f.talking && g_nTrack == 2 && g_nLevel >= 5 && g_MapMgr.IsBlackout();
-     },
-     "ExplainBlackout", 4000, false, false, nullptr},
-    {kUserTip, 33,
-     [](CTipMgr& t, const SFrame& f) {
-       return t.GetUserTip(33) == 1 && !f.talking && g_nTrack == 2 && g_nLevel >= 5 && !g_MapMgr.IsBlackout();
-     },
-     "BlackoutCleared", 4000, false, false, nullptr},
     {kUserTip, 31,
      [](CTipMgr& t, const SFrame& f) {
        return t.GetUserTip(31) == 0 && g_nPlayMode == 0 && f.Silent(10000) && g_MapMgr.GetNumTotalJobs() == 0 &&

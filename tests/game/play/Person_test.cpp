@@ -134,6 +134,60 @@ TEST_F(Person, ComesOnScreenThenSpeaksFourHundredMsLater) {
   }
 }
 
+// A line stopped or ended before it began takes its coming appearance with it: the character does
+// not come on later to stand there without words.
+TEST_F(Person, ALineCalledOffBeforeItBeganBringsNoSilentCharacter) {
+  struct {
+    const char* how;
+    void (*callOff)();
+  } const cases[] = {{"stopped", [] { g_Person.StopTalking(); }}, {"ended", [] { g_Person.EndTalking(); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const DWORD t0 = g_dwGameTime;
+    ASSERT_TRUE(g_Person.Init(1, true));
+    ASSERT_TRUE(TalkTest_AddGroup("General", TalkTest_Section("Later", {"Said in four seconds"}, "")));
+    Frame(t0);
+    ASSERT_TRUE(g_Person.StartTalking("Later", 4000, false));
+    Frame(t0 + 100);
+    c.callOff();
+    for (DWORD t = t0 + 200; t <= t0 + 8000; t += 100) {
+      Frame(t);
+      ASSERT_FALSE(g_Person.IsAppear()) << "at " << t - t0 << " ms";
+    }
+    g_Person.Term();
+    g_TalkMgr.Term();
+    At(g_dwGameTime + 10000);
+  }
+}
+
+// A box over the play screen hides the speaking character from the picture it is drawn on; once
+// the play screen runs again the body and its bubble show again, the line going on.
+TEST_F(Person, HiddenUnderABoxAndShownAgainAfter) {
+  const DWORD t0 = g_dwGameTime;
+  ASSERT_TRUE(g_Person.Init(1, true));
+  ASSERT_TRUE(TalkTest_AddGroup("General", TalkTest_Section("Long", {"A line long enough to be read for a while"}, "")));
+  Frame(t0);
+  ASSERT_TRUE(g_Person.StartTalking("Long", 0, false));
+  for (DWORD t = t0 + 100; t <= t0 + 1000; t += 100) Frame(t);
+  CSprite* body = Sprite(5701);
+  CSprite* bubble = Sprite(5703);
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(bubble, nullptr);
+  ASSERT_FALSE(Hidden(body));
+  ASSERT_FALSE(Hidden(bubble));
+  g_Person.HideSprites();
+  EXPECT_TRUE(Hidden(body));
+  EXPECT_TRUE(Hidden(bubble));
+  Frame(t0 + 1100);
+  Frame(t0 + 1200);
+  EXPECT_TRUE(g_Person.IsReallyTalking());
+  EXPECT_FALSE(Hidden(body));
+  EXPECT_FALSE(Hidden(bubble)) << "the line goes on without its words";
+  g_Person.Term();
+  g_TalkMgr.Term();
+  At(g_dwGameTime + 10000);
+}
+
 TEST_F(Person, EndTalkingOnlyBringsTheStopCloser) {
   struct {
     DWORD endsIn;

@@ -272,23 +272,64 @@ TEST_F(TipMgrTest, EachRuleGivesItsHintAndCountsIt) {
        },
        "", {'l', 93, 0}},
       // Blackouts.
+      // The blackout explained already, as it is the moment it begins.
       {"goals met in the dark",
        [] {
+         g_TipMgr.SetLevelTip(39, 1);
          Blackout(1000);
          g_GoalMgr.Init();
          g_GoalMgr.AddGoalFromRawData(1, 1, 0, 0, 0);
          g_GoalMgr.Update();
        },
        "GoalMetWithBlackout", {'l', 48, 1}},
-      {"a blackout past 75 s with nobody at work", [] { Blackout(76000); }, "HelpEndBlackout", {'u', 30, 1}},
-      {"a blackout on a later level of the main track", [] { Blackout(1000); }, "ExplainBlackout", {'u', 33, 1}},
-      {"the lights back on after it was explained", [] { g_User.IncUserTip(33); }, "BlackoutCleared", {'u', 33, 2}},
-      {"no blackout explained outside the main track",
+      {"a blackout past 75 s with nobody at work",
+       [] {
+         g_TipMgr.SetLevelTip(39, 1);
+         Blackout(76000);
+       },
+       "HelpEndBlackout", {'u', 30, 1}},
+      // Every level's first blackout is explained the moment it begins, once a level.
+      {"a blackout on a later level of the main track, at once", [] { Blackout(100); }, "ExplainBlackout",
+       {'l', 39, 1}},
+      {"a blackout on the main track's second level, at once",
+       [] {
+         Track2Level(2);
+         Blackout(100);
+       },
+       "ExplainBlackout", {'l', 39, 1}},
+      {"a blackout on another track's level, at once",
        [] {
          g_nTrack = 3;
-         Blackout(1000);
+         Blackout(100);
        },
-       "", {'u', 33, 0}},
+       "ExplainBlackout", {'l', 39, 1}},
+      {"a blackout in endless play, at once",
+       [] {
+         g_nPlayMode = 1;
+         Blackout(100);
+       },
+       "ExplainBlackout", {'l', 39, 1}},
+      {"a blackout on a new level, though the player has heard it before",
+       [] {
+         g_User.IncUserTip(33);
+         g_User.IncUserTip(33);
+         Blackout(100);
+       },
+       "ExplainBlackout", {'l', 39, 1}},
+      {"the second blackout of a level is not explained again",
+       [] {
+         g_TipMgr.SetLevelTip(39, 2);
+         Blackout(100);
+       },
+       "", {'l', 39, 2}},
+      {"no blackout explained while the scripted tutorial holds the advisor",
+       [] {
+         g_TipMgr.SetTutorialActive(true);
+         Blackout(100);
+       },
+       "", {'l', 39, 0}},
+      {"the lights back on after it was explained", [] { g_TipMgr.SetLevelTip(39, 1); }, "BlackoutCleared",
+       {'l', 39, 2}},
       {"the blackout level explains it under its own counter",
        [] {
          Track2Level(3);
@@ -312,6 +353,7 @@ TEST_F(TipMgrTest, EachRuleGivesItsHintAndCountsIt) {
       {"workers: a blackout past 4 s",
        [] {
          Track2Level(4);
+         g_TipMgr.SetLevelTip(39, 1);
          Blackout(4100);
        },
        "ConstructWindfarm", {'l', 19, 1}},

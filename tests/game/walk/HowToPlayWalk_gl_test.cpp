@@ -9,6 +9,8 @@
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
 #include "game/walk/GameWalk.h"
+#include "vex/DynamicMgr.h"
+#include "vex/Vex.h"
 
 // Named as well: the walk's files are compiled together, and their constants share names.
 namespace how_to_play_walk {
@@ -79,6 +81,23 @@ class HowToPlayWalk : public SteppedGameWalk {
     ASSERT_NO_FATAL_FAILURE(Shot("how_to_play_" + from + "_closed"));
   }
 
+  // Whether the character's body and bubble are drawn.
+  static bool CharacterShown(const CPerson& person) {
+    CDynamicMgr* dynamics = g_Vex.GetDynamicMgr();
+    for (DWORD id : {person.GetBodySpriteID(), person.GetBodySpriteID() + 2}) {
+      CDynamic* sprite = dynamics->GetDynamicFromID(id);
+      if (!sprite || (sprite->GetDrawFlags() & DRAWF_HIDDEN)) return false;
+    }
+    return true;
+  }
+  // The screen's corner where the advisor's face stands, every fourth pixel.
+  static std::vector<uint32_t> AdvisorCorner() {
+    std::vector<uint32_t> shown;
+    for (int y = 70; y < 210; y += 4)
+      for (int x = 910; x < 1000; x += 4) shown.push_back(ShownAt(x, y));
+    return shown;
+  }
+
   std::vector<uint32_t> firstPage;  // page 1 as the book first showed it
 };
 
@@ -98,8 +117,23 @@ TEST_F(HowToPlayWalk, PagesTurnAndResumeClosesFromTheBarAndFromTheMenu) {
   ASSERT_TRUE(FramesUntil([] { return g_Person.IsReallyTalking(); }, 100)) << "the advisor says nothing";
   Frames(10);
   ASSERT_NO_FATAL_FAILURE(Shot("how_to_play_advisor_talking"));
+  ASSERT_TRUE(CharacterShown(g_Person));
+  const std::vector<uint32_t> advisor = AdvisorCorner();
   ASSERT_TRUE(Press(kBarHowToPlay));
+  ASSERT_TRUE(Reach(kBook));
+  Frames(10);
+  // The advisor is not left standing beside the book with its words under it: neither its face
+  // nor its bubble is on the screen while the book is up.
+  EXPECT_FALSE(CharacterShown(g_Person)) << "the advisor stands frozen beside the book";
+  const std::vector<uint32_t> under = AdvisorCorner();
+  size_t same = 0;
+  for (size_t i = 0; i < under.size(); ++i) same += under[i] == advisor[i];
+  EXPECT_LT(same * 2, under.size()) << "the advisor's face shows beside the book";
   ASSERT_NO_FATAL_FAILURE(ReadTheBook("bar_while_talking"));
+  // Back in the town, the advisor is there again with its line and its bubble.
+  if (g_Person.IsReallyTalking()) {
+    EXPECT_TRUE(CharacterShown(g_Person)) << "the advisor's line went on unseen";
+  }
   EXPECT_TRUE(alerts.shown.empty());
 }
 
