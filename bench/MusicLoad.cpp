@@ -194,17 +194,22 @@ void BM_MusicCrossFadeBytes(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  // Decoded in the background, as the game does.
+  g_MusicLoader.SetBackgroundDecoding(true);
   DWORD held = 0, one = 0;
   for (auto _ : state) {
     Sounds_MusicTrack(3, 0);
+    g_MusicLoader.FinishDecoding();
     one = g_Vex.GetSoundMgr()->GetSoundMemory("MUSIC_");
     Sounds_MusicTrack(4, 3000);
+    g_MusicLoader.FinishDecoding();
     held = g_Vex.GetSoundMgr()->GetSoundMemory("MUSIC_");
     // Cut both: the new one through the music calls, the fading one at once.
     Sounds_StopMusicTrack(0);
     if (CSound* fading = g_Vex.GetSoundMgr()->GetSound("MUSIC_PLAY3")) fading->StopBuf();
     g_MusicLoader.Update();
   }
+  g_MusicLoader.SetBackgroundDecoding(false);
   state.counters["bytes_one_track"] = double(one);
   state.counters["bytes_during_crossfade"] = double(held);
 }
