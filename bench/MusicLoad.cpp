@@ -1,13 +1,15 @@
-// The first play of a music track (archive read, whole Ogg decode, buffer and registration) as a
-// ratio to decoding the same bytes with the Ogg decoder alone, timed in turn in the same run; and
+// The first play of a music track decoded in its frame (archive read, whole Ogg decode, buffer and
+// registration) as a ratio to decoding the same bytes with the Ogg decoder alone, timed in turn in the same run; and
 // the sample bytes held while two tracks cross-fade. Reads the sample archive the content build
 // writes beside the benchmark (data/ARDENVALE4.rez).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/rez/RezMgr.h"
@@ -133,13 +135,16 @@ BENCHMARK(BM_MusicFirstPlayOverDecode)->Unit(benchmark::kMillisecond)->MinTime(2
 
 // The sound work of a frame in which the music changes (the new track's first play, the loader's
 // look for silent tracks, the fades' step) beside the same work in a frame where the track plays
-// on: what a music change adds to its frame.
-void BM_MusicChangeFrameOverPlainFrame(benchmark::State& state) {
+// on: what a music change adds to its frame. With the track decoded in the background, also the
+// frame that registers it once decoded (landing_frame_ms, the longest frame until it plays) and how
+// long after the change it is heard (start_ms), with the game's 25 ms frames.
+void MusicChangeFrames(benchmark::State& state, bool background) {
   std::string error;
   if (!Start(error)) {
     state.SkipWithError(error.c_str());
     return;
   }
+  g_MusicLoader.SetBackgroundDecoding(background);
   using Clock = std::chrono::steady_clock;
   auto frame = [](int track) {
     const auto t0 = Clock::now();
@@ -148,11 +153,19 @@ void BM_MusicChangeFrameOverPlainFrame(benchmark::State& state) {
     g_Vex.GetSoundMgr()->UpdateEffects();
     return Clock::now() - t0;
   };
-  Clock::duration change{}, plain{};
+  Clock::duration change{}, plain{}, landing{}, start{};
   int track = 5;
   for (auto _ : state) {
     track = track == 5 ? 6 : 5;
+    const auto asked = Clock::now();
     change += frame(track);
+    Clock::duration longest{};
+    while (Sounds_IsMusicTrackPending()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      longest = std::max(longest, frame(0));
+    }
+    start += Clock::now() - asked;
+    landing += longest;
     plain += frame(0);
     // The old track is cut, so it is decoded afresh next time.
     for (const char* old : {"MUSIC_PLAY5", "MUSIC_PLAY6"})
@@ -163,8 +176,16 @@ void BM_MusicChangeFrameOverPlainFrame(benchmark::State& state) {
   const double n = double(state.iterations());
   state.counters["change_frame_ms"] = 1e3 * std::chrono::duration<double>(change).count() / n;
   state.counters["plain_frame_ms"] = 1e3 * std::chrono::duration<double>(plain).count() / n;
+  if (background) {
+    state.counters["landing_frame_ms"] = 1e3 * std::chrono::duration<double>(landing).count() / n;
+    state.counters["start_ms"] = 1e3 * std::chrono::duration<double>(start).count() / n;
+  }
+  g_MusicLoader.SetBackgroundDecoding(false);
 }
+void BM_MusicChangeFrameOverPlainFrame(benchmark::State& state) { MusicChangeFrames(state, true); }
+void BM_MusicChangeFrameDecodingInFrame(benchmark::State& state) { MusicChangeFrames(state, false); }
 BENCHMARK(BM_MusicChangeFrameOverPlainFrame)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(BM_MusicChangeFrameDecodingInFrame)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 // Two tracks cross-fading: both are decoded whole and held until the old one is silent.
 void BM_MusicCrossFadeBytes(benchmark::State& state) {
@@ -173,17 +194,22 @@ void BM_MusicCrossFadeBytes(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  // Decoded in the background, as the game does.
+  g_MusicLoader.SetBackgroundDecoding(true);
   DWORD held = 0, one = 0;
   for (auto _ : state) {
     Sounds_MusicTrack(3, 0);
+    g_MusicLoader.FinishDecoding();
     one = g_Vex.GetSoundMgr()->GetSoundMemory("MUSIC_");
     Sounds_MusicTrack(4, 3000);
+    g_MusicLoader.FinishDecoding();
     held = g_Vex.GetSoundMgr()->GetSoundMemory("MUSIC_");
     // Cut both: the new one through the music calls, the fading one at once.
     Sounds_StopMusicTrack(0);
     if (CSound* fading = g_Vex.GetSoundMgr()->GetSound("MUSIC_PLAY3")) fading->StopBuf();
     g_MusicLoader.Update();
   }
+  g_MusicLoader.SetBackgroundDecoding(false);
   state.counters["bytes_one_track"] = double(one);
   state.counters["bytes_during_crossfade"] = double(held);
 }

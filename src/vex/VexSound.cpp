@@ -52,6 +52,10 @@ BOOL CSound::Init(const unsigned char* data, DWORD size, CSoundDecoderBase* deco
   // Decoded, the format and the samples are ours to free whatever happens next.
   std::unique_ptr<WAVEFORMATEX> ownFormat(format);
   std::unique_ptr<unsigned char[]> ownPcm(pcm);
+  return InitFromSamples(format, pcm, pcmSize);
+}
+
+BOOL CSound::InitFromSamples(const WAVEFORMATEX* format, const unsigned char* pcm, unsigned long pcmSize) {
   CDirectSoundMgr* device = Device();
   if (!device || !format || !pcm || pcmSize > 0xFFFFFFFFul) return 0;
   CDirectSoundBuffer* buffer =

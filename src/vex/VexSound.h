@@ -56,6 +56,8 @@ class CSound : public CVexObj {
   virtual BOOL Init(CRezItm* item, CSoundDecoderBase* decoder);
   // An empty buffer of a PCM format and byte size with the caller's capability flags.
   virtual BOOL Init(const WAVEFORMATEX* format, DWORD size, DWORD caps);
+  // A buffer filled with samples a decoder already made (the caller keeps them).
+  BOOL InitFromSamples(const WAVEFORMATEX* format, const unsigned char* pcm, unsigned long pcmSize);
 
   CDirectSoundBuffer* GetBuffer() const { return m_pBuffer; }
   DWORD GetBufferSize() const;

@@ -202,6 +202,18 @@ CSound* CSoundMgr::AddSound(const char* name, const WAVEFORMATEX* format, DWORD 
   return sound;
 }
 
+CSound* CSoundMgr::AddSound(const char* name, const WAVEFORMATEX* format, const unsigned char* pcm,
+                            unsigned long pcmSize) {
+  if (m_bNoDevice || !name) return nullptr;
+  CSound* sound = new CSound(m_pVex, GetNumSounds(), 0);
+  if (!sound->InitFromSamples(format, pcm, pcmSize)) {
+    delete sound;
+    return nullptr;
+  }
+  AddSound(sound, name);
+  return sound;
+}
+
 CSound* CSoundMgr::AddSound(CRezItm* item) {
   if (m_bNoDevice || !item) return nullptr;
   return AddSound(item->GetName(), item);

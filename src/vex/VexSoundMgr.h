@@ -57,6 +57,8 @@ class CSoundMgr : public CVexObj {
   CSound* AddSound(const char* name, CRezItm* item, CSoundDecoderBase* decoder);
   CSound* AddSound(const char* name, const char* path);
   CSound* AddSound(const char* name, const WAVEFORMATEX* format, DWORD size, DWORD caps);
+  // A sound over samples a decoder already made (the caller keeps them).
+  CSound* AddSound(const char* name, const WAVEFORMATEX* format, const unsigned char* pcm, unsigned long pcmSize);
   // Under the item's own name.
   CSound* AddSound(CRezItm* item);
   // A WAV item, or an item of a type a registered decoder handles; replaces an entry of

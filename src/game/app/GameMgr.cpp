@@ -801,6 +801,8 @@ bool CGameMgr::InitBody(CFenGameWnd* window, const char* commandText) {
 
   Log("Initializing the music loader...\n");
   g_MusicLoader.Init();
+  // Long tracks decode off the game thread, so a change of music does not hold up its frame.
+  g_MusicLoader.SetBackgroundDecoding(true);
   Log("Initializing the house image manager...\n");
   g_HouseImageMgr.Init();
 

@@ -7,10 +7,17 @@
 #include <cstring>
 
 #include "base/fen/FenStrnCopy.h"
+#include "devices/sound/DSoundTypes.h"
 #include "game/sound/SoundsEngine.h"
 #include "vex/VexSound.h"
 
 CMusicLoader g_MusicLoader;
+
+CMusicLoader::SDecode::~SDecode() {
+  if (worker.joinable()) worker.join();
+  delete format;
+  delete[] pcm;
+}
 
 void CMusicLoader::Clear() {
   m_nCount = 0;
@@ -18,14 +25,82 @@ void CMusicLoader::Clear() {
 }
 
 bool CMusicLoader::Init() {
+  DropDecode();
+  m_bBackground = false;
   Clear();
   return true;
 }
 
-void CMusicLoader::Term() { Clear(); }
+void CMusicLoader::Term() {
+  DropDecode();
+  Clear();
+}
 
 CSound* CMusicLoader::LoadMusicFromRez(const char* path, const char* name) {
   return Sounds_EngineLoadType2(path, name);
+}
+
+CSound* CMusicLoader::RequestMusicFromRez(const char* path, const char* name) {
+  if (!path || !name) return nullptr;
+  if (CSound* registered = Sounds_GetSound(name)) return registered;
+  if (!m_bBackground) return LoadMusicFromRez(path, name);
+  if (m_pDecode) {
+    // The worker is busy: this track waits for it, in place of any track that waited before.
+    m_strWaitingPath = m_pDecode->name == name ? std::string() : path;
+    m_strWaitingName = m_pDecode->name == name ? std::string() : name;
+    return nullptr;
+  }
+  if (StartDecode(path, name)) return nullptr;
+  // A WAV track needs no decoding, and a missing one fails as it always has.
+  return LoadMusicFromRez(path, name);
+}
+
+bool CMusicLoader::IsDecoding(const char* name) const {
+  if (!name) return false;
+  return (m_pDecode && strcasecmp(m_pDecode->name.c_str(), name) == 0) ||
+         (!m_strWaitingName.empty() && strcasecmp(m_strWaitingName.c_str(), name) == 0);
+}
+
+bool CMusicLoader::StartDecode(const char* path, const char* name) {
+  auto job = std::make_unique<SDecode>();
+  if (!Sounds_EngineReadOggType2(path, job->ogg, &job->decoder)) return false;
+  job->name = name;
+  SDecode* j = job.get();
+  j->worker = std::thread([j] {
+    j->ok = j->decoder->Decode(j->ogg.data(), j->ogg.size(), &j->format, &j->pcm, &j->pcmSize);
+    j->done.store(true, std::memory_order_release);
+  });
+  m_pDecode = std::move(job);
+  return true;
+}
+
+void CMusicLoader::Land() {
+  std::unique_ptr<SDecode> job = std::move(m_pDecode);
+  if (job->worker.joinable()) job->worker.join();
+  // A failed decode goes through the registration too, so it is reported as a failed load.
+  CSound* sound = job->ok ? Sounds_EngineAddDecodedType2(job->name.c_str(), job->format, job->pcm, job->pcmSize)
+                          : Sounds_EngineAddDecodedType2(job->name.c_str(), nullptr, nullptr, 0);
+  const std::string name = job->name;
+  job.reset();  // the decoded samples now live in the buffer
+  if (m_pOnLoaded) m_pOnLoaded(name.c_str(), sound);
+  if (m_strWaitingName.empty() || m_pDecode) return;
+  const std::string path = m_strWaitingPath, next = m_strWaitingName;
+  m_strWaitingPath.clear();
+  m_strWaitingName.clear();
+  if (Sounds_GetSound(next.c_str()) || !StartDecode(path.c_str(), next.c_str())) {
+    CSound* loaded = LoadMusicFromRez(path.c_str(), next.c_str());
+    if (m_pOnLoaded) m_pOnLoaded(next.c_str(), loaded);
+  }
+}
+
+void CMusicLoader::DropDecode() {
+  m_pDecode.reset();  // joins the worker and frees what it made
+  m_strWaitingPath.clear();
+  m_strWaitingName.clear();
+}
+
+void CMusicLoader::FinishDecoding() {
+  while (m_pDecode) Land();
 }
 
 bool CMusicLoader::QueueMusicForUnloading(const char* name) {
@@ -65,6 +140,7 @@ bool CMusicLoader::UnloadMusicIfNotPlaying(const char* name) {
 }
 
 void CMusicLoader::Update() {
+  if (m_pDecode && m_pDecode->done.load(std::memory_order_acquire)) Land();
   if (m_nCount == 0) return;
   for (char* entry : m_szQueue) {
     if (!*entry) continue;

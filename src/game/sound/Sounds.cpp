@@ -2,6 +2,8 @@
 // of SoundsEngine.
 #include "game/sound/Sounds.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -169,11 +171,14 @@ std::string Sounds_GetMusicTrackName(int track) {
   return "MUSIC_PLAY" + std::to_string(track);
 }
 
-CSound* Sounds_MusicTrack(int track, DWORD ms) {
-  Sounds_StopMusicTrack(ms);
-  const std::string name = Sounds_GetMusicTrackName(track);
-  CSound* sound = g_MusicLoader.LoadMusicFromRez(name.c_str(), name.c_str());
-  if (!sound) return nullptr;
+namespace {
+
+// The track asked for while it decodes in the background: started once the loader has it.
+std::string s_strPendingMusic;
+int s_nPendingMusicTrack = 0;
+DWORD s_dwPendingMusicMs = 0;
+
+CSound* StartMusicTrack(int track, const std::string& name, CSound* sound, DWORD ms) {
   // Started again before the loader dropped it: it plays, so it is no longer on its way out, and
   // the next stop must fade it rather than find it already stopping.
   g_MusicLoader.RemoveMusicFromUnloadQueue(name.c_str());
@@ -185,7 +190,38 @@ CSound* Sounds_MusicTrack(int track, DWORD ms) {
   return sound;
 }
 
+void OnMusicLoaded(const char* name, CSound* sound) {
+  if (s_strPendingMusic.empty() || strcasecmp(s_strPendingMusic.c_str(), name) != 0) {
+    // Decoded for a change of music that was changed again meanwhile: nobody will play it.
+    if (sound && !sound->IsBufPlaying()) Sounds_EngineUnload(name);
+    return;
+  }
+  s_strPendingMusic.clear();
+  if (sound) StartMusicTrack(s_nPendingMusicTrack, name, sound, s_dwPendingMusicMs);
+}
+
+}  // namespace
+
+CSound* Sounds_MusicTrack(int track, DWORD ms) {
+  Sounds_StopMusicTrack(ms);
+  const std::string name = Sounds_GetMusicTrackName(track);
+  g_MusicLoader.SetLoadedHandler(OnMusicLoaded);
+  CSound* sound = g_MusicLoader.RequestMusicFromRez(name.c_str(), name.c_str());
+  if (sound) return StartMusicTrack(track, name, sound, ms);
+  if (g_MusicLoader.IsDecoding(name.c_str())) {
+    s_strPendingMusic = name;
+    s_nPendingMusicTrack = track;
+    s_dwPendingMusicMs = ms;
+    g_nMusicTrack = track;
+    g_nLastMusicTrack = track;
+  }
+  return nullptr;
+}
+
+bool Sounds_IsMusicTrackPending() { return !s_strPendingMusic.empty(); }
+
 bool Sounds_StopMusicTrack(DWORD ms) {
+  s_strPendingMusic.clear();
   const std::string name = Sounds_GetMusicTrackName(g_nLastMusicTrack);
   if (g_MusicLoader.IsMusicQueuedForUnloading(name.c_str())) return true;
   if (CSound* sound = Sounds_GetSound(name.c_str())) Sounds_EngineBufFade(sound, name.c_str(), 0, ms, 1);

@@ -253,8 +253,13 @@ constexpr int kMusicTrackBonus = 3;
 std::string Sounds_GetMusicTrackName(int track);
 // Cross-fades to the track over ms: the current track fades out and is queued for unloading, the
 // new one is loaded when it is not registered and fades in from volume 1 to the music volume. The
-// track's sound, or null when it cannot be loaded (the globals then keep their values).
+// track's sound, or null when it cannot be loaded (the globals then keep their values). When the
+// loader decodes the track in the background the answer is null too, the globals name the track
+// already, and the track starts, with the same fade, in the loader's Update that registers it
+// unless another change or a stop comes first.
 CSound* Sounds_MusicTrack(int track, DWORD ms);
+// True while a track asked for is still decoding.
+bool Sounds_IsMusicTrackPending();
 // Fades the current track out and queues it for unloading; true when it is queued.
 bool Sounds_StopMusicTrack(DWORD ms);
 CSound* Sounds_NextMusicTrack(DWORD ms);

@@ -128,6 +128,35 @@ CSound* Sounds_EngineLoadType2(const char* path, const char* name) {
   return sound;
 }
 
+bool Sounds_EngineReadOggType2(const char* path, std::vector<unsigned char>& ogg, CSoundDecoderBase** decoder) {
+  if (!path || !decoder) return false;
+  CSoundMgr* sounds = Sounds_GetSoundMgr();
+  if (!sounds || sounds->HasNoDevice()) return false;
+  if (g_RezMgr.GetRezFromPath(path, CRezMgr::StrToType("WAV"))) return false;
+  CRezItm* item = g_RezMgr.GetRezFromPath(path, CRezMgr::StrToType("OGG"));
+  if (!item) return false;
+  *decoder = nullptr;
+  for (int slot = 0; slot < CSoundMgr::kMaxDecoders && !*decoder; ++slot) {
+    CSoundDecoderBase* candidate = sounds->GetSoundFormat(slot);
+    if (candidate && candidate->GetType() == item->GetType()) *decoder = candidate;
+  }
+  if (!*decoder) return false;
+  const BYTE* data = item->Load();
+  if (!data) return false;
+  ogg.assign(data, data + item->GetSize());
+  item->UnLoad();
+  return true;
+}
+
+CSound* Sounds_EngineAddDecodedType2(const char* name, const WAVEFORMATEX* format, const unsigned char* pcm,
+                                     unsigned long pcmSize) {
+  CSoundMgr* sounds = Sounds_GetSoundMgr();
+  CSound* sound = sounds && !sounds->HasNoDevice() && format && pcm ? sounds->AddSound(name, format, pcm, pcmSize) : nullptr;
+  if (sound) sound->SetTypeFlags(kSoundTypeMusic);
+  Report(SSoundsEvent::kLoad, name, 0, 0, 0, false, sound != nullptr);
+  return sound;
+}
+
 BOOL Sounds_EngineUnload(const char* name) {
   CSoundMgr* sounds = Sounds_GetSoundMgr();
   CSound* sound = Sounds_GetSound(name);

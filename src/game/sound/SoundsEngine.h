@@ -5,10 +5,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/platform/WinTypes.h"
+#include "devices/sound/DSoundTypes.h"
 
 class CSound;
+class CSoundDecoderBase;
 class CSoundMgr;
 
 // One request to the engine, stamped with the frame loop's clock.
@@ -58,6 +61,13 @@ BOOL Sounds_EngineBufFade(CSound* sound, const char* name, int volume, DWORD ms,
 // under the name is reused. Null for a null path or name, no item, or a sound that cannot be
 // made (damaged data, no sound device).
 CSound* Sounds_EngineLoadType2(const char* path, const char* name);
+// The Ogg item at the path (when the archive holds no WAV under it) copied out of the archive,
+// with the engine's decoder for it; false for anything else, which the whole load handles.
+bool Sounds_EngineReadOggType2(const char* path, std::vector<unsigned char>& ogg, CSoundDecoderBase** decoder);
+// Registers samples a decoder made as the music sound under the name, as Sounds_EngineLoadType2
+// would; null when no buffer results (no sound device, bad format).
+CSound* Sounds_EngineAddDecodedType2(const char* name, const WAVEFORMATEX* format, const unsigned char* pcm,
+                                     unsigned long pcmSize);
 // Stops and removes the registered sound; false when the name is not registered.
 BOOL Sounds_EngineUnload(const char* name);
 

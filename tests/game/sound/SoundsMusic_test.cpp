@@ -6,8 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "base/fen/FenRand.h"
+#include "devices/sound/DSound.h"
+#include "devices/sound/DirectSoundBuffer.h"
 #include "game/sound/Sounds.h"
 #include "game/sound/SoundsFixture.h"
 #include "game/sound/AmbientMgr.h"
@@ -321,6 +325,137 @@ TEST_F(MusicTest, MusicAndAmbientLoopsAreTheType2Sounds) {
   EXPECT_TRUE(IsPlaying("MUSIC_PLAY2"));
   EXPECT_TRUE(IsPlaying("NIGHT"));
   EXPECT_FALSE(IsPlaying(kSoundDialogPopup));
+}
+
+}  // namespace
+
+namespace {
+
+// Tracks decoded on the loader's worker, as the game has them: the frame that changes the music
+// starts the decode, and the track plays from the loader's Update that finds it decoded.
+class MusicInBackgroundTest : public SoundsTest {
+ protected:
+  void SetUp() override {
+    SoundsTest::SetUp();
+    g_MusicLoader.SetBackgroundDecoding(true);
+  }
+  void TearDown() override {
+    Sounds_StopMusicTrack(0);
+    SoundsTest::TearDown();
+  }
+  // An archive of Ogg play tracks 1 to 5, 2 s each, track 5 damaged as the case asks.
+  void OpenTracks(const std::string& damaged) {
+    CRezPackDir root;
+    for (int track = 1; track <= 4; ++track)
+      RezTest_Add(root, ("MUSIC/PLAY" + std::to_string(track) + ".OGG").c_str(), SoundsTest_Ogg(22050 + track));
+    RezTest_Add(root, "MUSIC/PLAY5.OGG", damaged);
+    OpenArchive(root);
+  }
+  static std::vector<BYTE> Samples(CSound* sound) {
+    macDirectSoundBuffer* device = sound && sound->GetBuffer() ? sound->GetBuffer()->GetDeviceBuffer() : nullptr;
+    if (!device) return {};
+    const DWORD size = sound->GetBuffer()->GetBufferSize();
+    LPVOID p1 = nullptr, p2 = nullptr;
+    DWORD s1 = 0, s2 = 0;
+    if (device->Lock(0, size, &p1, &s1, &p2, &s2, 0) != DS_OK) return {};
+    std::vector<BYTE> out(static_cast<BYTE*>(p1), static_cast<BYTE*>(p1) + s1);
+    device->Unlock(p1, s1, p2, s2);
+    return out;
+  }
+};
+
+TEST_F(MusicInBackgroundTest, TheTrackPlaysFromTheUpdateAfterItsDecodeWithTheSamplesOfAWholeDecode) {
+  OpenTracks(SoundsTest_Ogg());
+  g_nMusicVolume = 70;
+  EXPECT_EQ(Sounds_MusicTrack(2, 1000), nullptr);
+  EXPECT_TRUE(Sounds_IsMusicTrackPending());
+  EXPECT_TRUE(g_MusicLoader.IsDecoding("MUSIC_PLAY2"));
+  EXPECT_EQ(g_nLastMusicTrack, 2);
+  EXPECT_TRUE(Events(SSoundsEvent::kPlayBuf, "MUSIC_PLAY2").empty());
+
+  g_MusicLoader.FinishDecoding();
+  EXPECT_FALSE(Sounds_IsMusicTrackPending());
+  ASSERT_TRUE(IsPlaying("MUSIC_PLAY2"));
+  auto fades = Events(SSoundsEvent::kFade, "MUSIC_PLAY2");
+  ASSERT_EQ(fades.size(), 1u);
+  EXPECT_EQ(fades[0].volume, 70);
+  EXPECT_EQ(fades[0].ms, 1000u);
+  CSound* sound = g_Vex.GetSoundMgr()->GetSound("MUSIC_PLAY2");
+  EXPECT_EQ(sound->GetTypeFlags(), kSoundTypeMusic);
+  // Now registered, the next change to it plays at once.
+  EXPECT_EQ(Sounds_MusicTrack(2, 0), sound);
+
+  CSound* whole = Sounds_EngineLoadType2("MUSIC/PLAY2", "WHOLE");
+  ASSERT_NE(whole, nullptr);
+  const std::vector<BYTE> a = Samples(sound), b = Samples(whole);
+  ASSERT_FALSE(a.empty());
+  EXPECT_TRUE(a == b);
+}
+
+// Changes of music while a track decodes: only the last track asked for is played, a track nobody
+// wants any more does not stay in memory, and a stop while decoding leaves the music silent.
+TEST_F(MusicInBackgroundTest, AChangeWhileDecodingPlaysOnlyTheLastTrackAskedFor) {
+  OpenTracks(SoundsTest_Ogg());
+  EXPECT_EQ(Sounds_MusicTrack(1, 0), nullptr);
+  EXPECT_EQ(Sounds_MusicTrack(2, 0), nullptr);  // waits for the worker
+  EXPECT_EQ(Sounds_MusicTrack(3, 500), nullptr);  // waits in its place
+  EXPECT_TRUE(g_MusicLoader.IsDecoding("MUSIC_PLAY3"));
+  EXPECT_FALSE(g_MusicLoader.IsDecoding("MUSIC_PLAY2"));
+  g_MusicLoader.FinishDecoding();
+  EXPECT_FALSE(IsRegistered("MUSIC_PLAY1"));
+  EXPECT_FALSE(IsRegistered("MUSIC_PLAY2"));
+  EXPECT_TRUE(Events(SSoundsEvent::kLoad, "MUSIC_PLAY2").empty());
+  EXPECT_TRUE(IsPlaying("MUSIC_PLAY3"));
+  EXPECT_EQ(g_nLastMusicTrack, 3);
+  EXPECT_EQ(g_Vex.GetSoundMgr()->GetNumSounds(), 1);
+
+  // Back to the playing track while another decodes: it stays, the other is dropped.
+  EXPECT_EQ(Sounds_MusicTrack(4, 500), nullptr);
+  EXPECT_NE(Sounds_MusicTrack(3, 0), nullptr);
+  g_MusicLoader.FinishDecoding();
+  EXPECT_FALSE(IsRegistered("MUSIC_PLAY4"));
+  EXPECT_TRUE(IsPlaying("MUSIC_PLAY3"));
+  EXPECT_FALSE(g_MusicLoader.IsMusicQueuedForUnloading("MUSIC_PLAY3"));
+
+  // A stop while decoding.
+  EXPECT_EQ(Sounds_MusicTrack(1, 0), nullptr);
+  Sounds_StopMusicTrack(0);
+  g_MusicLoader.FinishDecoding();
+  g_MusicLoader.Update();
+  EXPECT_FALSE(IsRegistered("MUSIC_PLAY1"));
+  EXPECT_FALSE(IsPlaying("MUSIC_PLAY3"));
+}
+
+// A damaged track is a failed load, reported as one, and the music goes quiet instead of crashing;
+// the worker is free again for the next track.
+TEST_F(MusicInBackgroundTest, ADamagedTrackIsAFailedLoadAndTheNextTrackStillPlays) {
+  const std::string good = SoundsTest_Ogg();
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"not Ogg at all", std::string(3000, 'x')},
+      {"cut inside its headers", good.substr(0, 60)},
+      {"an Ogg page of garbage", "OggS" + std::string(400, '\x7f')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenTracks(c.bytes);
+    events.clear();
+    EXPECT_EQ(Sounds_MusicTrack(5, 0), nullptr);
+    g_MusicLoader.FinishDecoding();
+    auto loads = Events(SSoundsEvent::kLoad, "MUSIC_PLAY5");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_FALSE(loads[0].result);
+    EXPECT_FALSE(IsRegistered("MUSIC_PLAY5"));
+    EXPECT_FALSE(Sounds_IsMusicTrackPending());
+    Sounds_MusicTrack(1, 0);
+    g_MusicLoader.FinishDecoding();
+    EXPECT_TRUE(IsPlaying("MUSIC_PLAY1"));
+    Sounds_StopMusicTrack(0);
+    g_MusicLoader.Update();
+    g_RezMgr.Close();
+  }
 }
 
 }  // namespace
