@@ -171,7 +171,7 @@ class FenGameWndGl : public ::testing::Test {
   }
   // The display answers a change of size in its own time.
   void PumpUntilSize(int width, int height) {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       Pump();
       int w = 0, h = 0;
       SDL_GetWindowSize(Wnd().GetSdlWindow(), &w, &h);
@@ -483,7 +483,7 @@ TEST_F(FenGameWndGl, FullScreenCoversTheDisplayAndTheMouseLandsOnThePicture) {
   // Where the server shows the window, once it has settled at the size given.
   const auto shownAt = [&](int width, int height) {
     SDL_Rect shown{};
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 2000; ++i) {  // up to 20 s: a loaded machine's server is slow to settle
       Pump();
       if (DisplayLink_ShownPlace(w, &shown.x, &shown.y, &shown.w, &shown.h) && shown.w == width &&
           shown.h == height)

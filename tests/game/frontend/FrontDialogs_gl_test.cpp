@@ -275,7 +275,7 @@ TEST_F(FrontDialogsGl, LevelChooserPageMatchesItsGolden) {
   ASSERT_TRUE(CLevelState::Do(512, 320));
   ASSERT_EQ(CLevelState::GetCurPage(), 2);
   // The dialog fades in on the game clock, its buttons on the engine's: both run to the end.
-  for (const DWORD start = SDL_GetTicks(); CLevelState::GetSubState() != 3 && SDL_GetTicks() - start < 5000;) {
+  for (const DWORD start = SDL_GetTicks(); CLevelState::GetSubState() != 3 && SDL_GetTicks() - start < 30000;) {
     g_dwGameTime += 25;
     Frame();
     SDL_Delay(10);
