@@ -153,6 +153,10 @@ class CPlayState : public CBaseState {
   const BYTE* LoadPlayBlock(const BYTE* in, const BYTE* end);
 
   static bool IsSubState(int s);
+  // The town's side of the level-complete test: every goal met, the lights on for more than 1.5 s,
+  // no house of the player's damaged or in repair, no plant of theirs broken down or in repair, no
+  // dark plot. The player bot in the tests wins a level only under this same test.
+  static bool TownMeetsLevelComplete();
 
   // The developer frame-rate line's names: of the forced blend loop set, and of the work surface's
   // pixel layout ("Unknown" without a surface).

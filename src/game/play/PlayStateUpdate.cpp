@@ -324,22 +324,24 @@ bool CPlayState::OnUpdate() {
   return true;
 }
 
+bool CPlayState::TownMeetsLevelComplete() {
+  if (!g_GoalMgr.AreAllGoalsMet() || g_MapMgr.IsBlackout() || g_MapMgr.GetNoBlackoutTime() <= 1500) return false;
+  if (g_MapMgr.GetNumPlotsEx(kPlotStateDamaged, kOwnerPlayer, kBuildingHouse) +
+          g_MapMgr.GetNumPlotsEx(kPlotStateRepairing, kOwnerPlayer, kBuildingHouse) !=
+      0)
+    return false;
+  if (g_MapMgr.GetNumPlotsEx(kPlotStateBreakdown, kOwnerPlayer, kBuildingPowerPlant) +
+          g_MapMgr.GetNumPlotsEx(kPlotStateFixing, kOwnerPlayer, kBuildingPowerPlant) !=
+      0)
+    return false;
+  return g_MapMgr.GetNumDarkPlots() == 0;
+}
+
 void CPlayState::TestLevelComplete(bool talking) {
   // A scripted level belongs to its tutorial until the hand-over: the tutorial's own steps may
   // meet the goals, but the player finishes the level.
   if (g_TipMgr.IsTutorialActive()) return;
-  if (!g_GoalMgr.AreAllGoalsMet() || g_MapMgr.IsBlackout() || g_MapMgr.GetNoBlackoutTime() <= 1500 ||
-      g_bPowerMeterMoving)
-    return;
-  if (g_MapMgr.GetNumPlotsEx(kPlotStateDamaged, kOwnerPlayer, kBuildingHouse) +
-          g_MapMgr.GetNumPlotsEx(kPlotStateRepairing, kOwnerPlayer, kBuildingHouse) !=
-      0)
-    return;
-  if (g_MapMgr.GetNumPlotsEx(kPlotStateBreakdown, kOwnerPlayer, kBuildingPowerPlant) +
-          g_MapMgr.GetNumPlotsEx(kPlotStateFixing, kOwnerPlayer, kBuildingPowerPlant) !=
-      0)
-    return;
-  if (g_MapMgr.GetNumDarkPlots() != 0) return;
+  if (g_bPowerMeterMoving || !TownMeetsLevelComplete()) return;
   if (talking) {
     int64_t delay = 500;
     if (g_Worker.IsTalking()) g_Worker.DoTalkClick();

@@ -34,6 +34,7 @@
 #include "game/bar/BarMenuBase.h"
 #include "game/goals/GoalBase.h"
 #include "game/goals/GoalMgr.h"
+#include "game/play/PlayState.h"
 #include "game/town/EventMgr.h"
 #include "game/town/GameStats.h"
 #include "game/town/HouseData.h"
@@ -236,16 +237,8 @@ class CareerBot : public TownScenario, public ::testing::WithParamInterface<Leve
     }
   }
 
-  // The play screen's level-complete test.
-  static bool Passed() {
-    constexpr int kOwner = 1, kHouse = 1, kPower = 5;
-    if (!g_GoalMgr.AreAllGoalsMet() || g_MapMgr.IsBlackout() || g_MapMgr.GetNoBlackoutTime() <= 1500) return false;
-    if (g_MapMgr.GetNumPlotsEx(kPlotDamaged, kOwner, kHouse) + g_MapMgr.GetNumPlotsEx(kPlotRepairing, kOwner, kHouse))
-      return false;
-    if (g_MapMgr.GetNumPlotsEx(kPlotBreakdown, kOwner, kPower) + g_MapMgr.GetNumPlotsEx(kPlotFixing, kOwner, kPower))
-      return false;
-    return g_MapMgr.GetNumDarkPlots() == 0;
-  }
+  // The play screen's own level-complete test.
+  static bool Passed() { return CPlayState::TownMeetsLevelComplete(); }
 
   struct GoalView {
     int type, d1, d2, d3, d4;
