@@ -52,8 +52,9 @@ class GameWalk : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(machine.video);
     // The main career's levels that the walks play are the fixtures', so a walk follows the game's
-    // flow whatever the career's levels ask for.
-    ASSERT_NO_FATAL_FAILURE(env.LinkSampleArchiveWithFixtureLevels());
+    // flow whatever the career's levels ask for; a walk of the career itself plays the real ones.
+    if (FixtureLevels()) ASSERT_NO_FATAL_FAILURE(env.LinkSampleArchiveWithFixtureLevels());
+    else ASSERT_NO_FATAL_FAILURE(env.LinkSampleArchive());
     WritePrivateProfileString("Display", "FullScreen", "0", "x");
     WritePrivateProfileString("Internal", "EnableLogging", "1", "x");
     m_oldCwd = std::filesystem::current_path();
@@ -64,6 +65,9 @@ class GameWalk : public ::testing::Test {
     ExpectNoErrorInLog();
     std::filesystem::current_path(m_oldCwd);
   }
+
+  // Whether the tests' fixture levels stand in for the main career's first ones.
+  virtual bool FixtureLevels() const { return true; }
 
   bool Start() {
     if (!WholeGame_Start(app)) return false;
