@@ -151,14 +151,6 @@ class CareerStartWalk : public SteppedGameWalk {
     Frames(6);
     return true;
   }
-  bool OpenTab(int type) {
-    CBarTab* tab = g_Bar.GetTab(type);
-    for (int tries = 0; tab && tries < 4 && g_Bar.GetCurrentTabType() != type; ++tries) {
-      Click(tab->GetHeaderX(), tab->GetHeaderY());
-      Frames(8);
-    }
-    return g_Bar.GetCurrentTabType() == type;
-  }
 
   // One move of the player, if any: a house going up looked at once finished; else a house built
   // on an empty lot of theirs (a Farmhouse when its button is lit, else a Bungalow, materials bought

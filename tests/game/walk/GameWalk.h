@@ -37,6 +37,8 @@
 #include "game/app/StateMgr.h"
 #include "game/app/User.h"
 #include "game/awards/AwardOverlayState.h"
+#include "game/bar/Bar.h"
+#include "game/bar/BarTab.h"
 #include "game/frontend/EndlessState.h"
 #include "game/frontend/TitleState.h"
 #include "game/frontend/TravelState.h"
@@ -300,6 +302,15 @@ class SteppedGameWalk : public GameWalk {
     stepClock = &clock;
     pointerFollows = true;
     ASSERT_NO_FATAL_FAILURE(StartAtTheTitle());
+  }
+  // Clicks the bar tab's header until the bar shows that tab (a click may only end a line).
+  bool OpenTab(int type) {
+    CBarTab* tab = g_Bar.GetTab(type);
+    for (int tries = 0; tab && tries < 4 && g_Bar.GetCurrentTabType() != type; ++tries) {
+      Click(tab->GetHeaderX(), tab->GetHeaderY());
+      Frames(8);
+    }
+    return g_Bar.GetCurrentTabType() == type;
   }
 
   FrameStepClock clock;

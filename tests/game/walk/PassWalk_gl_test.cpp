@@ -55,14 +55,6 @@ class PassWalk : public SteppedGameWalk {
     return true;
   }
   bool Do(CMapPlot* plot, int command) { return Select(plot) && PressLit(command); }
-  bool OpenTab(int type) {
-    CBarTab* tab = g_Bar.GetTab(type);
-    for (int tries = 0; tab && tries < 4 && g_Bar.GetCurrentTabType() != type; ++tries) {
-      Click(tab->GetHeaderX(), tab->GetHeaderY());
-      Frames(8);
-    }
-    return g_Bar.GetCurrentTabType() == type;
-  }
 
   // What the player does next, as one action; false when there is nothing to do for now.
   bool PlayerTurn() {
